@@ -1,0 +1,64 @@
+// The headless driver, for tests: scripted keys in; cells, cursor, beeps out;
+// a fixed clock. Nothing here is used by the programs themselves.
+//
+// Keys in the script are "typed" one at a time, only when the program polls
+// or waits for a key, so that "discard keys already typed" never eats the
+// script. Keys pushed as typeahead count as already typed.
+//
+// When the program waits for a key and the script is empty, the test has
+// gone wrong: the exhausted handler runs (by default it prints the screen
+// to stderr and aborts the process).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+namespace platform::testing {
+
+// Switches to the headless driver with a blank grid (blanks in attribute 7),
+// cursor (0, 0), shape 0x0607, text attribute 7, an empty key script, no
+// beeps, the clock fixed at 5 March 1990 14:07:00, a colour screen.
+void UseHeadless();
+
+void SetColorTerminal(bool color);
+
+// Scripted keys, typed when the program asks for a key.
+void PushKey(Key key);
+void PushChar(char ch);  // an ordinary key; its scan code is looked up
+void PushText(std::string_view text);  // PushChar for each character
+void PushExtended(uint8_t scan);       // code 0 + scan
+// Keys that count as typed before the program next looks.
+void PushTypeahead(Key key);
+size_t PendingKeys();
+
+void SetExhaustedHandler(std::function<void()> handler);
+
+// Helpers for common keys.
+inline Key EscKey() { return Key{27, scan::kEsc}; }
+inline Key EnterKey() { return Key{13, scan::kEnter}; }
+inline Key TabKey() { return Key{9, scan::kTab}; }
+inline Key ExtKey(uint8_t s) { return Key{0, s}; }
+
+// Screen inspection.
+// The characters of a row (0-based) as 80 bytes of code page 437.
+std::string RowText(int row);
+// The characters from (row, col), count cells.
+std::string TextAt(int row, int col, int count);
+// The whole screen as 25 lines joined by '\n' (for failure messages).
+std::string ScreenDump();
+
+int BeepCount();
+void ResetBeepCount();
+
+// The fixed clock.
+void SetClock(const DateTime& t);
+
+// Counts of Present() calls that actually sent changed cells (headless
+// driver counts instead of sending).
+int PresentCount();
+
+}  // namespace platform::testing

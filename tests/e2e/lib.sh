@@ -1,0 +1,119 @@
+# Shared helpers of the end-to-end tests: each test runs a built program in
+# a real terminal (tmux, 80 x 25) in a fresh temporary directory, types with
+# send-keys and reads the screen with capture-pane. Waits poll for the
+# expected text; nothing sleeps a fixed time to pass.
+#
+#   source "$RUVBASE_SRC/tests/e2e/lib.sh"
+#   e2e_start ruvbase            # program name in $RUVBASE_BIN, args follow
+#   e2e_wait_for "MAIN Selection Menu"
+#   e2e_keys Escape
+#   e2e_wait_exit 0
+#   e2e_pass
+set -euo pipefail
+
+: "${RUVBASE_BIN:?RUVBASE_BIN must name the build directory}"
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_SOCK="ruve2e-$$-$RANDOM"
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ruvbase-e2e.XXXXXX")
+E2E_NAME=$(basename "$0" .sh)
+
+e2e_tmux() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR"; fi
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL [$E2E_NAME]: $*" >&2
+  echo "--- screen:" >&2
+  e2e_screen >&2 || true
+  echo "---" >&2
+  exit 1
+}
+
+# Where a program lives in the build tree.
+e2e_program() {
+  local name=$1
+  local f
+  for f in "$RUVBASE_BIN/app/$name" "$RUVBASE_BIN/viewer/$name" "$RUVBASE_BIN/$name"; do
+    if [ -x "$f" ]; then echo "$f"; return 0; fi
+  done
+  echo "no program $name under $RUVBASE_BIN" >&2
+  return 1
+}
+
+# e2e_start NAME [ARGS...]: starts the program in the test directory.
+# Extra environment: set E2E_ENV="VAR=value VAR2=value" before the call.
+e2e_start() {
+  local prog
+  prog=$(e2e_program "$1") || exit 1
+  shift
+  local cmd
+  cmd=$(printf '%q ' "$prog" "$@")
+  e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" \
+    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} $cmd"
+  e2e_tmux set-option -t t remain-on-exit on >/dev/null
+  e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
+}
+
+# The screen as text (add -e for colours: e2e_screen -e).
+e2e_screen() { e2e_tmux capture-pane -p -t t "$@"; }
+
+# e2e_keys KEY...: tmux key names (Escape, Enter, F9, Up, "text").
+e2e_keys() { e2e_tmux send-keys -t t "$@"; }
+# e2e_type TEXT: literal text.
+e2e_type() { e2e_tmux send-keys -t t -l "$1"; }
+
+# e2e_wait_for TEXT [SECONDS]: waits until the screen shows the text.
+e2e_wait_for() {
+  local text=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  e2e_fail "timed out waiting for: $text"
+}
+
+# e2e_wait_gone TEXT [SECONDS]: waits until the text has left the screen.
+e2e_wait_gone() {
+  local text=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  e2e_fail "timed out waiting for this to go: $text"
+}
+
+# e2e_row N: screen row N (1-based), as shown.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# e2e_expect_row N TEXT: row N contains TEXT.
+e2e_expect_row() {
+  e2e_row "$1" | grep -qF -- "$2" || e2e_fail "row $1 lacks: $2"
+}
+
+# e2e_wait_exit CODE [SECONDS]: waits for the program to end with CODE.
+e2e_wait_exit() {
+  local want=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if [ "$(e2e_tmux display-message -p -t t '#{pane_dead}')" = 1 ]; then
+      local got
+      got=$(e2e_tmux display-message -p -t t '#{pane_dead_status}')
+      [ "$got" = "$want" ] || e2e_fail "exit code $got, expected $want"
+      return 0
+    fi
+    sleep 0.05
+  done
+  e2e_fail "program did not end"
+}
+
+# e2e_file NAME: path of a file in the test directory.
+e2e_file() { echo "$E2E_DIR/$1"; }
+
+e2e_pass() { echo "PASS [$E2E_NAME]"; }
