@@ -140,7 +140,7 @@ int WritePrinterDevice(File& file, std::string_view data) {
     }
     if (n < 0 && errno == EINTR) continue;
     // A broken pipe: the command has exited, so the printer is not ready.
-    bool exited = n < 0 && errno == EPIPE && file.child_pid > 0;
+    bool exited = n < 0 && errno == EPIPE;
     int code = exited ? fault::kNotReady : fault::kWriteFault;
     if (exited) WaitForCommand(file);
     if (!ReportDeviceFault(code, file.device)) {
