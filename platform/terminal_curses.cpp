@@ -545,6 +545,7 @@ void CursesEnd() {
   }
   active = false;
   suspended = false;
+  internal::SetDriver(nullptr);
   ending = 0;
 }
 
@@ -607,6 +608,7 @@ bool StartTerminal() {
   leaveok(stdscr, FALSE);
   set_escdelay(kEscDelayMs);
   ChooseColors();
+  if (mode == ColorMode::kMono) SetCursorShape(0x0C0D);
   DefineExtraKeys();
   cursor_style = StringCap("Ss");
   static bool exit_hook = false;
