@@ -154,7 +154,7 @@ TEST_F(MenuTest, F9InSortGoesStraightToMain) {
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" List SORT Selection Menu "));
   EXPECT_EQ(TextAt(28, 11, 25), "N - Sort BY Customer Name");
-  EXPECT_EQ(TextAt(26, 20, 22), "Esc - Leave SORT Menu");
+  EXPECT_EQ(TextAt(26, 20, 21), "Esc - Leave SORT Menu");
 
   pt::PushChar('L');
   pt::PushChar('F');

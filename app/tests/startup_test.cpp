@@ -12,6 +12,7 @@
 #include "config/parameter_file.h"
 #include "config/settings.h"
 #include "customer/database_state.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
 
@@ -27,13 +28,9 @@ class StartUpTest : public ::testing::Test {
     char pattern[] = "/tmp/ruvstart.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    platform::SetStartDirectoryForTest(dir_.string());
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   static void Start(std::initializer_list<const char*> args) {
     std::vector<const char*> argv = {"ruvbase"};
@@ -42,7 +39,6 @@ class StartUpTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  fs::path old_;
 };
 
 TEST_F(StartUpTest, TheDiagnosticArgumentIsExactlyDOrLowerCaseD) {

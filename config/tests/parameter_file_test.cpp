@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/testing.h"
 #include "screen/screen.h"
@@ -32,14 +33,10 @@ class ParameterFileTest : public ::testing::Test {
     char pattern[] = "/tmp/ruvprm.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    platform::SetStartDirectoryForTest(dir_.string());
     SetDefaultSettings(true);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path File() const { return dir_ / kParameterFileName; }
 
@@ -61,7 +58,6 @@ class ParameterFileTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  fs::path old_;
 };
 
 uint16_t Word(std::span<const uint8_t> b, size_t at) {
