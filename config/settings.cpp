@@ -54,12 +54,10 @@ void LocationFromPath(std::string_view full_path, char& drive,
                       std::string& dir) {
   constexpr size_t kLongestPath = 37;
   drive = full_path.empty() ? 'C' : full_path[0];
-  if (full_path.size() <= kLongestPath && full_path.size() > 2) {
-    dir = std::string(full_path.substr(2));
-  } else if (full_path.size() <= kLongestPath) {
-    dir.clear();
+  if (full_path.size() > kLongestPath) {
+    dir.assign(1, '\\');
   } else {
-    dir = "\\";
+    dir.assign(full_path.size() > 2 ? full_path.substr(2) : std::string_view());
   }
   if ((dir.empty() || dir.back() != '\\') &&
       dir.size() < static_cast<size_t>(kMaxDirLength)) {
