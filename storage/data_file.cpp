@@ -98,7 +98,8 @@ void ReadHeader(DataFile& file, uint16_t record_size) {
   file.RootPage = LoadI32(WorkBuffer + kRootPageAt);
   file.RecordSize = LoadU16(WorkBuffer + kRecordSizeAt);
   uint64_t length = 0;
-  EngineStatus = static_cast<uint16_t>(platform::FileLength(file.Stream, length));
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
   CheckStatus(file, 0);
   const uint64_t slots = length / record_size;
   if (slots > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
@@ -109,10 +110,9 @@ void ReadHeader(DataFile& file, uint16_t record_size) {
 
 void CheckHeaderFreeList(const DataFile& file) {
   const bool empty_list = file.FreeHead == -1 && file.FreeCount == 0;
-  const bool sound_list = file.FreeHead >= 1 &&
-                          file.FreeHead < file.SlotCount &&
-                          file.FreeCount >= 1 &&
-                          file.FreeCount <= file.SlotCount - 1;
+  const bool sound_list =
+      file.FreeHead >= 1 && file.FreeHead < file.SlotCount &&
+      file.FreeCount >= 1 && file.FreeCount <= file.SlotCount - 1;
   if (!empty_list && !sound_list) FailWith(file, damage::kFreeList, 0);
 }
 
@@ -163,8 +163,8 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   NamedOperation op("OpenFile");
   file = DataFile{};
   const std::string bound = BindName(file, name);
-  EngineStatus = static_cast<uint16_t>(platform::FileOpen(
-      file.Stream, bound, platform::OpenMode::kReadWrite));
+  EngineStatus = static_cast<uint16_t>(
+      platform::FileOpen(file.Stream, bound, platform::OpenMode::kReadWrite));
   file.Stream.name = bound;
   EngineOk = EngineStatus == 0;
   if (!EngineOk) return;

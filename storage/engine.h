@@ -51,12 +51,12 @@ using KeyString = std::string;
 
 // The handle of one open data file; the caller owns it, the engine fills it.
 struct DataFile {
-  platform::File Stream;   // also keeps the name error reports show
-  int32_t FreeHead = 0;    // first free record, -1 when none
-  int32_t FreeCount = 0;   // records on the free list
-  int32_t RootPage = 0;    // root page of an index file; 0 in data files
+  platform::File Stream;  // also keeps the name error reports show
+  int32_t FreeHead = 0;   // first free record, -1 when none
+  int32_t FreeCount = 0;  // records on the free list
+  int32_t RootPage = 0;   // root page of an index file; 0 in data files
   uint16_t RecordSize = 0;
-  int32_t SlotCount = 0;   // records in the file, header included
+  int32_t SlotCount = 0;  // records in the file, header included
 };
 
 // Creates (or empties) the file and writes its header; the file stays

@@ -32,36 +32,66 @@ bool initialising = false;
 
 const char* ErrorText(uint16_t code) {
   switch (code) {
-    case 1: return "Invalid DOS function code";
-    case 2: return "File not found";
-    case 3: return "Path not found";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 6: return "Invalid file handle";
-    case 8: return "Not enough memory";
-    case 12: return "Invalid file access code";
-    case 15: return "Invalid drive number";
-    case 16: return "Cannot remove current directory";
-    case 17: return "Cannot rename across drives";
-    case 100: return "Disk read error";
-    case 101: return "Disk write error";
-    case 102: return "File not assigned";
-    case 103: return "File not open";
-    case 104: return "File not open for input";
-    case 105: return "File not open for output";
-    case 106: return "Invalid numeric format";
-    case 200: return "Division by zero";
-    case 201: return "Range check error";
-    case 202: return "Stack overflow error";
-    case 203: return "Heap overflow error";
-    case 204: return "Invalid pointer operation";
-    case 1000: return "Record size is greater than MaxDataRecSize";
-    case 1001: return "Record size is too small";
-    case 1002: return "Key length is greater than MaxKeyLen";
-    case 1003: return "Data File created with different record size";
-    case 1004: return "Index File created with different key or page size";
-    case 1005: return "Not enough memory for page stack";
-    default: return "";
+    case 1:
+      return "Invalid DOS function code";
+    case 2:
+      return "File not found";
+    case 3:
+      return "Path not found";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case 6:
+      return "Invalid file handle";
+    case 8:
+      return "Not enough memory";
+    case 12:
+      return "Invalid file access code";
+    case 15:
+      return "Invalid drive number";
+    case 16:
+      return "Cannot remove current directory";
+    case 17:
+      return "Cannot rename across drives";
+    case 100:
+      return "Disk read error";
+    case 101:
+      return "Disk write error";
+    case 102:
+      return "File not assigned";
+    case 103:
+      return "File not open";
+    case 104:
+      return "File not open for input";
+    case 105:
+      return "File not open for output";
+    case 106:
+      return "Invalid numeric format";
+    case 200:
+      return "Division by zero";
+    case 201:
+      return "Range check error";
+    case 202:
+      return "Stack overflow error";
+    case 203:
+      return "Heap overflow error";
+    case 204:
+      return "Invalid pointer operation";
+    case 1000:
+      return "Record size is greater than MaxDataRecSize";
+    case 1001:
+      return "Record size is too small";
+    case 1002:
+      return "Key length is greater than MaxKeyLen";
+    case 1003:
+      return "Data File created with different record size";
+    case 1004:
+      return "Index File created with different key or page size";
+    case 1005:
+      return "Not enough memory for page stack";
+    default:
+      return "";
   }
 }
 
@@ -97,7 +127,8 @@ bool WriteReport(const std::string& message, const std::string& file_name,
   }
   line("");
   line("Error occured in procedure/function " + InnermostName());
-  if (nesting_level >= 2) line("As a result from a call to " + first_level_name);
+  if (nesting_level >= 2)
+    line("As a result from a call to " + first_level_name);
   platform::FileWrite(report, text);
   platform::FileClose(report);
   return true;

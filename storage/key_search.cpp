@@ -99,8 +99,8 @@ void NextKey(IndexFile& index, int32_t& record_number, KeyString& key) {
     p = PageOf(entry).LeftChild;
   }
   if (index.Depth > 0) {
-    while (index.Depth > 1 && index.Position[index.Depth].Item ==
-                                  PageOf(entry).ItemCount) {
+    while (index.Depth > 1 &&
+           index.Position[index.Depth].Item == PageOf(entry).ItemCount) {
       --index.Depth;  // climb while the page is exhausted
       entry = FetchStep(index, index.Depth);
     }

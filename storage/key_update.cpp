@@ -140,7 +140,8 @@ bool RepairUnderflow(IndexFile& index, const TreePath& path, int32_t a,
     child.Items[m + 1] = parent.Items[s];  // the separator comes down
     child.Items[m + 1].ChildPage = sibling.LeftChild;
     if (k > 0) {  // borrow k items through the parent
-      for (int i = 1; i <= k - 1; ++i) child.Items[m + 1 + i] = sibling.Items[i];
+      for (int i = 1; i <= k - 1; ++i)
+        child.Items[m + 1 + i] = sibling.Items[i];
       parent.Items[s] = sibling.Items[k];
       parent.Items[s].ChildPage = c;
       sibling.LeftChild = sibling.Items[k].ChildPage;
@@ -179,7 +180,7 @@ bool RepairUnderflow(IndexFile& index, const TreePath& path, int32_t a,
       child.ItemCount = static_cast<uint8_t>(m + k);
       MarkDirty(b_entry);
       MarkDirty(c_entry);  // the sibling gave items: it changed too
-    } else {  // merge b into the sibling
+    } else {               // merge b into the sibling
       sibling.Items[n + 1] = parent.Items[s];
       sibling.Items[n + 1].ChildPage = child.LeftChild;
       for (int i = 1; i <= m; ++i) sibling.Items[n + 1 + i] = child.Items[i];
