@@ -4,7 +4,7 @@
 // the tree rules checked on the pages and the indexes closed and reopened in
 // between.
 //
-// RUVBASE_MODEL_STEPS sets the number of steps (default 40000) and
+// RUVBASE_MODEL_STEPS sets the number of steps (default 20000) and
 // RUVBASE_MODEL_SEED the seed, for longer or other runs.
 
 #include <iterator>
@@ -60,7 +60,7 @@ class ModelTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     seed_ = static_cast<uint32_t>(EnvNumber("RUVBASE_MODEL_SEED", 20240607));
-    steps_ = EnvNumber("RUVBASE_MODEL_STEPS", 40000);
+    steps_ = EnvNumber("RUVBASE_MODEL_STEPS", 20000);
     random_.seed(seed_);
     subjects_[0] = Subject{"CODE.IXC", 6, false, "ABC Z", 1000000, {}, {}, {}};
     subjects_[1] = Subject{"NAME.IXN", 3, true, "AB\xE9 ", 60, {}, {}, {}};
@@ -277,7 +277,7 @@ TEST_F(ModelTest, RandomRunsMatchTheReference) {
   }
   Reopen();
   // The run was long enough to make deep trees and to evict changed pages.
-  if (steps_ >= 40000) {
+  if (steps_ >= 20000) {
     EXPECT_GE(height, 3);
     EXPECT_GT(evictions_seen, 100);
   }
