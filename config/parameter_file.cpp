@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "screen/screen.h"
+#include "storage/little_endian.h"
 
 namespace {
 
@@ -44,12 +45,11 @@ platform::File file;
 // --- Field access -----------------------------------------------------------
 
 uint16_t GetWord(const ParameterRecord& r, size_t at) {
-  return static_cast<uint16_t>(r[at] | (r[at + 1] << 8));
+  return LoadU16(&r[at]);
 }
 
 void PutWord(ParameterRecord& r, size_t at, uint16_t value) {
-  r[at] = static_cast<uint8_t>(value & 0xFF);
-  r[at + 1] = static_cast<uint8_t>(value >> 8);
+  StoreU16(&r[at], value);
 }
 
 void PutZeroWords(ParameterRecord& r, size_t at, int count) {
