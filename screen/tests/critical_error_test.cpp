@@ -167,24 +167,33 @@ const Layout kLayouts[] = {
       {"You cannot write to the disk in drive A:", 2},
       {"because it has a write protect tab", 5},
       {"attached.  Remove the tab to continue.", 3},
-      kBlank, kPressA, kToRetry}},
+      kBlank,
+      kPressA,
+      kToRetry}},
     {"not-ready disk",
      2,
      "A:",
      {kBlank,
       {"Drive A: is not ready.", 11},
       {"Check the disk and close the door.", 5},
-      kBlank, kPressA, kToRetry}},
+      kBlank,
+      kPressA,
+      kToRetry}},
     {"not-ready printer",
      2,
      "LPT1",
      {kBlank,
       {"Printer is not ready.  Check device LPT1", 2},
-      kBlank, kPressA, kToRetry}},
+      kBlank,
+      kPressA,
+      kToRetry}},
     {"out of paper",
      9,
      "LPT1",
-     {kBlank, {"Printer (LPT1) is out of paper.", 7}, kBlank, kPressA,
+     {kBlank,
+      {"Printer (LPT1) is out of paper.", 7},
+      kBlank,
+      kPressA,
       kToRetry}},
     {"disk fault with a text",
      6,
@@ -193,7 +202,9 @@ const Layout kLayouts[] = {
       {"Error with disk drive C:", 10},
       kBlank,
       {"Problem is Seek error", 12},
-      kBlank, kPressA, kToRetry}},
+      kBlank,
+      kPressA,
+      kToRetry}},
     {"printer fault with a text",
      10,
      "LPT1",
@@ -201,7 +212,9 @@ const Layout kLayouts[] = {
       {"Check the printer. (LPT1)", 10},
       kBlank,
       {"Problem is Write fault", 11},
-      kBlank, kPressA, kToRetry}},
+      kBlank,
+      kPressA,
+      kToRetry}},
     {"code without a text",
      13,
      "B:",
@@ -209,7 +222,9 @@ const Layout kLayouts[] = {
       {"Error with disk drive B:", 10},
       kBlank,
       {"Problem is ", 17},
-      kBlank, kPressA, kToRetry}},
+      kBlank,
+      kPressA,
+      kToRetry}},
 };
 
 std::string Repeat(int count, uint8_t ch) {
@@ -242,8 +257,8 @@ TEST_F(CriticalErrorTest, EveryLayoutCellByCell) {
 
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        const bool in_box = row >= 9 && row <= bottom && column >= 18 &&
-                            column <= 63;
+        const bool in_box =
+            row >= 9 && row <= bottom && column >= 18 && column <= 63;
         const Cell got = At(box, column, row);
         if (in_box) {
           ASSERT_EQ(got.ch, static_cast<uint8_t>(rows[row][column - 18]))
@@ -266,8 +281,12 @@ TEST_F(CriticalErrorTest, TheAnswerKeys) {
     platform::Key key;
     bool retry;
   } cases[] = {
-      {Char('A'), false}, {Char('a'), false}, {Char('R'), true},
-      {Char('r'), true},  {pt::EscKey(), true}, {pt::EnterKey(), true},
+      {Char('A'), false},
+      {Char('a'), false},
+      {Char('R'), true},
+      {Char('r'), true},
+      {pt::EscKey(), true},
+      {pt::EnterKey(), true},
       {pt::ExtKey(platform::scan::kF1), true},
   };
   for (const Case& c : cases) {
@@ -335,7 +354,7 @@ TEST_F(CriticalErrorTest, RetriedWriteGoesOnAbortedWriteFails) {
   ExpectUntouched();
 
   // Still write-protected: A, and the write fails with 150.
-  platform::InjectHostError(FileOperation::kWrite, "NOTES", 
+  platform::InjectHostError(FileOperation::kWrite, "NOTES",
                             HostError::kReadOnlyFileSystem, 5);
   EXPECT_EQ(platform::FileWrite(file, "second"), 150);
   EXPECT_EQ(boxes_.size(), 2u);
