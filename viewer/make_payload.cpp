@@ -7,7 +7,6 @@
 // end in CR LF or the document does not fit the 64 KB image.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +25,18 @@ std::string ByteList(const unsigned char* data, size_t size) {
     out += (i % 16 == 15) ? "\n" : " ";
   }
   return out;
+}
+
+// Reads a whole file.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) out.append(buf, n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
 }
 
 // The text as the inside of a C++ string literal: printable ASCII as it
@@ -56,13 +67,11 @@ int main(int argc, char** argv) {
   const std::string output = argv[2];
   const std::string title = argv[3];
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(input, text)) {
     std::fprintf(stderr, "%s: cannot read the document\n", input.c_str());
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)),
-                         std::istreambuf_iterator<char>());
   std::vector<uint8_t> payload;
   std::string error;
   if (!viewer::BuildPayload(text, payload, error)) {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,7 +104,9 @@ TEST_F(ViewerTest, ShortDocumentsKeepLineZeroAtTheTop) {
       EXPECT_EQ(Row(1), "Line 1");
     }
     EXPECT_EQ(Row(lines), "Line " + std::to_string(lines));
-    if (lines < 23) EXPECT_EQ(Row(lines + 1), "");
+    if (lines < 23) {
+      EXPECT_EQ(Row(lines + 1), "");
+    }
   }
 }
 
@@ -214,9 +215,11 @@ TEST_F(ViewerTest, OnlyEightyCharactersAreShown) {
 }
 
 TEST_F(ViewerTest, EscapeCutByTheOffsetShowsAsText) {
-  // The colour escape starts at byte 19; the offset of 20 cuts it.
-  Open(Lines({std::string(19, '.') + "~1Fabc"}));
-  Press(ExtKey(scan::kRight));
+  // The colour escape starts at byte 99, beyond what the first page shows;
+  // the offset of 100 cuts it.
+  Open(Lines({std::string(99, '.') + "~1Fabc"}));
+  EXPECT_EQ(pt::RowText(1), std::string(80, '.'));
+  Press(ExtKey(scan::kRight), 5);
   EXPECT_EQ(Row(1), "1Fabc");
   EXPECT_EQ(platform::GetCell(1, 0).attr, 7);
 }
@@ -500,9 +503,14 @@ class PrintTest : public ViewerTest {
   void TearDown() override { std::remove(name_.c_str()); }
 
   std::string Contents() const {
-    std::ifstream in(name_, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)),
-                       std::istreambuf_iterator<char>());
+    std::string out;
+    std::FILE* file = std::fopen(name_.c_str(), "rb");
+    if (file == nullptr) return out;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) out.append(buf, n);
+    std::fclose(file);
+    return out;
   }
 
   std::string name_;
