@@ -215,11 +215,11 @@ TEST_F(ViewerTest, OnlyEightyCharactersAreShown) {
 }
 
 TEST_F(ViewerTest, EscapeCutByTheOffsetShowsAsText) {
-  // The colour escape starts at byte 99, beyond what the first page shows;
-  // the offset of 100 cuts it.
-  Open(Lines({std::string(99, '.') + "~1Fabc"}));
-  EXPECT_EQ(pt::RowText(1), std::string(80, '.'));
-  Press(ExtKey(scan::kRight), 5);
+  // Line 31 has a colour escape at byte 19; scrolled right by 20 before
+  // the line is ever drawn, the offset cuts it.
+  Open(NumberedLines(30) + std::string(19, '.') + "~1Fabc\r\n");
+  Press(ExtKey(scan::kRight));
+  Prompt(kN, "31");
   EXPECT_EQ(Row(1), "1Fabc");
   EXPECT_EQ(platform::GetCell(1, 0).attr, 7);
 }
