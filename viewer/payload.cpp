@@ -83,8 +83,8 @@ bool ParsePayload(const uint8_t* payload, size_t size, Document& doc) {
     previous = entry;
   }
   if (starts.back() != length) return false;
-  doc.text = std::string_view(reinterpret_cast<const char*>(payload + 6),
-                              length);
+  doc.text =
+      std::string_view(reinterpret_cast<const char*>(payload + 6), length);
   doc.line_starts = std::move(starts);
   return true;
 }

@@ -315,9 +315,7 @@ void Find() {
   }
 }
 
-void ContinueFind() {
-  SearchText(state.top_line + 1, 0, state.top_line + 1);
-}
+void ContinueFind() { SearchText(state.top_line + 1, 0, state.top_line + 1); }
 
 // The line number of the line field: blanks, then one to four digits that
 // end at a blank or the end of the field. False for anything else.
@@ -340,8 +338,7 @@ void GoToLine() {
   int number = 0;
   if (InputLine(kStatusRow, 19, kLineFieldLen, state.line_field,
                 state.insert_mode) &&
-      ParseLineNumber(state.line_field, number) &&
-      number <= TableCount() - 1) {
+      ParseLineNumber(state.line_field, number) && number <= TableCount() - 1) {
     state.top_line = std::max(number - 1, 0);
   }
   Redraw();

@@ -96,9 +96,9 @@ TEST_F(ViewerTest, ShortDocumentsKeepLineZeroAtTheTop) {
   for (const int lines : {1, 5, 22, 23}) {
     pt::UseHeadless();
     Open(NumberedLines(lines));
-    for (const Key key : {ExtKey(scan::kEnd), ExtKey(scan::kPgDn),
-                          ExtKey(scan::kDown), ExtKey(scan::kUp),
-                          ExtKey(scan::kPgUp)}) {
+    for (const Key key :
+         {ExtKey(scan::kEnd), ExtKey(scan::kPgDn), ExtKey(scan::kDown),
+          ExtKey(scan::kUp), ExtKey(scan::kPgUp)}) {
       Press(key);
       EXPECT_EQ(Top(), 0) << lines << " lines, key " << int{key.scan};
       EXPECT_EQ(Row(1), "Line 1");
@@ -183,12 +183,12 @@ TEST_F(ViewerTest, EscapesAndHowTheyAreShown) {
       {"a~#1b", "ab"},
       {"~#xstart", "start"},
       {"a~1Fb", "ab"},
-      {"a~1xb", "a1xb"},    // one hex digit: the tilde is dropped
-      {"a~zb", "a~zb"},     // anything else: the tilde is shown
+      {"a~1xb", "a1xb"},  // one hex digit: the tilde is dropped
+      {"a~zb", "a~zb"},   // anything else: the tilde is shown
       {"a~Gb", "a~Gb"},
-      {"end~", "end~"},     // a tilde at the end of the line
+      {"end~", "end~"},  // a tilde at the end of the line
       {"end~1", "end1"},
-      {"~~1F", "~1F"},      // a pair of tildes is text
+      {"~~1F", "~1F"},  // a pair of tildes is text
       {"tab\tff\x0C!", "tab\tff\x0C!"},
   };
   for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST_F(ViewerTest, ColourEscapeColoursTheRestOfTheLine) {
   EXPECT_EQ(platform::GetCell(1, 3).attr, 0x1E);
   EXPECT_EQ(platform::GetCell(1, 4).attr, 0x70);
   EXPECT_EQ(platform::GetCell(2, 0).attr, 0x70);  // later lines too
-  EXPECT_EQ(platform::GetCell(2, 10).attr, 7);  // the cleared area keeps 7
+  EXPECT_EQ(platform::GetCell(2, 10).attr, 7);    // the cleared area keeps 7
 }
 
 TEST_F(ViewerTest, OnlyEightyCharactersAreShown) {
@@ -229,7 +229,7 @@ TEST_F(ViewerTest, StartingColourAtStartAndAfterHome) {
   Open(text);
   EXPECT_EQ(GetViewerState().text_attr, 0x1E);
   EXPECT_EQ(platform::GetCell(10, 70).attr, 0x1E);  // cleared in that colour
-  Press(ExtKey(scan::kEnd));  // draws the red line
+  Press(ExtKey(scan::kEnd));                        // draws the red line
   EXPECT_EQ(GetViewerState().text_attr, 0x4F);
   Press(ExtKey(scan::kHome));
   EXPECT_EQ(GetViewerState().text_attr, 0x1E);
@@ -257,9 +257,9 @@ TEST_F(ViewerTest, GoToLine) {
   };
   // Fifteen lines: 15 is the last line, 16 one too many.
   const Case cases[] = {
-      {"12", 11},   {" 12", 11}, {"1 2", 0},  {"12a", -1}, {"0", 0},
-      {"1", 0},     {"15", 14},  {"16", -1},  {"", -1},    {"   ", -1},
-      {"-1", -1},   {"0015", 14}, {"a", -1},
+      {"12", 11}, {" 12", 11},  {"1 2", 0}, {"12a", -1}, {"0", 0},
+      {"1", 0},   {"15", 14},   {"16", -1}, {"", -1},    {"   ", -1},
+      {"-1", -1}, {"0015", 14}, {"a", -1},
   };
   for (const Case& c : cases) {
     pt::UseHeadless();
@@ -325,7 +325,8 @@ TEST_F(ViewerTest, GoToLinePromptLayout) {
 }
 
 TEST_F(ViewerTest, FindIgnoresCaseOfLettersOnly) {
-  Open(Lines({"first", "xx ABC", "abd", "nothing", "yy aBc", "\x84"
+  Open(Lines({"first", "xx ABC", "abd", "nothing", "yy aBc",
+              "\x84"
               "bc"}));
   Prompt(kF, "abc");
   EXPECT_EQ(GetViewerState().search_field, "ABC");  // upper-cased in place
@@ -367,8 +368,8 @@ TEST_F(ViewerTest, FindStartsAfterTheFirstByteOfTheTopLine) {
 }
 
 TEST_F(ViewerTest, FindBeginsAfterTheColumnOffset) {
-  Open(Lines({std::string(10, '.') + "key" + std::string(30, '.'), "other",
-              "key"}));
+  Open(Lines(
+      {std::string(10, '.') + "key" + std::string(30, '.'), "other", "key"}));
   Prompt(kF, "key");  // from byte 1 of the top line: found there
   EXPECT_EQ(Top(), 0);
   // Scrolled right by 20, the top line's match at byte 10 is passed over.
@@ -445,15 +446,15 @@ TEST_F(ViewerTest, AnchorJumps) {
 TEST_F(ViewerTest, LetterKeysAreToldApartByScanCode) {
   Open(NumberedLines(40));
   // n, N, Ctrl-N and Alt-N all go to a line.
-  for (const Key key : {Key{'n', 0x31}, Key{'N', 0x31}, Key{14, 0x31},
-                        Key{0, 0x31}}) {
+  for (const Key key :
+       {Key{'n', 0x31}, Key{'N', 0x31}, Key{14, 0x31}, Key{0, 0x31}}) {
     Prompt(key, "9");
     EXPECT_EQ(Top(), 8) << int{key.ch};
     Press(ExtKey(scan::kHome));
   }
   // T, t, Ctrl-T and Alt-T all open the print prompt.
-  for (const Key key : {Key{'t', 0x14}, Key{'T', 0x14}, Key{20, 0x14},
-                        Key{0, 0x14}}) {
+  for (const Key key :
+       {Key{'t', 0x14}, Key{'T', 0x14}, Key{20, 0x14}, Key{0, 0x14}}) {
     bool prompted = false;
     pt::SetExhaustedHandler([&] {
       prompted = pt::TextAt(3, 0, 50) ==
