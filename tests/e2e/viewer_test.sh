@@ -25,7 +25,7 @@ e2e_wait_for "$(status 23 1)"
 # F finds a word further on (the search ignores case) and puts its line at
 # the top.
 word="Characters"
-want=$(awk -v from=24 'NR > from && tolower($0) ~ /characters/ { print NR; exit }' "$doc")
+want=$(awk -v from=23 'NR >= from && tolower($0) ~ /characters/ { print NR; exit }' "$doc")
 e2e_keys f
 e2e_wait_for "Enter string:"
 e2e_type "$word"
