@@ -160,8 +160,12 @@ int FileOpen(File& file, std::string_view name, OpenMode mode) {
   if (result != dos::kOk) return result;
   uint64_t length = 0;
   result = FileLength(file, length);
+  if (result != dos::kOk) {
+    FileClose(file);
+    return result;
+  }
   file.position = length;
-  return result;
+  return dos::kOk;
 }
 
 bool FileIsOpen(const File& file) { return file.fd >= 0; }
