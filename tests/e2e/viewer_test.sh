@@ -10,7 +10,7 @@ doc_line() { sed -n "${1}p" "$doc" | tr -d '\r' | sed 's/ *$//'; }
 row_text() { e2e_row "$1" | sed 's/ *$//'; }
 status() { printf 'Row=%04d,Col=%03d' "$1" "$2"; }
 
-e2e_start ruvbdoc1
+e2e_start_held ruvbdoc1
 e2e_wait_for "RUV-BASE User's Manual, Part 1"
 e2e_wait_for "Esc=Quit,T=Print,F=Find,C=Cont,Keys=↑,↓,→,←,PgUp,PgDn,Home,End,$(status 1 1)"
 e2e_expect_row 1 "RUV-BASE User's Manual, Part 1"
@@ -77,9 +77,11 @@ e2e_keys Enter
 e2e_wait_gone "If you want to print the file"
 cmp -s "$(e2e_file LPT1.PRN)" "$doc" || e2e_fail "LPT1.PRN differs from the document"
 
-# Esc ends; the page stays on the screen, the status line goes.
+# Esc ends with exit code 0; the page stays on the screen, the status line
+# goes, and the shell goes on from row 24.
 e2e_keys Escape
-e2e_wait_exit 0
+e2e_wait_for "EXIT="
+e2e_expect_row 24 "EXIT=0"
 e2e_expect_row 1 "RUV-BASE User's Manual, Part 1"
 [ "$(row_text 5)" = "$(doc_line 4)" ] || e2e_fail "after Esc: row 5 is not line 4"
 e2e_screen | grep -qF "Esc=Quit" && e2e_fail "the status line stayed"
