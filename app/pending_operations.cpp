@@ -2,7 +2,6 @@
 
 void SelectDataBase() {}
 void RecordEntry(std::string_view /*mode*/) {}
-void DosCommandShell() {}
 void FindRecord(char /*order*/) {}
 void ColorPanel() {}
 void OptionPanel() {}
