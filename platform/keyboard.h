@@ -67,4 +67,13 @@ uint8_t ReadKeyCode();
 // Discards every key already typed (and a pending second code).
 void DiscardKeys();
 
+// When the terminal goes away (the user closed its window: a hangup, or
+// reading the keyboard fails for good), the next poll or read runs the
+// hangup handler instead of returning a key. The default one gives the
+// terminal back (EndTerminal) and ends the process with exit code 0. A
+// handler that returns makes the read give Esc (and the poll say a key is
+// waiting), so that every panel unwinds towards the exit.
+using HangupHandler = void (*)();
+void SetHangupHandler(HangupHandler handler);
+
 }  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+#include "platform/clock_internal.h"
+
+namespace platform {
+namespace {
+bool fixed = false;
+DateTime fixed_time;
+}  // namespace
+
+namespace internal {
+void FixClock(const DateTime& t) {
+  fixed = true;
+  fixed_time = t;
+}
+}  // namespace internal
+
+DateTime Now() {
+  if (fixed) return fixed_time;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  DateTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second reads as 59
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return t;
+}
+
+}  // namespace platform

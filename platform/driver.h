@@ -1,0 +1,43 @@
+// Inside the platform layer only: the link between the grid and keyboard
+// front ends (terminal.cpp, keyboard.cpp) and the driver that shows the grid
+// and delivers keys (the terminal driver or the headless one).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+namespace platform::internal {
+
+struct Driver {
+  void (*present)();     // shows the grid (only changed cells)
+  void (*invalidate)();  // repaint everything at the next present
+  void (*beep)();        // rings the bell once
+  bool (*color)();       // a colour screen is in use
+  bool (*key_waiting)();
+  Key (*read_key)();  // waits for a whole key
+  void (*discard_keys)();
+  void (*end)();  // gives the terminal back (may be called more than once)
+  void (*suspend)();
+  void (*resume)();
+};
+
+// Makes the driver the active one; nullptr selects "no driver" (nothing is
+// shown, no key ever arrives).
+void SetDriver(const Driver* driver);
+const Driver* ActiveDriver();
+
+// The 2000 cells of the grid in row order, and a counter that grows with
+// every change of a cell, the cursor position or the cursor shape.
+const Cell* GridCells();
+uint64_t GridGeneration();
+
+// Puts the grid, cursor, shape and text attribute back to their start-up
+// state (blanks in attribute 7, cursor (0, 0), shape 0x0607, attribute 7).
+void ResetGrid();
+
+// Runs the handler registered with SetHangupHandler (keyboard.h).
+void RunHangupHandler();
+
+}  // namespace platform::internal

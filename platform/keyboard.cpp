@@ -1,0 +1,72 @@
+// The PC form of the keyboard over the active driver's whole keys.
+#include "platform/keyboard.h"
+
+#include <cstdlib>
+
+#include "platform/driver.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+bool second_pending = false;  // the scan code of an extended key is next
+uint8_t second_code = 0;
+
+void DefaultHangup() {
+  EndTerminal();
+  std::exit(0);
+}
+
+HangupHandler hangup_handler = DefaultHangup;
+
+}  // namespace
+
+namespace internal {
+void RunHangupHandler() {
+  if (hangup_handler != nullptr) hangup_handler();
+}
+}  // namespace internal
+
+void SetHangupHandler(HangupHandler handler) {
+  hangup_handler = handler != nullptr ? handler : DefaultHangup;
+}
+
+bool KeyWaiting() {
+  if (second_pending) return true;
+  const internal::Driver* d = internal::ActiveDriver();
+  if (d == nullptr) return false;
+  d->present();
+  return d->key_waiting();
+}
+
+Key ReadKey() {
+  second_pending = false;
+  const internal::Driver* d = internal::ActiveDriver();
+  if (d == nullptr) {
+    internal::RunHangupHandler();
+    return Key{27, scan::kEsc};
+  }
+  d->present();
+  return d->read_key();
+}
+
+uint8_t ReadKeyCode() {
+  if (second_pending) {
+    second_pending = false;
+    return second_code;
+  }
+  const Key key = ReadKey();
+  if (key.ch == 0) {
+    second_pending = true;
+    second_code = key.scan;
+  }
+  return key.ch;
+}
+
+void DiscardKeys() {
+  second_pending = false;
+  const internal::Driver* d = internal::ActiveDriver();
+  if (d != nullptr) d->discard_keys();
+}
+
+}  // namespace platform

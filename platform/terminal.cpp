@@ -1,0 +1,194 @@
+// The grid, the cursor and the console's own text output; everything that
+// reaches the user goes through the active driver (driver.h).
+#include "platform/terminal.h"
+
+#include <algorithm>
+
+#include "platform/driver.h"
+
+namespace platform {
+namespace {
+
+Cell grid[kScreenCells];
+int cursor_row = 0;
+int cursor_col = 0;
+uint16_t cursor_shape = 0x0607;
+uint8_t text_attr = 7;
+uint64_t generation = 0;
+const internal::Driver* driver = nullptr;
+
+bool InRange(int row, int col) {
+  return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+}
+
+void Changed() { ++generation; }
+
+void FillRow(int row, int from_col, uint8_t attr) {
+  for (int c = from_col; c < kScreenCols; ++c) {
+    grid[row * kScreenCols + c] = Cell{' ', attr};
+  }
+}
+
+void Ring() {
+  if (driver != nullptr) driver->beep();
+}
+
+// One line down at the cursor, scrolling the whole screen at the bottom.
+void LineFeed() {
+  if (cursor_row < kScreenRows - 1) {
+    ++cursor_row;
+  } else {
+    ScrollUp(0, kScreenRows - 1, text_attr);
+  }
+}
+
+}  // namespace
+
+namespace internal {
+
+void SetDriver(const Driver* d) { driver = d; }
+const Driver* ActiveDriver() { return driver; }
+const Cell* GridCells() { return grid; }
+uint64_t GridGeneration() { return generation; }
+
+void ResetGrid() {
+  std::fill(std::begin(grid), std::end(grid), Cell{});
+  cursor_row = 0;
+  cursor_col = 0;
+  cursor_shape = 0x0607;
+  text_attr = 7;
+  Changed();
+}
+
+}  // namespace internal
+
+void EndTerminal() {
+  if (driver != nullptr) driver->end();
+}
+
+bool ColorTerminal() { return driver != nullptr && driver->color(); }
+
+Cell GetCell(int row, int col) {
+  if (!InRange(row, col)) return Cell{};
+  return grid[row * kScreenCols + col];
+}
+
+void PutCell(int row, int col, Cell cell) {
+  if (!InRange(row, col)) return;
+  grid[row * kScreenCols + col] = cell;
+  Changed();
+}
+
+void PutText(int row, int col, std::string_view text, uint8_t attr) {
+  if (text.empty() || !InRange(row, col)) return;
+  int index = row * kScreenCols + col;
+  for (char ch : text) {
+    if (index >= kScreenCells) break;
+    grid[index++] = Cell{static_cast<uint8_t>(ch), attr};
+  }
+  Changed();
+}
+
+void SaveCells(Cell (&out)[kScreenCells]) {
+  std::copy(std::begin(grid), std::end(grid), std::begin(out));
+}
+
+void RestoreCells(const Cell (&in)[kScreenCells]) {
+  std::copy(std::begin(in), std::end(in), std::begin(grid));
+  Changed();
+}
+
+void Present() {
+  if (driver != nullptr) driver->present();
+}
+
+void InvalidateTerminal() {
+  if (driver != nullptr) driver->invalidate();
+}
+
+void SetCursorPos(int row, int col) {
+  cursor_row = std::clamp(row, 0, kScreenRows - 1);
+  cursor_col = std::clamp(col, 0, kScreenCols - 1);
+  Changed();
+}
+
+void GetCursorPos(int& row, int& col) {
+  row = cursor_row;
+  col = cursor_col;
+}
+
+uint16_t GetCursorShape() { return cursor_shape; }
+
+void SetCursorShape(uint16_t shape) {
+  cursor_shape = shape;
+  Changed();
+}
+
+void SetTextAttr(uint8_t attr) { text_attr = attr; }
+uint8_t GetTextAttr() { return text_attr; }
+
+void ClearScreen() {
+  std::fill(std::begin(grid), std::end(grid), Cell{' ', text_attr});
+  cursor_row = 0;
+  cursor_col = 0;
+  Changed();
+}
+
+void ClearToEndOfRow() {
+  FillRow(cursor_row, cursor_col, text_attr);
+  Changed();
+}
+
+void WriteText(std::string_view text) {
+  for (char c : text) {
+    const auto ch = static_cast<uint8_t>(c);
+    if (ch == '\r') {
+      cursor_col = 0;
+    } else if (ch == '\n') {
+      LineFeed();
+    } else if (ch == 7) {
+      Ring();
+    } else {
+      grid[cursor_row * kScreenCols + cursor_col] = Cell{ch, text_attr};
+      if (++cursor_col == kScreenCols) {
+        cursor_col = 0;
+        LineFeed();
+      }
+    }
+  }
+  Changed();
+}
+
+void ScrollUp(int top, int bottom, uint8_t fill_attr) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kScreenRows - 1);
+  if (top > bottom) return;
+  std::copy(grid + (top + 1) * kScreenCols, grid + (bottom + 1) * kScreenCols,
+            grid + top * kScreenCols);
+  FillRow(bottom, 0, fill_attr);
+  Changed();
+}
+
+void ScrollDown(int top, int bottom, uint8_t fill_attr) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kScreenRows - 1);
+  if (top > bottom) return;
+  std::copy_backward(grid + top * kScreenCols, grid + bottom * kScreenCols,
+                     grid + (bottom + 1) * kScreenCols);
+  FillRow(top, 0, fill_attr);
+  Changed();
+}
+
+void Beep(int /*frequency_hz*/, int duration_ms) {
+  if (duration_ms > 0) Ring();
+}
+
+void SuspendTerminal() {
+  if (driver != nullptr) driver->suspend();
+}
+
+void ResumeTerminal() {
+  if (driver != nullptr) driver->resume();
+}
+
+}  // namespace platform
