@@ -55,6 +55,7 @@ struct Snapshot {
   std::string message;  // row 23, columns 13 to 68
   bool insert_shown = false;
   int beeps = 0;
+  uint8_t number_attr = 0;  // the cell at column 51 of row 23
 };
 
 class FieldEditorTest : public ::testing::Test {
@@ -83,6 +84,7 @@ class FieldEditorTest : public ::testing::Test {
       const auto cell = platform::GetCell(20, 72);
       snap_.insert_shown = t::TextAt(20, 72, 6) == "INSERT" && cell.attr == 112;
       snap_.beeps = t::BeepCount();
+      snap_.number_attr = platform::GetCell(22, 50).attr;
       t::PushKey(Ext(scan::kF10));
     });
   }
@@ -290,7 +292,9 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
     EXPECT_EQ(FieldKey, kFieldKeyF10);
     ASSERT_TRUE(snap_.taken);
     EXPECT_EQ(snap_.cursor_row, kRow);
-    if (c.want_p != 0) EXPECT_EQ(snap_.cursor_col, kCol + c.want_p - 1);
+    if (c.want_p != 0) {
+      EXPECT_EQ(snap_.cursor_col, kCol + c.want_p - 1);
+    }
     EXPECT_EQ(Trim(snap_.message), c.message);
     EXPECT_EQ(snap_.insert_shown, c.insert_shown);
     EXPECT_EQ(snap_.beeps, c.message.empty() ? 0 : 1);
@@ -350,10 +354,9 @@ TEST_F(FieldEditorTest, LengthNumberStandsBehindTheMessage) {
   ErrorMessageAttr = 0x0C;
   Edit("ABCDEFGHIJKLMNO", 15, ' ', 'L', Keys({kRight, Text("y")}));
   ASSERT_TRUE(snap_.taken);
-  EXPECT_EQ(snap_.message.substr(0, 40), kLength15);
   // The number is written from column 51 in the message colour.
-  EXPECT_EQ(t::TextAt(22, 50, 2), "15");
-  EXPECT_EQ(platform::GetCell(22, 50).attr & 0x0F, 0x0C);
+  EXPECT_EQ(snap_.message.substr(0, 40), kLength15);
+  EXPECT_EQ(snap_.number_attr & 0x0F, 0x0C);
 }
 
 TEST_F(FieldEditorTest, TheNextKeyWipesAMessage) {
