@@ -111,6 +111,11 @@ class CustomerFixture : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     platform::SetStartDirectoryForTest(dir_.string());
     t::UseHeadless();
+    static const bool engine_ready = [] {
+      InitEngine();
+      return true;
+    }();
+    (void)engine_ready;
     SetDefaultSettings(true);
     UpdateClock = false;
     BeepOnError = true;

@@ -9,6 +9,7 @@
 
 #include "config/parameter_file.h"
 #include "customer/tests/customer_fixture.h"
+#include "platform/io_status.h"
 #include "screen/field_editor.h"
 
 namespace customer_test {
@@ -324,7 +325,7 @@ TEST_F(SelectTest, EscAtTheNotFoundPromptWarns) {
          {{nullptr, {Text("x")}},
           {[] { EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter"); },
            {Esc()}},
-          {[] {
+          {[this] {
              EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
              EXPECT_FALSE(HostFileExists("BANKCUST.DAT"));
            },

@@ -12,7 +12,7 @@
 namespace customer_test {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, int32_t>>;
+using EntryList = std::vector<std::pair<std::string, int32_t>>;
 
 const std::string kWritten = " Record Successfully Written";
 
@@ -110,11 +110,12 @@ TEST_F(RecordEntryTest, AddsSeveralCustomers) {
   EXPECT_EQ(first.Attn, "N");
   EXPECT_EQ(first.Spare, "N");
 
-  EXPECT_EQ(Entries(CodeIndex), (Entries{{"ABC-1", 1}, {"B2", 2}, {"C3", 3}}));
-  EXPECT_EQ(Entries(NameIndex), (Entries{{Pad("ADAMS", ""), 3},
-                                         {Pad("SMITH", "ANN"), 2},
-                                         {Pad("SMITH", "JOHN"), 1}}));
-  EXPECT_EQ(Entries(ZipIndex), (Entries{{"", 2}, {"", 3}, {"62701", 1}}));
+  EXPECT_EQ(Entries(CodeIndex),
+            (EntryList{{"ABC-1", 1}, {"B2", 2}, {"C3", 3}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{Pad("ADAMS", ""), 3},
+                                           {Pad("SMITH", "ANN"), 2},
+                                           {Pad("SMITH", "JOHN"), 1}}));
+  EXPECT_EQ(Entries(ZipIndex), (EntryList{{"", 2}, {"", 3}, {"62701", 1}}));
   // Esc returns with what the panel showed.
   EXPECT_EQ(CustRec.CustCode, "D4");
 }
@@ -190,8 +191,8 @@ TEST_F(RecordEntryTest, CursorUpAndDownFollowTheGrid) {
 struct CheckCase {
   const char* name;
   std::vector<Key> keys;  // from field 1 of an empty ADD panel
-  std::string message;
-  int field;  // where the panel goes on
+  std::string message;    // trailing blanks left off
+  int field;              // where the panel goes on
 };
 
 TEST_F(RecordEntryTest, SaveChecksInOrder) {
@@ -211,9 +212,9 @@ TEST_F(RecordEntryTest, SaveChecksInOrder) {
        Keys(Text("A1"), Down(), Down(), Text("Acme"), Up(), Up(), Up(),
             Text("Y"), F10()),
        "ATTN Not Allowed With Blank Company Name or Name", 12},
-      {"no code", Keys(Tab(), F10()), " Customer Code Must Be Specified ", 1},
+      {"no code", Keys(Tab(), F10()), " Customer Code Must Be Specified", 1},
       {"a code of blanks", Keys(Text("   "), F10()),
-       " Customer Code Must Be Specified ", 1},
+       " Customer Code Must Be Specified", 1},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,7 +257,7 @@ TEST_F(RecordEntryTest, DuplicateCodeInAnyCaseIsRefused) {
           {[] { EXPECT_EQ(Message(), kWritten); }, {Esc()}}});
   RecordEntry("ADD");
   EXPECT_TRUE(AllStagesRan());
-  EXPECT_EQ(Entries(CodeIndex), (Entries{{"ABC", 1}, {"ABC2", 2}}));
+  EXPECT_EQ(Entries(CodeIndex), (EntryList{{"ABC", 1}, {"ABC2", 2}}));
 }
 
 TEST_F(RecordEntryTest, FailedKeyAddKeepsThePanelOnTheRecord) {
@@ -267,7 +268,7 @@ TEST_F(RecordEntryTest, FailedKeyAddKeepsThePanelOnTheRecord) {
   Script(Keys(Text("NEW"), Tab(), Tab(), Text("Smith"), Tab(), Text("John"),
               F10()),
          {{[] {
-             EXPECT_EQ(Message(), " ERROR Writting Record ");
+             EXPECT_EQ(At(13, 23, 23), " ERROR Writting Record ");
              EXPECT_EQ(Cursor().row, 8);  // the same field
              EXPECT_EQ(At(20, 6, 3), "NEW");
              EXPECT_TRUE(RowHas(25, "Current Record # :       1"));
@@ -284,13 +285,15 @@ TEST_F(RecordEntryTest, EditOfTheCommentsTouchesNoIndex) {
   KeyString key = "DEF";
   int32_t n = 2;
   DeleteKey(CodeIndex, n, key);
-  const Entries names = Entries(NameIndex);
-  const Entries zips = Entries(ZipIndex);
+  const EntryList names = Entries(NameIndex);
+  const EntryList zips = Entries(ZipIndex);
   Load(2);
   CustRec.Spare = "X";  // carried along unchanged
   Script(Keys(Up(), Up(), Replace("new comment"), F10()));
+  t::ResetBeepCount();
   RecordEntry("EDIT");
   EXPECT_EQ(Message(), kWritten);
+  EXPECT_EQ(t::BeepCount(), 0);  // no index update failed
   EXPECT_TRUE(RowHas(4, " EDIT Record Entry Panel "));
   EXPECT_EQ(EditRecNo, 2);
   const CustomerRecord r = ReadRecord(2);
@@ -299,7 +302,7 @@ TEST_F(RecordEntryTest, EditOfTheCommentsTouchesNoIndex) {
   EXPECT_EQ(r.Spare, "X");
   EXPECT_EQ(Entries(NameIndex), names);
   EXPECT_EQ(Entries(ZipIndex), zips);
-  EXPECT_EQ(Entries(CodeIndex), (Entries{{"ABC", 1}, {"GHI", 3}}));
+  EXPECT_EQ(Entries(CodeIndex), (EntryList{{"ABC", 1}, {"GHI", 3}}));
 }
 
 TEST_F(RecordEntryTest, RetypedUnchangedCodeIsNotTaken) {
@@ -308,18 +311,20 @@ TEST_F(RecordEntryTest, RetypedUnchangedCodeIsNotTaken) {
   Script(Keys(Replace("abc"), F10()));
   RecordEntry("EDIT");
   EXPECT_EQ(Message(), kWritten);
-  EXPECT_EQ(Entries(CodeIndex), (Entries{{"ABC", 1}, {"DEF", 2}, {"GHI", 3}}));
+  EXPECT_EQ(Entries(CodeIndex),
+            (EntryList{{"ABC", 1}, {"DEF", 2}, {"GHI", 3}}));
 }
 
 TEST_F(RecordEntryTest, CodeChangeToAFreeCode) {
   StoreThree();
-  const Entries names = Entries(NameIndex);
+  const EntryList names = Entries(NameIndex);
   Load(2);
   Script(Keys(Replace("XYZ"), F10()));
   RecordEntry("EDIT");
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(ReadRecord(2).CustCode, "XYZ");
-  EXPECT_EQ(Entries(CodeIndex), (Entries{{"ABC", 1}, {"GHI", 3}, {"XYZ", 2}}));
+  EXPECT_EQ(Entries(CodeIndex),
+            (EntryList{{"ABC", 1}, {"GHI", 3}, {"XYZ", 2}}));
   EXPECT_EQ(Entries(NameIndex), names);
 }
 
@@ -338,20 +343,21 @@ TEST_F(RecordEntryTest, CodeChangeToATakenCodeIsRefused) {
   EXPECT_EQ(ReadRecord(2).CustCode, "DEF");
   EXPECT_EQ(ReadRecord(2).LastName, "Jones");
   EXPECT_EQ(CustRec.LastName, "Changed");
-  EXPECT_EQ(Entries(CodeIndex), (Entries{{"ABC", 1}, {"DEF", 2}, {"GHI", 3}}));
+  EXPECT_EQ(Entries(CodeIndex),
+            (EntryList{{"ABC", 1}, {"DEF", 2}, {"GHI", 3}}));
 }
 
 TEST_F(RecordEntryTest, LastNameChangeMovesOnlyTheNameKey) {
   StoreThree();
-  const Entries codes = Entries(CodeIndex);
-  const Entries zips = Entries(ZipIndex);
+  const EntryList codes = Entries(CodeIndex);
+  const EntryList zips = Entries(ZipIndex);
   Load(1);
   Script(Keys(Tab(), Tab(), Replace("Adams"), F10()));
   RecordEntry("EDIT");
   EXPECT_EQ(Message(), kWritten);
-  EXPECT_EQ(Entries(NameIndex), (Entries{{Pad("ADAMS", "JOHN"), 1},
-                                         {Pad("BROWN", "AL"), 3},
-                                         {Pad("JONES", "MARY"), 2}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{Pad("ADAMS", "JOHN"), 1},
+                                           {Pad("BROWN", "AL"), 3},
+                                           {Pad("JONES", "MARY"), 2}}));
   EXPECT_EQ(Entries(CodeIndex), codes);
   EXPECT_EQ(Entries(ZipIndex), zips);
 }
@@ -369,7 +375,7 @@ TEST_F(RecordEntryTest, ListModeSavesTheRecordItWasGiven) {
   EXPECT_EQ(CurRecNo, 1);
   EXPECT_TRUE(RowHas(25, "Current Record # :       3"));
   EXPECT_EQ(Entries(ZipIndex),
-            (Entries{{"10001", 1}, {"20002", 2}, {"99999", 3}}));
+            (EntryList{{"10001", 1}, {"20002", 2}, {"99999", 3}}));
 }
 
 TEST_F(RecordEntryTest, FailedIndexUpdateIsReportedAndTheOthersGoOn) {
@@ -387,9 +393,9 @@ TEST_F(RecordEntryTest, FailedIndexUpdateIsReportedAndTheOthersGoOn) {
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(ReadRecord(1).LastName, "Adams");
   EXPECT_EQ(Entries(ZipIndex),
-            (Entries{{"20002", 2}, {"30003", 3}, {"55555", 1}}));
+            (EntryList{{"20002", 2}, {"30003", 3}, {"55555", 1}}));
   EXPECT_EQ(Entries(NameIndex),
-            (Entries{{Pad("BROWN", "AL"), 3}, {Pad("JONES", "MARY"), 2}}));
+            (EntryList{{Pad("BROWN", "AL"), 3}, {Pad("JONES", "MARY"), 2}}));
 }
 
 TEST_F(RecordEntryTest, FailedLastIndexUpdateLeavesItsMessage) {
