@@ -1,24 +1,51 @@
 // Files and names, as a DOS user typed them.
 //
-// A name is "D:\DIR\SUB\NAME.EXT", "\DIR\NAME.EXT" or "NAME.EXT". Drive C is
-// the start directory (where the program was started); another drive letter
-// A..Y is the directory named by RUVBASE_DRIVE_<letter>, and is missing when
-// that is unset. The current drive is always C, the current directory `\`.
-// Each directory or file name is matched against its folder's entries
-// without regard to case; a new file is created with the name as typed.
-// "." and ".." components and NUL bytes are refused: no name reaches outside
-// its drive's directory.
+// A name is "D:\DIR\SUB\NAME.EXT", "\DIR\NAME.EXT" or "NAME.EXT"; '\' and
+// '/' both separate directories (a host file name cannot hold a '/'). Drive
+// C is the start directory (where the program was started); another drive
+// letter is the directory named by RUVBASE_DRIVE_<letter> (relative to the
+// start directory unless absolute), and is missing when that is unset or
+// empty. The current drive is always C, the current directory `\`, so
+// "NAME.EXT", "\NAME.EXT" and "C:NAME.EXT" are one file.
 //
-// The device names LPT1 and LPT2 (any case, in any directory) reach the
-// printers of platform/printer.h.
+// Each directory or file name is matched against its folder's entries
+// without regard to the case of ASCII letters; an entry of exactly the
+// typed name wins, else the first in byte order. A new file is created with
+// the name as typed. Other bytes are used as they stand (no code page
+// translation). "." and ".." components, empty components ("\A\\B") and
+// NUL bytes are refused with 3: no name reaches outside its drive's
+// directory (a symbolic link inside a drive is followed as the host follows
+// it).
+//
+// A drive letter that is not mapped does not exist: 3, path not found. A
+// mapped drive whose directory is missing is not ready: a device fault
+// (code 2 on device "B:"), retried while the handler says so.
+//
+// The device names LPT1, LPT2 and PRN (= LPT1), in any case, in any
+// directory, with or without an extension ("LPT1.TXT") or a colon ("LPT1:"),
+// reach the printers of platform/printer.h: FileCreate and FileOpen (not
+// read-only) open the printer's target, which is appended to; FileWrite and
+// FileWriteAt send bytes to it (the offset is ignored); FileClose ends the
+// job. Reading a printer gives 5; FileExists is true for it.
 //
 // Results are DOS result codes: 0 for success, 2 file not found, 3 path not
-// found, 4 too many open files, 5 access denied, 6 invalid handle, 100 disk
-// read error (a read that transferred less), 101 disk write error (a write
-// that transferred less), 150 + n for a device fault n that the user (or the
-// absent fault handler) answered with abort (platform/device_fault.h).
+// found, 4 too many open files, 5 access denied, 6 invalid handle, 8 not
+// enough memory, 100 disk read error (a read that transferred less), 101 disk
+// write error (a write that transferred less, a full disk), 103 file not
+// open, 150 + n for a device fault n that the user (or the absent fault
+// handler) answered with fail (platform/device_fault.h).
 //
-// Every positioned read or write is one system call.
+// Host errors: ENOENT 2 (3 when the directory is missing), ENOTDIR,
+// ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EISDIR, EBUSY,
+// ETXTBSY 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other 100 on
+// a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open for
+// writing, a create, a write or a delete is "write-protected" (0); EIO is a
+// read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
+// ready" (2); each on the file's drive ("C:").
+//
+// Every positioned read or write is one system call (again only after a
+// fault the handler retries). Files are opened close-on-exec: a child
+// process inherits none of them.
 #pragma once
 
 #include <cstddef>
@@ -45,23 +72,24 @@ constexpr int kDeviceFaultBase = 150;
 
 struct File {
   int fd = -1;
-  int child_pid = -1;      // a printer command's process, for |command
-  uint64_t position = 0;   // where the next FileWrite goes
-  std::string name;        // the DOS name it was opened under, as given
-  std::string device;      // "C:" for a disk file, "LPT1" for a printer
+  int child_pid = -1;     // a printer command's process, for |command
+  uint64_t position = 0;  // where the next FileWrite goes
+  std::string name;       // the DOS name it was opened under, as given
+  std::string device;     // "C:" for a disk file, "LPT1" for a printer
 };
 
 enum class OpenMode { kReadWrite, kReadOnly, kAppend };
 
 // Creates the file, or empties an existing one; opened for reading and
-// writing.
+// writing. A directory gives 5.
 int FileCreate(File& file, std::string_view name);
-// Opens an existing file.
+// Opens an existing file. kAppend opens it for writing with position at its
+// end. A directory gives 5.
 int FileOpen(File& file, std::string_view name, OpenMode mode);
 bool FileIsOpen(const File& file);
 
 // Positioned transfers; transferred receives the bytes moved. A short
-// transfer returns 100 (read) or 101 (write).
+// transfer returns 100 (read) or 101 (write). On a closed file: 103.
 int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
                size_t& transferred);
 int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
@@ -69,16 +97,22 @@ int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
 // Sequential write at file.position (appends for printers and pipes).
 int FileWrite(File& file, std::string_view data);
 
+// The length in bytes (0 for a printer).
 int FileLength(File& file, uint64_t& length);
+// Makes what was written durable; a failed sync gives 101.
 int FileSync(File& file);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.
+// A printer command is waited for (platform/printer.h).
 int FileClose(File& file);
 
 int FileDelete(std::string_view name);
+// True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
 
 // Maps a DOS name to the host path it names. For a name whose last
-// component does not exist, the path ends in that component as typed.
+// component does not exist, the path ends in that component as typed. A
+// printer device name gives "LPT1" or "LPT2". A drive that is not ready is
+// reported as for an open.
 int ResolveName(std::string_view name, std::string& host_path);
 
 // True when the drive letter (either case) names an existing drive: C, or a
@@ -88,8 +122,11 @@ bool DriveExists(char letter);
 // The current drive and directory in DOS form: "C:\".
 std::string CurrentDosDirectory();
 
-// The start directory on the host (where relative host paths point).
+// The start directory on the host (where relative host paths point), taken
+// at its first use.
 const std::string& StartDirectory();
+// For tests: drive C (and the printer files) at path from now on.
+void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.
 std::string GetEnv(std::string_view name);

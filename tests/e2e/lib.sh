@@ -103,10 +103,16 @@ e2e_wait_exit() {
   local end=$((SECONDS + limit))
   while [ $SECONDS -lt $end ]; do
     if [ "$(e2e_tmux display-message -p -t t '#{pane_dead}')" = 1 ]; then
-      local got
+      # tmux may mark the pane dead (end of its output) a moment before it
+      # has collected the exit status.
+      local got sig
       got=$(e2e_tmux display-message -p -t t '#{pane_dead_status}')
-      [ "$got" = "$want" ] || e2e_fail "exit code $got, expected $want"
-      return 0
+      sig=$(e2e_tmux display-message -p -t t '#{pane_dead_signal}')
+      [ -n "$sig" ] && e2e_fail "killed by signal $sig, expected exit code $want"
+      if [ -n "$got" ]; then
+        [ "$got" = "$want" ] || e2e_fail "exit code $got, expected $want"
+        return 0
+      fi
     fi
     sleep 0.05
   done
@@ -117,3 +123,39 @@ e2e_wait_exit() {
 e2e_file() { echo "$E2E_DIR/$1"; }
 
 e2e_pass() { echo "PASS [$E2E_NAME]"; }
+
+# e2e_start_held NAME [ARGS...]: like e2e_start, but the pane outlives the
+# program: a shell then prints "EXIT=<code>" where the program left the
+# cursor and waits, so that the screen the program left behind can be read
+# (tmux's own dead-pane line would scroll it).
+e2e_start_held() {
+  local prog
+  prog=$(e2e_program "$1") || exit 1
+  shift
+  local cmd
+  cmd=$(printf '%q ' "$prog" "$@")
+  local script="$cmd; echo EXIT=\$?; exec sleep 100000"
+  e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" \
+    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$script")"
+  e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
+}
+
+# e2e_resize COLS ROWS: changes the size of the terminal.
+e2e_resize() { e2e_tmux resize-window -t t -x "$1" -y "$2" >/dev/null; }
+
+# e2e_wait_process_end PID: waits until the process has ended (or is a
+# zombie no one reaps).
+e2e_wait_process_end() {
+  local pid=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if [ ! -e "/proc/$pid" ]; then return 0; fi
+    local state
+    state=$(sed -n 's/^[0-9]* ([^)]*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null || true)
+    if [ -z "$state" ] || [ "$state" = Z ]; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL [$E2E_NAME]: process $pid did not end" >&2
+  exit 1
+}

@@ -1,0 +1,27 @@
+// The installed device fault handler.
+#include "platform/device_fault.h"
+
+#include <string_view>
+
+namespace platform {
+namespace {
+
+DeviceFaultHandler installed_handler = nullptr;
+
+}  // namespace
+
+void SetDeviceFaultHandler(DeviceFaultHandler handler) {
+  installed_handler = handler;
+}
+
+bool ReportDeviceFault(int code, std::string_view device) {
+  DeviceFaultHandler handler = installed_handler;
+  if (handler == nullptr) return false;
+  // While the handler runs a fault of its own fails at once.
+  installed_handler = nullptr;
+  bool retry = handler(code, device);
+  if (installed_handler == nullptr) installed_handler = handler;
+  return retry;
+}
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+// The start directory, the drive letters and the resolution of DOS names to
+// host paths.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device_fault.h"
+#include "platform/files.h"
+#include "platform/files_internal.h"
+
+namespace platform {
+namespace {
+
+std::string start_directory;
+bool start_directory_set = false;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string Join(const std::string& dir, std::string_view entry) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += entry;
+  return path;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host directory of a drive letter (upper case); false when the letter
+// is no drive.
+bool DriveRoot(char drive, std::string& root) {
+  if (drive == 'C') {
+    root = StartDirectory();
+    return true;
+  }
+  if (drive < 'A' || drive > 'Z') return false;
+  std::string mapped = GetEnv(std::string("RUVBASE_DRIVE_") + drive);
+  if (mapped.empty()) return false;
+  root = mapped.front() == '/' ? mapped : Join(StartDirectory(), mapped);
+  return true;
+}
+
+// The entry of dir that component names: the entry of exactly that name
+// when there is one, else the first (in byte order) that differs only in
+// the case of ASCII letters. False when there is none.
+bool MatchEntry(const std::string& dir, std::string_view component,
+                std::string& entry) {
+  struct stat st {};
+  if (lstat(Join(dir, component).c_str(), &st) == 0) {
+    entry = component;
+    return true;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = readdir(d)) {
+    std::string_view candidate(e->d_name);
+    if (!EqualsNoCase(candidate, component)) continue;
+    if (!found || candidate < entry) entry = candidate;
+    found = true;
+  }
+  closedir(d);
+  return found;
+}
+
+// Splits the part after the drive into its components. False for an empty
+// component inside the name, "." or "..". A separator at the end (the name
+// of a directory) adds no component.
+bool SplitComponents(std::string_view path,
+                     std::vector<std::string_view>& parts) {
+  size_t start = 0;
+  if (!path.empty() && IsSeparator(path.front())) start = 1;
+  while (start < path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    parts.push_back(part);
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string& StartDirectory() {
+  if (!start_directory_set) {
+    char buffer[PATH_MAX];
+    start_directory = getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
+    start_directory_set = true;
+  }
+  return start_directory;
+}
+
+void SetStartDirectoryForTest(std::string_view path) {
+  start_directory = path;
+  start_directory_set = true;
+}
+
+std::string GetEnv(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value != nullptr ? value : "";
+}
+
+bool DriveExists(char letter) {
+  std::string root;
+  return DriveRoot(UpperAscii(letter), root);
+}
+
+std::string CurrentDosDirectory() { return "C:\\"; }
+
+int ResolveName(std::string_view name, std::string& host_path) {
+  internal::Target target;
+  int result = internal::Resolve(name, target);
+  if (result != dos::kOk) return result;
+  host_path = target.is_printer ? (target.printer == 1 ? "LPT1" : "LPT2")
+                                : target.host_path;
+  return dos::kOk;
+}
+
+namespace internal {
+
+std::string DriveDevice(char drive) { return std::string(1, drive) + ":"; }
+
+int PrinterDeviceNumber(std::string_view name) {
+  size_t last = name.find_last_of("\\/:");
+  // A colon that ends the name ("LPT1:") belongs to the device name.
+  if (last != std::string_view::npos && last + 1 == name.size() &&
+      name[last] == ':') {
+    name.remove_suffix(1);
+    last = name.find_last_of("\\/:");
+  }
+  if (last != std::string_view::npos) name.remove_prefix(last + 1);
+  name = name.substr(0, name.find('.'));
+  if (EqualsNoCase(name, "LPT1") || EqualsNoCase(name, "PRN")) return 1;
+  if (EqualsNoCase(name, "LPT2")) return 2;
+  return 0;
+}
+
+int Resolve(std::string_view name, Target& target) {
+  target = Target{};
+  if (name.find('\0') != std::string_view::npos) return dos::kPathNotFound;
+  if (int printer = PrinterDeviceNumber(name); printer != 0) {
+    target.is_printer = true;
+    target.printer = printer;
+    return dos::kOk;
+  }
+  char drive = 'C';
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = UpperAscii(name[0]);
+    name.remove_prefix(2);
+  }
+  target.drive = drive;
+  std::string root;
+  if (!DriveRoot(drive, root)) return dos::kPathNotFound;
+  std::vector<std::string_view> parts;
+  if (!SplitComponents(name, parts)) return dos::kPathNotFound;
+  while (!IsDirectory(root)) {
+    if (!ReportDeviceFault(fault::kNotReady, DriveDevice(drive))) {
+      return dos::kDeviceFaultBase + fault::kNotReady;
+    }
+  }
+  std::string path = root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string entry;
+    bool found = MatchEntry(path, parts[i], entry);
+    if (i + 1 == parts.size()) {
+      path = Join(path, found ? std::string_view(entry) : parts[i]);
+      break;
+    }
+    if (!found) return dos::kPathNotFound;
+    path = Join(path, entry);
+    if (!IsDirectory(path)) return dos::kPathNotFound;
+  }
+  target.host_path = path;
+  return dos::kOk;
+}
+
+}  // namespace internal
+}  // namespace platform

@@ -1,0 +1,277 @@
+// The file operations: POSIX calls, their errors as DOS result codes, and
+// the faults that go to the device fault handler.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/device_fault.h"
+#include "platform/files.h"
+#include "platform/files_internal.h"
+
+namespace platform {
+namespace {
+
+using internal::Target;
+
+// What a failed system call was doing: its errors map differently.
+enum class Call { kOpenRead, kOpenWrite, kRead, kWrite, kDelete };
+
+constexpr int kRetry = -1;
+
+bool ParentExists(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string parent = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (parent.empty()) parent = "/";
+  struct stat st {};
+  return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The device fault an errno stands for, or -1.
+int FaultOf(int err, Call call) {
+  bool writing = call != Call::kOpenRead && call != Call::kRead;
+  switch (err) {
+    case EROFS:
+      return fault::kWriteProtected;
+    case EIO:
+      return writing ? fault::kWriteFault : fault::kReadFault;
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+      return fault::kNotReady;
+    default:
+      return -1;
+  }
+}
+
+// The DOS result of an errno that is no device fault.
+int CodeOf(int err, Call call, const std::string& host_path) {
+  switch (err) {
+    case ENOENT:
+      return ParentExists(host_path) ? dos::kFileNotFound : dos::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+    case EEXIST:
+      return dos::kAccessDenied;
+    case EBADF:
+      return dos::kInvalidHandle;
+    case ENOMEM:
+      return dos::kNotEnoughMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::kDiskWriteError;
+    default:
+      if (call == Call::kRead) return dos::kDiskReadError;
+      if (call == Call::kWrite) return dos::kDiskWriteError;
+      return dos::kAccessDenied;
+  }
+}
+
+// After a system call failed with err: kRetry to make it again (an
+// interrupted call, or a fault the handler retries), else the result.
+int Failed(int err, Call call, const std::string& device,
+           const std::string& host_path) {
+  if (err == EINTR) return kRetry;
+  int code = FaultOf(err, call);
+  if (code < 0) return CodeOf(err, call, host_path);
+  if (ReportDeviceFault(code, device)) return kRetry;
+  return dos::kDeviceFaultBase + code;
+}
+
+bool IsPrinter(const File& file) { return file.device.rfind("LPT", 0) == 0; }
+
+// Opens a disk file with flags; the handle is filled only on success.
+int OpenDisk(File& file, const Target& target, int flags, Call call) {
+  std::string device = internal::DriveDevice(target.drive);
+  int fd = -1;
+  for (;;) {
+    fd = open(target.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) break;
+    int result = Failed(errno, call, device, target.host_path);
+    if (result != kRetry) return result;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  file.fd = fd;
+  file.child_pid = -1;
+  file.position = 0;
+  file.device = device;
+  return dos::kOk;
+}
+
+bool OffsetFits(uint64_t offset, size_t size) {
+  constexpr auto kMax =
+      static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+  return offset <= kMax && size <= kMax - offset;
+}
+
+}  // namespace
+
+int FileCreate(File& file, std::string_view name) {
+  file.fd = -1;
+  file.name = name;
+  Target target;
+  int result = internal::Resolve(name, target);
+  if (result != dos::kOk) return result;
+  if (target.is_printer) {
+    return internal::OpenPrinterDevice(target.printer, file);
+  }
+  return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
+}
+
+int FileOpen(File& file, std::string_view name, OpenMode mode) {
+  file.fd = -1;
+  file.name = name;
+  Target target;
+  int result = internal::Resolve(name, target);
+  if (result != dos::kOk) return result;
+  if (target.is_printer) {
+    if (mode == OpenMode::kReadOnly) return dos::kAccessDenied;
+    return internal::OpenPrinterDevice(target.printer, file);
+  }
+  switch (mode) {
+    case OpenMode::kReadOnly:
+      return OpenDisk(file, target, O_RDONLY, Call::kOpenRead);
+    case OpenMode::kReadWrite:
+      return OpenDisk(file, target, O_RDWR, Call::kOpenWrite);
+    case OpenMode::kAppend:
+      break;
+  }
+  result = OpenDisk(file, target, O_WRONLY, Call::kOpenWrite);
+  if (result != dos::kOk) return result;
+  uint64_t length = 0;
+  result = FileLength(file, length);
+  if (result != dos::kOk) {
+    FileClose(file);
+    return result;
+  }
+  file.position = length;
+  return dos::kOk;
+}
+
+bool FileIsOpen(const File& file) { return file.fd >= 0; }
+
+int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
+               size_t& transferred) {
+  transferred = 0;
+  if (file.fd < 0) return dos::kFileNotOpen;
+  if (IsPrinter(file)) return dos::kAccessDenied;
+  if (!OffsetFits(offset, size)) return dos::kDiskReadError;
+  for (;;) {
+    ssize_t n = pread(file.fd, data, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      transferred = static_cast<size_t>(n);
+      return transferred == size ? dos::kOk : dos::kDiskReadError;
+    }
+    int result = Failed(errno, Call::kRead, file.device, file.name);
+    if (result != kRetry) return result;
+  }
+}
+
+int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
+                size_t& transferred) {
+  transferred = 0;
+  if (file.fd < 0) return dos::kFileNotOpen;
+  if (IsPrinter(file)) {
+    int result = internal::WritePrinterDevice(
+        file, std::string_view(static_cast<const char*>(data), size));
+    if (result == dos::kOk) transferred = size;
+    return result;
+  }
+  if (!OffsetFits(offset, size)) return dos::kDiskWriteError;
+  for (;;) {
+    ssize_t n = pwrite(file.fd, data, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      transferred = static_cast<size_t>(n);
+      return transferred == size ? dos::kOk : dos::kDiskWriteError;
+    }
+    int result = Failed(errno, Call::kWrite, file.device, file.name);
+    if (result != kRetry) return result;
+  }
+}
+
+int FileWrite(File& file, std::string_view data) {
+  size_t transferred = 0;
+  int result =
+      FileWriteAt(file, file.position, data.data(), data.size(), transferred);
+  if (!IsPrinter(file)) file.position += transferred;
+  return result;
+}
+
+int FileLength(File& file, uint64_t& length) {
+  length = 0;
+  if (file.fd < 0) return dos::kFileNotOpen;
+  if (IsPrinter(file)) return dos::kOk;
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) return CodeOf(errno, Call::kRead, file.name);
+  length = static_cast<uint64_t>(st.st_size);
+  return dos::kOk;
+}
+
+int FileSync(File& file) {
+  if (file.fd < 0) return dos::kFileNotOpen;
+  if (IsPrinter(file)) return dos::kOk;
+  int synced = -1;
+  do {
+    synced = fsync(file.fd);
+  } while (synced != 0 && errno == EINTR);
+  // A file that cannot be synced (EINVAL: a special file) has nothing to
+  // wait for; a failed sync loses what was written.
+  if (synced != 0 && errno != EINVAL && errno != EROFS) {
+    return dos::kDiskWriteError;
+  }
+  return dos::kOk;
+}
+
+int FileClose(File& file) {
+  if (file.fd < 0) return dos::kInvalidHandle;
+  if (IsPrinter(file)) return internal::ClosePrinterDevice(file);
+  int closed = close(file.fd);
+  file.fd = -1;
+  // A failed close (EIO on a network file system) means lost writes. The
+  // descriptor is gone either way; EINTR leaves it closed on Linux.
+  if (closed != 0 && errno == EIO) return dos::kDiskWriteError;
+  return dos::kOk;
+}
+
+int FileDelete(std::string_view name) {
+  Target target;
+  int result = internal::Resolve(name, target);
+  if (result != dos::kOk) return result;
+  if (target.is_printer) return dos::kAccessDenied;
+  std::string device = internal::DriveDevice(target.drive);
+  for (;;) {
+    if (unlink(target.host_path.c_str()) == 0) return dos::kOk;
+    result = Failed(errno, Call::kDelete, device, target.host_path);
+    if (result != kRetry) return result;
+  }
+}
+
+bool FileExists(std::string_view name) {
+  Target target;
+  if (internal::Resolve(name, target) != dos::kOk) return false;
+  if (target.is_printer) return true;
+  struct stat st {};
+  return stat(target.host_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace platform

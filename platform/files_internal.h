@@ -1,0 +1,59 @@
+// Inside the platform layer only: what a DOS name names, and the printer
+// devices behind LPT1 and LPT2. Nothing above platform/ includes this.
+//
+// Modules, from the bottom: drives.cpp (the start directory, drive mapping
+// and name resolution), files_devices.cpp (the printer devices), files.cpp
+// (the file operations of platform/files.h), printer.cpp (the print run).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace platform::internal {
+
+// What a DOS name names: a disk file (or directory) on a drive, or one of
+// the printers.
+struct Target {
+  bool is_printer = false;
+  int printer = 0;        // 1 for LPT1 (and PRN), 2 for LPT2
+  char drive = 'C';       // the drive letter, upper case
+  std::string host_path;  // disk only: the host path
+};
+
+// Resolves name. A mapped drive whose directory is missing is a device fault
+// "not ready" on that drive, retried while the handler says so. Returns 0,
+// 3 (path not found: unmapped drive, a missing or non-directory directory
+// component, an empty component inside the name, ".", "..", NUL bytes) or
+// 152 (the fault answered with fail). A name that ends in a separator names
+// its last directory.
+int Resolve(std::string_view name, Target& target);
+
+// The printer number (1 or 2) that name names as a device, or 0. A device
+// name is LPT1, LPT2 or PRN in any case, in any directory, with or without
+// an extension or a trailing colon.
+int PrinterDeviceNumber(std::string_view name);
+
+// "B:" for drive B.
+std::string DriveDevice(char drive);
+
+// Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE for the
+// whole process, so that a printer command that exits ends nothing but its
+// own job.
+void SettlePrinterTargets();
+
+// Opens printer 1 or 2 into file (fd, child_pid, device "LPT1"/"LPT2"). A
+// target that cannot be opened or a command that cannot be started is a
+// "not ready" fault on the printer. Returns 0 or 152.
+int OpenPrinterDevice(int number, File& file);
+// Writes all of data; a write that fails is a write fault (10), a command
+// that has exited a "not ready" fault (2), where retry starts the command
+// again. Returns 0, 150 + code, or 103 when the printer is not open.
+int WritePrinterDevice(File& file, std::string_view data);
+// Closes; a command is waited for, and a command that failed (exit status
+// other than 0, or killed) is a "not ready" fault that fails whatever the
+// answer, since the job cannot be sent again. Returns 0 or 152.
+int ClosePrinterDevice(File& file);
+
+}  // namespace platform::internal
