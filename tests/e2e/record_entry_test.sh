@@ -61,6 +61,7 @@ e2e_keys Escape
 e2e_wait_exit 0
 
 # Start again: the panel offers BANKCUST; F10 opens it.
+e2e_tmux kill-session -t t
 e2e_start ruvbase
 e2e_wait_for "DATA BASE Entry Panel"
 e2e_expect_row 12 "BANKCUST"
