@@ -117,9 +117,11 @@ void DrawErrorBox(const std::vector<std::string>& lines) {
   int row = kBoxTopRow;
   WriteAt(Border(kDoubleTopLeft, kDoubleTopRight), kBoxColumn, row, attr);
   ++row;
-  const std::string side(1, static_cast<char>(kDoubleVertical));
   for (const std::string& line : lines) {
-    WriteAt(side + Centred(line) + side, kBoxColumn, row, attr);
+    std::string boxed(1, static_cast<char>(kDoubleVertical));
+    boxed += Centred(line);
+    boxed += static_cast<char>(kDoubleVertical);
+    WriteAt(boxed, kBoxColumn, row, attr);
     ++row;
   }
   WriteAt(Border(kDoubleBottomLeft, kDoubleBottomRight), kBoxColumn, row, attr);
