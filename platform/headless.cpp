@@ -112,7 +112,10 @@ void UseHeadless() {
   internal::SetDriver(&kHeadless);
 }
 
-void SetColorTerminal(bool c) { color = c; }
+void SetColorTerminal(bool c) {
+  color = c;
+  SetCursorShape(c ? 0x0607 : 0x0C0D);
+}
 
 void PushKey(Key key) { script.push_back(key); }
 void PushChar(char ch) {

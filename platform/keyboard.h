@@ -10,7 +10,9 @@
 // Alt+0 also give F1..F9 and F10. Typed characters outside ASCII arrive as
 // their code page 437 code, or are dropped.
 //
-// Polling and reading show the grid on the terminal first.
+// Polling and reading show the grid on the terminal first. Without a
+// terminal (before StartTerminal, after EndTerminal) no key is ever waiting
+// and reading one runs the hangup handler (below).
 #pragma once
 
 #include <cstdint>

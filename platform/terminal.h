@@ -32,17 +32,37 @@ struct Cell {
 // --- Start and end -------------------------------------------------------
 
 // Takes over the user's terminal with the real driver. Returns false (and
-// leaves the process as it was) when standard input/output is no terminal.
+// leaves the process as it was) when standard input/output is no terminal
+// or the terminal type is unknown. On a monochrome screen the cursor shape
+// becomes 0x0C0D.
+//
+// While the terminal is smaller than 80 x 25 (it is asked once to take that
+// size) a one-line notice stands in for the grid, and keys typed meanwhile
+// are dropped, so that nothing happens unseen; a resize repaints. A
+// larger terminal shows the grid at its top left.
 bool StartTerminal();
 
 // Gives the terminal back in its normal mode. The last grid stays visible on
 // the normal screen (a blank grid leaves a cleared screen), with the cursor
 // where the program left it. Safe to call more than once and without a
-// started driver. Also runs on exit and on fatal signals.
+// started driver. Also runs on exit and on fatal signals (the signal then
+// takes its course). Afterwards there is no driver: nothing is shown and
+// reading a key runs the hangup handler (keyboard.h). The headless driver
+// stays in place.
 void EndTerminal();
 
+// The program's end routine: EndTerminal runs it once, before it gives the
+// terminal back, however the program ends (Shutdown, exit, a fatal signal,
+// a hangup). Setting one returns the routine it replaces, which the new one
+// calls when it is done: routines form a chain, the last set running first.
+// Since a signal may run it, a routine only puts state back (no files, no
+// keys). A routine that has run is gone; set it again for a later end.
+using EndRoutine = void (*)();
+EndRoutine SetEndRoutine(EndRoutine routine);
+
 // True when a colour screen is in use: the terminal has at least 8 colours
-// and NO_COLOR is unset or empty. Headless: as set by testing.h.
+// and NO_COLOR is unset or empty. Headless: as set by testing.h. False
+// without a driver.
 bool ColorTerminal();
 
 // --- The grid --------------------------------------------------------------

@@ -85,16 +85,16 @@ void WriteAll(int fd, std::string_view data) {
 
 // --- Signals ---------------------------------------------------------------
 
-void OnFatalSignal(int sig) {
+void OnFatalSignal(int sig, siginfo_t* info, void* /*context*/) {
   EndTerminal();
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     if (kFatalSignals[i] == sig) sigaction(sig, &old_actions[i], nullptr);
   }
   // A fault happens again on return and reaches the previous handler (or
-  // the default action); anything else is raised again.
-  if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) {
-    raise(sig);
-  }
+  // the default action); a signal that was sent is raised again.
+  const bool fault =
+      sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
 void OnHangup(int /*sig*/) { hangup_signalled = 1; }
@@ -104,8 +104,8 @@ void InstallHandlers() {
   handlers_installed = true;
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND;
-  sa.sa_handler = OnFatalSignal;
+  sa.sa_flags = SA_RESETHAND | SA_SIGINFO;
+  sa.sa_sigaction = OnFatalSignal;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     sigaction(kFatalSignals[i], nullptr, &old_actions[i]);
     if (old_actions[i].sa_handler == SIG_IGN) continue;  // left ignored
@@ -545,6 +545,7 @@ void CursesEnd() {
   }
   active = false;
   suspended = false;
+  internal::SetDriver(nullptr);
   ending = 0;
 }
 
@@ -607,6 +608,7 @@ bool StartTerminal() {
   leaveok(stdscr, FALSE);
   set_escdelay(kEscDelayMs);
   ChooseColors();
+  if (mode == ColorMode::kMono) SetCursorShape(0x0C0D);
   DefineExtraKeys();
   cursor_style = StringCap("Ss");
   static bool exit_hook = false;

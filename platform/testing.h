@@ -24,6 +24,8 @@ namespace platform::testing {
 // beeps, the clock fixed at 5 March 1990 14:07:00, a colour screen.
 void UseHeadless();
 
+// A colour or monochrome screen, with its start-up cursor shape (0x0607 or
+// 0x0C0D).
 void SetColorTerminal(bool color);
 
 // Scripted keys, typed when the program asks for a key.

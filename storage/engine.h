@@ -4,7 +4,13 @@
 //
 // Ordinary outcomes (found, opened, inserted, deleted, not at the end) are
 // reported in EngineOk. Every other failure ends the program from inside the
-// call: the report file RUVBASE.ERR, the error box, a key, exit code 0.
+// call: the report file RUVBASE.ERR, the error box, a key, exit code 0. This
+// includes damaged files: no content of a data or index file makes the
+// engine reach outside its buffers or loop for ever; what it cannot make
+// sense of ends in the fatal error path.
+//
+// Record numbers and page numbers are 32-bit signed. Record 0 of every file
+// is its header; the caller's records are 1 and up.
 #pragma once
 
 #include <cstdint>
@@ -16,35 +22,78 @@ constexpr uint16_t MaxDataRecSize = 284;
 constexpr uint16_t MinDataRecSize = 14;
 constexpr int MaxKeyLen = 25;
 
+constexpr int ItemsPerPage = 60;
+constexpr int HalfPage = 30;
+constexpr int PageStackPages = 31;
+
 // Outcome of the most recent engine operation that sets it.
 extern bool EngineOk;
 
-// Allocates the page stack and work buffer; a shortfall is fatal (1005).
-// Called once at program start.
+// Allocates the page stack and work buffer; a shortfall is fatal (1005,
+// with the initialisation box). Called once at program start, before any
+// other engine call.
 void InitEngine();
 
-// A counted string of up to MaxKeyLen characters.
+// A counted string of up to MaxKeyLen characters (bytes of code page 437,
+// compared as unsigned values).
 using KeyString = std::string;
+
+// ---------------------------------------------------------------------------
+// Data files
+//
+// A data file is a sequence of records of RecordSize bytes; record n starts
+// at byte n x RecordSize. Record 0 is the header: FreeHead (int32, -1 when no
+// record is free), FreeCount (int32), RootPage (int32, 0 in a data file),
+// RecordSize (uint16), zeros. A deleted record holds the number of the next
+// free record (or -1) in its first 4 bytes; the record deleted last is
+// reused first. The header reaches the disk only at CloseFile.
+// ---------------------------------------------------------------------------
 
 // The handle of one open data file; the caller owns it, the engine fills it.
 struct DataFile {
-  platform::File Stream;
-  int32_t FreeHead = 0;
-  int32_t FreeCount = 0;
-  int32_t RootPage = 0;
+  platform::File Stream;  // also keeps the name error reports show
+  int32_t FreeHead = 0;   // first free record, -1 when none
+  int32_t FreeCount = 0;  // records on the free list
+  int32_t RootPage = 0;   // root page of an index file; 0 in data files
   uint16_t RecordSize = 0;
-  int32_t SlotCount = 0;
+  int32_t SlotCount = 0;  // records in the file, header included
 };
 
+// Creates (or empties) the file and writes its header; the file stays
+// open. EngineOk false when the platform refused to create it. A record
+// size above MaxDataRecSize (1000) or below MinDataRecSize (1001) is fatal.
 void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
+// Opens an existing file and loads its header. EngineOk false when the
+// platform refused to open it. Size limits as MakeFile; a file made with
+// another record size is fatal (1003).
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
+// Writes the header back and closes the file.
 void CloseFile(DataFile& file);
+// Stores the record in the most recently freed slot, or appends it, and
+// returns its number.
 void AddRec(DataFile& file, int32_t& record_number, const void* record);
+// Puts a record in use on the free list.
 void DeleteRec(DataFile& file, int32_t record_number);
+// Read and overwrite record 1 .. SlotCount - 1 (RecordSize bytes). A record
+// beyond the end is fatal (100 reading, 101 writing).
 void GetRec(DataFile& file, int32_t record_number, void* record);
 void PutRec(DataFile& file, int32_t record_number, const void* record);
+// SlotCount (header and deleted slots included).
 int32_t RecSlots(const DataFile& file);
+// Records in use: SlotCount - FreeCount - 1.
 int32_t LiveRecs(const DataFile& file);
+
+// ---------------------------------------------------------------------------
+// Index files
+//
+// An index file is a data file whose records are the pages of a B-tree of
+// order 30 (30 to 60 items a page, the root 1 to 60; every key stored once;
+// inner pages carry record numbers too). Record size 545 + 60 x KeyLength.
+// Pages are read and written through one page stack of 31 pages shared by
+// all open indexes; changed pages reach the disk when evicted or at
+// CloseIndex. One file must never be open through two handles at once, and a
+// handle must be closed before its variable is made or opened again.
+// ---------------------------------------------------------------------------
 
 constexpr int PositionSteps = 13;
 
@@ -59,24 +108,50 @@ struct IndexFile {
   DataFile Data;
   bool DuplicatesAllowed = false;
   uint8_t KeyLength = 0;
-  int32_t Root = 0;
-  int32_t Depth = 0;
+  int32_t Root = 0;   // root page, 0 for an empty index
+  int32_t Depth = 0;  // steps of Position in use; 0 = no current position
   PositionStep Position[PositionSteps + 1];  // steps 1..13; 0 unused
 };
 
+// Creates (or empties) an index file, left open with no current position.
+// Every failure is fatal: the platform's code, or 1002 for a key length
+// above MaxKeyLen. EngineOk true.
 void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates);
+// Opens an existing index file with the key length and duplicates choice it
+// was made with. EngineOk false when the platform refused to open it; 1002
+// for a key length above MaxKeyLen, 1004 for a file of another page size.
 void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates);
+// Writes back and releases the handle's cached pages, stores the root in the
+// header and closes the file.
 void CloseIndex(IndexFile& index);
 
-// Search and traversal; keys are shortened in place to KeyLength.
+// Search and traversal. FindKey and SearchKey shorten the caller's key in
+// place to KeyLength. Keys order byte by byte (a prefix first); in an index
+// with duplicates equal keys order by record number.
+//
+// FindKey: the entry with exactly this key (with duplicates, the one with
+// the smallest record number). Not found: without duplicates the key and
+// record number stay and a following NextKey gives the next greater entry;
+// with duplicates they hold the next greater entry, if any.
 void FindKey(IndexFile& index, int32_t& record_number, KeyString& key);
+// SearchKey: the first entry whose key is not less than the key; EngineOk
+// false (no position) when every key is smaller.
 void SearchKey(IndexFile& index, int32_t& record_number, KeyString& key);
+// The entry after (before) the current one; the first (last) entry when
+// there is no position. At the end EngineOk is false, the position is gone
+// and key and record number are unchanged, so the next call starts again
+// from the far end.
 void NextKey(IndexFile& index, int32_t& record_number, KeyString& key);
 void PrevKey(IndexFile& index, int32_t& record_number, KeyString& key);
+// Forgets the current position.
 void ResetKey(IndexFile& index);
 
-// Insertion and deletion.
+// Insertion and deletion; both shorten the key in place and leave no
+// current position. AddKey: EngineOk false when an equal entry exists (same
+// key, or with duplicates same key and record number). DeleteKey: EngineOk
+// false when there is no equal entry; on success record_number receives the
+// removed entry's record number.
 void AddKey(IndexFile& index, int32_t record_number, KeyString& key);
 void DeleteKey(IndexFile& index, int32_t& record_number, KeyString& key);

@@ -27,6 +27,7 @@ TEST_F(GridTest, StartsBlankWithDefaults) {
   EXPECT_TRUE(ColorTerminal());
   testing::SetColorTerminal(false);
   EXPECT_FALSE(ColorTerminal());
+  EXPECT_EQ(GetCursorShape(), 0x0C0D);  // a monochrome screen's cursor
 }
 
 TEST_F(GridTest, OutOfRangeCellsAreIgnored) {

@@ -16,12 +16,13 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_SOCK="ruve2e-$$-$RANDOM"
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ruvbase-e2e.XXXXXX")
 E2E_NAME=$(basename "$0" .sh)
+E2E_EXIT_FILE="$E2E_DIR.exit"
 
 e2e_tmux() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
 
 e2e_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
-  if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR"; fi
+  if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR" "$E2E_EXIT_FILE"; fi
 }
 trap e2e_cleanup EXIT
 
@@ -46,14 +47,18 @@ e2e_program() {
 
 # e2e_start NAME [ARGS...]: starts the program in the test directory.
 # Extra environment: set E2E_ENV="VAR=value VAR2=value" before the call.
+# A small shell runs the program and notes its exit code for e2e_wait_exit
+# (tmux does not always collect the exit status of a pane's process).
 e2e_start() {
   local prog
   prog=$(e2e_program "$1") || exit 1
   shift
+  rm -f "$E2E_EXIT_FILE"
   local cmd
   cmd=$(printf '%q ' "$prog" "$@")
+  local script="$cmd; code=\$?; echo \$code > $(printf '%q' "$E2E_EXIT_FILE"); exit \$code"
   e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" \
-    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} $cmd"
+    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$script")"
   e2e_tmux set-option -t t remain-on-exit on >/dev/null
   e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
   e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
@@ -102,17 +107,11 @@ e2e_wait_exit() {
   local want=$1 limit=${2:-$E2E_TIMEOUT}
   local end=$((SECONDS + limit))
   while [ $SECONDS -lt $end ]; do
-    if [ "$(e2e_tmux display-message -p -t t '#{pane_dead}')" = 1 ]; then
-      # tmux may mark the pane dead (end of its output) a moment before it
-      # has collected the exit status.
-      local got sig
-      got=$(e2e_tmux display-message -p -t t '#{pane_dead_status}')
-      sig=$(e2e_tmux display-message -p -t t '#{pane_dead_signal}')
-      [ -n "$sig" ] && e2e_fail "killed by signal $sig, expected exit code $want"
-      if [ -n "$got" ]; then
-        [ "$got" = "$want" ] || e2e_fail "exit code $got, expected $want"
-        return 0
-      fi
+    if [ -s "$E2E_EXIT_FILE" ]; then
+      local got
+      got=$(cat "$E2E_EXIT_FILE")
+      [ "$got" = "$want" ] || e2e_fail "exit code $got, expected $want"
+      return 0
     fi
     sleep 0.05
   done

@@ -1,0 +1,222 @@
+// Data files: fixed-length records addressed by number, a header record and
+// a stack of deleted records that are reused before the file grows.
+
+#include <cstring>
+#include <limits>
+
+#include "platform/files.h"
+#include "storage/engine_internal.h"
+#include "storage/little_endian.h"
+
+namespace {
+
+constexpr size_t kNameLimit = 66;
+
+// Header fields at their offsets in record 0.
+constexpr int kFreeHeadAt = 0;
+constexpr int kFreeCountAt = 4;
+constexpr int kRootPageAt = 8;
+constexpr int kRecordSizeAt = 12;
+constexpr int kHeaderSize = 14;
+
+// The positioning step of a record transfer: with positioned transfers it
+// can only fail on a handle that is not open.
+int PositionResult(const DataFile& file) {
+  return platform::FileIsOpen(file.Stream) ? 0 : platform::dos::kFileNotOpen;
+}
+
+uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
+  return static_cast<uint64_t>(record_number) * file.RecordSize;
+}
+
+// One positioned read of a whole record; false when no record came.
+bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
+  if (record_number < 0) return false;
+  ++TestState.reads;
+  size_t transferred = 0;
+  const int result =
+      platform::FileReadAt(file.Stream, RecordOffset(file, record_number),
+                           record, file.RecordSize, transferred);
+  return result == 0 && transferred == file.RecordSize;
+}
+
+// One positioned write of a whole record; false when no record went.
+bool WriteRecord(DataFile& file, int32_t record_number, const void* record) {
+  if (record_number < 0) return false;
+  if (TestState.writes_left == 0) return false;
+  if (TestState.writes_left > 0) --TestState.writes_left;
+  ++TestState.writes;
+  size_t transferred = 0;
+  const int result =
+      platform::FileWriteAt(file.Stream, RecordOffset(file, record_number),
+                            record, file.RecordSize, transferred);
+  return result == 0 && transferred == file.RecordSize;
+}
+
+void CheckRecordSize(const DataFile& file, uint16_t record_size) {
+  if (record_size > MaxDataRecSize) {
+    EngineStatus = 1000;
+  } else if (record_size < MinDataRecSize) {
+    EngineStatus = 1001;
+  }
+  CheckStatus(file, 0);
+}
+
+void StoreHeaderFields(const DataFile& file) {
+  std::memset(WorkBuffer, 0, WorkBufferSize);
+  StoreI32(WorkBuffer + kFreeHeadAt, file.FreeHead);
+  StoreI32(WorkBuffer + kFreeCountAt, file.FreeCount);
+  StoreI32(WorkBuffer + kRootPageAt, file.RootPage);
+  StoreU16(WorkBuffer + kRecordSizeAt, file.RecordSize);
+}
+
+}  // namespace
+
+// --- Steps shared with the index files ----------------------------------
+
+std::string BindName(DataFile& file, const std::string& name) {
+  std::string bound = name.substr(0, kNameLimit);
+  file.Stream.name = bound;
+  return bound;
+}
+
+void InitHeader(DataFile& file, uint16_t record_size) {
+  file.FreeHead = -1;
+  file.RecordSize = record_size;
+  StoreHeaderFields(file);
+  PutRec(file, 0, WorkBuffer);
+  CheckStatus(file, 0);
+  file.SlotCount = 1;
+  EngineOk = true;
+}
+
+void ReadHeader(DataFile& file, uint16_t record_size) {
+  file.RecordSize = record_size;
+  GetRec(file, 0, WorkBuffer);
+  file.FreeHead = LoadI32(WorkBuffer + kFreeHeadAt);
+  file.FreeCount = LoadI32(WorkBuffer + kFreeCountAt);
+  file.RootPage = LoadI32(WorkBuffer + kRootPageAt);
+  file.RecordSize = LoadU16(WorkBuffer + kRecordSizeAt);
+  uint64_t length = 0;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
+  CheckStatus(file, 0);
+  const uint64_t slots = length / record_size;
+  if (slots > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    FailWith(file, damage::kTooLarge, 0);
+  }
+  file.SlotCount = static_cast<int32_t>(slots);
+}
+
+void CheckHeaderFreeList(const DataFile& file) {
+  const bool empty_list = file.FreeHead == -1 && file.FreeCount == 0;
+  const bool sound_list =
+      file.FreeHead >= 1 && file.FreeHead < file.SlotCount &&
+      file.FreeCount >= 1 && file.FreeCount <= file.SlotCount - 1;
+  if (!empty_list && !sound_list) FailWith(file, damage::kFreeList, 0);
+}
+
+void WriteHeader(DataFile& file) {
+  StoreHeaderFields(file);
+  PutRec(file, 0, WorkBuffer);
+}
+
+int32_t TakeFreeRecord(DataFile& file) {
+  if (file.FreeHead == -1) {
+    if (file.SlotCount == std::numeric_limits<int32_t>::max()) {
+      FailWith(file, damage::kTooLarge, file.SlotCount);
+    }
+    return file.SlotCount++;
+  }
+  // A sound list holds FreeCount links, each to a record 1..SlotCount-1;
+  // anything else would hand out the header, a record outside the file, or
+  // go round in a circle.
+  const int32_t n = file.FreeHead;
+  if (n < 1 || n >= file.SlotCount || file.FreeCount < 1) {
+    FailWith(file, damage::kFreeList, n);
+  }
+  GetRec(file, n, WorkBuffer);
+  const int32_t next = LoadI32(WorkBuffer);
+  if (next != -1 && (next < 1 || next >= file.SlotCount)) {
+    FailWith(file, damage::kFreeList, n);
+  }
+  file.FreeHead = next;
+  --file.FreeCount;
+  return n;
+}
+
+// --- Operations ------------------------------------------------------------
+
+void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+  EngineStatus = 0;
+  NamedOperation op("MakeFile");
+  file = DataFile{};
+  const std::string bound = BindName(file, name);
+  EngineOk = platform::FileCreate(file.Stream, bound) == 0;
+  file.Stream.name = bound;
+  if (!EngineOk) return;
+  CheckRecordSize(file, record_size);
+  InitHeader(file, record_size);
+}
+
+void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
+  NamedOperation op("OpenFile");
+  file = DataFile{};
+  const std::string bound = BindName(file, name);
+  EngineStatus = static_cast<uint16_t>(
+      platform::FileOpen(file.Stream, bound, platform::OpenMode::kReadWrite));
+  file.Stream.name = bound;
+  EngineOk = EngineStatus == 0;
+  if (!EngineOk) return;
+  CheckRecordSize(file, record_size);
+  ReadHeader(file, record_size);
+  if (file.RecordSize != record_size) {
+    EngineStatus = 1003;
+    CheckStatus(file, 0);
+  }
+  CheckHeaderFreeList(file);
+}
+
+void CloseFile(DataFile& file) {
+  NamedOperation op("CloseFile");
+  WriteHeader(file);
+  EngineStatus = static_cast<uint16_t>(platform::FileClose(file.Stream));
+  CheckStatus(file, 0);
+}
+
+void AddRec(DataFile& file, int32_t& record_number, const void* record) {
+  NamedOperation op("AddRec");
+  record_number = TakeFreeRecord(file);
+  PutRec(file, record_number, record);
+}
+
+void DeleteRec(DataFile& file, int32_t record_number) {
+  NamedOperation op("DeleteRec");
+  std::memset(WorkBuffer, 0, file.RecordSize);
+  StoreI32(WorkBuffer, file.FreeHead);
+  PutRec(file, record_number, WorkBuffer);
+  file.FreeHead = record_number;
+  ++file.FreeCount;
+}
+
+void GetRec(DataFile& file, int32_t record_number, void* record) {
+  NamedOperation op("GetRec");
+  EngineStatus = static_cast<uint16_t>(PositionResult(file));
+  CheckStatus(file, record_number);
+  EngineStatus = ReadRecord(file, record_number, record) ? 0 : 100;
+  CheckStatus(file, record_number);
+}
+
+void PutRec(DataFile& file, int32_t record_number, const void* record) {
+  NamedOperation op("PutRec");
+  EngineStatus = static_cast<uint16_t>(PositionResult(file));
+  CheckStatus(file, record_number);
+  EngineStatus = WriteRecord(file, record_number, record) ? 0 : 101;
+  CheckStatus(file, record_number);
+}
+
+int32_t RecSlots(const DataFile& file) { return file.SlotCount; }
+
+int32_t LiveRecs(const DataFile& file) {
+  return file.SlotCount - file.FreeCount - 1;
+}

@@ -1,0 +1,179 @@
+// What the engine's modules share among themselves: the engine state, the
+// named-operation bookkeeping, the check point and the fatal path, the work
+// buffer, the free-list step, and the page stack with its page operations.
+// Nothing outside storage/ includes this (tests do).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "storage/engine.h"
+
+// --- Engine state ----------------------------------------------------------
+
+// Error code of the most recent file step; non-zero at a check point means a
+// fatal error.
+extern uint16_t EngineStatus;
+
+constexpr int WorkBufferSize = 2054;
+// Scratch record buffer: header records, free-list links, packed pages.
+extern uint8_t* WorkBuffer;
+
+// Codes of the engine's own for damaged files (no text in the error table).
+namespace damage {
+// An index page holds more than 60 items, or none where a page in use is
+// expected; or a sibling page holds fewer than 30.
+constexpr uint16_t kItemCount = 1010;
+// An item's key length byte exceeds the index's key length.
+constexpr uint16_t kKeyLength = 1011;
+// A page number below 1 where a page is expected, or a page whose child
+// links mix leaf (0) and inner (non-zero) links.
+constexpr uint16_t kChildLink = 1012;
+// A page links back to a page above it on the current path (or a sibling
+// is the page itself).
+constexpr uint16_t kCycle = 1013;
+// The tree is deeper than the 13 steps of a position.
+constexpr uint16_t kTooDeep = 1014;
+// The free list: the header's FreeHead/FreeCount do not agree with the
+// file, a link leads outside the file or to record 0, the list is longer
+// than FreeCount (a circle), or it hands out a page that is in use.
+constexpr uint16_t kFreeList = 1015;
+// The file holds more records than 32-bit record numbers can address.
+constexpr uint16_t kTooLarge = 1016;
+}  // namespace damage
+
+// --- Named operations ----------------------------------------------------
+
+void EnterOperation(std::string_view name);
+void LeaveOperation();
+
+// Enters the named operation for its lifetime (every way out leaves it).
+class NamedOperation {
+ public:
+  explicit NamedOperation(std::string_view name) { EnterOperation(name); }
+  ~NamedOperation() { LeaveOperation(); }
+  NamedOperation(const NamedOperation&) = delete;
+  NamedOperation& operator=(const NamedOperation&) = delete;
+};
+
+// The check point: returns when EngineStatus is 0; otherwise reports the
+// failure with the file's name and the record number and ends the program.
+void CheckStatus(const DataFile& file, int32_t record_number);
+
+// Sets EngineStatus to the code and fails at the check point.
+[[noreturn]] void FailWith(const DataFile& file, uint16_t code,
+                           int32_t record_number);
+
+// The fatal path: report file, error box, key, exit code 0.
+[[noreturn]] void FatalError(const std::string& file_name,
+                             int32_t record_number);
+
+// --- Data file steps shared with the index files -----------------------
+
+// Binds the handle's stream to the name (its first 66 characters).
+std::string BindName(DataFile& file, const std::string& name);
+// Header steps: InitHeader (new file), ReadHeader (load at open, with
+// SlotCount from the file length), WriteHeader (store at close).
+void InitHeader(DataFile& file, uint16_t record_size);
+void ReadHeader(DataFile& file, uint16_t record_size);
+void WriteHeader(DataFile& file);
+// Checks the loaded header's free list against the file length.
+void CheckHeaderFreeList(const DataFile& file);
+// Chooses the slot for a new record: the head of the free list, else the
+// end of the file.
+int32_t TakeFreeRecord(DataFile& file);
+
+// --- Index pages and the page stack --------------------------------------
+
+struct PageItem {
+  int32_t RecordRef = 0;
+  int32_t ChildPage = 0;
+  uint8_t KeyLen = 0;
+  uint8_t Key[MaxKeyLen] = {};
+};
+
+// A page in memory. Items are numbered 1 to 60; Items[0] is unused.
+struct IndexPage {
+  uint8_t ItemCount = 0;
+  int32_t LeftChild = 0;
+  PageItem Items[ItemsPerPage + 1];
+};
+
+struct PageEntry {
+  IndexPage Page;
+  IndexFile* Owner = nullptr;  // none: a free entry
+  int32_t PageNumber = 0;
+  bool Dirty = false;
+};
+
+// Entries 1..31; entry 0 is unused.
+extern PageEntry* PageStack;
+// Entry numbers from least (position 1) to most recently used (31).
+extern uint8_t* RecencyList;
+
+// Allocates the page stack, the recency list and the work buffer once;
+// false when the memory is not there. Every call resets them: all entries
+// free, recency 1..31, the work buffer zero.
+bool AllocateEngineMemory();
+
+// The on-disk record size of an index with key length k.
+constexpr uint16_t IndexRecordSize(int key_length) {
+  return static_cast<uint16_t>((key_length + 9) * ItemsPerPage + 5);
+}
+
+// The entry holding page n of the index (loaded if not cached), made most
+// recently used. The page's counts and links are checked on loading.
+int FetchPage(IndexFile& index, int32_t page_number);
+// A new page number and an entry for it; the caller fills it and marks it
+// dirty. Sets page_number.
+int AllocatePage(IndexFile& index, int32_t& page_number);
+inline void MarkDirty(int entry) { PageStack[entry].Dirty = true; }
+// Frees the page's record (on its file's free list) and its entry.
+void ReleasePage(int entry);
+// Writes back every dirty page of the index and frees its entries.
+void FlushIndexPages(IndexFile& index);
+// Frees the index's entries without writing them (a handle variable about to
+// be made or opened afresh).
+void DiscardIndexPages(const IndexFile& index);
+
+inline IndexPage& PageOf(int entry) { return PageStack[entry].Page; }
+
+// The child to the right of item i (i = 0: LeftChild).
+inline int32_t ChildOf(const IndexPage& page, int i) {
+  return i == 0 ? page.LeftChild : page.Items[i].ChildPage;
+}
+
+// Fails with damage::kItemCount unless the page holds 1 to 60 items.
+void CheckPageInUse(IndexFile& index, int entry);
+
+// KeyOrder of the entry (key, r) against an item: < 0, 0, > 0.
+int KeyOrder(const IndexFile& index, const KeyString& key, int32_t r,
+             const PageItem& item);
+
+// The page search: found (item M equal) or H, the items smaller than the
+// entry. The page must hold at least one item.
+struct PageSearchResult {
+  bool Found;
+  int M;
+  int H;
+};
+PageSearchResult SearchPage(const IndexFile& index, const IndexPage& page,
+                            const KeyString& key, int32_t r);
+
+// Cuts the key to the index's key length.
+void ShortenKey(const IndexFile& index, KeyString& key);
+
+// The key of an item as a counted string.
+KeyString ItemKey(const PageItem& item);
+void SetItemKey(PageItem& item, const KeyString& key);
+
+// --- Test hooks' state ------------------------------------------------------
+
+struct EngineTestState {
+  bool allocation_fails = false;
+  int64_t reads = 0;
+  int64_t writes = 0;
+  int64_t writes_left = -1;  // -1: no limit
+};
+extern EngineTestState TestState;

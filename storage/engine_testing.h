@@ -1,0 +1,54 @@
+// Test hooks of the engine: a failing start-up allocation, a disk that fills
+// up, counts of the record transfers the engine asks of the file layer, and
+// views of pages and of the page stack that disturb nothing. Not used by the
+// program itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/engine.h"
+
+// The next InitEngine finds no memory for its buffers (error 1005).
+void SetEngineAllocationFailsForTest(bool fails);
+
+// Positioned record reads and writes handed to the file layer since the
+// last reset.
+struct EngineIoCounts {
+  int64_t reads = 0;
+  int64_t writes = 0;
+};
+EngineIoCounts EngineIoCountsForTest();
+void ResetEngineIoCountsForTest();
+
+// After this many more record writes every write transfers nothing, as on a
+// full disk; -1 lifts the limit.
+void SetEngineWritesLeftForTest(int64_t writes);
+
+uint16_t EngineStatusForTest();
+
+// A page as the engine currently sees it: the cached copy if the page stack
+// holds it, else the record on disk. Neither the page stack nor the counts
+// change. False when the page cannot be read.
+struct TestPageItem {
+  int32_t RecordRef = 0;
+  int32_t ChildPage = 0;
+  std::string Key;
+};
+struct TestPage {
+  int ItemCount = 0;
+  int32_t LeftChild = 0;
+  std::vector<TestPageItem> Items;  // the ItemCount items in use
+};
+bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
+                          TestPage& page);
+
+// One page stack entry (1..31) and the recency list (positions 1..31).
+struct TestPageStackEntry {
+  const IndexFile* Owner = nullptr;
+  int32_t PageNumber = 0;
+  bool Dirty = false;
+};
+TestPageStackEntry PageStackEntryForTest(int entry);
+int RecencyListForTest(int position);

@@ -1,0 +1,56 @@
+// Index files: made, opened and closed; their pages live in the page stack.
+
+#include "platform/files.h"
+#include "storage/engine_internal.h"
+
+void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
+               uint8_t duplicates) {
+  NamedOperation op("MakeIndex");
+  DiscardIndexPages(index);
+  index = IndexFile{};
+  const uint16_t record_size = IndexRecordSize(key_length);
+  const std::string bound = BindName(index.Data, name);
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileCreate(index.Data.Stream, bound));
+  index.Data.Stream.name = bound;
+  if (key_length > MaxKeyLen) EngineStatus = 1002;
+  CheckStatus(index.Data, 0);
+  InitHeader(index.Data, record_size);
+  index.DuplicatesAllowed = duplicates != 0;
+  index.KeyLength = key_length;
+}
+
+void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
+               uint8_t duplicates) {
+  NamedOperation op("OpenIndex");
+  const uint16_t record_size = IndexRecordSize(key_length);
+  DiscardIndexPages(index);
+  index = IndexFile{};
+  const std::string bound = BindName(index.Data, name);
+  EngineStatus = static_cast<uint16_t>(platform::FileOpen(
+      index.Data.Stream, bound, platform::OpenMode::kReadWrite));
+  index.Data.Stream.name = bound;
+  EngineOk = EngineStatus == 0;
+  if (!EngineOk) return;
+  if (key_length > MaxKeyLen) {
+    EngineStatus = 1002;
+    CheckStatus(index.Data, 0);
+  }
+  ReadHeader(index.Data, record_size);
+  if (index.Data.RecordSize != record_size) {
+    EngineStatus = 1004;
+    CheckStatus(index.Data, 0);
+  }
+  CheckHeaderFreeList(index.Data);
+  index.DuplicatesAllowed = duplicates != 0;
+  index.KeyLength = key_length;
+  index.Root = index.Data.RootPage;
+  index.Depth = 0;
+}
+
+void CloseIndex(IndexFile& index) {
+  NamedOperation op("CloseIndex");
+  FlushIndexPages(index);
+  index.Data.RootPage = index.Root;
+  CloseFile(index.Data);
+}
