@@ -4,9 +4,6 @@ void SelectDataBase() {}
 void RecordEntry(std::string_view /*mode*/) {}
 void DosCommandShell() {}
 void FindRecord(char /*order*/) {}
-void ColorPanel() {}
-void OptionPanel() {}
-void PrintOptionPanel() {}
 void ExportList() {}
 void BrowseList() {}
 void PrintList() {}

@@ -15,6 +15,7 @@
 #include "config/parameter_file.h"
 #include "config/settings.h"
 #include "platform/files.h"
+#include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
@@ -245,7 +246,7 @@ TEST_F(OptionPanelsTest, OptionAndPrintPanelsShowLabelsValuesAndNotes) {
   const int low = DisplayLowAttr;
   const int modify = ModifyAttr;
   SupplyDate = false;
-  UpdateClock = true;
+  EliminateSnow = true;
   LabelIndent = "   ";
   Then([&] {
     ExpectSpots({
@@ -255,10 +256,10 @@ TEST_F(OptionPanelsTest, OptionAndPrintPanelsShowLabelsValuesAndNotes) {
         {57, 7, "N", modify},
         {60, 7, "(Y or N)", low},
         {14, 9, "Constantly Update Time/Date On Screen", low},
-        {57, 9, "Y", modify},
+        {57, 9, "N", modify},
         {57, 11, "Y", modify},
         {14, 13, "Eliminate Snow With Some Color Cards ", low},
-        {57, 13, "N", modify},
+        {57, 13, "Y", modify},
         {60, 13, "(Y or N)", low},
         {14, 14, "(Will Slow Down Screen Displays)  ", low},
     });
