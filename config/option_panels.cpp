@@ -172,8 +172,8 @@ void RunPanel(const Panel& panel) {
     while (!repaint) {
       const PanelField& field = panel.fields[static_cast<size_t>(index - 1)];
       std::string& text = texts[static_cast<size_t>(index - 1)];
-      EditField(text, panel.max_length, field.field_column, field.row,
-                FieldKey, panel.mode);
+      EditField(text, panel.max_length, field.field_column, field.row, FieldKey,
+                panel.mode);
       if (panel.esc_before_check && FieldKey == kFieldKeyEsc) return;
       if (const char* refusal = CheckField(field, text)) {
         ShowMessage(refusal, true);
@@ -267,14 +267,14 @@ struct ColorBinding {
 // In field order; the foreground half of a role comes before its
 // background half.
 constexpr ColorBinding kColorBindings[] = {
-    {&BoxOutlineAttr, Half::kWhole},    {&BoxInsertAttr, Half::kWhole},
-    {&ArrowAttr, Half::kWhole},         {&ErrorMessageAttr, Half::kWhole},
-    {&DisplayHighAttr, Half::kWhole},   {&DisplayLowAttr, Half::kWhole},
-    {&MenuHighAttr, Half::kWhole},      {&MenuLowAttr, Half::kWhole},
-    {&InfoHighAttr, Half::kWhole},      {&InfoLowAttr, Half::kWhole},
-    {&ModifyAttr, Half::kForeground},   {&ModifyAttr, Half::kBackground},
-    {&HeaderAttr, Half::kForeground},   {&HeaderAttr, Half::kBackground},
-    {&PromptAttr, Half::kForeground},   {&PromptAttr, Half::kBackground},
+    {&BoxOutlineAttr, Half::kWhole},  {&BoxInsertAttr, Half::kWhole},
+    {&ArrowAttr, Half::kWhole},       {&ErrorMessageAttr, Half::kWhole},
+    {&DisplayHighAttr, Half::kWhole}, {&DisplayLowAttr, Half::kWhole},
+    {&MenuHighAttr, Half::kWhole},    {&MenuLowAttr, Half::kWhole},
+    {&InfoHighAttr, Half::kWhole},    {&InfoLowAttr, Half::kWhole},
+    {&ModifyAttr, Half::kForeground}, {&ModifyAttr, Half::kBackground},
+    {&HeaderAttr, Half::kForeground}, {&HeaderAttr, Half::kBackground},
+    {&PromptAttr, Half::kForeground}, {&PromptAttr, Half::kBackground},
 };
 static_assert(std::size(kColorBindings) == std::size(kColorFields));
 
@@ -302,8 +302,7 @@ int TakeOverColors(const FieldTexts& texts) {
   for (const int fore : kColorPairs) {
     if (texts[static_cast<size_t>(fore - 1)] ==
         texts[static_cast<size_t>(fore)]) {
-      ShowMessage("Foreground And Background Colors May Not Be The Same",
-                  true);
+      ShowMessage("Foreground And Background Colors May Not Be The Same", true);
       return fore;
     }
   }
@@ -327,9 +326,8 @@ void PaintColorExtras() {
   WriteThroughTerminal("\xC3\xC4\xC4\xC4\xC4\xBF", 69, 13, kWhite);
   WriteThroughTerminal("\xD9    \xB3", 69, 14, kWhite);
   WriteThroughTerminal("\x11\xC4\xD9", 72, 15, kWhite);
-  WriteAt(
-      "_0_ _1_ _2_ _3_ _4_ _5_ _6_ _7_    _A_ _B_ _C_ _D_ _E_ _F_ _G_ _H_", 7,
-      17, Attr(DisplayHighAttr));
+  WriteAt("_0_ _1_ _2_ _3_ _4_ _5_ _6_ _7_    _A_ _B_ _C_ _D_ _E_ _F_ _G_ _H_",
+          7, 17, Attr(DisplayHighAttr));
   for (int color = 0; color < 16; ++color) {
     const int column = (color < 8 ? 7 : 42) + 4 * (color % 8);
     for (const int row : {18, 19}) {
@@ -359,8 +357,8 @@ constexpr Panel kColorPanel = {
 // --- OPTION Entry Panel ----------------------------------------------------
 
 constexpr PanelField OptionField(int row, const char* label) {
-  return PanelField{row,  14, 52, 57, label, "(Y or N)", "YN", 0, 0,
-                    "Select Y or N"};
+  return PanelField{row,        14,   52, 57, label,
+                    "(Y or N)", "YN", 0,  0,  "Select Y or N"};
 }
 
 constexpr PanelField kOptionFields[] = {
@@ -421,10 +419,10 @@ constexpr PanelField PrintField(int row, const char* label, const char* note,
 constexpr PanelField kPrintFields[] = {
     PrintField(8, "Number Of Lines Per Page For Print    ", "(9 to 99)", 9, 99,
                "Select 9 to 99"),
-    PrintField(10, "Number Of Lines Label To Label Down   ", "(6 to 99)", 6,
-               99, "Select 6 to 99"),
-    PrintField(12, "Number Of Spaces To Indent For Labels ", "(0 to 99)", 0,
-               99, "Select 0 to 99"),
+    PrintField(10, "Number Of Lines Label To Label Down   ", "(6 to 99)", 6, 99,
+               "Select 6 to 99"),
+    PrintField(12, "Number Of Spaces To Indent For Labels ", "(0 to 99)", 0, 99,
+               "Select 0 to 99"),
     PrintField(14, "Number Of Labels Across               ", "(1 to 4)", 1, 4,
                "Select 1 to 4"),
     PrintField(16, "Number Of Spaces Label To Label Across", "(30 to 99)", 30,

@@ -93,13 +93,17 @@ using PanelFn = void (*)();
 
 // Every setting the panels can change, for comparing before and after.
 std::vector<int> Settings() {
-  return {BoxOutlineAttr, BoxInsertAttr,  ArrowAttr,    ErrorMessageAttr,
-          DisplayHighAttr, DisplayLowAttr, MenuHighAttr, MenuLowAttr,
-          HeaderAttr,     PromptAttr,     InfoHighAttr, InfoLowAttr,
-          ModifyAttr,     SupplyDate,     BeepOnError,  EliminateSnow,
-          UpdateClock,    LinesPerPage,   LabelLinesDown,
-          static_cast<int>(LabelIndent.size()),          LabelsAcross,
-          LabelSpacesAcross};
+  return {BoxOutlineAttr,  BoxInsertAttr,
+          ArrowAttr,       ErrorMessageAttr,
+          DisplayHighAttr, DisplayLowAttr,
+          MenuHighAttr,    MenuLowAttr,
+          HeaderAttr,      PromptAttr,
+          InfoHighAttr,    InfoLowAttr,
+          ModifyAttr,      SupplyDate,
+          BeepOnError,     EliminateSnow,
+          UpdateClock,     LinesPerPage,
+          LabelLinesDown,  static_cast<int>(LabelIndent.size()),
+          LabelsAcross,    LabelSpacesAcross};
 }
 
 // Field rows of the COLOR panel, in field order (odd fields at column 32,
@@ -197,48 +201,52 @@ TEST_F(OptionPanelsTest, ColorPanelShowsLabelsValuesBracketAndSwatches) {
   const int modify = ModifyAttr;
   const int arrow = ArrowAttr;
   const std::string arrow_text = PromptArrow;
-  Then([&] {
-    ExpectSpots({
-        {27, 4, " COLOR Options Entry Panel ", HeaderAttr},
-        {11, 6, "Box Outlines   ", low},
-        {27, 6, arrow_text.c_str(), arrow},
-        {32, 6, "4", modify},  // BoxOutlineAttr 4
-        {46, 6, "Box Inserts    ", low},
-        {62, 6, arrow_text.c_str(), arrow},
-        {67, 6, "3", modify},
-        {67, 7, "G", modify},   // ErrorMessageAttr 14
-        {32, 8, "F", modify},   // DisplayHighAttr 13
-        {67, 9, "3", modify},   // MenuLowAttr
-        {11, 10, "Info Line-High", low},
-        {46, 10, "Info Line-Low ", low},
-        {32, 12, "7", modify},  // ModifyAttr 17h: light grey ...
-        {67, 12, "1", modify},  // ... on blue
-        {32, 13, "H", modify},  // HeaderAttr 4Fh: white ...
-        {67, 13, "4", modify},  // ... on red
-        {46, 14, "Prompt Bakgrnd ", low},
-        {46, 15, "(COLOR: 0-7, MONO: 0 or 7)", low},
-        {69, 12, "\xBF", 15},
-        {69, 13, "\xC3\xC4\xC4\xC4\xC4\xBF", 15},
-        {69, 14, "\xD9    \xB3", 15},
-        {72, 15, "\x11\xC4\xD9", 15},
-        {7, 17,
-         "_0_ _1_ _2_ _3_ _4_ _5_ _6_ _7_    _A_ _B_ _C_ _D_ _E_ _F_ _G_ _H_",
-         DisplayHighAttr},
-    });
-    EXPECT_NE(pt::RowText(20).find(
-                  " Press \"F9\"-RETURN   \"F10\"-ENTER  \"Esc\"-LEAVE "),
-              std::string::npos);
-    // Each swatch stands under its label in its own colour.
-    for (int color = 0; color < 16; ++color) {
-      const int column = (color < 8 ? 7 : 42) + 4 * (color % 8);
-      EXPECT_EQ(At(column + 1, 17, 1)[0], "01234567ABCDEFGH"[color]);
-      for (const int row : {18, 19}) {
-        EXPECT_EQ(At(column, row, 4), "\xDB\xDB\xDB ") << "colour " << color;
-        EXPECT_EQ(CellAt(column, row).attr, color) << "colour " << color;
-      }
-    }
-    EXPECT_EQ(Cursor(), std::make_pair(32, 6));
-  }, {kEsc});
+  Then(
+      [&] {
+        ExpectSpots({
+            {27, 4, " COLOR Options Entry Panel ", HeaderAttr},
+            {11, 6, "Box Outlines   ", low},
+            {27, 6, arrow_text.c_str(), arrow},
+            {32, 6, "4", modify},  // BoxOutlineAttr 4
+            {46, 6, "Box Inserts    ", low},
+            {62, 6, arrow_text.c_str(), arrow},
+            {67, 6, "3", modify},
+            {67, 7, "G", modify},  // ErrorMessageAttr 14
+            {32, 8, "F", modify},  // DisplayHighAttr 13
+            {67, 9, "3", modify},  // MenuLowAttr
+            {11, 10, "Info Line-High", low},
+            {46, 10, "Info Line-Low ", low},
+            {32, 12, "7", modify},  // ModifyAttr 17h: light grey ...
+            {67, 12, "1", modify},  // ... on blue
+            {32, 13, "H", modify},  // HeaderAttr 4Fh: white ...
+            {67, 13, "4", modify},  // ... on red
+            {46, 14, "Prompt Bakgrnd ", low},
+            {46, 15, "(COLOR: 0-7, MONO: 0 or 7)", low},
+            {69, 12, "\xBF", 15},
+            {69, 13, "\xC3\xC4\xC4\xC4\xC4\xBF", 15},
+            {69, 14, "\xD9    \xB3", 15},
+            {72, 15, "\x11\xC4\xD9", 15},
+            {7, 17,
+             "_0_ _1_ _2_ _3_ _4_ _5_ _6_ _7_    _A_ _B_ _C_ _D_ _E_ _F_ _G_ "
+             "_H_",
+             DisplayHighAttr},
+        });
+        EXPECT_NE(pt::RowText(20).find(
+                      " Press \"F9\"-RETURN   \"F10\"-ENTER  \"Esc\"-LEAVE "),
+                  std::string::npos);
+        // Each swatch stands under its label in its own colour.
+        for (int color = 0; color < 16; ++color) {
+          const int column = (color < 8 ? 7 : 42) + 4 * (color % 8);
+          EXPECT_EQ(At(column + 1, 17, 1)[0], "01234567ABCDEFGH"[color]);
+          for (const int row : {18, 19}) {
+            EXPECT_EQ(At(column, row, 4), "\xDB\xDB\xDB ")
+                << "colour " << color;
+            EXPECT_EQ(CellAt(column, row).attr, color) << "colour " << color;
+          }
+        }
+        EXPECT_EQ(Cursor(), std::make_pair(32, 6));
+      },
+      {kEsc});
   EXPECT_TRUE(Run(ColorPanel, {}));
 }
 
@@ -248,46 +256,50 @@ TEST_F(OptionPanelsTest, OptionAndPrintPanelsShowLabelsValuesAndNotes) {
   SupplyDate = false;
   EliminateSnow = true;
   LabelIndent = "   ";
-  Then([&] {
-    ExpectSpots({
-        {30, 4, " OPTION Entry Panel ", HeaderAttr},
-        {14, 7, "Supply Today's Date On Add Screen   ", low},
-        {52, 7, PromptArrow.c_str(), ArrowAttr},
-        {57, 7, "N", modify},
-        {60, 7, "(Y or N)", low},
-        {14, 9, "Constantly Update Time/Date On Screen", low},
-        {57, 9, "N", modify},
-        {57, 11, "Y", modify},
-        {14, 13, "Eliminate Snow With Some Color Cards ", low},
-        {57, 13, "Y", modify},
-        {60, 13, "(Y or N)", low},
-        {14, 14, "(Will Slow Down Screen Displays)  ", low},
-    });
-    EXPECT_NE(pt::RowText(20).find(
-                  " Press \"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE "),
-              std::string::npos);
-  }, {kEsc});
+  Then(
+      [&] {
+        ExpectSpots({
+            {30, 4, " OPTION Entry Panel ", HeaderAttr},
+            {14, 7, "Supply Today's Date On Add Screen   ", low},
+            {52, 7, PromptArrow.c_str(), ArrowAttr},
+            {57, 7, "N", modify},
+            {60, 7, "(Y or N)", low},
+            {14, 9, "Constantly Update Time/Date On Screen", low},
+            {57, 9, "N", modify},
+            {57, 11, "Y", modify},
+            {14, 13, "Eliminate Snow With Some Color Cards ", low},
+            {57, 13, "Y", modify},
+            {60, 13, "(Y or N)", low},
+            {14, 14, "(Will Slow Down Screen Displays)  ", low},
+        });
+        EXPECT_NE(pt::RowText(20).find(
+                      " Press \"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE "),
+                  std::string::npos);
+      },
+      {kEsc});
   EXPECT_TRUE(Run(OptionPanel, {}));
 
-  Then([&] {
-    ExpectSpots({
-        {27, 4, " PRINT OPTION Entry Panel ", HeaderAttr},
-        {15, 8, "Number Of Lines Per Page For Print    ", low},
-        {54, 8, PromptArrow.c_str(), ArrowAttr},
-        {59, 8, "66", modify},
-        {62, 8, "(9 to 99)", low},
-        {59, 10, "06", modify},
-        {62, 10, "(6 to 99)", low},
-        {59, 12, "03", modify},
-        {62, 12, "(0 to 99)", low},
-        {15, 14, "Number Of Labels Across               ", low},
-        {59, 14, "01", modify},
-        {62, 14, "(1 to 4)", low},
-        {15, 16, "Number Of Spaces Label To Label Across", low},
-        {59, 16, "34", modify},
-        {62, 16, "(30 to 99)", low},
-    });
-  }, {kEsc});
+  Then(
+      [&] {
+        ExpectSpots({
+            {27, 4, " PRINT OPTION Entry Panel ", HeaderAttr},
+            {15, 8, "Number Of Lines Per Page For Print    ", low},
+            {54, 8, PromptArrow.c_str(), ArrowAttr},
+            {59, 8, "66", modify},
+            {62, 8, "(9 to 99)", low},
+            {59, 10, "06", modify},
+            {62, 10, "(6 to 99)", low},
+            {59, 12, "03", modify},
+            {62, 12, "(0 to 99)", low},
+            {15, 14, "Number Of Labels Across               ", low},
+            {59, 14, "01", modify},
+            {62, 14, "(1 to 4)", low},
+            {15, 16, "Number Of Spaces Label To Label Across", low},
+            {59, 16, "34", modify},
+            {62, 16, "(30 to 99)", low},
+        });
+      },
+      {kEsc});
   EXPECT_TRUE(Run(PrintOptionPanel, {}));
 }
 
@@ -310,15 +322,23 @@ TEST_F(OptionPanelsTest, ColorFieldsTakeTheTableCharactersOnly) {
        &BoxOutlineAttr, 4},
       {"blank refused", 3, Text(" "), "Color Number Must Be In Range Below",
        &ArrowAttr, 4},
-      {"emptied field refused", 2, {kDel},
-       "Color Number Must Be In Range Below", &BoxInsertAttr, 3},
+      {"emptied field refused",
+       2,
+       {kDel},
+       "Color Number Must Be In Range Below",
+       &BoxInsertAttr,
+       3},
       {"background 3", 12, Text("3"), nullptr, &ModifyAttr, 0x37},
       {"8 in a background refused", 12, Text("8"),
        "Background Color Must Be From 0 To 7", &ModifyAttr, 0x17},
       {"A in a background refused", 14, Text("A"),
        "Background Color Must Be From 0 To 7", &HeaderAttr, 0x4F},
-      {"emptied background refused", 16, {kDel},
-       "Background Color Must Be From 0 To 7", &PromptAttr, 0x4F},
+      {"emptied background refused",
+       16,
+       {kDel},
+       "Background Color Must Be From 0 To 7",
+       &PromptAttr,
+       0x4F},
       {"foreground half", 15, Text("g"), nullptr, &PromptAttr, 0x4E},
   };
   for (const Case& c : cases) {
@@ -330,20 +350,26 @@ TEST_F(OptionPanelsTest, ColorFieldsTakeTheTableCharactersOnly) {
     Keys keys = Join({ToField(c.field), c.edit, {kTab}});
     pt::ResetBeepCount();
     if (c.refusal != nullptr) {
-      Then([&] {
-        EXPECT_EQ(Message(), c.refusal);
-        EXPECT_EQ(pt::BeepCount(), 1);
-        EXPECT_EQ(Cursor(), std::make_pair(column, row));  // same field again
-      }, {kF10});
+      Then(
+          [&] {
+            EXPECT_EQ(Message(), c.refusal);
+            EXPECT_EQ(pt::BeepCount(), 1);
+            EXPECT_EQ(Cursor(),
+                      std::make_pair(column, row));  // same field again
+          },
+          {kF10});
       // F10 in the refused field is refused again; Esc leaves.
       Then([&] { EXPECT_EQ(Message(), c.refusal); }, {kEsc});
     } else {
-      Then([&] {
-        EXPECT_EQ(Message(), "");
-        EXPECT_EQ(pt::BeepCount(), 0);
-        EXPECT_EQ(At(column, row, 1)[0],
-                  UpperCase(std::string(1, static_cast<char>(c.edit[0].ch)))[0]);
-      }, {kF10});
+      Then(
+          [&] {
+            EXPECT_EQ(Message(), "");
+            EXPECT_EQ(pt::BeepCount(), 0);
+            EXPECT_EQ(
+                At(column, row, 1)[0],
+                UpperCase(std::string(1, static_cast<char>(c.edit[0].ch)))[0]);
+          },
+          {kF10});
       Then(nullptr, {kEsc});  // the update dialogue
       Then(nullptr, {kEsc});  // the panel again
     }
@@ -370,19 +396,20 @@ TEST_F(OptionPanelsTest, EqualHalvesSendTheCursorToTheFirstEqualPair) {
     SetDefaultSettings(true);
     stages_.clear();
     pt::ResetBeepCount();
-    Then([&] {
-      EXPECT_EQ(Message(),
-                "Foreground And Background Colors May Not Be The Same");
-      EXPECT_EQ(pt::BeepCount(), 1);
-      EXPECT_EQ(Cursor(), std::make_pair(c.column, c.row));
-    }, {kEsc});
+    Then(
+        [&] {
+          EXPECT_EQ(Message(),
+                    "Foreground And Background Colors May Not Be The Same");
+          EXPECT_EQ(pt::BeepCount(), 1);
+          EXPECT_EQ(Cursor(), std::make_pair(c.column, c.row));
+        },
+        {kEsc});
     EXPECT_TRUE(Run(ColorPanel, Join({c.edits, {kF10}})));
     EXPECT_EQ(HeaderAttr, 0x4F);
     EXPECT_EQ(ModifyAttr, 0x17);
     EXPECT_EQ(PromptAttr, 0x4F);
   }
 }
-
 
 TEST_F(OptionPanelsTest, ColorEscLeavesAtOnceAndDiscardsTheEdits) {
   pt::ResetBeepCount();
@@ -426,13 +453,13 @@ TEST_F(OptionPanelsTest, KeysMoveBetweenFieldsAndWrap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     stages_.clear();
-    Then([&] { EXPECT_EQ(Cursor(), std::make_pair(c.column, c.row)); },
-         {kEsc});
+    Then([&] { EXPECT_EQ(Cursor(), std::make_pair(c.column, c.row)); }, {kEsc});
     EXPECT_TRUE(Run(c.panel, Join({ToField(c.from), {c.key}})));
   }
 }
 
-// --- F9 ------------------------------------------------------------------------
+// --- F9
+// ------------------------------------------------------------------------
 
 TEST_F(OptionPanelsTest, F9InAnyFieldReturnsToMainWithoutTakingOver) {
   EliminateSnow = false;
@@ -462,47 +489,52 @@ TEST_F(OptionPanelsTest, F9InAnyFieldReturnsToMainWithoutTakingOver) {
   }
 }
 
-// --- F10 and the update dialogue ------------------------------------------------
+// --- F10 and the update dialogue
+// ------------------------------------------------
 
 TEST_F(OptionPanelsTest, ColorF10ThenEscKeepsTheColoursButNotTheFile) {
   const Bytes file = ReadFile();
   ASSERT_EQ(file.size(), 229U);
   // Box outlines blue, header yellow on green.
-  const Keys edits = Join({Text("1"), ToField(13), Text("g"), {kTab}, Text("2")});
-  Then([&] {
-    // The whole frame was painted again in the new colours at once.
-    EXPECT_EQ(CellAt(1, 1).ch, 201);
-    EXPECT_EQ(CellAt(1, 1).attr, 1);
-    EXPECT_EQ(CellAt(80, 24).attr, 1);
-    EXPECT_EQ(At(35, 2, 8), "RUV-BASE");
-    EXPECT_EQ(At(1, 6, 80), std::string(80, ' '));  // the panel is gone
-    EXPECT_EQ(CellAt(20, 11).ch, 201);
-    EXPECT_EQ(CellAt(60, 13).ch, 188);
-    EXPECT_EQ(CellAt(20, 11).attr, 1);
-    EXPECT_EQ(CellAt(21, 12).attr, 0);
-    EXPECT_EQ(At(28, 12, 24), "Colors Have Been Updated");
-    EXPECT_EQ(CellAt(28, 12).attr, DisplayHighAttr);
-    EXPECT_NE(pt::RowText(20).find(" Press \"ENTER\"-UPDATE PARAMETER FILE   "
-                                   "\"Esc\"-LEAVE "),
-              std::string::npos);
-    EXPECT_EQ(CellAt(50, 21).attr, PromptAttr);
-  }, {Ext(scan::kF1)});
-  Then([&] {
-    EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter");
-  }, {Key{'x', 0}});
-  Then([&] {
-    EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter");
-  }, {kEsc});
-  Then([&] {
-    // The panel again, with the values now in force; the header in its
-    // new colours.
-    EXPECT_EQ(At(27, 4, 27), " COLOR Options Entry Panel ");
-    EXPECT_EQ(CellAt(27, 4).attr, 0x2E);
-    EXPECT_EQ(At(32, 6, 1), "1");
-    EXPECT_EQ(At(32, 13, 1), "G");
-    EXPECT_EQ(At(67, 13, 1), "2");
-    EXPECT_EQ(Cursor(), std::make_pair(32, 6));
-  }, {kEsc});
+  const Keys edits =
+      Join({Text("1"), ToField(13), Text("g"), {kTab}, Text("2")});
+  Then(
+      [&] {
+        // The whole frame was painted again in the new colours at once.
+        EXPECT_EQ(CellAt(1, 1).ch, 201);
+        EXPECT_EQ(CellAt(1, 1).attr, 1);
+        EXPECT_EQ(CellAt(80, 24).attr, 1);
+        EXPECT_EQ(At(35, 2, 8), "RUV-BASE");
+        EXPECT_EQ(At(1, 6, 80), std::string(80, ' '));  // the panel is gone
+        EXPECT_EQ(CellAt(20, 11).ch, 201);
+        EXPECT_EQ(CellAt(60, 13).ch, 188);
+        EXPECT_EQ(CellAt(20, 11).attr, 1);
+        EXPECT_EQ(CellAt(21, 12).attr, 0);
+        EXPECT_EQ(At(28, 12, 24), "Colors Have Been Updated");
+        EXPECT_EQ(CellAt(28, 12).attr, DisplayHighAttr);
+        EXPECT_NE(
+            pt::RowText(20).find(" Press \"ENTER\"-UPDATE PARAMETER FILE   "
+                                 "\"Esc\"-LEAVE "),
+            std::string::npos);
+        EXPECT_EQ(CellAt(50, 21).attr, PromptAttr);
+      },
+      {Ext(scan::kF1)});
+  Then([&] { EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter"); },
+       {Key{'x', 0}});
+  Then([&] { EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter"); },
+       {kEsc});
+  Then(
+      [&] {
+        // The panel again, with the values now in force; the header in its
+        // new colours.
+        EXPECT_EQ(At(27, 4, 27), " COLOR Options Entry Panel ");
+        EXPECT_EQ(CellAt(27, 4).attr, 0x2E);
+        EXPECT_EQ(At(32, 6, 1), "1");
+        EXPECT_EQ(At(32, 13, 1), "G");
+        EXPECT_EQ(At(67, 13, 1), "2");
+        EXPECT_EQ(Cursor(), std::make_pair(32, 6));
+      },
+      {kEsc});
   EXPECT_TRUE(Run(ColorPanel, Join({edits, {kF10}})));
   EXPECT_EQ(BoxOutlineAttr, 1);
   EXPECT_EQ(HeaderAttr, 0x2E);
@@ -511,15 +543,16 @@ TEST_F(OptionPanelsTest, ColorF10ThenEscKeepsTheColoursButNotTheFile) {
 
 TEST_F(OptionPanelsTest, EnterInTheDialogueWritesTheGroupOfThePanel) {
   pt::ResetBeepCount();
-  Then([&] {
-    EXPECT_EQ(At(28, 12, 25), "Options Have Been Updated");
-  }, {kEnter});
-  Then([&] {
-    EXPECT_EQ(Message(), "Parameter File Updated");
-    EXPECT_EQ(pt::BeepCount(), 0);
-    EXPECT_EQ(At(57, 7, 1), "N");  // the panel again, with the new values
-    EXPECT_EQ(At(57, 13, 1), "Y");
-  }, {kEsc});
+  Then([&] { EXPECT_EQ(At(28, 12, 25), "Options Have Been Updated"); },
+       {kEnter});
+  Then(
+      [&] {
+        EXPECT_EQ(Message(), "Parameter File Updated");
+        EXPECT_EQ(pt::BeepCount(), 0);
+        EXPECT_EQ(At(57, 7, 1), "N");  // the panel again, with the new values
+        EXPECT_EQ(At(57, 13, 1), "Y");
+      },
+      {kEsc});
   // SupplyDate off, EliminateSnow on.
   EXPECT_TRUE(
       Run(OptionPanel, Join({Text("n"), ToField(4), Text("y"), {kF10}})));
@@ -540,8 +573,8 @@ TEST_F(OptionPanelsTest, TheClockOptionShowsAtOnce) {
   ASSERT_EQ(At(58, 2, 21), "March 05,1990 02:07pm");
   // With the clock kept current every wait polls for keys, so the keys go
   // in before the panel runs.
-  EXPECT_TRUE(Run(OptionPanel,
-                  Join({ToField(2), Text("Y"), {kF10, kEsc, kEsc}})));
+  EXPECT_TRUE(
+      Run(OptionPanel, Join({ToField(2), Text("Y"), {kF10, kEsc, kEsc}})));
   EXPECT_TRUE(UpdateClock);
   EXPECT_EQ(At(58, 2, 21), "March 05,1990 09:30am");
 }
@@ -553,11 +586,13 @@ TEST_F(OptionPanelsTest, ColoursNotWrittenStayOldWhenPrintOptionsAreWritten) {
   ASSERT_EQ(BoxOutlineAttr, 1);
 
   platform::PutCell(0, 40, platform::Cell{'#', 7});
-  Then([&] {
-    // The PRINT OPTION dialogue blanks only the work area.
-    EXPECT_EQ(At(41, 1, 1), "#");
-    EXPECT_EQ(At(28, 12, 25), "Options Have Been Updated");
-  }, {kEnter});
+  Then(
+      [&] {
+        // The PRINT OPTION dialogue blanks only the work area.
+        EXPECT_EQ(At(41, 1, 1), "#");
+        EXPECT_EQ(At(28, 12, 25), "Options Have Been Updated");
+      },
+      {kEnter});
   Then([&] { EXPECT_EQ(Message(), "Parameter File Updated"); }, {kEsc});
   EXPECT_TRUE(Run(PrintOptionPanel, Join({Replace("50"), {kF10}})));
   const Bytes file = ReadFile();
@@ -570,10 +605,12 @@ TEST_F(OptionPanelsTest, AFailedWriteIsReportedAndTheSettingsStay) {
   fs::remove(dir_ / kParameterFileName);
   fs::create_directory(dir_ / kParameterFileName);  // cannot be created
   pt::ResetBeepCount();
-  Then([&] {
-    EXPECT_EQ(Message(), "Error Updating Parameter File");
-    EXPECT_EQ(pt::BeepCount(), 1);
-  }, {kEsc});
+  Then(
+      [&] {
+        EXPECT_EQ(Message(), "Error Updating Parameter File");
+        EXPECT_EQ(pt::BeepCount(), 1);
+      },
+      {kEsc});
   EXPECT_TRUE(Run(PrintOptionPanel, Join({Replace("20"), {kF10, kEnter}})));
   EXPECT_EQ(LinesPerPage, 20);
 }
@@ -581,12 +618,14 @@ TEST_F(OptionPanelsTest, AFailedWriteIsReportedAndTheSettingsStay) {
 TEST_F(OptionPanelsTest, OptionF10DetectsTheVideoAgain) {
   ASSERT_EQ(Video().mode, 3);
   pt::SetColorTerminal(false);
-  EXPECT_TRUE(Run(OptionPanel, Join({ToField(4), Text("Y"), {kF10, kEsc, kEsc}})));
+  EXPECT_TRUE(
+      Run(OptionPanel, Join({ToField(4), Text("Y"), {kF10, kEsc, kEsc}})));
   EXPECT_TRUE(EliminateSnow);
   EXPECT_EQ(Video().mode, 7);
 }
 
-// --- The OPTION panel's check ------------------------------------------------------
+// --- The OPTION panel's check
+// ------------------------------------------------------
 
 TEST_F(OptionPanelsTest, OptionFieldsTakeYOrNOnlyBeforeEscIsObeyed) {
   struct Case {
@@ -603,19 +642,23 @@ TEST_F(OptionPanelsTest, OptionFieldsTakeYOrNOnlyBeforeEscIsObeyed) {
     stages_.clear();
     pt::ResetBeepCount();
     const std::vector<int> before = Settings();
-    Then([&] {
-      EXPECT_EQ(Message(), "Select Y or N");
-      EXPECT_EQ(pt::BeepCount(), 1);
-      EXPECT_EQ(Cursor(), std::make_pair(57, 11));
-    }, {kF9});
-    Then([&] { EXPECT_EQ(Message(), "Select Y or N"); }, Join({Text("n"), {kEsc}}));
+    Then(
+        [&] {
+          EXPECT_EQ(Message(), "Select Y or N");
+          EXPECT_EQ(pt::BeepCount(), 1);
+          EXPECT_EQ(Cursor(), std::make_pair(57, 11));
+        },
+        {kF9});
+    Then([&] { EXPECT_EQ(Message(), "Select Y or N"); },
+         Join({Text("n"), {kEsc}}));
     EXPECT_TRUE(Run(OptionPanel, Join({ToField(3), c.edit, {kEsc}})));
     EXPECT_FALSE(ReturnToMain);
     EXPECT_EQ(Settings(), before);
   }
 }
 
-// --- The PRINT OPTION panel's check ----------------------------------------------
+// --- The PRINT OPTION panel's check
+// ----------------------------------------------
 
 TEST_F(OptionPanelsTest, PrintFieldsAreRewrittenWithTwoDigitsAndRangeChecked) {
   struct Case {
@@ -644,20 +687,23 @@ TEST_F(OptionPanelsTest, PrintFieldsAreRewrittenWithTwoDigitsAndRangeChecked) {
     stages_.clear();
     pt::ResetBeepCount();
     const int row = 6 + 2 * c.field;
-    Then([&] {
-      EXPECT_EQ(At(59, row, 2), c.shown);
-      EXPECT_EQ(CellAt(59, row).attr, ModifyAttr);
-      EXPECT_EQ(CellAt(60, row).attr, ModifyAttr);
-      if (c.refusal != nullptr) {
-        EXPECT_EQ(Message(), c.refusal);
-        EXPECT_EQ(pt::BeepCount(), 1);
-        EXPECT_EQ(Cursor(), std::make_pair(59, row));
-      } else {
-        EXPECT_EQ(Message(), "");
-        EXPECT_EQ(pt::BeepCount(), 0);
-      }
-    }, c.refusal != nullptr ? Join({Replace(c.field == 4 ? "2" : "30"), {kEsc}})
-                            : Keys{kF9});
+    Then(
+        [&] {
+          EXPECT_EQ(At(59, row, 2), c.shown);
+          EXPECT_EQ(CellAt(59, row).attr, ModifyAttr);
+          EXPECT_EQ(CellAt(60, row).attr, ModifyAttr);
+          if (c.refusal != nullptr) {
+            EXPECT_EQ(Message(), c.refusal);
+            EXPECT_EQ(pt::BeepCount(), 1);
+            EXPECT_EQ(Cursor(), std::make_pair(59, row));
+          } else {
+            EXPECT_EQ(Message(), "");
+            EXPECT_EQ(pt::BeepCount(), 0);
+          }
+        },
+        c.refusal != nullptr
+            ? Join({Replace(c.field == 4 ? "2" : "30"), {kEsc}})
+            : Keys{kF9});
     EXPECT_TRUE(Run(PrintOptionPanel,
                     Join({ToField(c.field), Replace(c.typed), {kTab}})));
   }
@@ -676,10 +722,16 @@ TEST_F(OptionPanelsTest, AnIndentOf95GivesEightyBlanksShownAs80NextTime) {
 }
 
 TEST_F(OptionPanelsTest, PrintF10TakesOverEveryNumber) {
-  EXPECT_TRUE(Run(PrintOptionPanel,
-                  Join({Replace("60"), {kTab}, Replace("9"), {kTab},
-                        Replace("5"), {kTab}, Replace("3"), {kTab},
-                        Replace("40"), {kF10, kEsc, kEsc}})));
+  EXPECT_TRUE(Run(PrintOptionPanel, Join({Replace("60"),
+                                          {kTab},
+                                          Replace("9"),
+                                          {kTab},
+                                          Replace("5"),
+                                          {kTab},
+                                          Replace("3"),
+                                          {kTab},
+                                          Replace("40"),
+                                          {kF10, kEsc, kEsc}})));
   EXPECT_EQ(LinesPerPage, 60);
   EXPECT_EQ(LabelLinesDown, 9);
   EXPECT_EQ(LabelIndent, std::string(5, ' '));

@@ -23,7 +23,8 @@ e2e_wait_for "COLOR Options Entry Panel"
 e2e_expect_row 13 "Header Forgrnd  ═══► H"
 e2e_expect_row 13 "Header Bakgrnd  ═══► 4 ├────┐"
 e2e_expect_row 17 "_0_ _1_ _2_ _3_ _4_ _5_ _6_ _7_    _A_ _B_ _C_ _D_ _E_ _F_ _G_ _H_"
-e2e_expect_row 18 "███ ███ ███ ███ ███ ███ ███ ███    ███ ███"
+# Colour 0 is black on black: seven swatches show before the gap.
+e2e_expect_row 18 "      ███ ███ ███ ███ ███ ███ ███    ███ ███"
 # Swatches in their true colours: red (4) and bright yellow (14).
 swatches=$(e2e_screen -e | sed -n 18p)
 grep -qF $'\e[31m███' <<<"$swatches" || e2e_fail "no red swatch: $swatches"
