@@ -14,7 +14,9 @@
 #
 # A second run aborts at start-up: the open, and then the default save that
 # meets the same fault; the program still reaches its panel and leaves the
-# socket as it was.
+# socket as it was. A third run makes the socket while the program runs:
+# the PRINT OPTION panel's update of the parameter file meets the box, and
+# after R and A the panel says "Error Updating Parameter File".
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 export LC_ALL=C.UTF-8  # columns of the screen rows are characters
 
@@ -102,6 +104,39 @@ e2e_wait_for "Drive C: is not ready."
 e2e_type "A"
 e2e_wait_for "DATA BASE Entry Panel"
 e2e_wait_gone "Drive C: is not ready."
+e2e_keys Escape
+e2e_wait_exit 0
+[ -S "$prm" ] || e2e_fail "the socket was replaced"
+
+# A parameter file that goes bad while the program runs: the PRINT OPTION
+# panel's update meets the box, R retries it (the box again), A gives up.
+rm -f "$prm"
+e2e_tmux kill-session -t t
+e2e_start ruvbase
+e2e_wait_for "DATA BASE Entry Panel"
+e2e_keys F10
+e2e_wait_for '"ENTER"-CREATE'
+e2e_keys Enter
+e2e_wait_for "MAIN Selection Menu"
+rm -f "$prm"
+make_socket
+e2e_type "o"
+e2e_wait_for "ENVIRONMENT Option Selection Menu"
+e2e_type "p"
+e2e_wait_for "PRINT OPTION Entry Panel"
+e2e_keys F10
+e2e_wait_for "Options Have Been Updated"
+e2e_keys Enter
+e2e_wait_for "Drive C: is not ready."
+expect_box C
+e2e_expect_row 21 '"ENTER"-UPDATE PARAMETER FILE   "Esc"-LEAVE'
+e2e_type "r"
+e2e_wait_for "Drive C: is not ready."
+e2e_type "A"
+e2e_wait_for "Error Updating Parameter File"
+e2e_wait_gone "Drive C: is not ready."
+e2e_keys F9
+e2e_wait_for "MAIN Selection Menu"
 e2e_keys Escape
 e2e_wait_exit 0
 [ -S "$prm" ] || e2e_fail "the socket was replaced"
