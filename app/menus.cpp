@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/pending_operations.h"
+#include "config/option_panels.h"
 #include "config/settings.h"
 #include "customer/database_select.h"
 #include "customer/database_state.h"

@@ -2,9 +2,6 @@
 
 void DosCommandShell() {}
 void FindRecord(char /*order*/) {}
-void ColorPanel() {}
-void OptionPanel() {}
-void PrintOptionPanel() {}
 void ExportList() {}
 void BrowseList() {}
 void PrintList() {}

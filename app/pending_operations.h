@@ -8,9 +8,6 @@
 
 void DosCommandShell();       // DOS commands
 void FindRecord(char order);  // find panels ('C', 'N', 'Z')
-void ColorPanel();            // COLOR Options Entry Panel
-void OptionPanel();           // OPTION Entry Panel
-void PrintOptionPanel();      // PRINT OPTION Entry Panel
 void ExportList();            // list to file for NU-FORMS
 void BrowseList();            // list to screen
 void PrintList();             // list to paper
