@@ -1,11 +1,6 @@
 #include "app/pending_operations.h"
 
-void SelectDataBase() {}
-void RecordEntry(std::string_view /*mode*/) {}
 void FindRecord(char /*order*/) {}
-void ColorPanel() {}
-void OptionPanel() {}
-void PrintOptionPanel() {}
 void ExportList() {}
 void BrowseList() {}
 void PrintList() {}

@@ -30,8 +30,11 @@ e2e_tmux kill-server >/dev/null 2>&1 || true
 e2e_start_held ruvbdoc2
 e2e_wait_for "RUV-BASE User's Manual, Part 2"
 e2e_wait_for "Contents of Part 2"
+# End shows the last 23 lines: the last line of the text on row 24.
+last=$(tail -n 1 "$RUVBASE_SRC/documents/ruvbdoc2.txt" | tr -d '\r' | sed 's/ *$//')
 e2e_keys End
-e2e_wait_for "AFTER AN ERROR BOX"
+e2e_wait_for "$(printf 'Row=%04d' $(($(wc -l < "$RUVBASE_SRC/documents/ruvbdoc2.txt") - 22)))"
+e2e_expect_row 24 "$last"
 e2e_keys Escape
 e2e_wait_for "EXIT="
 e2e_expect_row 24 "EXIT=0"
