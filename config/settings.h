@@ -4,8 +4,10 @@
 // option panels and the data base selection.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The thirteen colour roles, in the order of the parameter file.
 extern uint16_t BoxOutlineAttr;
@@ -45,6 +47,34 @@ extern std::string BackupDir;
 extern char ExportDrive;
 extern std::string ExportDir;
 extern std::string ExportName;
+
+// The thirteen colour roles in file order, BoxOutlineAttr first.
+constexpr int kColorRoleCount = 13;
+std::array<uint16_t*, kColorRoleCount> ColorRoles();
+
+// Defaults.
+std::array<uint16_t, kColorRoleCount> DefaultColorRoles(bool color_screen);
+constexpr uint16_t kDefaultLinesPerPage = 66;
+constexpr uint16_t kDefaultLabelLinesDown = 6;
+constexpr int kDefaultLabelIndent = 2;
+constexpr uint16_t kDefaultLabelsAcross = 1;
+constexpr uint16_t kDefaultLabelSpacesAcross = 34;
+constexpr std::string_view kDefaultName = "RUV-SAMP";
+constexpr int kMaxDirLength = 35;
+constexpr int kMaxNameLength = 8;
+constexpr int kMaxLabelIndent = 80;
+
+// The default location (used for the data base, backup and export) from a
+// full current path such as "C:\": the drive is its first character; the
+// directory is the path from its third character if the path is at most 37
+// characters long, else a single backslash, and gets a backslash appended
+// unless it ends with one (and there is room within 35 characters).
+void LocationFromPath(std::string_view full_path, char& drive,
+                      std::string& dir);
+
+// The default location: LocationFromPath of the current drive and
+// directory.
+void DefaultLocation(char& drive, std::string& dir);
 
 // Sets every setting to its default for a colour or a monochrome screen.
 void SetDefaultSettings(bool color_screen);

@@ -10,8 +10,10 @@ DeviceFaultHandler installed_handler = nullptr;
 
 }  // namespace
 
-void SetDeviceFaultHandler(DeviceFaultHandler handler) {
+DeviceFaultHandler SetDeviceFaultHandler(DeviceFaultHandler handler) {
+  DeviceFaultHandler previous = installed_handler;
   installed_handler = handler;
+  return previous;
 }
 
 bool ReportDeviceFault(int code, std::string_view device) {

@@ -27,7 +27,9 @@ constexpr int kGeneralFailure = 12;
 // Returns true to retry the operation, false to fail it.
 using DeviceFaultHandler = bool (*)(int code, std::string_view device);
 
-void SetDeviceFaultHandler(DeviceFaultHandler handler);
+// Installs the handler (nullptr: none, every fault fails) and returns the one
+// it replaces.
+DeviceFaultHandler SetDeviceFaultHandler(DeviceFaultHandler handler);
 
 // Called by the platform's file and printer operations. Returns true when
 // the operation is to be retried.

@@ -15,6 +15,11 @@
 #include "platform/files_internal.h"
 
 namespace platform {
+
+namespace internal {
+ErrorProbe injected_error_probe = nullptr;
+}  // namespace internal
+
 namespace {
 
 using internal::Target;
@@ -101,9 +106,13 @@ int OpenDisk(File& file, const Target& target, int flags, Call call) {
   std::string device = internal::DriveDevice(target.drive);
   int fd = -1;
   for (;;) {
-    fd = open(target.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) break;
-    int result = Failed(errno, call, device, target.host_path);
+    int err = internal::InjectedError(FileOperation::kOpen, file.name);
+    if (err == 0) {
+      fd = open(target.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd >= 0) break;
+      err = errno;
+    }
+    int result = Failed(err, call, device, target.host_path);
     if (result != kRetry) return result;
   }
   struct stat st {};
@@ -177,12 +186,16 @@ int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
   if (IsPrinter(file)) return dos::kAccessDenied;
   if (!OffsetFits(offset, size)) return dos::kDiskReadError;
   for (;;) {
-    ssize_t n = pread(file.fd, data, size, static_cast<off_t>(offset));
-    if (n >= 0) {
-      transferred = static_cast<size_t>(n);
-      return transferred == size ? dos::kOk : dos::kDiskReadError;
+    int err = internal::InjectedError(FileOperation::kRead, file.name);
+    if (err == 0) {
+      ssize_t n = pread(file.fd, data, size, static_cast<off_t>(offset));
+      if (n >= 0) {
+        transferred = static_cast<size_t>(n);
+        return transferred == size ? dos::kOk : dos::kDiskReadError;
+      }
+      err = errno;
     }
-    int result = Failed(errno, Call::kRead, file.device, file.name);
+    int result = Failed(err, Call::kRead, file.device, file.name);
     if (result != kRetry) return result;
   }
 }
@@ -199,12 +212,16 @@ int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
   }
   if (!OffsetFits(offset, size)) return dos::kDiskWriteError;
   for (;;) {
-    ssize_t n = pwrite(file.fd, data, size, static_cast<off_t>(offset));
-    if (n >= 0) {
-      transferred = static_cast<size_t>(n);
-      return transferred == size ? dos::kOk : dos::kDiskWriteError;
+    int err = internal::InjectedError(FileOperation::kWrite, file.name);
+    if (err == 0) {
+      ssize_t n = pwrite(file.fd, data, size, static_cast<off_t>(offset));
+      if (n >= 0) {
+        transferred = static_cast<size_t>(n);
+        return transferred == size ? dos::kOk : dos::kDiskWriteError;
+      }
+      err = errno;
     }
-    int result = Failed(errno, Call::kWrite, file.device, file.name);
+    int result = Failed(err, Call::kWrite, file.device, file.name);
     if (result != kRetry) return result;
   }
 }
@@ -260,8 +277,12 @@ int FileDelete(std::string_view name) {
   if (target.is_printer) return dos::kAccessDenied;
   std::string device = internal::DriveDevice(target.drive);
   for (;;) {
-    if (unlink(target.host_path.c_str()) == 0) return dos::kOk;
-    result = Failed(errno, Call::kDelete, device, target.host_path);
+    int err = internal::InjectedError(FileOperation::kDelete, name);
+    if (err == 0) {
+      if (unlink(target.host_path.c_str()) == 0) return dos::kOk;
+      err = errno;
+    }
+    result = Failed(err, Call::kDelete, device, target.host_path);
     if (result != kRetry) return result;
   }
 }

@@ -2,6 +2,7 @@
 // shell command fed through a pipe.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,7 @@ bool StartCommand(const std::string& command, File& file) {
 
 // One attempt to reach the printer's target.
 bool TryOpen(int number, File& file) {
+  if (InjectedError(FileOperation::kOpen, file.name) != 0) return false;
   const std::string& target = targets[number - 1];
   if (!target.empty() && target.front() == '|') {
     return StartCommand(target.substr(1), file);
@@ -87,6 +89,11 @@ bool TryOpen(int number, File& file) {
   file.fd = fd;
   file.child_pid = -1;
   return true;
+}
+
+bool IsCharacterDevice(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 // Waits for the printer command; true when it ended with exit status 0 (or
@@ -133,20 +140,27 @@ int WritePrinterDevice(File& file, std::string_view data) {
   if (file.fd < 0) return dos::kFileNotOpen;
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = write(file.fd, data.data() + done, data.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
+    int err = InjectedError(FileOperation::kWrite, file.name);
+    if (err == 0) {
+      ssize_t n = write(file.fd, data.data() + done, data.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      err = n < 0 ? errno : EIO;
     }
-    if (n < 0 && errno == EINTR) continue;
-    // A broken pipe: the command has exited, so the printer is not ready.
-    bool exited = n < 0 && errno == EPIPE;
-    int code = exited ? fault::kNotReady : fault::kWriteFault;
-    if (exited) WaitForCommand(file);
+    if (err == EINTR) continue;
+    // A broken pipe (the command has exited) or a device that has gone (a
+    // printer switched off or unplugged) is a printer that is not ready:
+    // retry reaches it again. A printer device out of paper says ENOSPC.
+    bool gone = err == EPIPE || err == ENODEV || err == ENXIO;
+    int code = gone ? fault::kNotReady : fault::kWriteFault;
+    if (err == ENOSPC && IsCharacterDevice(file.fd)) code = fault::kOutOfPaper;
+    if (gone) WaitForCommand(file);
     if (!ReportDeviceFault(code, file.device)) {
       return dos::kDeviceFaultBase + code;
     }
-    if (exited) {
+    if (gone) {
       close(file.fd);
       int reopened = OpenPrinterDevice(DeviceNumber(file), file);
       if (reopened != dos::kOk) return reopened;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fault_injection.h"
 #include "platform/files.h"
 
 namespace platform::internal {
@@ -38,6 +39,17 @@ int PrinterDeviceNumber(std::string_view name);
 // "B:" for drive B.
 std::string DriveDevice(char drive);
 
+// The host error (an errno value) that a test has injected into this
+// operation on this DOS name (platform/fault_injection.h), or 0. The probe
+// stays empty unless a test injects errors.
+using ErrorProbe = int (*)(FileOperation operation, std::string_view name);
+extern ErrorProbe injected_error_probe;
+inline int InjectedError(FileOperation operation, std::string_view name) {
+  return injected_error_probe != nullptr
+             ? injected_error_probe(operation, name)
+             : 0;
+}
+
 // Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE for the
 // whole process, so that a printer command that exits ends nothing but its
 // own job.
@@ -47,9 +59,10 @@ void SettlePrinterTargets();
 // target that cannot be opened or a command that cannot be started is a
 // "not ready" fault on the printer. Returns 0 or 152.
 int OpenPrinterDevice(int number, File& file);
-// Writes all of data; a write that fails is a write fault (10), a command
-// that has exited a "not ready" fault (2), where retry starts the command
-// again. Returns 0, 150 + code, or 103 when the printer is not open.
+// Writes all of data; a command that has exited or a device that has gone
+// is a "not ready" fault (2), where retry opens the printer again; a
+// printer device out of paper is fault 9; any other failed write a write
+// fault (10). Returns 0, 150 + code, or 103 when the printer is not open.
 int WritePrinterDevice(File& file, std::string_view data);
 // Closes; a command is waited for, and a command that failed (exit status
 // other than 0, or killed) is a "not ready" fault that fails whatever the

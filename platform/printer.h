@@ -15,11 +15,16 @@
 //
 // Faults go through platform/device_fault.h with device "LPT1" ("LPT2"):
 //   not ready (2)     the target cannot be opened, the command cannot be
-//                     started; a write finds the command exited (retry
-//                     starts it again and goes on with the line); the
-//                     command ended with a status other than 0 at close
-//                     (fails whatever the answer: the job is gone);
-//   write fault (10)  a write that fails otherwise (retry writes the rest).
+//                     started; a write finds the command exited or the
+//                     device gone (EPIPE, ENODEV, ENXIO: retry opens it
+//                     again and goes on with the line); the command ended
+//                     with a status other than 0 at close (fails whatever
+//                     the answer: the job is gone);
+//   out of paper (9)  a printer device (a character device) refuses a write
+//                     with ENOSPC, as the kernel's printer drivers do when
+//                     the paper has run out (retry writes the rest);
+//   write fault (10)  a write that fails otherwise, a full disk under a
+//                     printer file included (retry writes the rest).
 // A fault answered with fail gives 150 + code. SIGPIPE is ignored from
 // PrinterSetUp (or the first printer use) on, so a broken pipe never ends
 // the program; a child process that wants it must set it back to default.

@@ -3,6 +3,7 @@
 #include "platform/terminal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/driver.h"
 
@@ -16,6 +17,7 @@ uint16_t cursor_shape = 0x0607;
 uint8_t text_attr = 7;
 uint64_t generation = 0;
 const internal::Driver* driver = nullptr;
+EndRoutine end_routine = nullptr;
 
 bool InRange(int row, int col) {
   return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
@@ -63,7 +65,12 @@ void ResetGrid() {
 }  // namespace internal
 
 void EndTerminal() {
+  if (EndRoutine routine = std::exchange(end_routine, nullptr)) routine();
   if (driver != nullptr) driver->end();
+}
+
+EndRoutine SetEndRoutine(EndRoutine routine) {
+  return std::exchange(end_routine, routine);
 }
 
 bool ColorTerminal() { return driver != nullptr && driver->color(); }

@@ -51,6 +51,15 @@ bool StartTerminal();
 // stays in place.
 void EndTerminal();
 
+// The program's end routine: EndTerminal runs it once, before it gives the
+// terminal back, however the program ends (Shutdown, exit, a fatal signal,
+// a hangup). Setting one returns the routine it replaces, which the new one
+// calls when it is done: routines form a chain, the last set running first.
+// Since a signal may run it, a routine only puts state back (no files, no
+// keys). A routine that has run is gone; set it again for a later end.
+using EndRoutine = void (*)();
+EndRoutine SetEndRoutine(EndRoutine routine);
+
 // True when a colour screen is in use: the terminal has at least 8 colours
 // and NO_COLOR is unset or empty. Headless: as set by testing.h. False
 // without a driver.

@@ -19,13 +19,17 @@ struct VideoState {
   bool snow_handling = false;
 };
 
-// Fills the video state: a colour terminal reports a VGA in mode 3, a
-// monochrome one a monochrome adapter in mode 7. Snow handling is off.
+// Fills the video state: a colour terminal reports a VGA in mode 3 (screen
+// segment B800h), a monochrome one a monochrome adapter in mode 7 (B000h).
+// Snow handling is off on both.
 void DetectVideo();
 const VideoState& Video();
 
 // Writes the text into consecutive cells from (column, row) with the
-// attribute; an empty text writes nothing; the cursor does not move.
+// attribute; an empty text writes nothing; the cursor does not move. This is
+// the one way the program's own texts reach the screen. Callers keep a text
+// inside its row; a longer one goes on at column 1 of the next row, and
+// nothing is written outside the screen.
 void WriteAt(std::string_view text, int column, int row, uint8_t attr);
 
 // Draws a box. Style 1..20 fills the inside with blanks of fill_attr;
@@ -33,10 +37,15 @@ void WriteAt(std::string_view text, int column, int row, uint8_t attr);
 void DrawBox(int left, int top, int right, int bottom, uint8_t attr,
              uint8_t fill_attr, int style);
 
-// Writes the text centred on the row (start column (80 - length) / 2,
-// halves rounded up, at least 1), without touching the rest of the row.
+// The start column of a centred text of the given length: (80 - length) / 2
+// rounded to the nearest whole number with halves going up, at least 1.
+int CenteredColumn(int length);
+
+// Writes the text centred on the row (at CenteredColumn of its length),
+// without touching the rest of the row.
 void WriteCentered(std::string_view text, int row, uint8_t attr);
 
+// Copies all 2000 cells of the screen, in cell order.
 using ScreenBuffer = platform::Cell[platform::kScreenCells];
 void SaveScreen(ScreenBuffer& buffer);
 void RestoreScreen(const ScreenBuffer& buffer);
@@ -48,7 +57,8 @@ void Beep(int frequency_hz, int duration_ms);
 // key codes already waiting.
 void WaitForKey();
 
-// The decimal digits of the value, filled on the left up to the width.
+// The decimal digits of the value, filled on the left with the fill
+// character up to the width; wider digits come back alone.
 std::string IntToText(uint32_t value, int width, char fill);
 
 // The text with a..z turned into A..Z; other bytes unchanged.

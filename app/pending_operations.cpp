@@ -1,0 +1,17 @@
+#include "app/pending_operations.h"
+
+void SelectDataBase() {}
+void RecordEntry(std::string_view /*mode*/) {}
+void DosCommandShell() {}
+void FindRecord(char /*order*/) {}
+void ColorPanel() {}
+void OptionPanel() {}
+void PrintOptionPanel() {}
+void ExportList() {}
+void BrowseList() {}
+void PrintList() {}
+void PrintLabels() {}
+void BackupDataBase() {}
+void VerifyRestore() {}
+void ShowDataBaseInfo() {}
+void RebuildIndexes() {}

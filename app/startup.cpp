@@ -1,0 +1,44 @@
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "config/parameter_file.h"
+#include "config/settings.h"
+#include "customer/database_state.h"
+#include "platform/io_status.h"
+#include "platform/printer.h"
+#include "platform/terminal.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "storage/engine.h"
+
+void StartUp(int argc, const char* const* argv) {
+  DetectVideo();
+  InitEngine();
+  platform::PrinterSetUp();
+
+  BuildPromptArrow();
+  DetectVideo();
+  ColorScreen = Video().segment == 0xB800;
+  DiagnosticMode = argc > 1 && IsDiagnosticArgument(argv[1]);
+
+  ParamsLoaded = false;
+  if (ParameterFileExists()) {
+    IoOk = true;
+    LoadParameters();
+    ParamsLoaded = IoOk;
+  }
+  if (!ParamsLoaded) {
+    SetDefaultSettings(ColorScreen);
+    SaveParameters('A');  // a failure here is not reported
+  }
+
+  DataBaseOpen = false;
+  IndexesOpen = false;
+  BackupOpen = false;
+  BackupSelected = false;
+
+  platform::SetTextAttr(7);
+  platform::ClearScreen();
+  CurRecNo = 1;
+  DrawFrame();
+}

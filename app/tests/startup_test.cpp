@@ -1,0 +1,109 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/shutdown.h"
+#include "config/parameter_file.h"
+#include "config/settings.h"
+#include "customer/database_state.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "platform/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pt = platform::testing;
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pt::UseHeadless();
+    char pattern[] = "/tmp/ruvstart.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    platform::SetStartDirectoryForTest(dir_.string());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void Start(std::initializer_list<const char*> args) {
+    std::vector<const char*> argv = {"ruvbase"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    StartUp(static_cast<int>(argv.size()), argv.data());
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(StartUpTest, TheDiagnosticArgumentIsExactlyDOrLowerCaseD) {
+  const struct {
+    std::initializer_list<const char*> args;
+    bool diagnostic;
+  } cases[] = {
+      {{"D"}, true}, {{"d"}, true},       {{"dd"}, false}, {{"Debug"}, false},
+      {{}, false},   {{"x", "d"}, false}, {{""}, false},
+  };
+  for (const auto& c : cases) {
+    Start(c.args);
+    EXPECT_EQ(DiagnosticMode, c.diagnostic) << c.args.size();
+  }
+}
+
+TEST_F(StartUpTest, WithoutAParameterFileTheDefaultsAreWritten) {
+  pt::SetColorTerminal(false);
+  DataBaseOpen = true;
+  BackupSelected = true;
+  CurRecNo = 77;
+  Start({});
+  EXPECT_FALSE(ColorScreen);
+  EXPECT_FALSE(ParamsLoaded);
+  EXPECT_EQ(fs::file_size(dir_ / kParameterFileName), 229u);
+  EXPECT_EQ(BoxOutlineAttr, 15);  // monochrome defaults
+  EXPECT_EQ(HeaderAttr, 0x70);
+  EXPECT_FALSE(DataBaseOpen);
+  EXPECT_FALSE(BackupSelected);
+  EXPECT_EQ(CurRecNo, 1);
+  EXPECT_EQ(PromptArrow, "\xCD\xCD\xCD\x10 ");
+  // The frame is painted.
+  EXPECT_EQ(pt::TextAt(1, 34, 8), "RUV-BASE");
+  EXPECT_EQ(pt::TextAt(24, 48, 26), "Current Record # :       1");
+}
+
+TEST_F(StartUpTest, AnExistingParameterFileIsLoaded) {
+  Start({});  // writes the defaults
+  ASSERT_FALSE(ParamsLoaded);
+  LinesPerPage = 42;
+  DataBaseName = "BANKCUST";
+  SaveParameters('A');
+  SetDefaultSettings(true);
+  Start({});
+  EXPECT_TRUE(ParamsLoaded);
+  EXPECT_TRUE(ColorScreen);
+  EXPECT_EQ(LinesPerPage, 42);
+  EXPECT_EQ(DataBaseName, "BANKCUST");
+}
+
+TEST_F(StartUpTest, AShortParameterFileIsReplacedByTheDefaults) {
+  {
+    std::ofstream out(dir_ / kParameterFileName, std::ios::binary);
+    out << "too short";
+  }
+  LinesPerPage = 42;
+  Start({});
+  EXPECT_FALSE(ParamsLoaded);
+  EXPECT_EQ(LinesPerPage, 66);
+  EXPECT_EQ(fs::file_size(dir_ / kParameterFileName), 229u);
+}
+
+TEST_F(StartUpTest, ShutdownEndsWithExitCodeZero) {
+  Start({});
+  EXPECT_EXIT(Shutdown(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Figures of ruvbase on a real terminal (a pseudo-terminal of 80 x 25):
+the time from the start to the first full frame, the time from a menu key
+to the repainted menu, and the bytes each menu change sends.
+
+    bench/terminal_figures.py build/gcc/app/ruvbase [rounds]
+
+Run by hand; it works in a fresh temporary directory.
+"""
+import fcntl
+import os
+import pty
+import select
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+
+def read_until(fd, marker, buf, start):
+    """Reads until marker is in the output, then until 20 ms of silence.
+    Returns (seconds from start until the marker, bytes read)."""
+    seen_at = None
+    data = bytearray()
+    while True:
+        timeout = 0.02 if seen_at is not None else 5.0
+        ready, _, _ = select.select([fd], [], [], timeout)
+        if not ready:
+            if seen_at is not None:
+                return seen_at - start, bytes(data)
+            raise SystemExit("timed out waiting for %r" % marker)
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            raise SystemExit("program ended")
+        data += chunk
+        buf += chunk
+        if seen_at is None and marker in data:
+            seen_at = time.perf_counter()
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 50
+    work = tempfile.mkdtemp(prefix="ruvfig.")
+    t0 = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        os.environ["TERM"] = "xterm-256color"
+        os.environ["LANG"] = "C.UTF-8"
+        os.execv(program, [program])
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    log = bytearray()
+    # The frame is complete when the MAIN menu's last line is there.
+    startup, startup_bytes = read_until(fd, b"Leave RUV-BASE", log, t0)
+    changes = []
+    for _ in range(rounds):
+        # "U", then F9 as xterm sends it (ESC [ 2 0 ~).
+        for key, marker in ((b"u", b"Leave UTILITY Menu"),
+                            (b"\x1b[20~", b"Leave RUV-BASE")):
+            sent = time.perf_counter()
+            os.write(fd, key)
+            took, out = read_until(fd, marker, log, sent)
+            changes.append((took, len(out)))
+    os.write(fd, b"\x1b")
+    os.waitpid(pid, 0)
+    times = sorted(t for t, _ in changes)
+    sizes = sorted(n for _, n in changes)
+    print("start-up to full frame: %.1f ms, %d bytes"
+          % (startup * 1000, len(startup_bytes)))
+    print("key to repainted menu: median %.2f ms, max %.2f ms"
+          % (times[len(times) // 2] * 1000, times[-1] * 1000))
+    print("bytes per menu change: median %d, min %d, max %d"
+          % (sizes[len(sizes) // 2], sizes[0], sizes[-1]))
+
+
+if __name__ == "__main__":
+    main()

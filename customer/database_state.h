@@ -1,0 +1,47 @@
+// The one open data base: its data file, three indexes and backup file, the
+// names of the five files and the flags that say what is open. The data
+// base selection fills it; record operations, the utilities, the command
+// shell and shutdown work on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "storage/engine.h"
+
+extern DataFile CustomerFile;  // the .DAT file
+extern IndexFile CodeIndex;    // .IXC
+extern IndexFile NameIndex;    // .IXN
+extern IndexFile ZipIndex;     // .IXZ
+extern DataFile BackupFile;    // the .BAK file, open only during backup/restore
+
+// Full DOS names of the five files ("C:\CUSTDAT\BANKCUST.DAT"), at most 64
+// characters.
+extern std::string DataFileName;
+extern std::string CodeIndexName;
+extern std::string NameIndexName;
+extern std::string ZipIndexName;
+extern std::string BackupFileName;
+
+extern bool DataBaseOpen;    // CustomerFile is open
+extern bool IndexesOpen;     // the three indexes are open
+extern bool BackupOpen;      // BackupFile is open
+extern bool BackupSelected;  // the backup file existed or could be created
+
+// Base name shown on the status line; empty while no data base is open.
+extern std::string OpenDataBaseName;
+
+// The current record number shown on the status line.
+extern int32_t CurRecNo;
+
+// Records in use in the current data base: LiveRecs of CustomerFile, or 0
+// while no data base is open.
+int32_t CustomerRecordsInUse();
+
+// Records in use in the backup as the last selection's probe left the
+// handle, or 0 while no backup is selected.
+int32_t BackupRecordsInUse();
+
+// Closes whatever is open (the data file, then the three indexes, then the
+// backup file) and clears the flags and OpenDataBaseName.
+void CloseDataBase();

@@ -1,0 +1,72 @@
+#include "customer/database_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+TEST(DatabaseStateTest, RecordsInUseCountOnlyWhatIsOpenOrSelected) {
+  CustomerFile.SlotCount = 11;  // header, 8 records, 2 deleted
+  CustomerFile.FreeCount = 2;
+  BackupFile.SlotCount = 4;
+  BackupFile.FreeCount = 0;
+
+  DataBaseOpen = false;
+  BackupSelected = false;
+  EXPECT_EQ(CustomerRecordsInUse(), 0);
+  EXPECT_EQ(BackupRecordsInUse(), 0);
+
+  DataBaseOpen = true;
+  BackupSelected = true;
+  EXPECT_EQ(CustomerRecordsInUse(), 8);
+  EXPECT_EQ(BackupRecordsInUse(), 3);
+
+  DataBaseOpen = false;
+  BackupSelected = false;
+}
+
+TEST(DatabaseStateTest, CloseDataBaseWithNothingOpenClearsTheName) {
+  OpenDataBaseName = "BANKCUST";
+  CloseDataBase();
+  EXPECT_FALSE(DataBaseOpen);
+  EXPECT_FALSE(IndexesOpen);
+  EXPECT_FALSE(BackupOpen);
+  EXPECT_TRUE(OpenDataBaseName.empty());
+  EXPECT_EQ(CurRecNo, 1);
+}
+
+TEST(DatabaseStateTest, CloseDataBaseClosesEveryOpenFile) {
+  char pattern[] = "/tmp/ruvdbs.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  platform::SetStartDirectoryForTest(pattern);
+  InitEngine();
+  MakeFile(CustomerFile, "C:\\T.DAT", 282);
+  MakeIndex(CodeIndex, "C:\\T.IXC", 15, 0);
+  MakeIndex(NameIndex, "C:\\T.IXN", 25, 1);
+  MakeIndex(ZipIndex, "C:\\T.IXZ", 10, 1);
+  MakeFile(BackupFile, "C:\\T.BAK", 282);
+  ASSERT_TRUE(EngineOk);
+  DataBaseOpen = IndexesOpen = BackupOpen = true;
+  OpenDataBaseName = "T";
+
+  CloseDataBase();
+  EXPECT_FALSE(DataBaseOpen || IndexesOpen || BackupOpen);
+  EXPECT_TRUE(OpenDataBaseName.empty());
+  for (const platform::File* f :
+       {&CustomerFile.Stream, &CodeIndex.Data.Stream, &NameIndex.Data.Stream,
+        &ZipIndex.Data.Stream, &BackupFile.Stream}) {
+    EXPECT_FALSE(platform::FileIsOpen(*f));
+  }
+  // What was closed can be opened again: the headers reached the disk.
+  OpenFile(CustomerFile, "C:\\T.DAT", 282);
+  EXPECT_TRUE(EngineOk);
+  EXPECT_EQ(LiveRecs(CustomerFile), 0);
+  CloseFile(CustomerFile);
+  std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
