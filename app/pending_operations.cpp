@@ -1,7 +1,5 @@
 #include "app/pending_operations.h"
 
-void SelectDataBase() {}
-void RecordEntry(std::string_view /*mode*/) {}
 void DosCommandShell() {}
 void FindRecord(char /*order*/) {}
 void ColorPanel() {}
