@@ -5,6 +5,3 @@ void ExportList() {}
 void BrowseList() {}
 void PrintList() {}
 void PrintLabels() {}
-void BackupDataBase() {}
-void VerifyRestore() {}
-void ShowDataBaseInfo() {}

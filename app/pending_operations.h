@@ -11,6 +11,3 @@ void ExportList();            // list to file for NU-FORMS
 void BrowseList();            // list to screen
 void PrintList();             // list to paper
 void PrintLabels();           // list to labels
-void BackupDataBase();        // backup
-void VerifyRestore();         // restore
-void ShowDataBaseInfo();      // data base information screen

@@ -1,0 +1,24 @@
+#include "utility/work_box.h"
+
+#include "config/settings.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+
+void ShowWorkBox(int left, int top, int right, int bottom) {
+  ClearRows(4, 21);
+  DrawBox(left, top, right, bottom, Attr(BoxOutlineAttr), 0, 1);
+}
+
+void ShowProgressBox(int left, int right, std::string_view text) {
+  ShowWorkBox(left, 11, right, 13);
+  WriteCentered(text, 12, Attr(DisplayHighAttr));
+}
+
+void ShowFailureBox(int left, int right, std::string_view first,
+                    std::string_view second) {
+  ShowWorkBox(left, 10, right, 14);
+  WriteCentered(first, 11, Attr(ErrorMessageAttr));
+  WriteCentered(second, 13, Attr(ErrorMessageAttr));
+  ShowKeyLegend("ANY KEY to LEAVE", 21);
+  WaitForKey();
+}
