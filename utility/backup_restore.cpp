@@ -48,6 +48,18 @@ void PaintVerifyPanel(int32_t n) {
                 error);
 }
 
+// Closes the file if it is open and makes it anew (empty) under the name;
+// false when it cannot be created.
+bool MakeAnew(DataFile& file, bool& open, const std::string& name) {
+  if (open) {
+    CloseFile(file);
+    open = false;
+  }
+  MakeFile(file, name, CustRecLen);
+  open = EngineOk;
+  return open;
+}
+
 }  // namespace
 
 bool IsBackupTrailer(const CustomerRecord& record) {
@@ -55,13 +67,7 @@ bool IsBackupTrailer(const CustomerRecord& record) {
 }
 
 bool WriteBackup(const CopyProgress& progress) {
-  if (BackupOpen) {
-    CloseFile(BackupFile);
-    BackupOpen = false;
-  }
-  MakeFile(BackupFile, BackupFileName, CustRecLen);
-  if (!EngineOk) return false;
-  BackupOpen = true;
+  if (!MakeAnew(BackupFile, BackupOpen, BackupFileName)) return false;
 
   int32_t copied = 0;
   const int32_t slots = RecSlots(CustomerFile);
@@ -86,13 +92,7 @@ bool WriteBackup(const CopyProgress& progress) {
 }
 
 bool RestoreFromBackup(const CopyProgress& progress) {
-  if (DataBaseOpen) {
-    CloseFile(CustomerFile);
-    DataBaseOpen = false;
-  }
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) return false;
-  DataBaseOpen = true;
+  if (!MakeAnew(CustomerFile, DataBaseOpen, DataFileName)) return false;
 
   const int32_t slots = RecSlots(BackupFile);
   for (int32_t slot = 1; slot < slots; ++slot) {
