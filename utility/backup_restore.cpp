@@ -144,7 +144,7 @@ void VerifyRestore() {
   BackupOpen = true;
   // The last record of a backup made by this program is its trailer.
   const int32_t n = LiveRecs(BackupFile);
-  if (n > 0) {
+  if (n > 0 && n < RecSlots(BackupFile)) {
     GetCustRec(BackupFile, n);
   } else {
     CustRec = CustomerRecord{};
