@@ -2,10 +2,7 @@
 
 void DosCommandShell() {}
 void FindRecord(char /*order*/) {}
-void ExportList() {}
 void BrowseList() {}
-void PrintList() {}
-void PrintLabels() {}
 void BackupDataBase() {}
 void VerifyRestore() {}
 void ShowDataBaseInfo() {}
