@@ -16,7 +16,9 @@
 #include "platform/terminal.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "shell/command_shell.h"
 #include "storage/engine.h"
+#include "utility/index_rebuild.h"
 
 namespace {
 

@@ -6,10 +6,8 @@
 
 #include <string_view>
 
-void DosCommandShell();       // DOS commands
 void FindRecord(char order);  // find panels ('C', 'N', 'Z')
 void BrowseList();            // list to screen
 void BackupDataBase();        // backup
 void VerifyRestore();         // restore
 void ShowDataBaseInfo();      // data base information screen
-void RebuildIndexes();        // index rebuild
