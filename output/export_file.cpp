@@ -130,9 +130,12 @@ void EnterExportFile() {
     ExportDrive = panel.drive[0];
     ExportDir = panel.dir;
     ExportName = panel.name;
-    ExportFileName = CutText(
-        std::string(1, ExportDrive) + ":" + ExportDir + ExportName + ".NUF",
-        kExportNameLen);
+    std::string name(1, ExportDrive);
+    name += ":";
+    name += ExportDir;
+    name += ExportName;
+    name += ".NUF";
+    ExportFileName = CutText(name, kExportNameLen);
     if (!platform::FileExists(ExportFileName)) {
       CreateExportFile();
       return;
