@@ -1,7 +1,4 @@
 #include "app/pending_operations.h"
 
 void FindRecord(char /*order*/) {}
-void ExportList() {}
 void BrowseList() {}
-void PrintList() {}
-void PrintLabels() {}
