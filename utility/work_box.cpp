@@ -4,11 +4,6 @@
 #include "screen/frame.h"
 #include "screen/screen.h"
 
-void ShowWorkBox(int left, int top, int right, int bottom) {
-  ClearRows(4, 21);
-  DrawBox(left, top, right, bottom, Attr(BoxOutlineAttr), 0, 1);
-}
-
 void ShowProgressBox(int left, int right, std::string_view text) {
   ShowWorkBox(left, 11, right, 13);
   WriteCentered(text, 12, Attr(DisplayHighAttr));

@@ -1,11 +1,8 @@
-// The boxes the maintenance utilities show in the work area (rows 4 to 21):
-// all drawn in BoxOutlineAttr with the inside blanked (fill 0, style 1).
+// The boxes the maintenance utilities show in the work area (rows 4 to 21),
+// each a ShowWorkBox (screen/frame.h) with its texts.
 #pragma once
 
 #include <string_view>
-
-// Clears rows 4 to 21 and draws the box.
-void ShowWorkBox(int left, int top, int right, int bottom);
 
 // A box from (left, 11) to (right, 13) with the text centred on row 12 in
 // DisplayHighAttr: what runs while a utility works.
