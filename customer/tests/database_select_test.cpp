@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "customer/tests/customer_fixture.h"
 #include "platform/fault_injection.h"
 #include "platform/io_status.h"
+#include "platform/tests/temp_dir.h"
 #include "screen/field_editor.h"
 
 namespace customer_test {
@@ -426,8 +425,7 @@ TEST_F(SelectTest, AMissingIndexFileKeepsTheDataBaseClosed) {
 // --- After an unclean end, and files the program must leave alone ---------
 
 std::string HostBytesOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return platform::testing::ReadHostFile(path.string());
 }
 
 // A delete, a clean close, an add into the freed slot and an unclean end:
