@@ -402,24 +402,40 @@ TEST_F(SelectTest, MappedDriveAndDirectoryMatchedWithoutCase) {
       std::filesystem::exists(dir_ / "usb" / "custdat" / "BANKCUST.DAT"));
 }
 
-TEST_F(SelectTest, AMissingIndexFileKeepsTheDataBaseClosed) {
+// Open descriptors of this process.
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(SelectTest, IndexFilesThatCannotBeOpenedAreRebuilt) {
   CreateBankcust();
+  StoreRecordForReopen();
   CloseDataBase();
-  std::filesystem::remove(dir_ / "BANKCUST.IXN");
-  Script({F10()}, {{[] {
-                      EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
-                      EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
-                      EXPECT_FALSE(DataBaseOpen);
-                      EXPECT_FALSE(IndexesOpen);
-                      // What did open was closed again.
-                      EXPECT_FALSE(platform::FileIsOpen(CustomerFile.Stream));
-                      EXPECT_FALSE(platform::FileIsOpen(CodeIndex.Data.Stream));
-                    },
-                    Keys(Replace("OTHER"), F10())},
-                   {nullptr, {Enter()}}});
-  SelectDataBase();
-  EXPECT_TRUE(AllStagesRan());
-  EXPECT_EQ(OpenDataBaseName, "OTHER");
+  const int closed = OpenDescriptors();
+  for (const char* lost : {"BANKCUST.IXC", "BANKCUST.IXN", "BANKCUST.IXZ"}) {
+    SCOPED_TRACE(lost);
+    std::filesystem::remove(dir_ / lost);
+    // No key is read: the rebuild finds no duplicate.
+    Script({F10()});
+    SelectDataBase();
+    EXPECT_EQ(Message(), "*** Data Base BANKCUST Successfully Opened ***");
+    EXPECT_TRUE(RowHas(12, " Index Rebuild In Progress "));
+    EXPECT_TRUE(DataBaseOpen);
+    EXPECT_TRUE(IndexesOpen);
+    EXPECT_EQ(OpenDataBaseName, "BANKCUST");
+    EXPECT_EQ(Entries(CodeIndex),
+              (std::vector<std::pair<std::string, int32_t>>{{"C1", 1}}));
+    // The index opened before the failing one was closed before it was
+    // made again: the data base holds four descriptors, no more.
+    EXPECT_EQ(OpenDescriptors(), closed + 4);
+    CloseDataBase();
+  }
 }
 
 // --- After an unclean end, and files the program must leave alone ---------
@@ -460,23 +476,25 @@ TEST_F(SelectTest, AnUncleanDataFileGetsItsFreeListRepaired) {
   EXPECT_EQ(ReadRecord(2).CustCode, "NEW");
 }
 
-TEST_F(SelectTest, AnUncleanIndexCountsAsOneThatCannotBeOpened) {
+// An index left open by a killed program holds stale pages: it is made
+// anew from the data file as a missing one would be, and is clean after.
+TEST_F(SelectTest, AnUncleanIndexIsRebuilt) {
   CreateBankcust();
+  StoreRecordForReopen();
   CloseDataBase();
-  OpenIndex(NameIndex, "C:\\BANKCUST.IXN", NameKeyLen, 1);
-  ReleaseIndex(NameIndex);  // killed while open: the mark stays
-  Script({F10()}, {{[] {
-                      EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
-                      EXPECT_FALSE(DataBaseOpen);
-                    },
-                    Keys(Replace("OTHER"), F10())},
-                   {nullptr, {Enter()}}});
+  IndexFile stale;
+  OpenIndex(stale, "C:\\BANKCUST.IXN", NameKeyLen, 1);
+  ReleaseIndex(stale);  // killed while open: the mark stays
+  Script({F10()});
   SelectDataBase();
-  EXPECT_TRUE(AllStagesRan());
-  IndexFile again;
-  OpenIndex(again, "C:\\BANKCUST.IXN", NameKeyLen, 1);
-  EXPECT_TRUE(again.Data.Unclean);  // never closed as if sound
-  ReleaseIndex(again);
+  EXPECT_TRUE(RowHas(12, " Index Rebuild In Progress "));
+  ASSERT_TRUE(DataBaseOpen);
+  EXPECT_EQ(Entries(NameIndex).size(), 1U);
+  EXPECT_EQ(Entries(NameIndex)[0].second, 1);
+  CloseDataBase();
+  OpenIndex(stale, "C:\\BANKCUST.IXN", NameKeyLen, 1);
+  EXPECT_FALSE(stale.Data.Unclean);
+  CloseIndex(stale);
 }
 
 // Another running copy holds the data file, or the backup file: a box says
