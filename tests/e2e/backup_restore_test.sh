@@ -2,9 +2,9 @@
 # Backup and restore in a real terminal, with the backup on a mapped drive
 # (B: is a folder of the test directory): create BANKCUST, add customers,
 # back up; delete the data file from the shell, start again and restore
-# from the prompt; every customer is keyed again. Then a customer added
-# after the backup is lost by a restore from the UTILITY menu, and the
-# information screen shows where the files are.
+# from the prompt; every customer is found again by code, name and zip.
+# Then a customer added after the backup is lost by a restore from the
+# UTILITY menu, and the information screen shows where the files are.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 mkdir -p "$E2E_DIR/usb/custbk"
@@ -67,16 +67,41 @@ e2e_wait_for "***  Data Base BANKCUST Successfully Opened ***"
 e2e_wait_for "MAIN Selection Menu"
 e2e_expect_row 25 "Records :       3"
 
-# The code index knows every customer again.
+# find ORDER PANEL RECORD TEXT...: finds a customer through one index by
+# the texts typed into the panel's fields (Tab between them).
+find() {
+  local order=$1 panel=$2 record=$3
+  shift 3
+  e2e_type "f"
+  e2e_wait_for "FIND Selection Menu"
+  e2e_type "$order"
+  e2e_wait_for "$panel"
+  local first=1 text
+  for text in "$@"; do
+    [ $first = 1 ] || e2e_keys Tab
+    first=0
+    e2e_keys Home F6
+    e2e_type "$text"
+  done
+  e2e_keys F10
+  e2e_wait_for "FIND Display Panel"
+  e2e_wait_for "$(printf 'Current Record # : %7d' "$record")"
+  e2e_keys F9
+  e2e_wait_for "MAIN Selection Menu"
+}
+# Every customer is found again by code, by name and by zip.
+find c "FIND by Customer Code Entry Panel" 1 "bank-001"
+find c "FIND by Customer Code Entry Panel" 2 "BANK-002"
+find c "FIND by Customer Code Entry Panel" 3 "z9"
+find n "FIND by Customer Name Entry Panel" 1 "Smith"
+find n "FIND by Customer Name Entry Panel" 2 "Jones"
+find n "FIND by Customer Name Entry Panel" 3 "O'Hara"
+find z "FIND by Zip Code Entry Panel" 1 "62701"
+find z "FIND by Zip Code Entry Panel" 2 "62565"
+find z "FIND by Zip Code Entry Panel" 3 "10001"
+
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
-for code in "bank-001" "Bank-002" "z9"; do
-  e2e_type "$code"
-  e2e_keys F10
-  e2e_wait_for "Duplicate Customer Code .. Please Respecify"
-  e2e_keys Home F6
-  e2e_wait_gone "Duplicate Customer Code"
-done
 add "NEW-1" "Later" "99999" 4
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
