@@ -256,6 +256,7 @@ void FailWith(const DataFile& file, uint16_t code, int32_t record_number) {
 }
 
 void FatalError(const std::string& file_name, int32_t record_number) {
+  if (TestState.fatal_hook != nullptr) TestState.fatal_hook();
   platform::Beep(220, 200);
   std::string message = ErrorText(EngineStatus);
   if (!message.empty()) message = ": " + message;
@@ -296,3 +297,5 @@ void SetEngineWritesLeftForTest(int64_t writes) {
 }
 
 uint16_t EngineStatusForTest() { return EngineStatus; }
+
+void SetEngineFatalHookForTest(void (*hook)()) { TestState.fatal_hook = hook; }

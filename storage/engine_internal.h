@@ -182,5 +182,6 @@ struct EngineTestState {
   int64_t reads = 0;
   int64_t writes = 0;
   int64_t writes_left = -1;  // -1: no limit
+  void (*fatal_hook)() = nullptr;
 };
 extern EngineTestState TestState;
