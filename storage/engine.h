@@ -119,6 +119,18 @@ void ReleaseFile(DataFile& file);
 // bytes rewritten with the links (each link non-zero) where they differ.
 using RecordIsFree = bool (*)(const uint8_t* record);
 void RebuildFreeList(DataFile& file, RecordIsFree is_free);
+
+// A file that is to take another's place whole (a new backup, a restored
+// data file) is made under ReplacementName(target), beside the target, and
+// put in its place by PutInPlace only when it is complete, so that an end
+// at any moment leaves the target as it was or the replacement whole. The
+// name is the target's with the last character of its extension replaced
+// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK").
+std::string ReplacementName(const std::string& target);
+// Makes what was written to the open replacement durable and renames it
+// over the target (in one step); the handle stays open, now under the
+// target's name (and lock). A failure is fatal.
+void PutInPlace(DataFile& file, const std::string& target);
 // Stores the record in the most recently freed slot, or appends it, and
 // returns its number.
 void AddRec(DataFile& file, int32_t& record_number, const void* record);

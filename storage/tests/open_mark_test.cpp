@@ -182,5 +182,43 @@ TEST_F(OpenMarkTest, AnIndexLeftOpenStaysUncleanWhenReleased) {
   CloseIndex(index);
 }
 
+TEST_F(OpenMarkTest, ReplacementNamesSitBesideTheirTargets) {
+  const struct {
+    const char* target;
+    const char* replacement;
+  } cases[] = {{"C:\\BK\\BANKCUST.BAK", "C:\\BK\\BANKCUST.BA$"},
+               {"C:\\BANKCUST.DAT", "C:\\BANKCUST.DA$"},
+               {"D:\\X.Y\\NAME", "D:\\X.Y\\NAME.$"},
+               {"NAME.", "NAME.$"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplacementName(c.target), c.replacement) << c.target;
+  }
+}
+
+// The replacement takes the target's place in one step and stays open
+// under its name; until then the target is as it was.
+TEST_F(OpenMarkTest, PutInPlaceReplacesTheTargetWhole) {
+  MakeFile(file_, "T.BAK", kSize);
+  Add(file_, 1);
+  CloseFile(file_);
+  const std::string old_bytes = HostBytes("T.BAK");
+
+  DataFile replacement;
+  MakeFile(replacement, ReplacementName("T.BAK"), kSize);
+  ASSERT_TRUE(EngineOk);
+  for (int i = 2; i <= 4; ++i) Add(replacement, i);
+  EXPECT_EQ(HostBytes("T.BAK"), old_bytes);
+  PutInPlace(replacement, "T.BAK");
+  EXPECT_EQ(replacement.Stream.name, "T.BAK");
+  EXPECT_FALSE(platform::FileExists("T.BA$"));
+  EXPECT_TRUE(FileInUse("T.BAK"));  // held through the same handle
+  Add(replacement, 5);
+  CloseFile(replacement);
+  OpenFile(file_, "T.BAK", kSize);
+  EXPECT_FALSE(file_.Unclean);
+  EXPECT_EQ(LiveRecs(file_), 4);
+  CloseFile(file_);
+}
+
 }  // namespace
 }  // namespace engine_test
