@@ -28,6 +28,7 @@ constexpr int kWaitCursorRow = 24;
 constexpr size_t kScreenWidth = 80;
 constexpr uint8_t kNoDuplicates = 0;
 constexpr uint8_t kDuplicatesAllowed = 1;
+constexpr char kNoBackupDrive = 'Z';
 
 // Closes every file of the current data base, as the panel opens.
 void CloseForCommands() {
@@ -48,8 +49,10 @@ void CloseForCommands() {
 }
 
 // A missing backup file is created empty; the backup counts as selected
-// when it could be opened or created.
+// when it could be opened or created. Backup drive Z keeps no backup, even
+// where a drive Z exists.
 void CheckBackup() {
+  if (BackupDrive == kNoBackupDrive) return;
   OpenFile(BackupFile, BackupFileName, CustRecLen);
   if (!EngineOk) MakeFile(BackupFile, BackupFileName, CustRecLen);
   if (EngineOk) {
