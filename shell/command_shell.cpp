@@ -30,24 +30,6 @@ constexpr uint8_t kNoDuplicates = 0;
 constexpr uint8_t kDuplicatesAllowed = 1;
 constexpr char kNoBackupDrive = 'Z';
 
-// Closes every file of the current data base, as the panel opens.
-void CloseForCommands() {
-  if (DataBaseOpen) {
-    CloseFile(CustomerFile);
-    DataBaseOpen = false;
-  }
-  if (IndexesOpen) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    CloseIndex(ZipIndex);
-    IndexesOpen = false;
-  }
-  if (BackupOpen) {
-    CloseFile(BackupFile);
-    BackupOpen = false;
-  }
-}
-
 // A missing backup file is created empty; the backup counts as selected
 // when it could be opened or created. Backup drive Z keeps no backup, even
 // where a drive Z exists.
@@ -114,7 +96,7 @@ void DosCommandShell() {
   char saved_drive = 'C';
   std::string saved_dir;
   DefaultLocation(saved_drive, saved_dir);
-  CloseForCommands();
+  CloseDataBaseFiles();  // the name stays on the status line
 
   bool command_ran = false;
   for (;;) {
