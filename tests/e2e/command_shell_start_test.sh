@@ -8,13 +8,7 @@ source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 E2E_ENV="SHELL="
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys F10
-e2e_wait_for "*** File: C:\\BANKCUST.DAT Not Found ***"
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_base "bankcust"
 
 e2e_type "c"
 e2e_wait_for "DOS COMMAND ENTRY PANEL"

@@ -158,3 +158,15 @@ e2e_wait_process_end() {
   echo "FAIL [$E2E_NAME]: process $pid did not end" >&2
   exit 1
 }
+
+# e2e_create_base NAME: on the DATA BASE Entry Panel, types NAME over the
+# name field and creates that data base on drive C; returns at the MAIN menu.
+e2e_create_base() {
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_keys Home F6
+  e2e_type "$1"
+  e2e_keys F10
+  e2e_wait_for "Not Found ***"
+  e2e_keys Enter
+  e2e_wait_for "MAIN Selection Menu"
+}
