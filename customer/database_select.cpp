@@ -15,6 +15,7 @@
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
+#include "utility/index_rebuild.h"
 
 namespace {
 
@@ -230,23 +231,15 @@ bool ProbeBackup() {
   return true;
 }
 
-// Opens the three indexes in turn; when one fails, closes those opened
-// before it and answers false.
+// Opens the three indexes in turn; false as soon as one fails. Those that
+// did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
   OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
   if (!EngineOk) return false;
   OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) {
-    CloseIndex(CodeIndex);
-    return false;
-  }
+  if (!EngineOk) return false;
   OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    return false;
-  }
-  return true;
+  return EngineOk;
 }
 
 // Makes the data file and the three indexes; when one fails, closes those
@@ -339,14 +332,11 @@ void SelectDataBase() {
 
     OpenFile(CustomerFile, DataFileName, CustRecLen);
     if (EngineOk) {
-      if (OpenIndexFiles()) {
-        FinishOpen("*** ");
-        return;
-      }
-      // An index file is missing or unreadable: the data base stays closed.
-      CloseFile(CustomerFile);
-      ShowMessage("** Warning ** No Data Base Open", true);
-      continue;
+      // An index file that is missing or cannot be opened is made anew; a
+      // rebuild that cannot create the files ends the program.
+      if (!OpenIndexFiles()) RebuildIndexes();
+      FinishOpen("*** ");
+      return;
     }
 
     const bool backup_found = BackupRecordsInUse() > 0;
