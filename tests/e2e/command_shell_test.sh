@@ -5,8 +5,8 @@
 # row 25), press a key, run long and unterminated outputs (also in a taller
 # terminal), start the interactive shell with an empty command and leave it
 # with exit, then leave the panel: the data base is open as before and takes
-# another customer. Last, a command deletes two index files: leaving the
-# panel reports it and only the data base selection is left.
+# another customer. Last, commands delete index files: leaving the panel
+# reports it and only the data base selection is left.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 E2E_ENV="SHELL=/bin/sh"
@@ -117,23 +117,42 @@ e2e_screen | grep -qF "ERROR RE-OPENING" && e2e_fail "reopen failed"
 add_customer "TWO"
 e2e_expect_row 25 "Records :       2"
 
-# A command that deletes index files: leaving reports it, and with no data
-# base open the DATA BASE Entry Panel is the only way on (Esc there ends
-# the program; no menu with the data file and without its indexes).
-e2e_type "c"
-e2e_wait_for "DOS COMMAND ENTRY PANEL"
-run_command "rm BANKCUST.IXN BANKCUST.IXZ"
-e2e_wait_for "$prompt"
-back_to_panel
-e2e_keys Escape
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_wait_for "ERROR RE-OPENING CURRENT INDEX"
-e2e_row 25 | grep -qF "BANKCUST" && e2e_fail "row 25 still names BANKCUST"
+# Commands that delete index files: leaving reports it, and with no data
+# base open the DATA BASE Entry Panel is the only way on, never a menu with
+# the data file and without its indexes. Chosen again there, the data base
+# gets its indexes made anew; Esc there ends the program.
+# delete_and_leave FILES: runs rm on them and leaves the panel.
+delete_and_leave() {
+  e2e_type "c"
+  e2e_wait_for "DOS COMMAND ENTRY PANEL"
+  run_command "rm $1"
+  e2e_wait_for "$prompt"
+  back_to_panel
+  e2e_keys Escape
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_wait_for "ERROR RE-OPENING CURRENT INDEX"
+  if e2e_row 25 | grep -qF "BANKCUST"; then
+    e2e_fail "row 25 still names BANKCUST"
+  fi
+}
+delete_and_leave "BANKCUST.IXN BANKCUST.IXZ"
+e2e_keys F10
+e2e_wait_for "*** Data Base BANKCUST Successfully Opened ***"
+e2e_wait_for "MAIN Selection Menu"
+for f in IXC IXN IXZ; do
+  [ -s "$(e2e_file BANKCUST.$f)" ] || e2e_fail "no BANKCUST.$f"
+done
+e2e_expect_row 25 "Data Base : BANKCUST"
+e2e_expect_row 25 "Records :       2"
+add_customer "THREE"
+e2e_expect_row 25 "Records :       3"
+
+delete_and_leave "BANKCUST.IXC"
 e2e_keys Escape
 e2e_wait_exit 0
-# The data file was closed in order: two customers, nothing deleted.
+# The data file was closed in order: three customers, nothing deleted.
 header=$(od -An -td4 -N8 "$(e2e_file BANKCUST.DAT)" | tr -s ' ')
 [ "$header" = " -1 0" ] || e2e_fail "data file header: $header"
 size=$(stat -c %s "$(e2e_file BANKCUST.DAT)")
-[ "$size" = $((3 * 282)) ] || e2e_fail "data file size $size"
+[ "$size" = $((4 * 282)) ] || e2e_fail "data file size $size"
 e2e_pass
