@@ -161,7 +161,7 @@ bool ProbeBackup() {
       ShowMessage("** Warning ** No Data Base Open", true);
       return false;
     }
-    MakeFile(BackupFile, BackupFileName, CustRecLen);
+    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
   }
   if (EngineOk) {
     RepairCustomerFile(BackupFile);
@@ -203,7 +203,7 @@ bool OpenIndexFiles() {
 // Makes the data file and the three indexes; when one fails, closes those
 // made before it and answers false.
 bool CreateDataBaseFiles() {
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
+  MakeWholeFile(CustomerFile, DataFileName, CustRecLen);
   if (!EngineOk) return false;
   MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
   if (EngineOk) {

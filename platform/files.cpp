@@ -146,9 +146,9 @@ bool OffsetFits(uint64_t offset, size_t size) {
   return offset <= kMax && size <= kMax - offset;
 }
 
-}  // namespace
-
-int FileCreate(File& file, std::string_view name) {
+// Creates (or opens) the file and empties it; with lock, only once its
+// lock is taken, so that a file another handle holds stays as it is.
+int CreateFile(File& file, std::string_view name, bool lock) {
   file.fd = -1;
   file.name = name;
   Target target;
@@ -157,7 +157,23 @@ int FileCreate(File& file, std::string_view name) {
   if (target.is_printer) {
     return internal::OpenPrinterDevice(target.printer, file);
   }
-  return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
+  if (!lock) {
+    return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
+  }
+  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite);
+  if (result != dos::kOk) return result;
+  result = LockDisk(file, LOCK_EX);
+  while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
+    if (errno != EINTR) result = CodeOf(errno, Call::kWrite, target.host_path);
+  }
+  if (result != dos::kOk) FileClose(file);
+  return result;
+}
+
+}  // namespace
+
+int FileCreate(File& file, std::string_view name) {
+  return CreateFile(file, name, false);
 }
 
 int FileOpen(File& file, std::string_view name, OpenMode mode) {
@@ -199,26 +215,7 @@ int FileOpenLocked(File& file, std::string_view name, OpenMode mode) {
 }
 
 int FileCreateLocked(File& file, std::string_view name) {
-  file.fd = -1;
-  file.name = name;
-  Target target;
-  int result = internal::Resolve(name, target);
-  if (result != dos::kOk) return result;
-  if (target.is_printer) {
-    return internal::OpenPrinterDevice(target.printer, file);
-  }
-  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite);
-  if (result != dos::kOk) return result;
-  result = LockDisk(file, LOCK_EX);
-  if (result == dos::kOk) {
-    while (ftruncate(file.fd, 0) != 0) {
-      if (errno == EINTR) continue;
-      result = CodeOf(errno, Call::kWrite, target.host_path);
-      break;
-    }
-  }
-  if (result != dos::kOk) FileClose(file);
-  return result;
+  return CreateFile(file, name, true);
 }
 
 bool FileLockedElsewhere(std::string_view name) {

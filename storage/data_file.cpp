@@ -248,6 +248,18 @@ std::string ReplacementName(const std::string& target) {
   return name;
 }
 
+void MakeWholeFile(DataFile& file, const std::string& name,
+                   uint16_t record_size) {
+  if (FileInUse(name)) {
+    file = DataFile{};
+    last_open_result = platform::dos::kSharingViolation;
+    EngineOk = false;
+    return;
+  }
+  MakeFile(file, ReplacementName(name), record_size);
+  if (EngineOk) PutInPlace(file, name);
+}
+
 void PutInPlace(DataFile& file, const std::string& target) {
   NamedOperation op("PutInPlace");
   SyncFile(file);

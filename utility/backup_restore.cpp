@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "config/settings.h"
 #include "customer/database_state.h"
+#include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "screen/frame.h"
@@ -109,6 +110,17 @@ bool RestoreFromBackup(const CopyProgress& progress) {
       AddCustRec(restored, CurRecNo);
     }
     if (progress) progress(CurRecNo);
+  }
+  // The index files belong to the old data file: they go, unwritten, before
+  // the restored one takes its place, so that an end before the rebuild
+  // has them made anew at the next open instead of used.
+  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
+    ReleaseIndex(*index);
+  }
+  IndexesOpen = false;
+  for (const std::string* name :
+       {&CodeIndexName, &NameIndexName, &ZipIndexName}) {
+    platform::FileDelete(*name);
   }
   PutInPlace(restored, DataFileName);
   // The old data file has no name any more: nothing of it is written.

@@ -44,8 +44,9 @@ bool WriteBackup(const CopyProgress& progress);
 // record of the backup that is not a trailer, in backup order, into slots 1
 // and up (progress gets CurRecNo, which takes each new record number), puts
 // the restored file in the place of the data file (which stays whole until
-// then) and leaves it open as CustomerFile (DataBaseOpen true). The indexes
-// are not touched.
+// then) and leaves it open as CustomerFile (DataBaseOpen true). The index
+// files of the old data file are given up unwritten and deleted before
+// (IndexesOpen false): the index rebuild makes them anew.
 bool RestoreFromBackup(const CopyProgress& progress);
 
 // The backup with its progress box, failure box and closing message.

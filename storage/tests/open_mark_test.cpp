@@ -220,5 +220,37 @@ TEST_F(OpenMarkTest, PutInPlaceReplacesTheTargetWhole) {
   CloseFile(file_);
 }
 
+// MakeIndex empties the file before it writes the header: a kill between
+// leaves a file too short for one, which opens as unclean (to be made anew)
+// instead of ending in a read error.
+TEST_F(OpenMarkTest, AnIndexTooShortForItsHeaderOpensAsUnclean) {
+  for (const size_t length : {size_t{0}, size_t{100}}) {
+    WriteHostFile(HostPath("CUT.IXZ"), std::string(length, '\x01'));
+    IndexFile index;
+    OpenIndex(index, "CUT.IXZ", 10, 1);
+    ASSERT_TRUE(EngineOk) << length;
+    EXPECT_TRUE(index.Data.Unclean) << length;
+    ReleaseIndex(index);
+    EXPECT_EQ(HostBytes("CUT.IXZ").size(), length);  // nothing written
+  }
+}
+
+// A file made whole appears under its name only with its header, and a
+// file another handle holds is not replaced.
+TEST_F(OpenMarkTest, MakeWholeFileLeavesNoHeaderlessFile) {
+  MakeWholeFile(file_, "W.DAT", kSize);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(HostBytes("W.DAT").size(), kSize);
+  EXPECT_FALSE(platform::FileExists("W.DA$"));
+  Add(file_, 1);
+  const std::string held = HostBytes("W.DAT");
+  DataFile second;
+  MakeWholeFile(second, "W.DAT", kSize);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(LastOpenResult(), FileHeldElsewhere);
+  EXPECT_EQ(HostBytes("W.DAT"), held);
+  CloseFile(file_);
+}
+
 }  // namespace
 }  // namespace engine_test

@@ -35,7 +35,9 @@ class KillTest : public CustomerFixture {
     SelectDataBase();
     ASSERT_TRUE(DataBaseOpen);
     for (int i = 1; i <= 20; ++i) {
-      if (i == 11) ASSERT_TRUE(WriteBackup(nullptr));
+      if (i == 11) {
+        ASSERT_TRUE(WriteBackup(nullptr));
+      }
       CustomerRecord r;
       r.CustCode = "A" + std::to_string(i);
       r.LastName = "Name" + std::to_string(i % 7);
@@ -47,23 +49,51 @@ class KillTest : public CustomerFixture {
     CloseDataBase();
   }
 
-  // Forks the work, kills it at a random moment and waits for it.
-  void RunAndKill(std::mt19937& rng, void (*work)()) {
+  // Forks a child that opens the data base and repeats the work: for ever
+  // (false), or once before it ends by itself (true).
+  pid_t StartWork(void (*work)(), bool once) {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      t::SetExhaustedHandler([] { _exit(3); });
-      Script({F10()});
-      SelectDataBase();
-      if (!DataBaseOpen) _exit(4);
-      for (;;) work();
+    if (child != 0) return child;
+    t::SetExhaustedHandler([] { _exit(3); });
+    Script({F10()});
+    SelectDataBase();
+    if (!DataBaseOpen) _exit(4);
+    do {
+      work();
+    } while (!once);
+    _exit(0);
+  }
+
+  // Kills the work at a random moment within about two rounds of it, so
+  // that some kills come before one round is done and some after: the
+  // first call times one round run to its end.
+  void RunAndKill(std::mt19937& rng, void (*work)()) {
+    using Clock = std::chrono::steady_clock;
+    if (round_time_.count() == 0) {
+      const auto start = Clock::now();
+      const pid_t child = StartWork(work, true);
+      ASSERT_GE(child, 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      round_time_ = std::chrono::duration_cast<std::chrono::microseconds>(
+          Clock::now() - start);
+      ResetAfterTimedRound();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+    const pid_t child = StartWork(work, false);
+    ASSERT_GE(child, 0);
+    const auto range = static_cast<unsigned>(2 * round_time_.count() + 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % range));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
   }
+
+  // After the timed round: the data base as SetUp left it.
+  virtual void ResetAfterTimedRound() {}
+
+  std::chrono::microseconds round_time_{0};
 
   // The customer codes of a file of customer records (the trailer apart);
   // trailer tells whether its last live record is a backup trailer.
@@ -74,7 +104,9 @@ class KillTest : public CustomerFixture {
       GetCustRec(file, n);
       if (CustRec.Status != 0) continue;
       last_is_trailer = IsBackupTrailer(CustRec);
-      if (!last_is_trailer) EXPECT_TRUE(codes.insert(CustRec.CustCode).second);
+      if (!last_is_trailer) {
+        EXPECT_TRUE(codes.insert(CustRec.CustCode).second);
+      }
     }
     if (trailer != nullptr) *trailer = last_is_trailer;
     return codes;
@@ -127,7 +159,25 @@ TEST_F(KillTest, AKilledBackupLeavesAWholeBackup) {
   EXPECT_TRUE(renewed);  // some backups were finished before their kill
 }
 
-TEST_F(KillTest, AKilledRestoreLeavesAWholeDataFile) {
+// After a restore the customers added since the backup go in again.
+class RestoreKillTest : public KillTest {
+ protected:
+  void ResetAfterTimedRound() override {
+    EXPECT_EQ(OpenedCodes(), old_);
+    AddBackTheNewOnes();
+    CloseDataBase();
+  }
+  void AddBackTheNewOnes() {
+    for (const std::string& code : all_) {
+      if (old_.count(code) != 0) continue;
+      CustomerRecord r;
+      r.CustCode = code;
+      StoreRecord(r);
+    }
+  }
+};
+
+TEST_F(RestoreKillTest, AKilledRestoreLeavesAWholeDataFile) {
   std::mt19937 rng(4242);
   bool restored = false;
   for (int round = 0; round < kKills; ++round) {
@@ -143,14 +193,8 @@ TEST_F(KillTest, AKilledRestoreLeavesAWholeDataFile) {
     const Codes codes = OpenedCodes();
     EXPECT_TRUE(codes == all_ || codes == old_) << codes.size() << " codes";
     if (codes == old_) {
-      // Restored: the customers added since go in again for the next round.
       restored = true;
-      for (const std::string& code : all_) {
-        if (old_.count(code) != 0) continue;
-        CustomerRecord r;
-        r.CustCode = code;
-        StoreRecord(r);
-      }
+      AddBackTheNewOnes();
     }
     CloseDataBase();
     if (HasFailure()) break;
