@@ -27,8 +27,6 @@ constexpr int kNameLen = 8;
 constexpr size_t kFileNameLen = 64;
 constexpr char kCursorOnFirst = 'X';  // any non-blank FieldKey
 constexpr char kNoBackupDrive = 'Z';
-constexpr uint8_t kDuplicatesAllowed = 1;
-constexpr uint8_t kNoDuplicates = 0;
 
 enum class Kind { kDrive, kDir, kName };
 
@@ -228,44 +226,6 @@ bool ProbeBackup() {
   if (ReadEnterOrEsc() == kFieldKeyEnter) return false;
   PaintDataBasePanel();
   return true;
-}
-
-// Opens the three indexes in turn; when one fails, closes those opened
-// before it and answers false.
-bool OpenIndexFiles() {
-  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (!EngineOk) return false;
-  OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) {
-    CloseIndex(CodeIndex);
-    return false;
-  }
-  OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    return false;
-  }
-  return true;
-}
-
-// Makes the data file and the three indexes; when one fails, closes those
-// made before it and answers false.
-bool CreateDataBaseFiles() {
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) return false;
-  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (EngineOk) {
-    MakeIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-    if (EngineOk) {
-      MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-      if (EngineOk) return true;
-      CloseIndex(NameIndex);
-    }
-    CloseIndex(CodeIndex);
-  }
-  CloseFile(CustomerFile);
-  return false;
 }
 
 // The data base is open: say so, set the state, remember the locations.

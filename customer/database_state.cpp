@@ -1,5 +1,7 @@
 #include "customer/database_state.h"
 
+#include "customer/customer_record.h"
+
 DataFile CustomerFile;
 IndexFile CodeIndex;
 IndexFile NameIndex;
@@ -20,6 +22,11 @@ bool BackupSelected = false;
 std::string OpenDataBaseName;
 
 int32_t CurRecNo = 1;
+
+namespace {
+constexpr uint8_t kDuplicatesAllowed = 1;
+constexpr uint8_t kNoDuplicates = 0;
+}  // namespace
 
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
@@ -45,4 +52,42 @@ void CloseDataBase() {
     BackupOpen = false;
   }
   OpenDataBaseName.clear();
+}
+
+// Opens the three indexes in turn; when one fails, closes those opened
+// before it and answers false.
+bool OpenIndexFiles() {
+  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
+  if (!EngineOk) return false;
+  OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
+  if (!EngineOk) {
+    CloseIndex(CodeIndex);
+    return false;
+  }
+  OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
+  if (!EngineOk) {
+    CloseIndex(CodeIndex);
+    CloseIndex(NameIndex);
+    return false;
+  }
+  return true;
+}
+
+// Makes the data file and the three indexes; when one fails, closes those
+// made before it and answers false.
+bool CreateDataBaseFiles() {
+  MakeFile(CustomerFile, DataFileName, CustRecLen);
+  if (!EngineOk) return false;
+  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
+  if (EngineOk) {
+    MakeIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
+    if (EngineOk) {
+      MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
+      if (EngineOk) return true;
+      CloseIndex(NameIndex);
+    }
+    CloseIndex(CodeIndex);
+  }
+  CloseFile(CustomerFile);
+  return false;
 }

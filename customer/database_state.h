@@ -45,3 +45,12 @@ int32_t BackupRecordsInUse();
 // Closes whatever is open (the data file, then the three indexes, then the
 // backup file) and clears the flags and OpenDataBaseName.
 void CloseDataBase();
+
+// Opens the three indexes on their names (key lengths and duplicate rules
+// of the customer record); when one fails, closes those opened before it
+// and answers false. IndexesOpen is the caller's to set.
+bool OpenIndexFiles();
+
+// Makes the data file and the three indexes on their names; when one
+// fails, closes those made before it and answers false.
+bool CreateDataBaseFiles();
