@@ -35,9 +35,7 @@ std::string Cut(const std::string& text, size_t capacity) {
 
 }  // namespace
 
-std::span<const CustomerTextField> CustomerTextFields() {
-  return kTextFields;
-}
+std::span<const CustomerTextField> CustomerTextFields() { return kTextFields; }
 
 CustomerBytes ToBytes(const CustomerRecord& record) {
   CustomerBytes bytes{};

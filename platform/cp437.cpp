@@ -79,7 +79,6 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

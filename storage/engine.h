@@ -37,8 +37,8 @@ void InitEngine();
 // A fatal failure as the report file states it.
 struct EngineFailure {
   uint16_t Code = 0;
-  std::string Text;       // the error text, empty for a code without one
-  std::string FileName;   // empty when no file was involved
+  std::string Text;      // the error text, empty for a code without one
+  std::string FileName;  // empty when no file was involved
   int32_t RecordNumber = 0;
   std::string Operation;  // where the error arose (the innermost name)
 };

@@ -20,8 +20,8 @@ constexpr size_t kNameLen = 8;
 bool upper_extensions = true;
 
 void ReportFatal(const EngineFailure& failure) {
-  std::string line = "ruvbase-tool: engine error " +
-                     std::to_string(failure.Code);
+  std::string line =
+      "ruvbase-tool: engine error " + std::to_string(failure.Code);
   if (!failure.Text.empty()) line += " (" + failure.Text + ")";
   if (!failure.FileName.empty()) {
     line += " on " + failure.FileName + ", record " +
@@ -59,10 +59,8 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
     return false;
   }
   std::error_code ec;
-  const std::filesystem::path dir =
-      std::filesystem::absolute(p.has_parent_path() ? p.parent_path()
-                                                    : std::filesystem::path("."),
-                                ec);
+  const std::filesystem::path dir = std::filesystem::absolute(
+      p.has_parent_path() ? p.parent_path() : std::filesystem::path("."), ec);
   if (ec || !std::filesystem::is_directory(dir, ec)) {
     error = path + ": no such directory";
     return false;
@@ -119,8 +117,9 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
     case OpenOutcome::kNoDataFile:
       return path + ": cannot open the data file";
     case OpenOutcome::kNoIndexFile:
-      return path + ": an index file (.IXC, .IXN, .IXZ) cannot be opened; "
-                    "'ruvbase-tool rebuild' makes them anew";
+      return path +
+             ": an index file (.IXC, .IXN, .IXZ) cannot be opened; "
+             "'ruvbase-tool rebuild' makes them anew";
     case OpenOutcome::kCreateFailed:
       return path + ": cannot create the data base";
     default:

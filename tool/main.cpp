@@ -134,8 +134,7 @@ int Import(const std::vector<std::string>& args) {
   const bool whole = ImportCsv(csv, std::cerr, counts, error);
   CloseDataBase();
   std::cout << "read " << counts.read << ", added " << counts.added
-            << ", refused " << counts.refused << ", cut " << counts.cut
-            << "\n";
+            << ", refused " << counts.refused << ", cut " << counts.cut << "\n";
   if (!whole) return BadUse(args[1] + ": " + error);
   return counts.refused > 0 ? kFaultsFound : kDone;
 }
