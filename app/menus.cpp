@@ -15,6 +15,7 @@
 #include "screen/screen.h"
 #include "shell/command_shell.h"
 #include "storage/engine.h"
+#include "utility/index_rebuild.h"
 
 namespace {
 

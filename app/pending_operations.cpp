@@ -8,4 +8,3 @@ void PrintLabels() {}
 void BackupDataBase() {}
 void VerifyRestore() {}
 void ShowDataBaseInfo() {}
-void RebuildIndexes() {}

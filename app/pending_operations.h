@@ -14,4 +14,3 @@ void PrintLabels();           // list to labels
 void BackupDataBase();        // backup
 void VerifyRestore();         // restore
 void ShowDataBaseInfo();      // data base information screen
-void RebuildIndexes();        // index rebuild

@@ -15,6 +15,7 @@
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
+#include "utility/index_rebuild.h"
 
 namespace {
 
@@ -299,14 +300,11 @@ void SelectDataBase() {
 
     OpenFile(CustomerFile, DataFileName, CustRecLen);
     if (EngineOk) {
-      if (OpenIndexFiles()) {
-        FinishOpen("*** ");
-        return;
-      }
-      // An index file is missing or unreadable: the data base stays closed.
-      CloseFile(CustomerFile);
-      ShowMessage("** Warning ** No Data Base Open", true);
-      continue;
+      // An index file that is missing or cannot be opened is made anew; a
+      // rebuild that cannot create the files ends the program.
+      if (!OpenIndexFiles()) RebuildIndexes();
+      FinishOpen("*** ");
+      return;
     }
 
     const bool backup_found = BackupRecordsInUse() > 0;

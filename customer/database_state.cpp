@@ -54,23 +54,15 @@ void CloseDataBase() {
   OpenDataBaseName.clear();
 }
 
-// Opens the three indexes in turn; when one fails, closes those opened
-// before it and answers false.
+// Opens the three indexes in turn; false as soon as one fails. Those that
+// did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
   OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
   if (!EngineOk) return false;
   OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) {
-    CloseIndex(CodeIndex);
-    return false;
-  }
+  if (!EngineOk) return false;
   OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    return false;
-  }
-  return true;
+  return EngineOk;
 }
 
 // Makes the data file and the three indexes; when one fails, closes those

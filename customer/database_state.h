@@ -47,8 +47,9 @@ int32_t BackupRecordsInUse();
 void CloseDataBase();
 
 // Opens the three indexes on their names (key lengths and duplicate rules
-// of the customer record); when one fails, closes those opened before it
-// and answers false. IndexesOpen is the caller's to set.
+// of the customer record); false as soon as one fails, those that did open
+// staying open (the rebuild closes every open handle). IndexesOpen is the
+// caller's to set.
 bool OpenIndexFiles();
 
 // Makes the data file and the three indexes on their names; when one

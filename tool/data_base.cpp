@@ -111,6 +111,13 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   return OpenOutcome::kOpened;
 }
 
+void CloseToolDataBase() {
+  CloseDataBase();
+  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
+    if (platform::FileIsOpen(index->Data.Stream)) CloseIndex(*index);
+  }
+}
+
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
   const std::string path = DataFileHostPath(db);
   switch (outcome) {

@@ -34,6 +34,9 @@ enum class OpenOutcome {
 // database_state.h); with create, makes it when its data file is missing.
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 
+// Closes what is open, index handles left open by a failed open too.
+void CloseToolDataBase();
+
 // A one-line message for an outcome that is not kOpened or kCreated.
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db);
 

@@ -115,7 +115,7 @@ bool OpenNamed(const std::string& path, bool create, DataBasePath& db,
   StartToolEngine();
   const OpenOutcome outcome = OpenToolDataBase(db, create);
   if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
-    CloseDataBase();
+    CloseToolDataBase();
     status = BadUse(OpenFailureText(outcome, db));
     return false;
   }
@@ -132,7 +132,7 @@ int Import(const std::vector<std::string>& args) {
   if (!OpenNamed(args[0], true, db, status)) return status;
   ImportCounts counts;
   const bool whole = ImportCsv(csv, std::cerr, counts, error);
-  CloseDataBase();
+  CloseToolDataBase();
   std::cout << "read " << counts.read << ", added " << counts.added
             << ", refused " << counts.refused << ", cut " << counts.cut << "\n";
   if (!whole) return BadUse(args[1] + ": " + error);
@@ -170,7 +170,7 @@ int Export(const std::vector<std::string>& args) {
   if (!OpenNamed(names[0], false, db, status)) return status;
   int64_t customers = 0;
   const std::string csv = ExportCsv(order, customers);
-  CloseDataBase();
+  CloseToolDataBase();
   std::string error;
   if (!WriteWholeFile(names[1], csv, error)) return BadUse(error);
   if (names[1] != "-") std::cout << "exported " << customers << "\n";

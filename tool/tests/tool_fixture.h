@@ -41,7 +41,7 @@ class ToolTest : public ::testing::Test {
                 outcome == OpenOutcome::kCreated);
     std::ostringstream messages;
     whole = ImportCsv(csv, messages, counts, error_);
-    CloseDataBase();
+    CloseToolDataBase();
     return messages.str();
   }
 
@@ -52,7 +52,7 @@ class ToolTest : public ::testing::Test {
     EXPECT_EQ(OpenToolDataBase(db, false), OpenOutcome::kOpened);
     int64_t customers = 0;
     std::string csv = ExportCsv(order, customers);
-    CloseDataBase();
+    CloseToolDataBase();
     return csv;
   }
 
