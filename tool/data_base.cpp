@@ -88,12 +88,16 @@ std::string DataFileHostPath(const DataBasePath& db) {
       .string();
 }
 
-OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
+void NameDataBaseFiles(const DataBasePath& db) {
   platform::SetStartDirectory(db.directory);
   DataFileName = DataBaseFileName(db, ".DAT");
   CodeIndexName = DataBaseFileName(db, ".IXC");
   NameIndexName = DataBaseFileName(db, ".IXN");
   ZipIndexName = DataBaseFileName(db, ".IXZ");
+}
+
+OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
+  NameDataBaseFiles(db);
   if (!platform::FileExists(DataFileName)) {
     if (!create) return OpenOutcome::kNoDataFile;
     if (!CreateDataBaseFiles()) return OpenOutcome::kCreateFailed;

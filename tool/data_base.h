@@ -30,6 +30,10 @@ enum class OpenOutcome {
   kCreateFailed,  // a new data file could not be made
 };
 
+// Makes the data base's directory drive C and sets the four file names of
+// the open-data-base state (DataFileName ...), opening nothing.
+void NameDataBaseFiles(const DataBasePath& db);
+
 // Opens the data base as the open-data-base state (customer/
 // database_state.h); with create, makes it when its data file is missing.
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "customer/database_state.h"
+#include "platform/files.h"
+#include "tool/check.h"
 #include "tool/data_base.h"
 #include "tool/export.h"
 #include "tool/import.h"
@@ -177,6 +179,20 @@ int Export(const std::vector<std::string>& args) {
   return kDone;
 }
 
+int Check(const std::vector<std::string>& args) {
+  if (args.size() != 1) return BadUse("check needs DB.DAT");
+  DataBasePath db;
+  std::string error;
+  if (!ParseDataBasePath(args[0], db, error)) return BadUse(error);
+  StartToolEngine();
+  NameDataBaseFiles(db);
+  if (!platform::FileExists(DataFileName)) {
+    return BadUse(DataFileHostPath(db) + ": no such data file");
+  }
+  const CheckSummary summary = CheckDataBase(db, std::cout);
+  return summary.faults == 0 ? kDone : kFaultsFound;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +213,7 @@ int main(int argc, char** argv) {
   }
   if (command == "import") return Import(args);
   if (command == "export") return Export(args);
+  if (command == "check") return Check(args);
   std::cerr << "ruvbase-tool: unknown command " << command << "\n" << kUsage;
   return kBadUse;
 }
