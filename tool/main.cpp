@@ -3,8 +3,8 @@
 // the same engine and record code as the program.
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
-// or not sound (check), or duplicates found (rebuild); 2 bad arguments or
-// a file that cannot be read.
+// not sound (check), or duplicate codes that stopped the rebuild; 2 bad
+// arguments or a file that cannot be read.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "platform/files.h"
+#include "storage/engine.h"
 #include "tool/check.h"
 #include "tool/data_base.h"
 #include "tool/export.h"
 #include "tool/import.h"
+#include "tool/rebuild.h"
 
 #ifndef RUVBASE_VERSION
 #define RUVBASE_VERSION "0"
@@ -53,8 +56,12 @@ constexpr char kHelp[] =
     "  check    reads the files without changing them and says what is wrong\n"
     "  rebuild  makes the three index files anew from the data file\n"
     "\n"
+    "           (--delete-duplicates: a customer whose code an earlier one\n"
+    "           has is deleted; without it such codes stop the rebuild)\n"
+    "\n"
     "Exit status: 0 done; 1 rows refused (import), faults found (check) or\n"
-    "duplicate codes found (rebuild); 2 bad arguments or unreadable files.\n";
+    "duplicate codes that stopped the rebuild; 2 bad arguments or\n"
+    "unreadable files.\n";
 
 int BadUse(const std::string& message) {
   std::cerr << "ruvbase-tool: " << message << "\n";
@@ -193,6 +200,48 @@ int Check(const std::vector<std::string>& args) {
   return summary.faults == 0 ? kDone : kFaultsFound;
 }
 
+int Rebuild(const std::vector<std::string>& args) {
+  bool delete_duplicates = false;
+  std::vector<std::string> names;
+  for (const std::string& a : args) {
+    if (a == "--delete-duplicates") {
+      delete_duplicates = true;
+    } else {
+      names.push_back(a);
+    }
+  }
+  if (names.size() != 1) return BadUse("rebuild needs DB.DAT");
+  DataBasePath db;
+  std::string error;
+  if (!ParseDataBasePath(names[0], db, error)) return BadUse(error);
+  StartToolEngine();
+  NameDataBaseFiles(db);
+  if (!platform::FileExists(DataFileName)) {
+    return BadUse(DataFileHostPath(db) + ": no such data file");
+  }
+  OpenFile(CustomerFile, DataFileName, CustRecLen);
+  if (!EngineOk) {
+    return BadUse(OpenFailureText(OpenOutcome::kNoDataFile, db));
+  }
+  DataBaseOpen = true;
+  const RebuildReport report =
+      RebuildFromDataFile(delete_duplicates, std::cout);
+  CloseToolDataBase();
+  if (!report.rebuilt) {
+    std::cout << report.duplicates
+              << (report.duplicates == 1 ? " duplicate code"
+                                         : " duplicate codes")
+              << "; nothing changed (--delete-duplicates deletes them)\n";
+    return kFaultsFound;
+  }
+  std::cout << "rebuilt: " << report.keyed << " customers";
+  if (report.duplicates > 0) {
+    std::cout << ", " << report.duplicates << " deleted as duplicates";
+  }
+  std::cout << "\n";
+  return kDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +263,7 @@ int main(int argc, char** argv) {
   if (command == "import") return Import(args);
   if (command == "export") return Export(args);
   if (command == "check") return Check(args);
+  if (command == "rebuild") return Rebuild(args);
   std::cerr << "ruvbase-tool: unknown command " << command << "\n" << kUsage;
   return kBadUse;
 }

@@ -1,6 +1,7 @@
 # ruvbase-tool in a terminal: import a CSV with a refused and a cut row
-# (counts on the screen, exit status 1), export it back, and the exit
-# status 2 with a one-line message for bad arguments and unreadable files.
+# (counts on the screen, exit status 1), export it back, check it, lose an
+# index file and rebuild it, and the exit status 2 with a one-line message
+# for bad arguments and unreadable files.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 # tool_run ARGS...: runs ruvbase-tool in the test directory's terminal and
@@ -28,6 +29,20 @@ e2e_wait_for "exported 2"
 e2e_wait_for "EXIT=0"
 expected=$'CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,BusPhone,HomePhone,Comments,Attn\r\nK2,,Abernathy-Longf,,,,,10001,,,,N\r\nK1,,Kowalski,,"Kowalski, Sons",,,30301,,,,N\r'
 [ "$(cat "$E2E_DIR/out.csv")" = "$expected" ] || e2e_fail "export differs: $(cat -A "$E2E_DIR/out.csv")"
+
+tool_run check CUST.DAT
+e2e_wait_for "CUST: sound, 2 customers"
+e2e_wait_for "EXIT=0"
+rm "$E2E_DIR/CUST.IXZ"
+tool_run check CUST.DAT
+e2e_wait_for "CUST.IXZ: cannot be opened (error 2)"
+e2e_wait_for "CUST: 1 fault"
+e2e_wait_for "EXIT=1"
+tool_run rebuild CUST.DAT
+e2e_wait_for "rebuilt: 2 customers"
+e2e_wait_for "EXIT=0"
+tool_run check CUST.DAT
+e2e_wait_for "CUST: sound, 2 customers"
 
 tool_run export MISSING.DAT out.csv
 e2e_wait_for "MISSING.DAT: cannot open the data file"
