@@ -1,10 +1,7 @@
 #include "app/pending_operations.h"
 
 void FindRecord(char /*order*/) {}
-void ExportList() {}
 void BrowseList() {}
-void PrintList() {}
-void PrintLabels() {}
 void BackupDataBase() {}
 void VerifyRestore() {}
 void ShowDataBaseInfo() {}

@@ -7,10 +7,7 @@
 #include <string_view>
 
 void FindRecord(char order);  // find panels ('C', 'N', 'Z')
-void ExportList();            // list to file for NU-FORMS
 void BrowseList();            // list to screen
-void PrintList();             // list to paper
-void PrintLabels();           // list to labels
 void BackupDataBase();        // backup
 void VerifyRestore();         // restore
 void ShowDataBaseInfo();      // data base information screen
