@@ -60,7 +60,7 @@ tool_run --version
 e2e_wait_for "ruvbase-tool 1.0"
 e2e_wait_for "EXIT=0"
 tool_run --help
-e2e_wait_for "usage: ruvbase-tool import DB.DAT FILE.CSV"
+e2e_wait_for "check    reads the files without changing them"
 e2e_wait_for "EXIT=0"
 tool_run
 e2e_wait_for "EXIT=2"
