@@ -20,7 +20,8 @@ constexpr int kShownPerFile = 50;
 
 class FaultList {
  public:
-  FaultList(std::ostream& out, std::string file) : out_(out), file_(file) {}
+  FaultList(std::ostream& out, std::string file)
+      : out_(out), file_(std::move(file)) {}
   ~FaultList() {
     if (hidden_ > 0) {
       out_ << file_ << ": ... and " << hidden_ << " more like these\n";
