@@ -114,3 +114,11 @@ RecordFault CheckEntryRules(const CustomerRecord& record) {
   }
   return RecordFault::kNone;
 }
+
+bool CustomerSlotIsFree(const uint8_t* record) {
+  return record[0] != 0 || record[1] != 0 || record[2] != 0 || record[3] != 0;
+}
+
+void RepairCustomerFile(DataFile& file) {
+  if (file.Unclean) RebuildFreeList(file, CustomerSlotIsFree);
+}

@@ -54,15 +54,26 @@ void CloseDataBase() {
   OpenDataBaseName.clear();
 }
 
+// Opens one index. An index file that was not closed cleanly counts as one
+// that cannot be opened: its stale pages are given up unwritten (its open
+// mark stays until the rebuild makes it anew).
+bool OpenSoundIndex(IndexFile& index, const std::string& name,
+                    uint8_t key_length, uint8_t duplicates) {
+  OpenIndex(index, name, key_length, duplicates);
+  if (!EngineOk) return false;
+  if (!index.Data.Unclean) return true;
+  ReleaseIndex(index);
+  EngineOk = false;
+  return false;
+}
+
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
-  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (!EngineOk) return false;
-  OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) return false;
-  OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-  return EngineOk;
+  return OpenSoundIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates) &&
+         OpenSoundIndex(NameIndex, NameIndexName, NameKeyLen,
+                        kDuplicatesAllowed) &&
+         OpenSoundIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
 }
 
 // Makes the data file and the three indexes; when one fails, closes those

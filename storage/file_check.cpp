@@ -65,6 +65,11 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
     return;
   }
   scan.Readable = true;
+  if (HeaderCarriesOpenMark(record.data(), record_size)) {
+    scan.Faults.push_back(
+        "was not closed cleanly (its header still carries the open mark): "
+        "its free list may be stale");
+  }
   scan.Slots = static_cast<int32_t>(length / record_size);
   scan.FreeHead = h.FreeHead;
   scan.FreeCount = h.FreeCount;

@@ -10,7 +10,8 @@
 
 #include "storage/engine.h"
 
-// A data file: its header against its length, and the free list.
+// A data file: whether it was closed cleanly, its header against its
+// length, and the free list.
 struct DataFileScan {
   bool Readable = false;  // opened, and its header could be read
   int32_t Slots = 0;      // whole records, the header included

@@ -96,19 +96,35 @@ void NameDataBaseFiles(const DataBasePath& db) {
   ZipIndexName = DataBaseFileName(db, ".IXZ");
 }
 
+OpenOutcome OpenToolDataFile(const DataBasePath& db) {
+  NameDataBaseFiles(db);
+  if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
+  if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
+  OpenFile(CustomerFile, DataFileName, CustRecLen);
+  if (!EngineOk) {
+    return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
+                                                 : OpenOutcome::kNoDataFile;
+  }
+  DataBaseOpen = true;
+  RepairCustomerFile(CustomerFile);
+  return OpenOutcome::kOpened;
+}
+
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   NameDataBaseFiles(db);
-  if (!platform::FileExists(DataFileName)) {
-    if (!create) return OpenOutcome::kNoDataFile;
-    if (!CreateDataBaseFiles()) return OpenOutcome::kCreateFailed;
+  if (create && !FileInUse(DataFileName) &&
+      !platform::FileExists(DataFileName)) {
+    if (!CreateDataBaseFiles()) {
+      return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
+                                                   : OpenOutcome::kCreateFailed;
+    }
     DataBaseOpen = true;
     IndexesOpen = true;
     OpenDataBaseName = db.base;
     return OpenOutcome::kCreated;
   }
-  OpenFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) return OpenOutcome::kNoDataFile;
-  DataBaseOpen = true;
+  const OpenOutcome data = OpenToolDataFile(db);
+  if (data != OpenOutcome::kOpened) return data;
   if (!OpenIndexFiles()) return OpenOutcome::kNoIndexFile;
   IndexesOpen = true;
   OpenDataBaseName = db.base;
@@ -125,15 +141,22 @@ void CloseToolDataBase() {
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
   const std::string path = DataFileHostPath(db);
   switch (outcome) {
+    case OpenOutcome::kInUse:
+      return path +
+             ": in use by another program (a running ruvbase); nothing "
+             "changed";
     case OpenOutcome::kNoDataFile:
       return path + ": cannot open the data file";
     case OpenOutcome::kNoIndexFile:
       return path +
-             ": an index file (.IXC, .IXN, .IXZ) cannot be opened; "
-             "'ruvbase-tool rebuild' makes them anew";
+             ": an index file (.IXC, .IXN, .IXZ) is missing, cannot be "
+             "opened or was not closed cleanly; 'ruvbase-tool rebuild' makes "
+             "them anew";
     case OpenOutcome::kCreateFailed:
       return path + ": cannot create the data base";
-    default:
-      return "";
+    case OpenOutcome::kOpened:
+    case OpenOutcome::kCreated:
+      break;
   }
+  return "";
 }

@@ -25,8 +25,10 @@ void StartToolEngine();
 enum class OpenOutcome {
   kOpened,
   kCreated,
+  kInUse,         // another program (a running ruvbase) holds the data base
   kNoDataFile,    // the .DAT file does not exist (or cannot be opened)
-  kNoIndexFile,   // the .DAT file opened, an index file did not
+  kNoIndexFile,   // the .DAT file opened, an index file did not (or it was
+                  // not closed cleanly)
   kCreateFailed,  // a new data file could not be made
 };
 
@@ -36,6 +38,13 @@ void NameDataBaseFiles(const DataBasePath& db);
 
 // Opens the data base as the open-data-base state (customer/
 // database_state.h); with create, makes it when its data file is missing.
+// Refuses a data base another program holds before touching any file, and
+// holds its lock (the engine's) while it is open. A data file that was not
+// closed cleanly has its free list made anew from its slots, as the data
+// base selection does.
+// Opens the data file alone (the indexes are about to be made anew), with
+// the same refusal and repair.
+OpenOutcome OpenToolDataFile(const DataBasePath& db);
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 
 // Closes what is open, index handles left open by a failed open too.

@@ -196,6 +196,11 @@ int Check(const std::vector<std::string>& args) {
   if (!platform::FileExists(DataFileName)) {
     return BadUse(DataFileHostPath(db) + ": no such data file");
   }
+  // A running ruvbase keeps its files open (and marked as open): reading
+  // them now would report what it has not written yet.
+  if (FileInUse(DataFileName)) {
+    return BadUse(OpenFailureText(OpenOutcome::kInUse, db));
+  }
   const CheckSummary summary = CheckDataBase(db, std::cout);
   return summary.faults == 0 ? kDone : kFaultsFound;
 }
@@ -215,15 +220,10 @@ int Rebuild(const std::vector<std::string>& args) {
   std::string error;
   if (!ParseDataBasePath(names[0], db, error)) return BadUse(error);
   StartToolEngine();
-  NameDataBaseFiles(db);
-  if (!platform::FileExists(DataFileName)) {
-    return BadUse(DataFileHostPath(db) + ": no such data file");
+  const OpenOutcome outcome = OpenToolDataFile(db);
+  if (outcome != OpenOutcome::kOpened) {
+    return BadUse(OpenFailureText(outcome, db));
   }
-  OpenFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) {
-    return BadUse(OpenFailureText(OpenOutcome::kNoDataFile, db));
-  }
-  DataBaseOpen = true;
   const RebuildReport report =
       RebuildFromDataFile(delete_duplicates, std::cout);
   CloseToolDataBase();

@@ -5,6 +5,7 @@
 
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
+#include "platform/files.h"
 #include "storage/engine.h"
 #include "tool/check.h"
 #include "tool/tests/tool_fixture.h"
@@ -206,6 +207,48 @@ TEST_F(CheckTest, AnIndexMadeWithAnotherKeyLength) {
                         "not 2045 as its key length needs\n"),
             std::string::npos)
       << report;
+}
+
+}  // namespace
+}  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(CheckTest, AFileNotClosedCleanly) {
+  MakeCustomers(3);
+  WithOpenDataBase([] {
+    // The program ends without closing the data file: its mark stays.
+    ReleaseFile(CustomerFile);
+    DataBaseOpen = false;
+  });
+  int64_t faults = 0;
+  EXPECT_EQ(Check(faults),
+            "CASES.DAT: was not closed cleanly (its header still carries the "
+            "open mark): its free list may be stale\n"
+            "CASES: 1 fault\n");
+}
+
+TEST_F(CheckTest, ADataBaseAnotherProgramHoldsIsRefusedUnchanged) {
+  MakeCustomers(2);
+  const std::string before =
+      platform::testing::ReadHostFile(dir_ / "CASES.DAT");
+  DataBasePath db;
+  std::string error;
+  ASSERT_TRUE(ParseDataBasePath(DataBase(), db, error));
+  NameDataBaseFiles(db);
+  platform::File holder;
+  ASSERT_EQ(platform::FileOpenLocked(holder, DataFileName,
+                                     platform::OpenMode::kReadWrite),
+            0);
+  EXPECT_EQ(OpenToolDataBase(db, true), OpenOutcome::kInUse);
+  EXPECT_EQ(OpenToolDataFile(db), OpenOutcome::kInUse);
+  EXPECT_EQ(OpenFailureText(OpenOutcome::kInUse, db),
+            dir_ / "CASES.DAT" +
+                ": in use by another program (a running ruvbase); nothing "
+                "changed");
+  platform::FileClose(holder);
+  EXPECT_EQ(platform::testing::ReadHostFile(dir_ / "CASES.DAT"), before);
 }
 
 }  // namespace
