@@ -237,14 +237,26 @@ void WalkPage(TreeWalk& w, int32_t page_number, int depth, bool is_root,
   }
 }
 
+// Why a file could not be opened, in plain words.
+std::string OpenFault(int result) {
+  switch (result) {
+    case platform::dos::kFileNotFound:
+    case platform::dos::kPathNotFound:
+      return "does not exist";
+    case platform::dos::kAccessDenied:
+      return "cannot be opened (access denied)";
+    default:
+      return "cannot be opened (error " + Num(result) + ")";
+  }
+}
+
 }  // namespace
 
 DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
   DataFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
-    scan.Faults.push_back("cannot be opened (error " + Num(file.result()) +
-                          ")");
+    scan.Faults.push_back(OpenFault(file.result()));
     return scan;
   }
   ScanHeaderAndFreeList(file, record_size, "a data file", scan);
@@ -269,8 +281,7 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
   IndexFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
-    scan.Faults.push_back("cannot be opened (error " + Num(file.result()) +
-                          ")");
+    scan.Faults.push_back(OpenFault(file.result()));
     return scan;
   }
   const uint16_t record_size = IndexRecordSize(key_length);

@@ -35,7 +35,7 @@ e2e_wait_for "CUST: sound, 2 customers"
 e2e_wait_for "EXIT=0"
 rm "$E2E_DIR/CUST.IXZ"
 tool_run check CUST.DAT
-e2e_wait_for "CUST.IXZ: cannot be opened (error 2)"
+e2e_wait_for "CUST.IXZ: does not exist"
 e2e_wait_for "CUST: 1 fault"
 e2e_wait_for "EXIT=1"
 tool_run rebuild CUST.DAT

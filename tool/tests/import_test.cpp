@@ -43,9 +43,7 @@ TEST_F(ToolTest, ExportGivesBackWhatWasImported) {
   ImportCounts counts;
   bool whole = false;
   Import(Fixture("import_cases.csv"), counts, whole);
-  const std::string header =
-      "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
-      "BusPhone,HomePhone,Comments,Attn\r\n";
+  const std::string header = kExportHeader;
   EXPECT_EQ(Export(ExportOrder::kCode),
             header +
                 "\"  A106\",,Lead,,,,,,,,,N\r\n"
@@ -83,9 +81,8 @@ TEST_F(ToolTest, ImportAddsToAnExistingDataBase) {
             "(record 1)\n");
   EXPECT_EQ(second.added, 1);
   EXPECT_EQ(Export(ExportOrder::kCode),
-            "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
-            "BusPhone,HomePhone,Comments,Attn\r\n"
-            "B1,,One,,,,,,,,,N\r\nB2,,Two,,,,,,,,,N\r\n");
+            std::string(kExportHeader) +
+                "B1,,One,,,,,,,,,N\r\nB2,,Two,,,,,,,,,N\r\n");
 }
 
 TEST_F(ToolTest, ImportRefusesAHeaderItCannotUse) {
@@ -204,9 +201,7 @@ TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
             "row 5: refused: LastName is not UTF-8 at character 1\n");
   EXPECT_EQ(counts.added, 1);
   EXPECT_EQ(Export(ExportOrder::kCode),
-            "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
-            "BusPhone,HomePhone,Comments,Attn\r\n"
-            "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");
+            std::string(kExportHeader) + "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");
 }
 
 }  // namespace

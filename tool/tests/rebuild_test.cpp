@@ -66,9 +66,8 @@ TEST_F(RebuildTest, DuplicatesStopTheRebuildUnlessTheyMayBeDeleted) {
   EXPECT_TRUE(report.rebuilt);
   EXPECT_EQ(report.keyed, 2);
   EXPECT_EQ(Export(ExportOrder::kCode),
-            "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
-            "BusPhone,HomePhone,Comments,Attn\r\n"
-            "AB1,,One,,,,,,,,,N\r\nAB2,,Two,,,,,,,,,N\r\n");
+            std::string(kExportHeader) +
+                "AB1,,One,,,,,,,,,N\r\nAB2,,Two,,,,,,,,,N\r\n");
 }
 
 TEST_F(RebuildTest, MakesLostIndexFilesAnew) {

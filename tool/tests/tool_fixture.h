@@ -16,6 +16,11 @@
 
 namespace tool_test {
 
+// The header row of an export.
+constexpr char kExportHeader[] =
+    "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
+    "BusPhone,HomePhone,Comments,Attn\r\n";
+
 inline std::string Fixture(const std::string& name) {
   return platform::testing::ReadHostFile(std::string(RUVBASE_TOOL_FIXTURES) +
                                          "/" + name);
