@@ -36,7 +36,7 @@ int32_t BackupRecordsInUse() {
   return BackupSelected ? LiveRecs(BackupFile) : 0;
 }
 
-void CloseDataBase() {
+void CloseDataBaseFiles() {
   if (DataBaseOpen) {
     CloseFile(CustomerFile);
     DataBaseOpen = false;
@@ -51,6 +51,10 @@ void CloseDataBase() {
     CloseFile(BackupFile);
     BackupOpen = false;
   }
+}
+
+void CloseDataBase() {
+  CloseDataBaseFiles();
   OpenDataBaseName.clear();
 }
 
