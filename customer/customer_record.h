@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "storage/engine.h"
 
@@ -109,10 +108,6 @@ KeyString MakeCodeKey(const CustomerRecord& record);
 KeyString MakeNameKey(const CustomerRecord& record);
 // The zip key: Zip upper-cased (0 to 10 characters).
 KeyString MakeZipKey(const CustomerRecord& record);
-
-// The code of the backup file's information record: fifteen "}". It is
-// never a customer's code.
-constexpr std::string_view BackupTrailerCode = "}}}}}}}}}}}}}}}";
 
 // The checks record entry makes before it writes a record, in their order:
 // ATTN "Y" or "N"; with "Y" a company and a last or first name; a code that

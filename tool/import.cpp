@@ -12,6 +12,7 @@
 #include "storage/engine.h"
 #include "tool/csv.h"
 #include "tool/progress.h"
+#include "utility/backup_restore.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ bool BuildRecord(const std::vector<std::string>& fields,
     Refuse(messages, row, rule, counts);
     return false;
   }
-  if (MakeCodeKey(CustRec) == BackupTrailerCode) {
+  if (IsBackupTrailer(CustRec)) {
     Refuse(messages, row,
            "CustCode " + std::string(BackupTrailerCode) +
                " is kept for the backup's information record",
