@@ -18,6 +18,8 @@
 #include "screen/screen.h"
 #include "shell/command_shell.h"
 #include "storage/engine.h"
+#include "utility/backup_restore.h"
+#include "utility/database_info.h"
 #include "utility/index_rebuild.h"
 
 namespace {

@@ -2,6 +2,3 @@
 
 void FindRecord(char /*order*/) {}
 void BrowseList() {}
-void BackupDataBase() {}
-void VerifyRestore() {}
-void ShowDataBaseInfo() {}

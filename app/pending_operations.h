@@ -8,6 +8,3 @@
 
 void FindRecord(char order);  // find panels ('C', 'N', 'Z')
 void BrowseList();            // list to screen
-void BackupDataBase();        // backup
-void VerifyRestore();         // restore
-void ShowDataBaseInfo();      // data base information screen
