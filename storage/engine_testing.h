@@ -28,11 +28,6 @@ void SetEngineWritesLeftForTest(int64_t writes);
 
 uint16_t EngineStatusForTest();
 
-// The fatal error path calls the hook first, before its report, box and
-// exit; a hook that does not return (a fuzz target throws out of the
-// engine) leaves everything else undone. nullptr: the ordinary path.
-void SetEngineFatalHookForTest(void (*hook)());
-
 // A page as the engine currently sees it: the cached copy if the page stack
 // holds it, else the record on disk. Neither the page stack nor the counts
 // change. False when the page cannot be read.

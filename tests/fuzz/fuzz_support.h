@@ -12,7 +12,6 @@
 #include "platform/testing.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/engine.h"
-#include "storage/engine_testing.h"
 
 namespace fuzz {
 
@@ -28,7 +27,7 @@ inline void SetUp() {
   platform::SetStartDirectoryForTest(Directory().path());
   platform::testing::UseHeadless();
   InitEngine();
-  SetEngineFatalHookForTest([] { throw EngineStopped{}; });
+  SetFatalErrorHandler([](const EngineFailure&) { throw EngineStopped{}; });
 }
 
 // Writes the input as the file of that name on drive C.
