@@ -37,9 +37,9 @@
 //
 // Host errors: ENOENT 2 (3 when the directory is missing), ENOTDIR,
 // ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EISDIR, EBUSY,
-// ETXTBSY 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other 100 on
-// a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open for
-// writing, a create, a write or a delete is "write-protected" (0); EIO is a
+// ETXTBSY, EEXIST 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other
+// 100 on a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open
+// for writing, a create, a write or a delete is "write-protected" (0); EIO is a
 // read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
 // ready" (2); each on the file's drive ("C:").
 //
@@ -144,7 +144,11 @@ std::string CurrentDosDirectory();
 // The start directory on the host (where relative host paths point), taken
 // at its first use.
 const std::string& StartDirectory();
-// For tests: drive C (and the printer files) at path from now on.
+// Drive C (and the printer files) at path from now on: for a program that
+// works on a data base in another directory than the one it was started in
+// (the command-line companion), called before any file is opened.
+void SetStartDirectory(std::string_view path);
+// For tests: the same.
 void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.
