@@ -69,17 +69,23 @@ e2e_start() {
   e2e_tmux set-option -t t remain-on-exit on >/dev/null
 }
 
-# e2e_new_session SCRIPT: the session "t" of a new server, its one pane
-# running the shell script. A killed server (kill-server, or the last
-# session killed) ends only after the kill returns, and a new session would
-# reach the ending server and fail with it: the previous server has gone
-# first.
-E2E_SERVER_PID=
+# e2e_new_session SCRIPT: the session "t", its one pane running the shell
+# script. A kill (kill-server, or the last session killed) returns before
+# the server has gone, and a session asked for meanwhile reaches the ending
+# server and goes with it: then it is asked for again, until a new server
+# has started.
 e2e_new_session() {
-  if [ -n "$E2E_SERVER_PID" ]; then e2e_wait_process_end "$E2E_SERVER_PID"; fi
-  e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" \
-    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$1")"
-  E2E_SERVER_PID=$(e2e_tmux display-message -p '#{pid}' 2>/dev/null || true)
+  local pane
+  pane="env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$1")"
+  local err
+  local end=$((SECONDS + E2E_TIMEOUT))
+  until err=$(e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" "$pane" 2>&1); do
+    case $err in
+      *"server exited unexpectedly"*) [ $SECONDS -lt $end ] || e2e_fail "no terminal: $err" ;;
+      *) e2e_fail "no terminal: $err" ;;
+    esac
+    sleep 0.05
+  done
   e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
   e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
 }
