@@ -4,8 +4,11 @@
 
 #include "app/app_state.h"
 #include "app/pending_operations.h"
+#include "config/option_panels.h"
 #include "config/settings.h"
+#include "customer/database_select.h"
 #include "customer/database_state.h"
+#include "customer/record_entry.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/frame.h"

@@ -1,12 +1,7 @@
 #include "app/pending_operations.h"
 
-void SelectDataBase() {}
-void RecordEntry(std::string_view /*mode*/) {}
 void DosCommandShell() {}
 void FindRecord(char /*order*/) {}
-void ColorPanel() {}
-void OptionPanel() {}
-void PrintOptionPanel() {}
 void ExportList() {}
 void BrowseList() {}
 void PrintList() {}

@@ -6,18 +6,13 @@
 
 #include <string_view>
 
-void SelectDataBase();                    // data base selection
-void RecordEntry(std::string_view mode);  // record entry ("ADD")
-void DosCommandShell();                   // DOS commands
-void FindRecord(char order);              // find panels ('C', 'N', 'Z')
-void ColorPanel();                        // COLOR Options Entry Panel
-void OptionPanel();                       // OPTION Entry Panel
-void PrintOptionPanel();                  // PRINT OPTION Entry Panel
-void ExportList();                        // list to file for NU-FORMS
-void BrowseList();                        // list to screen
-void PrintList();                         // list to paper
-void PrintLabels();                       // list to labels
-void BackupDataBase();                    // backup
-void VerifyRestore();                     // restore
-void ShowDataBaseInfo();                  // data base information screen
-void RebuildIndexes();                    // index rebuild
+void DosCommandShell();       // DOS commands
+void FindRecord(char order);  // find panels ('C', 'N', 'Z')
+void ExportList();            // list to file for NU-FORMS
+void BrowseList();            // list to screen
+void PrintList();             // list to paper
+void PrintLabels();           // list to labels
+void BackupDataBase();        // backup
+void VerifyRestore();         // restore
+void ShowDataBaseInfo();      // data base information screen
+void RebuildIndexes();        // index rebuild

@@ -7,6 +7,7 @@
 #include "platform/io_status.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
+#include "screen/critical_error.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
@@ -14,6 +15,7 @@
 void StartUp(int argc, const char* const* argv) {
   DetectVideo();
   InitEngine();
+  InstallCriticalErrorHandler();
   platform::PrinterSetUp();
 
   BuildPromptArrow();

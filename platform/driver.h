@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/palette.h"
 #include "platform/terminal.h"
 
 namespace platform::internal {
@@ -39,5 +40,10 @@ void ResetGrid();
 
 // Runs the handler registered with SetHangupHandler (keyboard.h).
 void RunHangupHandler();
+
+// True while the real terminal driver has given the terminal to a child
+// process (SuspendTerminal), with how it shows attributes and whether it
+// writes UTF-8; false otherwise.
+bool SuspendedTerminal(ColorMode& mode, bool& utf8);
 
 }  // namespace platform::internal

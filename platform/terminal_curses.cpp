@@ -631,4 +631,11 @@ bool StartTerminal() {
   return true;
 }
 
+bool internal::SuspendedTerminal(ColorMode& shown_mode, bool& shown_utf8) {
+  if (!active || !suspended || gone) return false;
+  shown_mode = mode;
+  shown_utf8 = utf8;
+  return true;
+}
+
 }  // namespace platform

@@ -41,7 +41,10 @@ class MenuTest : public ::testing::Test {
     pt::UseHeadless();
     DetectVideo();
     SetDefaultSettings(true);
-    DataBaseOpen = false;
+    ParamsLoaded = true;
+    // An open data base without records, so that the data base selection
+    // that MAIN runs first can be left with Esc (see RunMain).
+    DataBaseOpen = true;
     BackupSelected = false;
     CustomerFile = DataFile{};
     BackupFile = DataFile{};
@@ -69,6 +72,7 @@ class MenuTest : public ::testing::Test {
   // false when it was still waiting once the keys ran out, with the screen
   // as it stood then.
   static bool RunMain() {
+    pt::PushTypeahead(pt::EscKey());  // leaves the data base selection
     try {
       MainMenu();
       return true;
@@ -264,7 +268,8 @@ TEST_F(MenuTest, PreconditionsThatFailShowTheirMessage) {
     SCOPED_TRACE(c.keys);
     pt::UseHeadless();
     pt::SetExhaustedHandler([] { throw KeysRanOut{}; });
-    DataBaseOpen = false;
+    DataBaseOpen = true;
+    CustomerFile = DataFile{};
     if (c.open_with_records) StubCustomers(5);
     BackupSelected = c.backup_selected;
     BackupFile.SlotCount = c.backup_records + 1;

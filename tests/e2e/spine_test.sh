@@ -5,6 +5,14 @@
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 e2e_start ruvbase
+# MAIN first runs the data base selection: create the sample data base,
+# keeping no backup.
+e2e_wait_for "DATA BASE Entry Panel"
+e2e_keys Down
+e2e_type "Z"
+e2e_keys F10
+e2e_wait_for "Not Found"
+e2e_keys Enter
 e2e_wait_for "MAIN Selection Menu"
 e2e_expect_row 2 "RUV-BASE"
 e2e_row 2 | grep -qE '(January|Feburary|March|April|May|June|July|August|September|October|November|December) [0-9]{2},[0-9]{4} [0-9]{2}:[0-9]{2}[ap]m' ||

@@ -1,0 +1,103 @@
+#include "customer/customer_record.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "screen/screen.h"
+
+CustomerRecord CustRec;
+
+namespace {
+
+struct TextField {
+  std::string CustomerRecord::*member;
+  size_t offset;
+  size_t capacity;
+};
+
+constexpr size_t kStatusSize = 4;
+
+// The text fields in the order and at the offsets of the on-disk record.
+const TextField kTextFields[] = {
+    {&CustomerRecord::CustCode, 4, kCustCodeLen},
+    {&CustomerRecord::Date, 20, kDateLen},
+    {&CustomerRecord::LastName, 39, kLastNameLen},
+    {&CustomerRecord::FirstName, 55, kFirstNameLen},
+    {&CustomerRecord::Company, 66, kCompanyLen},
+    {&CustomerRecord::Street, 107, kStreetLen},
+    {&CustomerRecord::CityState, 148, kCityStateLen},
+    {&CustomerRecord::Zip, 179, kZipLen},
+    {&CustomerRecord::BusPhone, 190, kBusPhoneLen},
+    {&CustomerRecord::HomePhone, 211, kHomePhoneLen},
+    {&CustomerRecord::Comments, 227, kCommentsLen},
+    {&CustomerRecord::Attn, 278, kAttnLen},
+    {&CustomerRecord::Spare, 280, kSpareLen},
+};
+
+std::string Cut(const std::string& text, size_t capacity) {
+  return text.substr(0, std::min(text.size(), capacity));
+}
+
+}  // namespace
+
+CustomerBytes ToBytes(const CustomerRecord& record) {
+  CustomerBytes bytes{};
+  const auto status = static_cast<uint32_t>(record.Status);
+  for (size_t i = 0; i < kStatusSize; ++i) {
+    bytes[i] = static_cast<uint8_t>(status >> (8 * i));
+  }
+  for (const TextField& f : kTextFields) {
+    const std::string& text = record.*f.member;
+    const size_t length = std::min(text.size(), f.capacity);
+    bytes[f.offset] = static_cast<uint8_t>(length);
+    std::copy_n(text.begin(), length, bytes.begin() + f.offset + 1);
+  }
+  return bytes;
+}
+
+CustomerRecord FromBytes(const CustomerBytes& bytes) {
+  CustomerRecord record;
+  uint32_t status = 0;
+  for (size_t i = 0; i < kStatusSize; ++i) {
+    status |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  }
+  record.Status = static_cast<int32_t>(status);
+  for (const TextField& f : kTextFields) {
+    const size_t length = std::min<size_t>(bytes[f.offset], f.capacity);
+    const auto* first = bytes.data() + f.offset + 1;
+    record.*f.member = std::string(first, first + length);
+  }
+  return record;
+}
+
+void GetCustRec(DataFile& file, int32_t record_number) {
+  CustomerBytes bytes{};
+  GetRec(file, record_number, bytes.data());
+  CustRec = FromBytes(bytes);
+}
+
+void PutCustRec(DataFile& file, int32_t record_number) {
+  const CustomerBytes bytes = ToBytes(CustRec);
+  PutRec(file, record_number, bytes.data());
+}
+
+void AddCustRec(DataFile& file, int32_t& record_number) {
+  const CustomerBytes bytes = ToBytes(CustRec);
+  AddRec(file, record_number, bytes.data());
+}
+
+KeyString MakeCodeKey(const CustomerRecord& record) {
+  return UpperCase(Cut(record.CustCode, kCustCodeLen));
+}
+
+KeyString MakeNameKey(const CustomerRecord& record) {
+  std::string key = Cut(record.LastName, kLastNameLen);
+  key.resize(kLastNameLen, ' ');
+  key += Cut(record.FirstName, kFirstNameLen);
+  return UpperCase(key);
+}
+
+KeyString MakeZipKey(const CustomerRecord& record) {
+  return UpperCase(Cut(record.Zip, kZipLen));
+}

@@ -1,0 +1,88 @@
+// The customer record, the one record buffer CustRec, and the three keys.
+//
+// In memory a CustomerRecord is a plain struct of texts. On disk (every slot
+// of the .DAT and .BAK files) it is CustRecLen bytes, field by field:
+//
+//   offset size field       offset size field
+//     0     4  Status        148   31  CityState (30)
+//     4    16  CustCode (15) 179   11  Zip (10)
+//    20    19  Date (18)     190   21  BusPhone (20)
+//    39    16  LastName (15) 211   16  HomePhone (15)
+//    55    11  FirstName(10) 227   51  Comments (50)
+//    66    41  Company (40)  278    2  Attn (1)
+//   107    41  Street (40)   280    2  Spare (1)
+//
+// Status is a little-endian 32-bit integer, 0 in a live record (the engine
+// keeps its free-list link there in a deleted slot). Each text is a length
+// byte and its capacity in characters; the bytes behind the length mean
+// nothing. A length byte above the capacity is read as the capacity.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "storage/engine.h"
+
+constexpr uint16_t CustRecLen = 282;
+
+// Capacities of the text fields.
+constexpr int kCustCodeLen = 15;
+constexpr int kDateLen = 18;
+constexpr int kLastNameLen = 15;
+constexpr int kFirstNameLen = 10;
+constexpr int kCompanyLen = 40;
+constexpr int kStreetLen = 40;
+constexpr int kCityStateLen = 30;
+constexpr int kZipLen = 10;
+constexpr int kBusPhoneLen = 20;
+constexpr int kHomePhoneLen = 15;
+constexpr int kCommentsLen = 50;
+constexpr int kAttnLen = 1;
+constexpr int kSpareLen = 1;
+
+// Key lengths of the three indexes.
+constexpr uint8_t CodeKeyLen = 15;
+constexpr uint8_t NameKeyLen = 25;
+constexpr uint8_t ZipKeyLen = 10;
+
+struct CustomerRecord {
+  int32_t Status = 0;
+  std::string CustCode;
+  std::string Date;
+  std::string LastName;
+  std::string FirstName;
+  std::string Company;
+  std::string Street;
+  std::string CityState;
+  std::string Zip;
+  std::string BusPhone;
+  std::string HomePhone;
+  std::string Comments;
+  std::string Attn;
+  std::string Spare;
+};
+
+using CustomerBytes = std::array<uint8_t, CustRecLen>;
+
+// The on-disk form. Texts longer than their capacity are cut; the bytes
+// behind each text's length are written as 0.
+CustomerBytes ToBytes(const CustomerRecord& record);
+CustomerRecord FromBytes(const CustomerBytes& bytes);
+
+// The one record buffer through which every customer record is read and
+// written.
+extern CustomerRecord CustRec;
+
+// GetRec, PutRec and AddRec on a file of customer records, through CustRec.
+void GetCustRec(DataFile& file, int32_t record_number);
+void PutCustRec(DataFile& file, int32_t record_number);
+void AddCustRec(DataFile& file, int32_t& record_number);
+
+// The code key: CustCode upper-cased (no trimming, no padding).
+KeyString MakeCodeKey(const CustomerRecord& record);
+// The name key: LastName padded with blanks to 15, then FirstName, the
+// whole upper-cased (15 to 25 characters).
+KeyString MakeNameKey(const CustomerRecord& record);
+// The zip key: Zip upper-cased (0 to 10 characters).
+KeyString MakeZipKey(const CustomerRecord& record);

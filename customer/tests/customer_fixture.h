@@ -1,0 +1,223 @@
+// A fixture for the customer panels: a fresh start directory (drive C) in a
+// temporary folder, the headless screen with the default colours, and a
+// script of stages: each stage's check runs when the program waits for a
+// key and the keys so far are used up, then its keys are typed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "platform/testing.h"
+#include "screen/frame.h"
+#include "storage/engine.h"
+
+namespace customer_test {
+
+namespace t = platform::testing;
+namespace scan = platform::scan;
+using platform::Key;
+
+inline Key Ext(uint8_t s) { return Key{0, s}; }
+inline Key Enter() { return t::EnterKey(); }
+inline Key Esc() { return t::EscKey(); }
+inline Key Tab() { return t::TabKey(); }
+inline Key ShiftTab() { return Ext(scan::kTab); }
+inline Key F10() { return Ext(scan::kF10); }
+inline Key Up() { return Ext(scan::kUp); }
+inline Key Down() { return Ext(scan::kDown); }
+inline Key Del() { return Ext(scan::kDel); }
+
+// Builds key lists: Keys(Text("abc"), Tab(), ...).
+inline void AppendKeys(std::vector<Key>& /*out*/) {}
+template <typename... Rest>
+void AppendKeys(std::vector<Key>& out, const std::vector<Key>& first,
+                const Rest&... rest);
+template <typename... Rest>
+void AppendKeys(std::vector<Key>& out, Key first, const Rest&... rest) {
+  out.push_back(first);
+  AppendKeys(out, rest...);
+}
+template <typename... Rest>
+void AppendKeys(std::vector<Key>& out, const std::vector<Key>& first,
+                const Rest&... rest) {
+  out.insert(out.end(), first.begin(), first.end());
+  AppendKeys(out, rest...);
+}
+template <typename... Parts>
+std::vector<Key> Keys(const Parts&... parts) {
+  std::vector<Key> out;
+  AppendKeys(out, parts...);
+  return out;
+}
+inline std::vector<Key> Text(const std::string& text) {
+  std::vector<Key> out;
+  for (char c : text) out.push_back(Key{static_cast<uint8_t>(c), 0});
+  return out;
+}
+// Empties the field being edited (Home, then F6) and types the text.
+inline std::vector<Key> Replace(const std::string& text) {
+  return Keys(Ext(scan::kHome), Ext(scan::kF6), Text(text));
+}
+
+// Screen rows and columns count from 1 here, as on the panels.
+inline std::string Row(int row) { return t::RowText(row - 1); }
+inline std::string At(int column, int row, int count) {
+  return t::TextAt(row - 1, column - 1, count);
+}
+inline std::string Message() {
+  std::string m = At(13, 23, 56);
+  m.erase(m.find_last_not_of(' ') + 1);
+  return m;
+}
+inline bool RowHas(int row, const std::string& text) {
+  return Row(row).find(text) != std::string::npos;
+}
+struct CursorPos {
+  int column;
+  int row;
+};
+inline CursorPos Cursor() {
+  int r = 0;
+  int c = 0;
+  platform::GetCursorPos(r, c);
+  return {c + 1, r + 1};
+}
+
+class CustomerFixture : public ::testing::Test {
+ protected:
+  struct Stage {
+    std::function<void()> check;
+    std::vector<Key> keys;
+  };
+
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ruvbase-customer-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+    platform::SetStartDirectoryForTest(dir_.string());
+    t::UseHeadless();
+    static const bool engine_ready = [] {
+      InitEngine();
+      return true;
+    }();
+    (void)engine_ready;
+    SetDefaultSettings(true);
+    UpdateClock = false;
+    BeepOnError = true;
+    SupplyDate = true;
+    ParamsLoaded = true;
+    BuildPromptArrow();
+    DataBaseOpen = IndexesOpen = BackupOpen = BackupSelected = false;
+    OpenDataBaseName.clear();
+    CurRecNo = 1;
+    DrawFrame();
+    t::SetExhaustedHandler([this] {
+      if (stages_.empty()) {
+        ADD_FAILURE() << "the program waits for a key the test did not "
+                         "plan\n"
+                      << t::ScreenDump();
+        std::abort();
+      }
+      Stage stage = std::move(stages_.front());
+      stages_.pop_front();
+      if (stage.check) stage.check();
+      for (const Key& k : stage.keys) t::PushKey(k);
+    });
+  }
+
+  void TearDown() override {
+    CloseDataBase();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Types the keys now; when they are used up, each stage in turn.
+  void Script(const std::vector<Key>& keys, std::vector<Stage> stages = {}) {
+    for (const Key& k : keys) t::PushKey(k);
+    stages_.assign(stages.begin(), stages.end());
+  }
+  bool AllStagesRan() const { return stages_.empty(); }
+
+  std::filesystem::path HostFile(const std::string& name) const {
+    return dir_ / name;
+  }
+  bool HostFileExists(const std::string& name) const {
+    return std::filesystem::exists(dir_ / name);
+  }
+
+  // Makes the five files of a data base in the start directory and leaves
+  // the data file and the indexes open as the selection would.
+  void MakeOpenDataBase(const std::string& name) {
+    DataBaseName = name;
+    DataFileName = "C:\\" + name + ".DAT";
+    CodeIndexName = "C:\\" + name + ".IXC";
+    NameIndexName = "C:\\" + name + ".IXN";
+    ZipIndexName = "C:\\" + name + ".IXZ";
+    MakeFile(CustomerFile, DataFileName, CustRecLen);
+    ASSERT_TRUE(EngineOk);
+    MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
+    MakeIndex(NameIndex, NameIndexName, NameKeyLen, 1);
+    MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, 1);
+    ASSERT_TRUE(EngineOk);
+    DataBaseOpen = IndexesOpen = true;
+    OpenDataBaseName = name;
+  }
+
+  // Stores a record with its three keys, as a save would.
+  int32_t StoreRecord(const CustomerRecord& record) {
+    CustRec = record;
+    int32_t number = 0;
+    AddCustRec(CustomerFile, number);
+    KeyString code = MakeCodeKey(record);
+    KeyString name = MakeNameKey(record);
+    KeyString zip = MakeZipKey(record);
+    AddKey(CodeIndex, number, code);
+    AddKey(NameIndex, number, name);
+    AddKey(ZipIndex, number, zip);
+    return number;
+  }
+
+  static CustomerRecord ReadRecord(int32_t number) {
+    const CustomerRecord saved = CustRec;
+    GetCustRec(CustomerFile, number);
+    const CustomerRecord got = CustRec;
+    CustRec = saved;
+    return got;
+  }
+
+  // Every (key, record number) of an index, in key order.
+  static std::vector<std::pair<std::string, int32_t>> Entries(
+      IndexFile& index) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    ResetKey(index);
+    KeyString key;
+    int32_t number = 0;
+    for (;;) {
+      NextKey(index, number, key);
+      if (!EngineOk) break;
+      out.emplace_back(key, number);
+    }
+    ResetKey(index);
+    return out;
+  }
+
+  std::filesystem::path dir_;
+  std::deque<Stage> stages_;
+};
+
+}  // namespace customer_test

@@ -1,0 +1,424 @@
+#include "customer/database_select.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/parameter_file.h"
+#include "customer/tests/customer_fixture.h"
+#include "platform/io_status.h"
+#include "screen/field_editor.h"
+
+namespace customer_test {
+namespace {
+
+constexpr int kValueColumn = 27;
+
+class SelectTest : public CustomerFixture {
+ protected:
+  void TearDown() override {
+    unsetenv("RUVBASE_DRIVE_D");
+    CustomerFixture::TearDown();
+  }
+
+  // A backup file holding one live record.
+  void MakeBackupWithOneRecord(const std::string& dos_name) {
+    MakeFile(BackupFile, dos_name, CustRecLen);
+    ASSERT_TRUE(EngineOk);
+    CustRec = CustomerRecord{};
+    CustRec.CustCode = "ONE";
+    int32_t n = 0;
+    AddCustRec(BackupFile, n);
+    CloseFile(BackupFile);
+  }
+
+  void StoreRecordForReopen() {
+    CustomerRecord r;
+    r.CustCode = "C1";
+    r.Attn = "N";
+    r.Spare = "N";
+    StoreRecord(r);
+  }
+
+  // Creates BANKCUST in the start directory through the panel.
+  void CreateBankcust() {
+    Script(Keys(Replace("bankcust"), F10()), {{nullptr, {Enter()}}});
+    SelectDataBase();
+    ASSERT_TRUE(DataBaseOpen);
+  }
+};
+
+TEST_F(SelectTest, PanelShowsTheSettings) {
+  DataBaseDir = "\\CUSTDAT\\";
+  DataBaseName = "BANKCUST";
+  BackupDrive = 'Z';
+  DataBaseOpen = true;  // so that Esc returns
+  Script({}, {{[] {
+                 EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
+                 EXPECT_EQ(At(2, 8, 20), "Data Base Drive     ");
+                 EXPECT_EQ(At(22, 8, 5), PromptArrow);
+                 EXPECT_EQ(At(27, 8, 1), "C");
+                 EXPECT_EQ(At(27, 10, 9), "\\CUSTDAT\\");
+                 EXPECT_EQ(At(27, 12, 8), "BANKCUST");
+                 EXPECT_EQ(At(27, 14, 1), "Z");
+                 EXPECT_EQ(At(64, 10, 15), "(Ex: \\CUSTDAT\\)");
+                 EXPECT_EQ(At(2, 16, 20), "Bkup Base Directory ");
+                 EXPECT_TRUE(RowHas(21, "\"F10\"-ENTER   \"Esc\"-ABORT"));
+                 // The name field is edited first, cursor behind the text.
+                 EXPECT_EQ(Cursor().row, 12);
+                 EXPECT_EQ(Cursor().column, kValueColumn + 8 - 1);
+                 EXPECT_EQ(platform::GetCell(11, 26).attr, Attr(ModifyAttr));
+               },
+               {Esc()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  DataBaseOpen = false;
+}
+
+TEST_F(SelectTest, CreatesANewDataBase) {
+  Script(
+      Keys(Replace("bankcust"), F10()),
+      {{[] {
+          EXPECT_TRUE(RowHas(12, "*** File: C:\\BANKCUST.DAT Not Found ***"));
+          EXPECT_TRUE(RowHas(21, "\"ENTER\"-CREATE   \"Esc\"-RESPECIFY"));
+        },
+        {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_EQ(Message(), "***  Data Base BANKCUST Successfully Opened ***");
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_TRUE(IndexesOpen);
+  EXPECT_TRUE(BackupSelected);
+  EXPECT_FALSE(BackupOpen);
+  EXPECT_EQ(OpenDataBaseName, "BANKCUST");
+  EXPECT_EQ(DataBaseName, "BANKCUST");
+  EXPECT_EQ(DataFileName, "C:\\BANKCUST.DAT");
+  EXPECT_EQ(ZipIndexName, "C:\\BANKCUST.IXZ");
+  EXPECT_EQ(BackupFileName, "C:\\BANKCUST.BAK");
+  for (const char* f : {"BANKCUST.DAT", "BANKCUST.IXC", "BANKCUST.IXN",
+                        "BANKCUST.IXZ", "BANKCUST.BAK"}) {
+    EXPECT_TRUE(HostFileExists(f)) << f;
+  }
+  EXPECT_TRUE(RowHas(25, "Data Base : BANKCUST"));
+  EXPECT_EQ(CurRecNo, 1);
+}
+
+TEST_F(SelectTest, ReopensAndRemembersTheLocation) {
+  SaveParameters('A');
+  CreateBankcust();
+  StoreRecordForReopen();
+  CloseDataBase();
+  DataBaseName = "RUV-SAMP";
+  // The created data base was remembered in the parameter file.
+  ASSERT_TRUE(ParameterFileExists());
+  IoOk = true;
+  LoadParameters();
+  EXPECT_EQ(DataBaseName, "BANKCUST");
+
+  Script({F10()});
+  SelectDataBase();
+  EXPECT_EQ(Message(), "*** Data Base BANKCUST Successfully Opened ***");
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_EQ(LiveRecs(CustomerFile), 1);
+  EXPECT_TRUE(RowHas(25, "Records :       1"));
+}
+
+TEST_F(SelectTest, F10WithTheOpenDataBaseClosesAndReopensIt) {
+  CreateBankcust();
+  StoreRecordForReopen();
+  // Unsaved in the handle until the close: the reopen must see it.
+  Script({F10()});
+  SelectDataBase();
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_EQ(LiveRecs(CustomerFile), 1);
+}
+
+TEST_F(SelectTest, EscWithADataBaseOpenLeavesItAsItWas) {
+  CreateBankcust();
+  const int fd = CustomerFile.Stream.fd;
+  Script(Keys(Replace("OTHER"), Esc()));
+  SelectDataBase();
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_EQ(CustomerFile.Stream.fd, fd);
+  EXPECT_EQ(DataBaseName, "BANKCUST");
+}
+
+TEST_F(SelectTest, EscWithNoDataBaseOpenEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        t::PushKey(Esc());
+        SelectDataBase();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SelectTest, ParameterMessageIsShownOnce) {
+  ParamsLoaded = false;
+  Script({}, {{[] {
+                 EXPECT_EQ(Message(),
+                           "Parameter File Not Found .. Defaults Used");
+               },
+               Keys(Replace("bankcust"), F10())},
+              {nullptr, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(ParamsLoaded);
+  Script({}, {{[] {
+                 EXPECT_NE(Message(),
+                           "Parameter File Not Found .. Defaults Used");
+               },
+               {F10()}}});
+  ClearMessage();
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<Key> keys;  // from the name field, ending with the check
+  std::string message;
+  int row;            // the field edited again
+  std::string value;  // what the field shows then
+};
+
+TEST_F(SelectTest, RefusedFields) {
+  const std::vector<RefusedCase> cases = {
+      {"drive not a letter", Keys(Up(), Up(), Text("1"), Tab()),
+       "Invalid Drive Specified .. Please Respecify", 8, "1"},
+      {"backup drive not a letter", Keys(Down(), Text("#"), Tab()),
+       "Invalid Drive Specified .. Please Respecify", 14, "#"},
+      {"directory without a leading backslash",
+       Keys(Up(), Replace("custdat"), Tab()), "Dir Must Begin With \"\\\"", 10,
+       "CUSTDAT\\"},
+      {"dot in a directory", Keys(Up(), Replace("\\a.b"), Tab()),
+       "Invalid Character Found In Directory..Pos  3", 10, "\\A.B\\"},
+      {"two backslashes in a row", Keys(Up(), Replace("\\ab\\\\cd\\"), Tab()),
+       "Invalid Character Found In Directory..Pos  5", 10, "\\AB\\\\CD\\"},
+      {"bad character in the backup directory",
+       Keys(Down(), Down(), Replace("\\x;y\\"), Tab()),
+       "Invalid Character Found In Directory..Pos  3", 16, "\\X;Y\\"},
+      {"full directory without its closing backslash",
+       Keys(Up(), Replace("\\" + std::string(34, 'D')), Tab()),
+       "Invalid Character Found In Directory..Pos 35", 10,
+       "\\" + std::string(34, 'D')},
+      {"dot in the name", Keys(Replace("AB.CD"), Tab()),
+       "Invalid Character Found In Data Base..Pos  3", 12, "AB.CD"},
+      {"backslash in the name", Keys(Replace("AB\\CD"), F10()),
+       "Invalid Character Found In Data Base..Pos  3", 12, "AB\\CD"},
+      {"blank in the name", Keys(Replace(" AB"), Enter()),
+       "Invalid Character Found In Data Base..Pos  1", 12, " AB"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataBaseOpen = true;  // so that Esc returns
+    const std::string dir_before = DataBaseDir;
+    Script(c.keys, {{[&c] {
+                       EXPECT_EQ(Message(), c.message);
+                       EXPECT_GT(t::BeepCount(), 0);
+                       // Edited again, with the cursor on its first place.
+                       EXPECT_EQ(Cursor().row, c.row);
+                       EXPECT_EQ(Cursor().column, kValueColumn);
+                       EXPECT_EQ(At(kValueColumn, c.row,
+                                    static_cast<int>(c.value.size()) + 1),
+                                 c.value + " ");
+                     },
+                     {Esc()}}});
+    SelectDataBase();
+    EXPECT_TRUE(AllStagesRan());
+    // Nothing reached the settings.
+    EXPECT_EQ(DataBaseDir, dir_before);
+    DataBaseOpen = false;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(SelectTest, EmptyFieldsTakeTheirDefaults) {
+  DataBaseName = "BANKCUST";
+  BackupDrive = 'B';
+  DataBaseDir = "\\OLD\\";
+  DataBaseOpen = true;
+  // Name emptied: the stored name. Backup drive emptied: the data base
+  // drive. Directory emptied: the root. A directory without its closing
+  // backslash gets one.
+  Script(Keys(Replace(""), Tab(), Replace(""), Tab(), Replace("\\bk"), Tab(),
+              Tab(), Replace(""), Tab()),
+         {{[] {
+             EXPECT_EQ(Message(), "");
+             EXPECT_EQ(At(kValueColumn, 12, 8), "BANKCUST");
+             EXPECT_EQ(At(kValueColumn, 14, 1), "C");
+             EXPECT_EQ(At(kValueColumn, 16, 4), "\\BK\\");
+             EXPECT_EQ(At(kValueColumn, 10, 2), "\\ ");
+             EXPECT_EQ(Cursor().row, 12);
+           },
+           {Esc()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  DataBaseOpen = false;
+}
+
+TEST_F(SelectTest, EmptyNameWithNoStoredName) {
+  DataBaseName = "";
+  DataBaseOpen = true;
+  Script(Keys(Tab()),
+         {{[] { EXPECT_EQ(Message(), "Data Base File Must be Specified"); },
+           {Esc()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  DataBaseOpen = false;
+}
+
+TEST_F(SelectTest, BackupDriveZKeepsNoBackup) {
+  BackupDrive = 'Z';
+  MakeBackupWithOneRecord("C:\\BANKCUST.BAK");
+  Script(Keys(Replace("BANKCUST"), F10()),
+         {{[] {
+             EXPECT_TRUE(RowHas(21, "\"ENTER\"-CREATE"));
+             EXPECT_FALSE(RowHas(13, "Backup Data Base WAS Found"));
+           },
+           {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_FALSE(BackupSelected);
+}
+
+TEST_F(SelectTest, AnEmptyBackupCountsAsNotFound) {
+  MakeFile(BackupFile, "C:\\BANKCUST.BAK", CustRecLen);
+  CloseFile(BackupFile);
+  Script(Keys(Replace("BANKCUST"), F10()),
+         {{[] { EXPECT_TRUE(RowHas(21, "\"ENTER\"-CREATE")); }, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_TRUE(BackupSelected);
+}
+
+TEST_F(SelectTest, FoundBackupCannotBeRestoredYet) {
+  MakeBackupWithOneRecord("C:\\BANKCUST.BAK");
+  Script(
+      Keys(Replace("BANKCUST"), F10()),
+      {{[] {
+          EXPECT_TRUE(RowHas(11, "*** File: C:\\BANKCUST.DAT Not Found ***"));
+          EXPECT_TRUE(RowHas(13, "*** Backup Data Base WAS Found ***"));
+          EXPECT_TRUE(RowHas(21, "\"ENTER\"-RESTORE   \"Esc\"-RESPECIFY"));
+        },
+        {Enter()}},
+       {[] {
+          // Back on the panel, with no data base open.
+          EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
+          EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
+          EXPECT_FALSE(DataBaseOpen);
+        },
+        // Respecify: no backup, then the data base can be created.
+        Keys(Down(), Replace("Z"), F10())},
+       {nullptr, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+}
+
+TEST_F(SelectTest, EscAtTheNotFoundPromptWarns) {
+  Script(Keys(Replace("BANKCUST"), F10()),
+         {{nullptr, {Text("x")}},
+          {[] { EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter"); },
+           {Esc()}},
+          {[this] {
+             EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
+             EXPECT_FALSE(HostFileExists("BANKCUST.DAT"));
+           },
+           {F10()}},
+          {nullptr, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+}
+
+TEST_F(SelectTest, BackupThatCannotBeCreated) {
+  BackupDrive = 'B';  // no such drive
+  Script(
+      Keys(Replace("BANKCUST"), F10()),
+      {{[] {
+          EXPECT_TRUE(RowHas(12,
+                             "*** Unable To Create Bkup File: B:\\BANKCUST.BAK "
+                             "***"));
+          EXPECT_TRUE(
+              RowHas(21, "\"ENTER\"-RESPECIFY   \"Esc\"-BYPASS BKUP CREATE"));
+        },
+        {Enter()}},
+       {[] {
+          // Respecify: the panel again, on the same field.
+          EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
+          EXPECT_EQ(Cursor().row, 12);
+        },
+        {F10()}},
+       {nullptr, {Esc()}},  // bypass the backup
+       {[] { EXPECT_TRUE(RowHas(21, "\"ENTER\"-CREATE")); }, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_FALSE(BackupSelected);
+}
+
+TEST_F(SelectTest, CreationFailureOnAMissingDrive) {
+  Script(
+      Keys(Up(), Up(), Text("D"), Down(), Down(), Down(), Replace("Z"), F10()),
+      {{[] { EXPECT_TRUE(RowHas(12, "*** File: D:\\RUV-SAMP.DAT Not Found")); },
+        {Enter()}},
+       {[] {
+          EXPECT_TRUE(RowHas(11, "*** File Creation Failed ***"));
+          EXPECT_TRUE(
+              RowHas(13, "Check Drive, Directory, And Available Space"));
+          EXPECT_TRUE(RowHas(21, "ANY KEY to RESPECIFY"));
+        },
+        {Text("q")}},
+       {[] {
+          EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
+          EXPECT_FALSE(DataBaseOpen);
+        },
+        Keys(Up(), Up(), Up(), Text("C"), F10())},
+       {nullptr, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_EQ(DataFileName, "C:\\RUV-SAMP.DAT");
+}
+
+TEST_F(SelectTest, MappedDriveAndDirectoryMatchedWithoutCase) {
+  std::filesystem::create_directories(dir_ / "usb" / "custdat");
+  setenv("RUVBASE_DRIVE_D", (dir_ / "usb").c_str(), 1);
+  Script(Keys(Up(), Up(), Text("d"), Tab(), Replace("\\CUSTDAT\\"), Tab(),
+              Replace("BANKCUST"), Tab(), Text("Z"), F10()),
+         {{nullptr, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_EQ(DataFileName, "D:\\CUSTDAT\\BANKCUST.DAT");
+  EXPECT_TRUE(
+      std::filesystem::exists(dir_ / "usb" / "custdat" / "BANKCUST.DAT"));
+}
+
+TEST_F(SelectTest, AMissingIndexFileKeepsTheDataBaseClosed) {
+  CreateBankcust();
+  CloseDataBase();
+  std::filesystem::remove(dir_ / "BANKCUST.IXN");
+  Script({F10()}, {{[] {
+                      EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
+                      EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
+                      EXPECT_FALSE(DataBaseOpen);
+                      EXPECT_FALSE(IndexesOpen);
+                      // What did open was closed again.
+                      EXPECT_FALSE(platform::FileIsOpen(CustomerFile.Stream));
+                      EXPECT_FALSE(platform::FileIsOpen(CodeIndex.Data.Stream));
+                    },
+                    Keys(Replace("OTHER"), F10())},
+                   {nullptr, {Enter()}}});
+  SelectDataBase();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_EQ(OpenDataBaseName, "OTHER");
+}
+
+}  // namespace
+}  // namespace customer_test
