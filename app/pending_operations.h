@@ -7,9 +7,7 @@
 #include <string_view>
 
 void DosCommandShell();       // DOS commands
-void FindRecord(char order);  // find panels ('C', 'N', 'Z')
 void ExportList();            // list to file for NU-FORMS
-void BrowseList();            // list to screen
 void PrintList();             // list to paper
 void PrintLabels();           // list to labels
 void BackupDataBase();        // backup
