@@ -15,6 +15,7 @@
 #include "platform/terminal.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "shell/command_shell.h"
 #include "storage/engine.h"
 
 namespace {

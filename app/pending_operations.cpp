@@ -1,6 +1,5 @@
 #include "app/pending_operations.h"
 
-void DosCommandShell() {}
 void ExportList() {}
 void PrintList() {}
 void PrintLabels() {}

@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-void DosCommandShell();       // DOS commands
 void ExportList();            // list to file for NU-FORMS
 void PrintList();             // list to paper
 void PrintLabels();           // list to labels

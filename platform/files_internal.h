@@ -45,9 +45,8 @@ std::string DriveDevice(char drive);
 using ErrorProbe = int (*)(FileOperation operation, std::string_view name);
 extern ErrorProbe injected_error_probe;
 inline int InjectedError(FileOperation operation, std::string_view name) {
-  return injected_error_probe != nullptr
-             ? injected_error_probe(operation, name)
-             : 0;
+  return injected_error_probe != nullptr ? injected_error_probe(operation, name)
+                                         : 0;
 }
 
 // Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE for the

@@ -99,15 +99,17 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawn_file_actions_addchdir_np(&actions, StartDirectory().c_str());
 
-  // As while a system() command runs: the interrupt and quit keys are the
-  // child's business.
+  // The interrupt, quit and suspend keys are the child's business, as
+  // while a system() command runs.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   struct sigaction old_int {};
   struct sigaction old_quit {};
+  struct sigaction old_tstp {};
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  sigaction(SIGTSTP, &ignore, &old_tstp);
 
   std::fflush(nullptr);
   pid_t pid = -1;
@@ -117,14 +119,22 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
                         : posix_spawn(&pid, path.c_str(), &actions, &attr,
                                       argv.data(), environ);
   if (error == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+      int status = 0;
+      const pid_t r = waitpid(pid, &status, WUNTRACED);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0 || !WIFSTOPPED(status)) break;
+      // Nothing would ever continue a child stopped by the suspend key
+      // (the program waits for it): it goes on at once, with the rest of
+      // the process group that the key stopped.
+      kill(0, SIGCONT);
     }
     ReclaimTerminal();
   }
 
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGTSTP, &old_tstp, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   return StartResult(error, path);
@@ -138,7 +148,7 @@ bool QueryCursor(int& row, int& col) {
     return false;
   }
   termios raw_mode = saved;
-  raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
   raw_mode.c_cc[VMIN] = 0;
   raw_mode.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode);

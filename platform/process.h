@@ -16,8 +16,10 @@ namespace platform {
 // PATH. The child starts in the start directory (drive C) with the program's
 // environment, every signal at its default action and none blocked, and with
 // no file open but standard input, output and error. While it runs the
-// program ignores the interrupt and quit keys (they reach the child); when
-// it has ended the program's process group has the terminal again.
+// program ignores the interrupt, quit and suspend keys (they reach the
+// child); a child stopped by the suspend key is continued at once, since
+// nothing else would. When it has ended the program's process group has
+// the terminal again.
 //
 // Returns the result of the start, in the DOS form: 0 when the interpreter
 // started (whatever became of the command, whatever its exit status); 2 for

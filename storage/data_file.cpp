@@ -17,7 +17,6 @@ constexpr int kFreeHeadAt = 0;
 constexpr int kFreeCountAt = 4;
 constexpr int kRootPageAt = 8;
 constexpr int kRecordSizeAt = 12;
-constexpr int kHeaderSize = 14;
 
 // The positioning step of a record transfer: with positioned transfers it
 // can only fail on a handle that is not open.

@@ -80,6 +80,10 @@ TEST_F(ProcessTest, WaitsForTheCommandInTheStartDirectory) {
   EXPECT_EQ(Output("pwd"), dir_.path() + "\n");
 }
 
+TEST_F(ProcessTest, AStoppedChildGoesOn) {
+  EXPECT_EQ(Output("kill -STOP $$; echo after"), "after\n");
+}
+
 TEST_F(ProcessTest, AnEmptyCommandRunsTheInterpreterAlone) {
   // Without "-c" the interpreter reads its commands from standard input.
   const int saved_in = dup(STDIN_FILENO);

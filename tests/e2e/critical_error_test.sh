@@ -103,6 +103,7 @@ e2e_type "a"
 e2e_wait_for "Drive C: is not ready."
 e2e_type "A"
 e2e_wait_for "DATA BASE Entry Panel"
+e2e_wait_for "Parameter File Not Found .. Defaults Used"
 e2e_wait_gone "Drive C: is not ready."
 e2e_keys Escape
 e2e_wait_exit 0

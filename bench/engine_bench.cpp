@@ -1,0 +1,365 @@
+// The record storage engine against SQLite on the same work: the same
+// deterministic customers stored in a data file with three indexes (code
+// unique, name and zip with duplicates) and in an SQLite table with the same
+// three indexes (one transaction per job, journal and synchronous off).
+//
+//   engine_bench [--million] [--dir PATH] [COUNT...]
+//
+// Default counts 10000 and 100000; --million adds 1000000. Files go to a
+// fresh directory under /tmp (or PATH), removed afterwards. Prints each
+// job's time for both, the ratio ours / SQLite, the engine's record
+// transfers (one system call each) and the file sizes.
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/engine.h"
+#include "storage/engine_testing.h"
+
+namespace {
+
+constexpr uint16_t kRecordSize = 282;
+
+// A customer as the data file stores it: status, then counted strings.
+struct Customer {
+  std::string code, last, first, zip;
+  uint8_t bytes[kRecordSize] = {};
+
+  std::string NameKey() const {
+    std::string key = last;
+    key.resize(15, ' ');
+    return key + first;
+  }
+};
+
+void PutCounted(uint8_t* at, int capacity, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), capacity);
+  at[0] = static_cast<uint8_t>(n);
+  std::memcpy(at + 1, text.data(), n);
+}
+
+std::vector<Customer> MakeCustomers(int count) {
+  static const char* const kSyllables[] = {
+      "BA",  "KER", "SMI", "TH",  "JO",  "NES", "MIL", "LER", "DA",   "VIS",
+      "WIL", "SON", "AN",  "DER", "TAY", "LOR", "MOO", "RE",  "CLAR", "K"};
+  static const char* const kFirst[] = {"JOHN",  "MARY",  "PETER",  "ANNA",
+                                       "PAUL",  "SUSAN", "MARK",   "LINDA",
+                                       "JAMES", "KAREN", "ROBERT", "LISA"};
+  std::mt19937 random(12345);
+  std::vector<Customer> customers(count);
+  for (int i = 0; i < count; ++i) {
+    Customer& c = customers[i];
+    // Codes unique, in a scattered order.
+    const uint64_t code = (static_cast<uint64_t>(i) * 2654435761u) % 100000000u;
+    char text[16];
+    std::snprintf(text, sizeof text, "C%08llu",
+                  static_cast<unsigned long long>(code));
+    c.code = text;
+    for (int s = 0; s < 3; ++s) c.last += kSyllables[random() % 20];
+    c.first = kFirst[random() % 12];
+    const std::string company = "COMPANY " + std::to_string(random() % 5000);
+    const std::string street = std::to_string(random() % 9999) + " MAIN ST";
+    std::snprintf(text, sizeof text, "%05u",
+                  static_cast<unsigned>(random() % 100000));
+    c.zip = text;
+    PutCounted(c.bytes + 4, 15, c.code);
+    PutCounted(c.bytes + 39, 15, c.last);
+    PutCounted(c.bytes + 55, 10, c.first);
+    PutCounted(c.bytes + 66, 40, company);
+    PutCounted(c.bytes + 107, 40, street);
+    PutCounted(c.bytes + 148, 30, "SPRINGFIELD, IL");
+    PutCounted(c.bytes + 179, 10, c.zip);
+  }
+  return customers;  // codes unique for counts up to 100 million
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+struct Times {
+  double add = 0, lookup = 0, walk = 0, remove = 0;
+  uint64_t bytes = 0;
+  // The engine's record transfers (reads + writes) per job.
+  int64_t add_io = 0, lookup_io = 0, walk_io = 0, remove_io = 0;
+};
+
+int64_t TransfersSince() {
+  const EngineIoCounts counts = EngineIoCountsForTest();
+  ResetEngineIoCountsForTest();
+  return counts.reads + counts.writes;
+}
+
+uint64_t FileSize(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+// --- The engine ----------------------------------------------------------
+
+Times RunEngine(const std::vector<Customer>& customers,
+                const std::vector<int>& probes) {
+  Times t;
+  DataFile data;
+  IndexFile code_index, name_index, zip_index;
+  TransfersSince();
+  auto start = std::chrono::steady_clock::now();
+  MakeFile(data, "BENCH.DAT", kRecordSize);
+  MakeIndex(code_index, "BENCH.IXC", 15, 0);
+  MakeIndex(name_index, "BENCH.IXN", 25, 1);
+  MakeIndex(zip_index, "BENCH.IXZ", 10, 1);
+  std::vector<int32_t> numbers(customers.size());
+  for (size_t i = 0; i < customers.size(); ++i) {
+    const Customer& c = customers[i];
+    AddRec(data, numbers[i], c.bytes);
+    KeyString key = c.code;
+    AddKey(code_index, numbers[i], key);
+    key = c.NameKey();
+    AddKey(name_index, numbers[i], key);
+    key = c.zip;
+    AddKey(zip_index, numbers[i], key);
+  }
+  CloseIndex(code_index);
+  CloseIndex(name_index);
+  CloseIndex(zip_index);
+  CloseFile(data);
+  t.add = Seconds(start);
+  t.add_io = TransfersSince();
+
+  OpenFile(data, "BENCH.DAT", kRecordSize);
+  OpenIndex(code_index, "BENCH.IXC", 15, 0);
+  OpenIndex(name_index, "BENCH.IXN", 25, 1);
+  OpenIndex(zip_index, "BENCH.IXZ", 10, 1);
+  uint8_t record[kRecordSize];
+  int found = 0;
+  TransfersSince();
+  start = std::chrono::steady_clock::now();
+  for (int i : probes) {
+    KeyString key = customers[i].code;
+    int32_t r = 0;
+    FindKey(code_index, r, key);
+    if (EngineOk) {
+      GetRec(data, r, record);
+      ++found;
+    }
+  }
+  t.lookup = Seconds(start);
+  t.lookup_io = TransfersSince();
+  if (found != static_cast<int>(probes.size())) std::printf("lookup lost!\n");
+
+  start = std::chrono::steady_clock::now();
+  int walked = 0;
+  KeyString key;
+  int32_t r = 0;
+  ResetKey(name_index);
+  for (NextKey(name_index, r, key); EngineOk; NextKey(name_index, r, key)) {
+    GetRec(data, r, record);
+    ++walked;
+  }
+  t.walk = Seconds(start);
+  t.walk_io = TransfersSince();
+  if (walked != static_cast<int>(customers.size())) std::printf("walk lost!\n");
+
+  start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < customers.size(); i += 2) {
+    const Customer& c = customers[i];
+    int32_t n = numbers[i];
+    key = c.code;
+    DeleteKey(code_index, n, key);
+    key = c.NameKey();
+    DeleteKey(name_index, n, key);
+    key = c.zip;
+    DeleteKey(zip_index, n, key);
+    DeleteRec(data, n);
+  }
+  CloseIndex(code_index);
+  CloseIndex(name_index);
+  CloseIndex(zip_index);
+  CloseFile(data);
+  t.remove = Seconds(start);
+  t.remove_io = TransfersSince();
+  for (const char* f : {"BENCH.DAT", "BENCH.IXC", "BENCH.IXN", "BENCH.IXZ"}) {
+    t.bytes += FileSize(f);
+  }
+  return t;
+}
+
+// --- SQLite ----------------------------------------------------------------
+
+void Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", sql, error);
+    std::exit(1);
+  }
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  return statement;
+}
+
+void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
+  sqlite3_bind_text(statement, column, text.data(),
+                    static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+Times RunSqlite(const std::vector<Customer>& customers,
+                const std::vector<int>& probes) {
+  Times t;
+  sqlite3* db = nullptr;
+  std::remove("bench.sqlite");
+  auto start = std::chrono::steady_clock::now();
+  sqlite3_open("bench.sqlite", &db);
+  Exec(db, "PRAGMA journal_mode=OFF");
+  Exec(db, "PRAGMA synchronous=OFF");
+  Exec(db,
+       "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data BLOB)");
+  Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
+  Exec(db, "CREATE INDEX customer_name ON customer(name_key)");
+  Exec(db, "CREATE INDEX customer_zip ON customer(zip)");
+  Exec(db, "BEGIN");
+  sqlite3_stmt* insert = Prepare(
+      db, "INSERT INTO customer(code, name_key, zip, data) VALUES(?,?,?,?)");
+  for (const Customer& c : customers) {
+    const std::string name_key = c.NameKey();
+    BindText(insert, 1, c.code);
+    BindText(insert, 2, name_key);
+    BindText(insert, 3, c.zip);
+    sqlite3_bind_blob(insert, 4, c.bytes, kRecordSize, SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+  t.add = Seconds(start);
+
+  sqlite3_open("bench.sqlite", &db);
+  Exec(db, "PRAGMA journal_mode=OFF");
+  Exec(db, "PRAGMA synchronous=OFF");
+  uint8_t record[kRecordSize];
+  int found = 0;
+  start = std::chrono::steady_clock::now();
+  Exec(db, "BEGIN");
+  sqlite3_stmt* select =
+      Prepare(db, "SELECT data FROM customer WHERE code = ?");
+  for (int i : probes) {
+    BindText(select, 1, customers[i].code);
+    if (sqlite3_step(select) == SQLITE_ROW) {
+      std::memcpy(record, sqlite3_column_blob(select, 0), kRecordSize);
+      ++found;
+    }
+    sqlite3_reset(select);
+  }
+  sqlite3_finalize(select);
+  Exec(db, "COMMIT");
+  t.lookup = Seconds(start);
+  if (found != static_cast<int>(probes.size())) std::printf("lookup lost!\n");
+
+  start = std::chrono::steady_clock::now();
+  Exec(db, "BEGIN");
+  sqlite3_stmt* walk =
+      Prepare(db, "SELECT data FROM customer ORDER BY name_key, rowid");
+  int walked = 0;
+  while (sqlite3_step(walk) == SQLITE_ROW) {
+    std::memcpy(record, sqlite3_column_blob(walk, 0), kRecordSize);
+    ++walked;
+  }
+  sqlite3_finalize(walk);
+  Exec(db, "COMMIT");
+  t.walk = Seconds(start);
+  if (walked != static_cast<int>(customers.size())) std::printf("walk lost!\n");
+
+  start = std::chrono::steady_clock::now();
+  Exec(db, "BEGIN");
+  sqlite3_stmt* erase = Prepare(db, "DELETE FROM customer WHERE code = ?");
+  for (size_t i = 0; i < customers.size(); i += 2) {
+    BindText(erase, 1, customers[i].code);
+    sqlite3_step(erase);
+    sqlite3_reset(erase);
+  }
+  sqlite3_finalize(erase);
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+  t.remove = Seconds(start);
+  t.bytes = FileSize("bench.sqlite");
+  return t;
+}
+
+void Row(const char* job, double ours, double theirs, int64_t transfers) {
+  std::printf("  %-34s %10.3f s %10.3f s %8.2f %12lld\n", job, ours, theirs,
+              theirs > 0 ? ours / theirs : 0.0,
+              static_cast<long long>(transfers));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  std::string dir;
+  bool million = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--million") {
+      million = true;
+    } else if (arg == "--dir" && i + 1 < argc) {
+      dir = argv[++i];
+    } else {
+      counts.push_back(std::atoi(arg.c_str()));
+    }
+  }
+  if (counts.empty()) counts = {10000, 100000};
+  if (million) counts.push_back(1000000);
+  bool remove_dir = false;
+  if (dir.empty()) {
+    std::string pattern = "/tmp/engine-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    dir = pattern;
+    remove_dir = true;
+  }
+  // Files named without a drive go to the start directory: make it this one
+  // before the engine names any file.
+  if (chdir(dir.c_str()) != 0) return 1;
+  InitEngine();
+
+  std::printf("%-36s %12s %12s %8s %12s\n", "job", "engine", "SQLite", "ratio",
+              "transfers");
+  for (int count : counts) {
+    const std::vector<Customer> customers = MakeCustomers(count);
+    std::vector<int> probes(100000);
+    std::mt19937 random(99);
+    for (int& p : probes) p = static_cast<int>(random() % count);
+    const Times ours = RunEngine(customers, probes);
+    const Times theirs = RunSqlite(customers, probes);
+    std::printf("%d customers\n", count);
+    Row("add (AddRec + 3 AddKey)", ours.add, theirs.add, ours.add_io);
+    Row("100000 look-ups by code", ours.lookup, theirs.lookup, ours.lookup_io);
+    Row("walk in name order, read each", ours.walk, theirs.walk, ours.walk_io);
+    Row("delete every second record", ours.remove, theirs.remove,
+        ours.remove_io);
+    std::printf("  %-34s %10.1f MB %9.1f MB\n", "file sizes", ours.bytes / 1e6,
+                theirs.bytes / 1e6);
+  }
+  if (remove_dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  return 0;
+}
