@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "customer/browse_list.h"
@@ -27,8 +28,7 @@ inline std::vector<Key> Repeat(Key key, int count) {
 }
 
 inline CustomerRecord Customer(const std::string& code, const std::string& last,
-                               const std::string& first,
-                               const std::string& zip,
+                               const std::string& first, const std::string& zip,
                                const std::string& company = "Acme") {
   CustomerRecord r;
   r.CustCode = code;
@@ -47,9 +47,9 @@ inline CustomerRecord Customer(const std::string& code, const std::string& last,
 // batch edges.
 inline CustomerRecord GeneratedCustomer(int i, int n) {
   static const char* const kLast[] = {
-      "Adams", "Baker",  "Clark", "Davis",  "Evans", "Foster", "Green",
-      "Hill",  "Irving", "Jones", "King",   "Lewis", "Moore",  "Nash",
-      "Owens", "Price",  "Quinn", "Reed",   "Smith", "Young"};
+      "Adams", "Baker",  "Clark", "Davis", "Evans", "Foster", "Green",
+      "Hill",  "Irving", "Jones", "King",  "Lewis", "Moore",  "Nash",
+      "Owens", "Price",  "Quinn", "Reed",  "Smith", "Young"};
   static const char* const kFirst[] = {"Ann", "", "John"};
   const int code = (i * 7919) % n + 1;
   std::string code_text = std::to_string(code);
@@ -102,11 +102,26 @@ struct ListView {
   int pos = -1;        // place of the pointer's record in the index order
 };
 
+// An index order: the record numbers in key order, and the place of each.
+struct IndexOrder {
+  std::vector<int32_t> numbers;
+  std::unordered_map<int32_t, int> place;
+  explicit IndexOrder(std::vector<int32_t> in) : numbers(std::move(in)) {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      place[numbers[i]] = static_cast<int>(i);
+    }
+  }
+  int PlaceOf(int32_t number) const {
+    const auto it = place.find(number);
+    return it == place.end() ? -1 : it->second;
+  }
+};
+
 // Looks at the list: the window, the message, and whether rows 5 to 20 show
 // exactly the slots ScRecTp to ScRecBm with the pointer on row Lptr. Given
-// the index order (record numbers), also whether the window's live entries
-// are consecutive entries of it, and where the pointer's record stands.
-inline ListView ViewList(const std::vector<int32_t>* order = nullptr) {
+// the index order, also whether the window's live entries are consecutive
+// entries of it, and where the pointer's record stands.
+inline ListView ViewList(const IndexOrder* order = nullptr) {
   const BrowseWindow& w = CurrentBrowseWindow();
   ListView v;
   v.nrec = w.Nrec;
@@ -138,17 +153,12 @@ inline ListView ViewList(const std::vector<int32_t>* order = nullptr) {
     f += " status line shows " + v.status;
   }
   if (order == nullptr) return v;
-  for (size_t i = 0; i < order->size(); ++i) {
-    if ((*order)[i] == v.record) v.pos = static_cast<int>(i);
-  }
+  v.pos = order->PlaceOf(v.record);
   // Each live entry of the window must follow the one before in the order.
   int previous = -1;
   for (int32_t slot = w.StartR; slot <= w.EndR; ++slot) {
     if (w.ListLine[slot].compare(2, 15, "*** DELETED ***") == 0) continue;
-    int at = -1;
-    for (size_t i = 0; i < order->size(); ++i) {
-      if ((*order)[i] == w.ListRec[slot]) at = static_cast<int>(i);
-    }
+    const int at = order->PlaceOf(w.ListRec[slot]);
     if (at < 0 || (previous >= 0 && at != previous + 1)) {
       f += " window breaks at slot " + std::to_string(slot);
       break;
