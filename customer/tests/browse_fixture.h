@@ -68,6 +68,16 @@ class BrowseFixture : public CustomerFixture {
     DiagnosticMode = false;
   }
 
+  // Five customers, records 1 to 5. Code order is the record order; 1 and
+  // 4 share a name, 1 and 5 a zip; 2 has no first name.
+  void StoreFive() {
+    StoreRecord(Customer("ABC-100", "Smith", "John", "10001"));
+    StoreRecord(Customer("ABC-200", "Smith", "", "20002"));
+    StoreRecord(Customer("DEF-300", "Jones", "Mary", "30003"));
+    StoreRecord(Customer("GHI-400", "Smith", "John", "40004"));
+    StoreRecord(Customer("XYZ-500", "Brown", "Al", "10001"));
+  }
+
   void StoreGenerated(int n) {
     for (int i = 0; i < n; ++i) StoreRecord(GeneratedCustomer(i, n));
   }
