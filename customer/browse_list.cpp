@@ -45,7 +45,9 @@ const std::string& BlankLine() {
 
 bool InWindowRange(int32_t slot) { return slot >= 1 && slot <= kListSlots; }
 
-int32_t RecordAt(int32_t slot) { return InWindowRange(slot) ? W.ListRec[slot] : 0; }
+int32_t RecordAt(int32_t slot) {
+  return InWindowRange(slot) ? W.ListRec[slot] : 0;
+}
 
 const std::string& LineAt(int32_t slot) {
   return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
@@ -143,7 +145,8 @@ void ShowWindow() {
   CurrentRequest = Request::kNone;
 }
 
-// --- Filling the window -------------------------------------------------------
+// --- Filling the window
+// -------------------------------------------------------
 
 // Frees slots at the end: at least 100 free there, dropping entries at the
 // start only when the free slots at the start are fewer.
@@ -485,7 +488,8 @@ void DisplayEntry() {
   Repaint();
 }
 
-// --- Moving -------------------------------------------------------------------
+// --- Moving
+// -------------------------------------------------------------------
 
 void ShowTop() { ShowMessage("***** TOP OF DATABASE *****", false); }
 void ShowBottom() { ShowMessage("***** BOTTOM OF DATABASE *****", false); }

@@ -23,14 +23,14 @@ constexpr int kListSlots = 700;
 struct BrowseWindow {
   int32_t ListRec[kListSlots + 1] = {};  // record number of each slot; 0 empty
   std::string ListLine[kListSlots + 1];  // display line; 80 blanks when empty
-  int32_t StartR = 0;   // first occupied slot
-  int32_t EndR = 0;     // last occupied slot
-  int32_t Nrec = 0;     // the current slot, under the pointer
-  int32_t ScRecTp = 0;  // slot shown on row 5
-  int32_t ScRecBm = 0;  // slot shown on the last row (at most ScRecTp + 15)
-  int32_t Aptr = 0;     // slot written by the last fill step
-  int32_t Lptr = 5;     // screen row of the pointer, 5 to 20
-  bool MaxUp = false;   // the window starts with the first index entry
+  int32_t StartR = 0;                    // first occupied slot
+  int32_t EndR = 0;                      // last occupied slot
+  int32_t Nrec = 0;                      // the current slot, under the pointer
+  int32_t ScRecTp = 0;                   // slot shown on row 5
+  int32_t ScRecBm = 0;   // slot shown on the last row (at most ScRecTp + 15)
+  int32_t Aptr = 0;      // slot written by the last fill step
+  int32_t Lptr = 5;      // screen row of the pointer, 5 to 20
+  bool MaxUp = false;    // the window starts with the first index entry
   bool MaxDown = false;  // the window ends with the last index entry
 };
 

@@ -31,13 +31,13 @@ void Paint(bool list) {
   if (list) {
     ShowHeading(" LIST Display Panel ", 4, Attr(HeaderAttr));
     ShowKeyLegend(
-        " \"F2\"-EDIT   \"F3\"-DELETE   \"F4\"-PRINT LABEL   \"Esc\"-LEAVE ", 21);
+        " \"F2\"-EDIT   \"F3\"-DELETE   \"F4\"-PRINT LABEL   \"Esc\"-LEAVE ",
+        21);
     return;
   }
   ShowHeading(" FIND Display Panel ", 4, Attr(HeaderAttr));
-  WriteAt(
-      " \"Home\"-FIRST   \"End\"-LAST   \"\x19\"-NEXT   \"\x18\"-PREVIOUS ",
-      15, 20, Attr(PromptAttr));
+  WriteAt(" \"Home\"-FIRST   \"End\"-LAST   \"\x19\"-NEXT   \"\x18\"-PREVIOUS ",
+          15, 20, Attr(PromptAttr));
   WriteAt(
       " \"F2\"-EDIT   \"F3\"-DELETE   \"F4\"-PRINT LABEL   \"F9\"-RETURN   "
       "\"Esc\"-LEAVE ",

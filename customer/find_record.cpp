@@ -58,8 +58,7 @@ const FindPanel kPanels[] = {
      "Customer Name Not Found..Prev Displayed",
      2,
      {{&CustomerRecord::LastName, "Last Name  ", 6, 17, 22, kLastNameLen},
-      {&CustomerRecord::FirstName, "First Name  ", 46, 58, 63,
-       kFirstNameLen}}},
+      {&CustomerRecord::FirstName, "First Name  ", 46, 58, 63, kFirstNameLen}}},
 };
 
 const FindPanel& PanelOf(char order) {
