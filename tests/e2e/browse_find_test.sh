@@ -48,30 +48,26 @@ e2e_type "s"
 e2e_wait_for "Sort BY Customer Name"
 e2e_type "n"
 e2e_wait_for "Customer Code     Customer Name               Company Name"
-e2e_expect_row 5 "C02            Adams, Pat"
+e2e_expect_row 5 "C02             Adams, Pat"
 e2e_expect_row 5 "Company 2"
 name_row 20 "King"
 e2e_expect_row 25 "Current Record # :       2"
 
-# PgDn: the last row becomes the first.
+# PgDn from the first page: the last page, pointer on its first line.
 e2e_keys PageDown
-e2e_wait_for "$(printf 'Current Record # : %7d' 19)"
-name_row 5 "King"
-name_row 19 "Young"
+e2e_wait_for "$(printf 'Current Record # : %7d' 17)"
+e2e_expect_row 5 "►C17             Jones, Pat"
+name_row 20 "Young"
 # PgDn on the last page: the pointer goes to the last line.
 e2e_keys PageDown
 e2e_wait_for "***** BOTTOM OF DATABASE *****"
-e2e_expect_row 19 "►C06"
-# PgUp from a pointer off the last row: the page ends with the pointer's
-# line, the pointer goes to the last row.
-e2e_keys PageUp
-e2e_wait_for "Jones, Pat"
-name_row 5 "Jones"
-e2e_expect_row 20 "►C06            Young, Pat"
+e2e_expect_row 20 "►C06             Young, Pat"
+# PgUp: the first page, pointer on its last line.
 e2e_keys PageUp
 e2e_wait_for "$(printf 'Current Record # : %7d' 19)"
 name_row 5 "Adams"
-e2e_expect_row 20 "►C19            King, Pat"
+e2e_expect_row 20 "►C19             King, Pat"
+# PgUp on the first page: the pointer goes to the first line.
 e2e_keys PageUp
 e2e_wait_for "***** TOP OF DATABASE *****"
 e2e_expect_row 5 "►C02"
@@ -84,7 +80,7 @@ e2e_type "Ann"
 e2e_keys F10
 e2e_wait_for "Customer Code     Customer Name               Company Name"
 e2e_wait_for "Adams, Ann"
-e2e_expect_row 5 "►C02            Adams, Ann"
+e2e_expect_row 5 "►C02             Adams, Ann"
 
 # F3 on Baker: the line goes, Clark moves up.
 e2e_keys Down
@@ -94,7 +90,7 @@ e2e_wait_for "Verify DELETE Panel"
 e2e_expect_row 13 "BAKER          PAT"
 e2e_keys Enter
 e2e_wait_for "Record Successfully Deleted"
-e2e_expect_row 6 "►C07            Clark, Pat"
+e2e_expect_row 6 "►C07             Clark, Pat"
 e2e_expect_row 25 "Records :      29"
 e2e_expect_row 25 "$(printf 'Current Record # : %7d' 7)"
 
@@ -117,7 +113,10 @@ e2e_expect_row 8 "Lewis"
 e2e_keys Down
 e2e_wait_for "$(printf 'Current Record # : %7d' 24)"
 e2e_expect_row 8 "Xavier"
-e2e_keys Up Up
+# One key at a time: keys typed ahead of the panel are dropped.
+e2e_keys Up
+e2e_wait_for "$(printf 'Current Record # : %7d' 5)"
+e2e_keys Up
 e2e_wait_for "$(printf 'Current Record # : %7d' 13)"
 e2e_expect_row 8 "Green"
 # A zip that nobody has: the next one is shown.
