@@ -11,12 +11,16 @@
 #include "customer/database_state.h"
 #include "customer/find_record.h"
 #include "customer/record_entry.h"
+#include "output/export_file.h"
+#include "output/labels.h"
+#include "output/print_list.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "shell/command_shell.h"
 #include "storage/engine.h"
+#include "utility/index_rebuild.h"
 
 namespace {
 

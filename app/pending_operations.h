@@ -6,10 +6,6 @@
 
 #include <string_view>
 
-void ExportList();        // list to file for NU-FORMS
-void PrintList();         // list to paper
-void PrintLabels();       // list to labels
 void BackupDataBase();    // backup
 void VerifyRestore();     // restore
 void ShowDataBaseInfo();  // data base information screen
-void RebuildIndexes();    // index rebuild

@@ -9,6 +9,7 @@
 
 #include "app/menus.h"
 #include "app/startup.h"
+#include "customer/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/testing.h"
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) StartUp(1, args);
   const double startup = Microseconds(Clock::now() - start_begin) / rounds;
 
-  // Each round: "U" paints UTILITY, F9 paints MAIN again.
+  // MAIN runs the data base selection first; with a data base marked open,
+  // Esc leaves that panel at once. Each round: "U" paints UTILITY, F9 paints
+  // MAIN again.
+  DataBaseOpen = true;
+  pt::PushTypeahead(pt::EscKey());
   for (int i = 0; i < rounds; ++i) {
     pt::PushChar('u');
     pt::PushExtended(platform::scan::kF9);

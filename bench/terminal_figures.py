@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Figures of ruvbase on a real terminal (a pseudo-terminal of 80 x 25):
-the time from the start to the first full frame, the time from a menu key
-to the repainted menu, and the bytes each menu change sends.
+the time from the start to the first full frame (the data base selection),
+the time from a menu key to the repainted menu, and the bytes each menu
+change sends.
 
     bench/terminal_figures.py build/gcc/app/ruvbase [rounds]
 
@@ -52,8 +53,17 @@ def main():
         os.execv(program, [program])
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     log = bytearray()
-    # The frame is complete when the MAIN menu's last line is there.
-    startup, startup_bytes = read_until(fd, b"Leave RUV-BASE", log, t0)
+    # The first full frame is the data base selection that MAIN runs first:
+    # complete when its key legend is there.
+    startup, startup_bytes = read_until(fd, b'"Esc"-ABORT', log, t0)
+    # Create the data base of the panel, keeping no backup (Down to the
+    # backup drive, "Z", F10, Enter on the "Not Found" box).
+    for key, marker in ((b"\x1bOB", None), (b"Z", None),
+                        (b"\x1b[21~", b"Not Found"),
+                        (b"\r", b"Leave RUV-BASE")):
+        os.write(fd, key)
+        if marker is not None:
+            read_until(fd, marker, log, time.perf_counter())
     changes = []
     for _ in range(rounds):
         # "U", then F9 as xterm sends it (ESC [ 2 0 ~).
@@ -67,7 +77,7 @@ def main():
     os.waitpid(pid, 0)
     times = sorted(t for t, _ in changes)
     sizes = sorted(n for _, n in changes)
-    print("start-up to full frame: %.1f ms, %d bytes"
+    print("start-up to first full frame: %.1f ms, %d bytes"
           % (startup * 1000, len(startup_bytes)))
     print("key to repainted menu: median %.2f ms, max %.2f ms"
           % (times[len(times) // 2] * 1000, times[-1] * 1000))

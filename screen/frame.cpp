@@ -123,6 +123,23 @@ void ReadMenuKey(char& key, char mode) {
   ClearMessage();
 }
 
+char ReadEnterOrEsc() {
+  constexpr char kEnter = 13;
+  constexpr char kEsc = 27;
+  for (;;) {
+    char key = ' ';
+    ReadMenuKey(key, 'N');
+    ClearMessage();
+    if (key == kEnter || key == kEsc) return key;
+    ShowInvalidKey();
+  }
+}
+
+void ShowWorkBox(int left, int top, int right, int bottom) {
+  ClearRows(4, 21);
+  DrawBox(left, top, right, bottom, Attr(BoxOutlineAttr), 0, 1);
+}
+
 void ShowClock() {
   const std::string text = DateTimeText();
   WriteAt(text, 79 - static_cast<int>(text.size()), 2, Attr(BoxInsertAttr));

@@ -52,6 +52,15 @@ void ClearRows(int first, int last);
 // and the wait goes on. The message area is cleared before returning.
 void ReadMenuKey(char& key, char mode);
 
+// Reads menu keys (mode 'N') until Enter or Esc and returns which; any
+// other key gets ShowInvalidKey. The message area is cleared after each key.
+char ReadEnterOrEsc();
+
+// Clears rows 4 to 21 and draws a box there in BoxOutlineAttr with border
+// style 1, its inside blanked in attribute 0: the box of the work area's
+// confirmations, failures and progress panels.
+void ShowWorkBox(int left, int top, int right, int bottom);
+
 // Writes DateTimeText on row 2 so that it ends in column 78.
 void ShowClock();
 

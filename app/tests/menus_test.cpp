@@ -288,7 +288,7 @@ TEST_F(MenuTest, PreconditionsThatHoldRunTheItem) {
   BackupFile.SlotCount = 3;
   BackupFile.FreeCount = 0;
   // Each item comes back to its menu, which shows itself again.
-  pt::PushText("UIBR");
+  pt::PushText("UBR");
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" Utility Selection Menu "));
   EXPECT_EQ(pt::BeepCount(), 0);

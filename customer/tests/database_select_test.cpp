@@ -400,24 +400,40 @@ TEST_F(SelectTest, MappedDriveAndDirectoryMatchedWithoutCase) {
       std::filesystem::exists(dir_ / "usb" / "custdat" / "BANKCUST.DAT"));
 }
 
-TEST_F(SelectTest, AMissingIndexFileKeepsTheDataBaseClosed) {
+// Open descriptors of this process.
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(SelectTest, IndexFilesThatCannotBeOpenedAreRebuilt) {
   CreateBankcust();
+  StoreRecordForReopen();
   CloseDataBase();
-  std::filesystem::remove(dir_ / "BANKCUST.IXN");
-  Script({F10()}, {{[] {
-                      EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
-                      EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
-                      EXPECT_FALSE(DataBaseOpen);
-                      EXPECT_FALSE(IndexesOpen);
-                      // What did open was closed again.
-                      EXPECT_FALSE(platform::FileIsOpen(CustomerFile.Stream));
-                      EXPECT_FALSE(platform::FileIsOpen(CodeIndex.Data.Stream));
-                    },
-                    Keys(Replace("OTHER"), F10())},
-                   {nullptr, {Enter()}}});
-  SelectDataBase();
-  EXPECT_TRUE(AllStagesRan());
-  EXPECT_EQ(OpenDataBaseName, "OTHER");
+  const int closed = OpenDescriptors();
+  for (const char* lost : {"BANKCUST.IXC", "BANKCUST.IXN", "BANKCUST.IXZ"}) {
+    SCOPED_TRACE(lost);
+    std::filesystem::remove(dir_ / lost);
+    // No key is read: the rebuild finds no duplicate.
+    Script({F10()});
+    SelectDataBase();
+    EXPECT_EQ(Message(), "*** Data Base BANKCUST Successfully Opened ***");
+    EXPECT_TRUE(RowHas(12, " Index Rebuild In Progress "));
+    EXPECT_TRUE(DataBaseOpen);
+    EXPECT_TRUE(IndexesOpen);
+    EXPECT_EQ(OpenDataBaseName, "BANKCUST");
+    EXPECT_EQ(Entries(CodeIndex),
+              (std::vector<std::pair<std::string, int32_t>>{{"C1", 1}}));
+    // The index opened before the failing one was closed before it was
+    // made again: the data base holds four descriptors, no more.
+    EXPECT_EQ(OpenDescriptors(), closed + 4);
+    CloseDataBase();
+  }
 }
 
 }  // namespace

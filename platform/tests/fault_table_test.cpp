@@ -128,6 +128,19 @@ TEST_F(FaultTableTest, DiskFailures) {
   EXPECT_EQ(ReadHostFile(dir_ / "DATA.DAT"), "0123456789");
 }
 
+// A drive letter that is not mapped is a drive that does not exist, and a
+// missing file is just missing: plain results, no fault.
+TEST_F(FaultTableTest, UnmappedDriveAndMissingFileAreNoFaults) {
+  unsetenv("RUVBASE_DRIVE_Q");
+  EXPECT_EQ(FileCreate(file_, "Q:\\NEW.DAT"), dos::kPathNotFound);
+  EXPECT_EQ(FileOpen(file_, "Q:\\DATA.DAT", OpenMode::kReadOnly),
+            dos::kPathNotFound);
+  EXPECT_EQ(FileDelete("Q:\\DATA.DAT"), dos::kPathNotFound);
+  EXPECT_EQ(FileOpen(file_, "MISSING.DAT", OpenMode::kReadOnly),
+            dos::kFileNotFound);
+  EXPECT_TRUE(faults.empty());
+}
+
 TEST_F(FaultTableTest, RetryMakesTheStepAgainUntilItGoesThrough) {
   ASSERT_EQ(FileOpen(file_, "DATA.DAT", OpenMode::kReadWrite), 0);
   InjectHostError(FileOperation::kWrite, "data", HostError::kInputOutput, 3);

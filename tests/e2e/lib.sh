@@ -158,3 +158,27 @@ e2e_wait_process_end() {
   echo "FAIL [$E2E_NAME]: process $pid did not end" >&2
   exit 1
 }
+
+# e2e_add_customer CODE DATE LAST FIRST COMPANY STREET CITY ZIP BUS HOME COMMENTS ATTN
+# Fills the ADD Records Entry Panel field by field and saves with F10. The
+# date field holds today's date: it is emptied before typing.
+e2e_add_customer() {
+  e2e_put "$1"; e2e_keys Tab
+  e2e_keys Home F6; e2e_put "$2"; e2e_keys Tab
+  local text
+  for text in "$3" "$4" "$5" "$6" "$7" "$8" "$9" "${10}" "${11}"; do
+    e2e_put "$text"; e2e_keys Tab
+  done
+  e2e_put "${12}"
+  e2e_keys F10
+}
+
+# e2e_put TEXT: types the text (nothing for an empty one).
+e2e_put() {
+  if [ -n "$1" ]; then e2e_type "$1"; fi
+}
+
+# e2e_crlf: copies standard input to standard output with each line's end
+# marker "|" turned into CR (the line keeps its LF), so that expected
+# printouts can be written with their trailing blanks visible.
+e2e_crlf() { sed 's/|$/\r/'; }

@@ -25,33 +25,15 @@ e2e_expect_row 25 "Data Base : BANKCUST"
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
 
-# put TEXT: types the text (nothing for an empty one).
-put() {
-  if [ -n "$1" ]; then e2e_type "$1"; fi
-}
-
-# add_customer CODE DATE LAST FIRST COMPANY STREET CITY ZIP BUS HOME COMMENTS ATTN
-# The date field holds today's date: it is emptied before typing.
-add_customer() {
-  put "$1"; e2e_keys Tab
-  e2e_keys Home F6; put "$2"; e2e_keys Tab
-  local text
-  for text in "$3" "$4" "$5" "$6" "$7" "$8" "$9" "${10}" "${11}"; do
-    put "$text"; e2e_keys Tab
-  done
-  put "${12}"
-  e2e_keys F10
-}
-
-add_customer "bank-001" "12/31/1989" "Smith" "John" "First National Bank" \
+e2e_add_customer "bank-001" "12/31/1989" "Smith" "John" "First National Bank" \
   "1 Main St." "Springfield, IL" "62701" "(217) 555-0100" "555-0199" \
   "Prefers mail" "y"
 e2e_wait_for "Record Successfully Written"
 e2e_wait_for "Current Record # :       1"
-add_customer "BANK-002" "01/02/1990" "Jones" "Mary" "Jones & Co" \
+e2e_add_customer "BANK-002" "01/02/1990" "Jones" "Mary" "Jones & Co" \
   "22 Elm Ave" "Shelbyville, IL" "62565" "555-0200" "" "" "N"
 e2e_wait_for "Current Record # :       2"
-add_customer "Z9" "" "O'Hara" "" "" "" "" "" "" "" "call first" ""
+e2e_add_customer "Z9" "" "O'Hara" "" "" "" "" "" "" "" "call first" ""
 e2e_wait_for "Current Record # :       3"
 e2e_expect_row 25 "Records :       3"
 

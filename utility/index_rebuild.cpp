@@ -1,0 +1,105 @@
+#include "utility/index_rebuild.h"
+
+#include <string>
+
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "platform/files.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t kNoDuplicates = 0;
+constexpr uint8_t kDuplicatesAllowed = 1;
+
+void CloseIfOpen(IndexFile& index) {
+  if (platform::FileIsOpen(index.Data.Stream)) CloseIndex(index);
+}
+
+// A record number as the rebuild shows it: five digits, zero-filled (a
+// wider number in full).
+std::string SlotText(int32_t slot) {
+  return IntToText(static_cast<uint32_t>(slot), 5, '0');
+}
+
+void ShowProgressBox(const char* text) {
+  ClearRows(4, 21);
+  DrawBox(20, 11, 60, 13, Attr(BoxOutlineAttr), 0, 1);
+  WriteCentered(text, 12, Attr(DisplayHighAttr));
+}
+
+void ShowDuplicate(int32_t slot, const KeyString& code_key,
+                   const KeyString& name_key) {
+  ClearRows(4, 21);
+  DrawBox(10, 8, 70, 14, Attr(BoxOutlineAttr), 0, 1);
+  const uint8_t error = Attr(ErrorMessageAttr);
+  WriteCentered("Duplicate Customer Number Found", 9, error);
+  WriteCentered("The Following Record Will Be Deleted", 11, error);
+  std::string line =
+      code_key + " " + name_key + " Record Number " + SlotText(slot);
+  if (line.size() > 80) line.resize(80);
+  WriteCentered(line, 13, Attr(DisplayHighAttr));
+  ShowKeyLegend("ANY KEY to CONTINUE", 21);
+  WaitForKey();
+}
+
+void ShowDuplicateDeleted(int32_t slot) {
+  ShowMessage("Record Number " + SlotText(slot), false);
+  ShowProgressBox("Index Rebuild Continuing");
+}
+
+}  // namespace
+
+RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
+  // A handle is closed before it is made again, also one left open by an
+  // open that failed half-way.
+  CloseIfOpen(CodeIndex);
+  CloseIfOpen(NameIndex);
+  CloseIfOpen(ZipIndex);
+  IndexesOpen = false;
+
+  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
+  MakeIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
+  MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
+  IndexesOpen = true;
+
+  RebuildCounts counts;
+  const int32_t slots = RecSlots(CustomerFile);
+  for (CurRecNo = 1; CurRecNo < slots; ++CurRecNo) {
+    const int32_t slot = CurRecNo;
+    GetCustRec(CustomerFile, slot);
+    if (hooks.slot_read) hooks.slot_read(slot);
+    if (CustRec.Status != 0) {
+      ++counts.deleted_slots;
+      continue;
+    }
+    KeyString code_key = MakeCodeKey(CustRec);
+    KeyString name_key = MakeNameKey(CustRec);
+    KeyString zip_key = MakeZipKey(CustRec);
+    AddKey(CodeIndex, slot, code_key);
+    if (EngineOk) {
+      AddKey(NameIndex, slot, name_key);
+      AddKey(ZipIndex, slot, zip_key);
+      ++counts.keyed;
+      continue;
+    }
+    if (hooks.duplicate_found) hooks.duplicate_found(slot, code_key, name_key);
+    DeleteRec(CustomerFile, slot);
+    ++counts.duplicates;
+    if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
+  }
+  EngineOk = true;
+  return counts;
+}
+
+void RebuildIndexes() {
+  ShowProgressBox(" Index Rebuild In Progress ");
+  RebuildHooks hooks;
+  hooks.slot_read = [](int32_t slot) { ShowStatusLine(slot); };
+  hooks.duplicate_found = ShowDuplicate;
+  hooks.duplicate_deleted = ShowDuplicateDeleted;
+  RebuildIndexFiles(hooks);
+  ShowMessage("*** Index Was Successfully Rebuilt ***", false);
+}
