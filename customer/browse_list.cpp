@@ -475,7 +475,8 @@ void DeleteEntry() {
 
 void PrintEntryLabel() {
   if (!SelectEntry()) return;
-  if (CallPrintSingleLabel() && IoOk) {
+  PrintCustomerLabel();
+  if (IoOk) {
     ShowMessage("Label Printed Successfully", false);
   }
 }

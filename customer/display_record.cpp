@@ -7,6 +7,7 @@
 #include "customer/database_state.h"
 #include "customer/delete_record.h"
 #include "customer/record_entry.h"
+#include "output/labels.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/field_editor.h"
@@ -79,16 +80,14 @@ void ChangeRecord(bool list, std::string& line) {
   }
 }
 
-// F4; false when no label run was made (the panel then stays as it is).
-bool PrintLabel() {
-  if (!CallPrintSingleLabel()) return false;
+void PrintLabel() {
+  PrintCustomerLabel();
   if (!IoOk) {
     PaintLabels = true;
     ShowMessage("Label Print Aborted", true);
   } else {
     ShowMessage("Label Printed Successfully", false);
   }
-  return true;
 }
 
 }  // namespace
@@ -105,7 +104,10 @@ platform::Key ReadPanelKey(int32_t status_record) {
   return key;
 }
 
-bool CallPrintSingleLabel() { return false; }
+void PrintCustomerLabel() {
+  IoOk = true;
+  PrintSingleLabel();
+}
 
 void DisplayRecord(char mode, std::string& line) {
   const bool list = mode == 'L';
@@ -132,7 +134,8 @@ void DisplayRecord(char mode, std::string& line) {
         Paint(list);
         break;
       case scan::kF4:
-        if (PrintLabel()) Paint(list);
+        PrintLabel();
+        Paint(list);
         break;
       case scan::kF9:
         if (list) {

@@ -29,8 +29,6 @@ void DisplayRecord(char mode, std::string& line);
 // with the cursor at column 13 of row 23 and clears the message area.
 platform::Key ReadPanelKey(int32_t status_record);
 
-// The label print of F4, for the list and the display panel: with IoOk set,
-// prints the label of CustRec and returns true; IoOk then tells whether it
-// was printed. Label printing is not in the program yet: until it is, this
-// returns false at once and F4 does nothing.
-bool CallPrintSingleLabel();
+// F4 of the list and the display panel: prints the label of CustRec as one
+// print run, with IoOk set first; IoOk then tells whether it was printed.
+void PrintCustomerLabel();

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "customer/browse_list.h"
 #include "customer/tests/customer_fixture.h"
+#include "platform/fault_injection.h"
+#include "platform/printer.h"
+#include "platform/tests/temp_dir.h"
+#include "screen/critical_error.h"
 #include "screen/screen.h"
 
 namespace customer_test {
@@ -63,8 +68,23 @@ class BrowseFixture : public CustomerFixture {
  protected:
   void SetUp() override {
     CustomerFixture::SetUp();
+    // The printer is the file LPT1.PRN of the start directory; its faults
+    // reach the critical-error box.
+    unsetenv("RUVBASE_LPT1");
+    platform::PrinterSetUp();
+    platform::ClearInjectedErrors();
+    InstallCriticalErrorHandler();
     MakeOpenDataBase("BANKCUST");
     ReturnToMain = false;
+    DiagnosticMode = false;
+  }
+
+  void TearDown() override {
+    platform::PrinterClose();
+    platform::EndTerminal();  // the program's end: the box's handler goes
+    platform::ClearInjectedErrors();
+    CustomerFixture::TearDown();
+    CurRecNo = 1;
     DiagnosticMode = false;
   }
 
@@ -76,6 +96,10 @@ class BrowseFixture : public CustomerFixture {
     StoreRecord(Customer("DEF-300", "Jones", "Mary", "30003"));
     StoreRecord(Customer("GHI-400", "Smith", "John", "40004"));
     StoreRecord(Customer("XYZ-500", "Brown", "Al", "10001"));
+  }
+
+  std::string HostText(const std::string& name) const {
+    return platform::testing::ReadHostFile(HostFile(name).string());
   }
 
   void StoreGenerated(int n) {

@@ -10,6 +10,8 @@
 #include "customer/delete_record.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
+#include "platform/fault_injection.h"
+#include "platform/io_status.h"
 
 namespace customer_test {
 namespace {
@@ -565,7 +567,7 @@ TEST_F(BrowseListTest, DiagnosticLineShowsTheWindow) {
   });
 }
 
-TEST_F(BrowseListTest, PaintsHeaderLegendAndRefusesOtherKeys) {
+TEST_F(BrowseListTest, PaintsHeaderLegendRefusesOtherKeysAndPrintsLabels) {
   StoreSmall(2);
   SortKey = 'C';
   Drive([&](int step) -> std::vector<Key> {
@@ -586,8 +588,16 @@ TEST_F(BrowseListTest, PaintsHeaderLegendAndRefusesOtherKeys) {
       EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter");
       return {F4()};
     }
-    // No label printing yet: F4 reports nothing.
+    if (step == 2) {
+      EXPECT_EQ(Message(), "Label Printed Successfully");
+      EXPECT_NE(HostText("LPT1.PRN").find("Name00"), std::string::npos);
+      platform::InjectHostError(platform::FileOperation::kWrite, "LPT1",
+                                platform::HostError::kInputOutput, 1);
+      return {F4(), Key{'a', 0}};  // abort in the printer box
+    }
+    // An aborted label is not reported as printed.
     EXPECT_EQ(Message(), "");
+    EXPECT_FALSE(IoOk);
     return {};
   });
 }

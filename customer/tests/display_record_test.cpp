@@ -11,6 +11,8 @@
 #include "customer/record_entry.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
+#include "platform/fault_injection.h"
+#include "platform/io_status.h"
 
 namespace customer_test {
 namespace {
@@ -126,7 +128,27 @@ TEST_F(DisplayRecordTest, KeysTheFindPanelRefusesOrIgnores) {
           {{{Key{'a', 0}}, 1, kInvalid},
            {{Ext(scan::kF1)}, 1, ""},
            {{Ext(scan::kF5)}, 1, kInvalid},
-           {{F4()}, 1, ""}});  // no label printing yet: nothing happens
+           {{F4()}, 1, "Label Printed Successfully"}});
+  EXPECT_NE(HostText("LPT1.PRN").find("John Smith"), std::string::npos);
+}
+
+TEST_F(DisplayRecordTest, AbortedLabelIsReported) {
+  StoreFive();
+  platform::InjectHostError(platform::FileOperation::kWrite, "LPT1",
+                            platform::HostError::kInputOutput, 1);
+  Script(Keys(Text("ABC-100"), F10()),
+         {{nullptr, {F4()}},
+          {[] { EXPECT_TRUE(RowHas(13, "Problem is Write fault")); },
+           {Key{'a', 0}}},
+          {[] {
+             EXPECT_EQ(Message(), "Label Print Aborted");
+             EXPECT_TRUE(RowHas(4, " FIND Display Panel "));
+             EXPECT_EQ(At(20, 8, 5), "Smith");
+           },
+           {Esc(), Esc()}}});
+  FindRecord('C');
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_FALSE(IoOk);
 }
 
 TEST_F(DisplayRecordTest, PaintsTheFindPanel) {
