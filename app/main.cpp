@@ -4,6 +4,7 @@
 #include "app/menus.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
+  // A closed terminal or a termination signal while a menu or a panel
+  // waits for a key ends the program as Esc in the MAIN menu does.
+  platform::SetHangupHandler(Shutdown);
   StartUp(argc, argv);
   MainMenu();
   Shutdown();

@@ -101,3 +101,11 @@ KeyString MakeNameKey(const CustomerRecord& record) {
 KeyString MakeZipKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.Zip, kZipLen));
 }
+
+bool CustomerSlotIsFree(const uint8_t* record) {
+  return record[0] != 0 || record[1] != 0 || record[2] != 0 || record[3] != 0;
+}
+
+void RepairCustomerFile(DataFile& file) {
+  if (file.Unclean) RebuildFreeList(file, CustomerSlotIsFree);
+}

@@ -79,6 +79,14 @@ void GetCustRec(DataFile& file, int32_t record_number);
 void PutCustRec(DataFile& file, int32_t record_number);
 void AddCustRec(DataFile& file, int32_t& record_number);
 
+// A slot of a customer file is free exactly when its first four bytes (the
+// Status, the engine's free-list link in a deleted slot) are not zero.
+bool CustomerSlotIsFree(const uint8_t* record);
+// After an unclean end (DataFile::Unclean) the file's free list may name
+// live records: makes it agree with the slots again. Does nothing to a
+// cleanly closed file.
+void RepairCustomerFile(DataFile& file);
+
 // The code key: CustCode upper-cased (no trimming, no padding).
 KeyString MakeCodeKey(const CustomerRecord& record);
 // The name key: LastName padded with blanks to 15, then FirstName, the

@@ -11,6 +11,7 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "customer/location_panel.h"
+#include "platform/files.h"
 #include "screen/field_editor.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
@@ -91,14 +92,77 @@ void CloseCurrentDataBase() {
   if (was_open) ShowStatusLine(0);
 }
 
-// Opens the backup file, or creates it, and closes it again; its handle
-// keeps the counts for the not-found prompt. False when neither worked and
-// the user chose to respecify.
+// A box with two lines and "ANY KEY to RESPECIFY", waiting for the key.
+void ShowFailureBox(const std::string& line1, const std::string& line2) {
+  const uint8_t error = Attr(ErrorMessageAttr);
+  ShowWorkBox(10, 10, 70, 14);
+  WriteCentered(line1, 11, error);
+  WriteCentered(line2, 13, error);
+  ShowKeyLegend("ANY KEY to RESPECIFY", 21);
+  WaitForKey();
+}
+
+// Another running copy of the program holds the file.
+void ShowInUse(const std::string& name) {
+  ShowFailureBox("*** File: " + name + " Is In Use ***",
+                 "Another Copy Of RUV-BASE Has This Data Base Open");
+}
+
+// The file exists (or may: a fault answered with abort) but the platform
+// refused to open it: nothing is created over it.
+void ShowCannotOpen(const std::string& name) {
+  ShowFailureBox("*** File: " + name + " Cannot Be Opened ***",
+                 "Nothing Was Created Or Changed");
+}
+
+// Tests the locks of the data file and the backup file before anything
+// touches them; shows the box and answers false when another copy of the
+// program holds one of them.
+bool DataBaseFree() {
+  for (const std::string* name : {&DataFileName, &BackupFileName}) {
+    if (name == &BackupFileName && BackupDrive == kNoBackupDrive) continue;
+    if (FileInUse(*name)) {
+      ShowInUse(*name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// After an open failed: the box for a file that exists or may exist (held
+// by another copy, refused by the platform, a fault answered with abort);
+// false only when the platform said there is no file of that name, which
+// alone may be created.
+bool RefusedExistingFile(const std::string& name) {
+  const int result = LastOpenResult();
+  if (result == platform::dos::kFileNotFound ||
+      result == platform::dos::kPathNotFound) {
+    return false;
+  }
+  if (result == FileHeldElsewhere) {
+    ShowInUse(name);
+  } else {
+    ShowCannotOpen(name);
+  }
+  return true;
+}
+
+// Opens the backup file, or creates it when there is none, and closes it
+// again; its handle keeps the counts for the not-found prompt. False when
+// the user is to respecify: the file exists but cannot be opened, or it
+// could not be created and the user chose so.
 bool ProbeBackup() {
   if (BackupDrive == kNoBackupDrive) return true;
   OpenFile(BackupFile, BackupFileName, CustRecLen);
-  if (!EngineOk) MakeFile(BackupFile, BackupFileName, CustRecLen);
+  if (!EngineOk) {
+    if (RefusedExistingFile(BackupFileName)) {
+      ShowMessage("** Warning ** No Data Base Open", true);
+      return false;
+    }
+    MakeFile(BackupFile, BackupFileName, CustRecLen);
+  }
   if (EngineOk) {
+    RepairCustomerFile(BackupFile);
     BackupSelected = true;
     CloseFile(BackupFile);
     return true;
@@ -112,15 +176,26 @@ bool ProbeBackup() {
   return true;
 }
 
+// Opens one index. An index file that was not closed cleanly counts as one
+// that cannot be opened: its stale pages are given up unwritten (its open
+// mark stays until the rebuild makes it anew).
+bool OpenSoundIndex(IndexFile& index, const std::string& name,
+                    uint8_t key_length, uint8_t duplicates) {
+  OpenIndex(index, name, key_length, duplicates);
+  if (!EngineOk) return false;
+  if (!index.Data.Unclean) return true;
+  ReleaseIndex(index);
+  EngineOk = false;
+  return false;
+}
+
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
-  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (!EngineOk) return false;
-  OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-  if (!EngineOk) return false;
-  OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-  return EngineOk;
+  return OpenSoundIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates) &&
+         OpenSoundIndex(NameIndex, NameIndexName, NameKeyLen,
+                        kDuplicatesAllowed) &&
+         OpenSoundIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
 }
 
 // Makes the data file and the three indexes; when one fails, closes those
@@ -170,12 +245,8 @@ void ShowNotFoundBox(bool backup_found) {
 }
 
 void ShowCreationFailed() {
-  const uint8_t error = Attr(ErrorMessageAttr);
-  ShowWorkBox(10, 10, 70, 14);
-  WriteCentered("*** File Creation Failed ***", 11, error);
-  WriteCentered("Check Drive, Directory, And Available Space", 13, error);
-  ShowKeyLegend("ANY KEY to RESPECIFY", 21);
-  WaitForKey();
+  ShowFailureBox("*** File Creation Failed ***",
+                 "Check Drive, Directory, And Available Space");
 }
 
 }  // namespace
@@ -204,10 +275,15 @@ void SelectDataBase() {
 
     CommitPanel();
     CloseCurrentDataBase();
+    if (!DataBaseFree()) {
+      ShowMessage("** Warning ** No Data Base Open", true);
+      continue;
+    }
     if (!ProbeBackup()) continue;
 
     OpenFile(CustomerFile, DataFileName, CustRecLen);
     if (EngineOk) {
+      RepairCustomerFile(CustomerFile);
       // An index file that is missing or cannot be opened is made anew; a
       // rebuild that cannot create the files ends the program.
       if (!OpenIndexFiles()) RebuildIndexes();
@@ -215,6 +291,11 @@ void SelectDataBase() {
       return;
     }
 
+    // A data file that exists is never offered for creation or restore.
+    if (RefusedExistingFile(DataFileName)) {
+      ShowMessage("** Warning ** No Data Base Open", true);
+      continue;
+    }
     const bool backup_found = BackupRecordsInUse() > 0;
     ShowNotFoundBox(backup_found);
     if (ReadEnterOrEsc() == kFieldKeyEnter) {

@@ -156,7 +156,7 @@ int PrinterDeviceNumber(std::string_view name) {
   return 0;
 }
 
-int Resolve(std::string_view name, Target& target) {
+int Resolve(std::string_view name, Target& target, bool report_faults) {
   target = Target{};
   if (name.find('\0') != std::string_view::npos) return dos::kPathNotFound;
   if (int printer = PrinterDeviceNumber(name); printer != 0) {
@@ -175,7 +175,8 @@ int Resolve(std::string_view name, Target& target) {
   std::vector<std::string_view> parts;
   if (!SplitComponents(name, parts)) return dos::kPathNotFound;
   while (!IsDirectory(root)) {
-    if (!ReportDeviceFault(fault::kNotReady, DriveDevice(drive))) {
+    if (!report_faults ||
+        !ReportDeviceFault(fault::kNotReady, DriveDevice(drive))) {
       return dos::kDeviceFaultBase + fault::kNotReady;
     }
   }

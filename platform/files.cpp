@@ -1,6 +1,7 @@
 // The file operations: POSIX calls, their errors as DOS result codes, and
 // the faults that go to the device fault handler.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,17 @@ int OpenDisk(File& file, const Target& target, int flags, Call call) {
   return dos::kOk;
 }
 
+// Takes the exclusive lock of an open disk file without waiting.
+int LockDisk(File& file, int how) {
+  for (;;) {
+    if (flock(file.fd, how | LOCK_NB) == 0) return dos::kOk;
+    if (errno == EINTR) continue;
+    // A file system without locks (ENOLCK, EINVAL) cannot be shared safely
+    // either, but refusing it would refuse the data base: it goes unlocked.
+    return errno == EWOULDBLOCK ? dos::kSharingViolation : dos::kOk;
+  }
+}
+
 bool OffsetFits(uint64_t offset, size_t size) {
   constexpr auto kMax =
       static_cast<uint64_t>(std::numeric_limits<off_t>::max());
@@ -175,6 +187,53 @@ int FileOpen(File& file, std::string_view name, OpenMode mode) {
   }
   file.position = length;
   return dos::kOk;
+}
+
+int FileOpenLocked(File& file, std::string_view name, OpenMode mode) {
+  int result = FileOpen(file, name, mode);
+  if (result != dos::kOk || IsPrinter(file)) return result;
+  result = LockDisk(file, LOCK_EX);
+  if (result != dos::kOk) FileClose(file);
+  return result;
+}
+
+int FileCreateLocked(File& file, std::string_view name) {
+  file.fd = -1;
+  file.name = name;
+  Target target;
+  int result = internal::Resolve(name, target);
+  if (result != dos::kOk) return result;
+  if (target.is_printer) {
+    return internal::OpenPrinterDevice(target.printer, file);
+  }
+  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite);
+  if (result != dos::kOk) return result;
+  result = LockDisk(file, LOCK_EX);
+  if (result == dos::kOk) {
+    while (ftruncate(file.fd, 0) != 0) {
+      if (errno == EINTR) continue;
+      result = CodeOf(errno, Call::kWrite, target.host_path);
+      break;
+    }
+  }
+  if (result != dos::kOk) FileClose(file);
+  return result;
+}
+
+bool FileLockedElsewhere(std::string_view name) {
+  Target target;
+  if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
+    return false;
+  }
+  const int fd = open(target.host_path.c_str(),
+                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  // A shared lock meets an exclusive one and leaves other lookers alone.
+  File probe;
+  probe.fd = fd;
+  const bool held = LockDisk(probe, LOCK_SH) == dos::kSharingViolation;
+  close(fd);
+  return held;
 }
 
 bool FileIsOpen(const File& file) { return file.fd >= 0; }

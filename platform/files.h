@@ -64,6 +64,7 @@ constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kNotEnoughMemory = 8;
 constexpr int kInvalidDrive = 15;
+constexpr int kSharingViolation = 32;  // another program holds the file
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 constexpr int kFileNotOpen = 103;
@@ -104,6 +105,24 @@ int FileSync(File& file);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.
 // A printer command is waited for (platform/printer.h).
 int FileClose(File& file);
+
+// Locks between running programs: a data base file that one program has
+// open is refused to every other (a second copy of ruvbase, ruvbase-tool).
+// The lock is an exclusive flock(2) on the open handle, taken without
+// waiting; it belongs to that handle alone (a second handle in the same
+// process is refused as well) and goes with FileClose or with the
+// process, however it ends. Printers are never locked.
+//
+// Opens an existing file as FileOpen does and takes its lock; a file
+// another handle holds gives 32, the handle closed again.
+int FileOpenLocked(File& file, std::string_view name, OpenMode mode);
+// Creates the file as FileCreate does, but takes the lock before an
+// existing file is emptied: one another handle holds gives 32, unchanged.
+int FileCreateLocked(File& file, std::string_view name);
+// True when the existing file of that name is locked by another handle.
+// False when it is missing or cannot be opened to look (a drive that is
+// not ready is not asked about: no device fault); nothing changes.
+bool FileLockedElsewhere(std::string_view name);
 
 int FileDelete(std::string_view name);
 // True when the name is an existing file (not a directory) or a printer.

@@ -28,8 +28,9 @@ struct Target {
 // 3 (path not found: unmapped drive, a missing or non-directory directory
 // component, an empty component inside the name, ".", "..", NUL bytes) or
 // 152 (the fault answered with fail). A name that ends in a separator names
-// its last directory.
-int Resolve(std::string_view name, Target& target);
+// its last directory. With report_faults false a drive that is not ready
+// gives 152 at once, without the fault handler.
+int Resolve(std::string_view name, Target& target, bool report_faults = true);
 
 // The printer number (1 or 2) that name names as a device, or 0. A device
 // name is LPT1, LPT2 or PRN in any case, in any directory, with or without

@@ -18,14 +18,22 @@ void DefaultHangup() {
 }
 
 HangupHandler hangup_handler = DefaultHangup;
+int ends_at_once = 0;  // HangupEndsAtOnce scopes alive
 
 }  // namespace
 
 namespace internal {
 void RunHangupHandler() {
-  if (hangup_handler != nullptr) hangup_handler();
+  if (ends_at_once > 0) DefaultHangup();
+  // The handler's own work (closing files) may wait for a key of a fault
+  // box: a second hangup there must not close again.
+  const HangupEndsAtOnce no_second_close;
+  hangup_handler();
 }
 }  // namespace internal
+
+HangupEndsAtOnce::HangupEndsAtOnce() { ++ends_at_once; }
+HangupEndsAtOnce::~HangupEndsAtOnce() { --ends_at_once; }
 
 void SetHangupHandler(HangupHandler handler) {
   hangup_handler = handler != nullptr ? handler : DefaultHangup;

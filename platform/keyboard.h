@@ -75,7 +75,23 @@ void DiscardKeys();
 // terminal back (EndTerminal) and ends the process with exit code 0. A
 // handler that returns makes the read give Esc (and the poll say a key is
 // waiting), so that every panel unwinds towards the exit.
+//
+// A termination signal (SIGTERM) counts as a hangup: it ends the program
+// through the handler at its next key wait or poll.
 using HangupHandler = void (*)();
 void SetHangupHandler(HangupHandler handler);
+
+// While one of these lives (files are half made, as in an index rebuild, a
+// backup or a restore, or a fault box waits for its answer), a hangup does
+// not run the registered handler: the terminal is given back and the
+// process ends with exit code 0 at once, leaving every file as it is, so
+// that nothing half made is closed as if it were sound.
+class HangupEndsAtOnce {
+ public:
+  HangupEndsAtOnce();
+  ~HangupEndsAtOnce();
+  HangupEndsAtOnce(const HangupEndsAtOnce&) = delete;
+  HangupEndsAtOnce& operator=(const HangupEndsAtOnce&) = delete;
+};
 
 }  // namespace platform

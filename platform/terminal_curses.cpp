@@ -65,13 +65,16 @@ std::deque<Key> keys;
 int ctrl_end_code = 0;  // key code of our own Ctrl-End sequences
 
 volatile std::sig_atomic_t hangup_signalled = 0;
+volatile std::sig_atomic_t terminate_signalled = 0;  // the terminal stays
 volatile std::sig_atomic_t ending = 0;
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGINT,  SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,
-                                 SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP};
+constexpr int kFatalSignals[] = {SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGABRT, SIGXCPU,
+                                 SIGXFSZ, SIGSYS,  SIGTRAP};
 struct sigaction old_actions[sizeof(kFatalSignals) / sizeof(int)];
-struct sigaction old_hup_action;
+// A hangup and a termination signal end the program through the hangup
+// handler (platform/keyboard.h) at its next key wait.
+constexpr int kHangupSignals[] = {SIGHUP, SIGTERM};
 bool handlers_installed = false;
 
 void WriteAll(int fd, std::string_view data) {
@@ -97,7 +100,13 @@ void OnFatalSignal(int sig, siginfo_t* info, void* /*context*/) {
   if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
-void OnHangup(int /*sig*/) { hangup_signalled = 1; }
+void OnHangup(int sig) {
+  if (sig == SIGTERM) {
+    terminate_signalled = 1;
+  } else {
+    hangup_signalled = 1;
+  }
+}
 
 void InstallHandlers() {
   if (handlers_installed) return;
@@ -115,8 +124,17 @@ void InstallHandlers() {
   sigemptyset(&hup.sa_mask);
   hup.sa_flags = 0;  // no restart: a blocked read returns at once
   hup.sa_handler = OnHangup;
-  sigaction(SIGHUP, nullptr, &old_hup_action);
-  if (old_hup_action.sa_handler != SIG_IGN) sigaction(SIGHUP, &hup, nullptr);
+  for (const int sig : kHangupSignals) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) sigaction(sig, &hup, nullptr);
+  }
+  // A reader that went away (a printer command, a closed pipe) ends a
+  // write with an error, never the program.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 // --- Locale and colours --------------------------------------------------
@@ -259,15 +277,22 @@ Got ReadEvent(int timeout_ms, InputEvent& event) {
 // True when the terminal is gone for good: a hangup was signalled, or
 // standard input reports a hangup or an error.
 bool InputGone() {
-  if (hangup_signalled != 0) return true;
+  if (hangup_signalled != 0 || terminate_signalled != 0) return true;
   pollfd p{STDIN_FILENO, POLLIN, 0};
   if (poll(&p, 1, 0) < 0) return errno != EINTR;
   return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void GoneNow() {
-  gone = true;
   keys.clear();
+  // After a termination signal the terminal is still there: the handler
+  // ends the program on it as usual.
+  if (hangup_signalled == 0 && terminate_signalled != 0) {
+    internal::RunHangupHandler();
+    gone = true;  // a handler that returned: every read gives Esc now
+    return;
+  }
+  gone = true;
   internal::RunHangupHandler();
 }
 
@@ -448,7 +473,10 @@ Key ReadKeySuspended() {
   ssize_t n = 0;
   for (;;) {
     n = read(STDIN_FILENO, buf, 1);
-    if (n < 0 && errno == EINTR && hangup_signalled == 0) continue;
+    if (n < 0 && errno == EINTR && hangup_signalled == 0 &&
+        terminate_signalled == 0) {
+      continue;
+    }
     break;
   }
   size_t total = n > 0 ? 1 : 0;

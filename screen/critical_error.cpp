@@ -180,7 +180,13 @@ void CriticalErrorHook(bool& retry, uint16_t code, std::string_view device) {
   DrawErrorBox(BoxLines(code, device));
   Beep(300, 100);
   platform::DiscardKeys();
-  const platform::Key key = platform::ReadKey();
+  platform::Key key;
+  {
+    // An operation is stuck in the middle: a hangup here must not close
+    // its files as if they were sound.
+    const platform::HangupEndsAtOnce stuck;
+    key = platform::ReadKey();
+  }
 
   RestoreScreen(saved);
   SetCursorShape(shape);

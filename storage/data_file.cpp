@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/files.h"
 #include "storage/engine_internal.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr size_t kNameLimit = 66;
+
+int last_open_result = 0;
 
 // Header fields at their offsets in record 0.
 constexpr int kFreeHeadAt = 0;
@@ -61,12 +64,22 @@ void CheckRecordSize(const DataFile& file, uint16_t record_size) {
   CheckStatus(file, 0);
 }
 
-void StoreHeaderFields(const DataFile& file) {
+// The header bytes the open mark takes in a record of that size.
+int MarkBytes(uint16_t record_size) {
+  const int room = static_cast<int>(record_size) - OpenMarkAt;
+  return room < 0 ? 0 : (room < OpenMarkLen ? room : OpenMarkLen);
+}
+
+void StoreHeaderFields(const DataFile& file, bool marked) {
   std::memset(WorkBuffer, 0, WorkBufferSize);
   StoreI32(WorkBuffer + kFreeHeadAt, file.FreeHead);
   StoreI32(WorkBuffer + kFreeCountAt, file.FreeCount);
   StoreI32(WorkBuffer + kRootPageAt, file.RootPage);
   StoreU16(WorkBuffer + kRecordSizeAt, file.RecordSize);
+  if (marked) {
+    std::memcpy(WorkBuffer + OpenMarkAt, OpenMark,
+                static_cast<size_t>(MarkBytes(file.RecordSize)));
+  }
 }
 
 }  // namespace
@@ -79,12 +92,21 @@ std::string BindName(DataFile& file, const std::string& name) {
   return bound;
 }
 
+void SyncFile(DataFile& file) {
+  EngineStatus = static_cast<uint16_t>(platform::FileSync(file.Stream));
+  CheckStatus(file, 0);
+}
+
+void WriteOpenMark(DataFile& file) {
+  StoreHeaderFields(file, true);
+  PutRec(file, 0, WorkBuffer);
+  SyncFile(file);
+}
+
 void InitHeader(DataFile& file, uint16_t record_size) {
   file.FreeHead = -1;
   file.RecordSize = record_size;
-  StoreHeaderFields(file);
-  PutRec(file, 0, WorkBuffer);
-  CheckStatus(file, 0);
+  WriteOpenMark(file);
   file.SlotCount = 1;
   EngineOk = true;
 }
@@ -96,6 +118,7 @@ void ReadHeader(DataFile& file, uint16_t record_size) {
   file.FreeCount = LoadI32(WorkBuffer + kFreeCountAt);
   file.RootPage = LoadI32(WorkBuffer + kRootPageAt);
   file.RecordSize = LoadU16(WorkBuffer + kRecordSizeAt);
+  file.Unclean = HeaderCarriesOpenMark(WorkBuffer, record_size);
   uint64_t length = 0;
   EngineStatus =
       static_cast<uint16_t>(platform::FileLength(file.Stream, length));
@@ -116,7 +139,7 @@ void CheckHeaderFreeList(const DataFile& file) {
 }
 
 void WriteHeader(DataFile& file) {
-  StoreHeaderFields(file);
+  StoreHeaderFields(file, false);
   PutRec(file, 0, WorkBuffer);
 }
 
@@ -146,12 +169,29 @@ int32_t TakeFreeRecord(DataFile& file) {
 
 // --- Operations ------------------------------------------------------------
 
+bool HeaderCarriesOpenMark(const uint8_t* header, uint16_t record_size) {
+  const int bytes = MarkBytes(record_size);
+  for (int i = 0; i < bytes; ++i) {
+    if (header[OpenMarkAt + i] != 0) return true;
+  }
+  return false;
+}
+
+int LastOpenResult() { return last_open_result; }
+
+void NoteOpenResult(int result) { last_open_result = result; }
+
+bool FileInUse(const std::string& name) {
+  return platform::FileLockedElsewhere(name.substr(0, kNameLimit));
+}
+
 void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
   EngineStatus = 0;
   NamedOperation op("MakeFile");
   file = DataFile{};
   const std::string bound = BindName(file, name);
-  EngineOk = platform::FileCreate(file.Stream, bound) == 0;
+  last_open_result = platform::FileCreateLocked(file.Stream, bound);
+  EngineOk = last_open_result == 0;
   file.Stream.name = bound;
   if (!EngineOk) return;
   CheckRecordSize(file, record_size);
@@ -162,8 +202,9 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   NamedOperation op("OpenFile");
   file = DataFile{};
   const std::string bound = BindName(file, name);
-  EngineStatus = static_cast<uint16_t>(
-      platform::FileOpen(file.Stream, bound, platform::OpenMode::kReadWrite));
+  EngineStatus = static_cast<uint16_t>(platform::FileOpenLocked(
+      file.Stream, bound, platform::OpenMode::kReadWrite));
+  NoteOpenResult(EngineStatus);
   file.Stream.name = bound;
   EngineOk = EngineStatus == 0;
   if (!EngineOk) return;
@@ -174,13 +215,43 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
     CheckStatus(file, 0);
   }
   CheckHeaderFreeList(file);
+  WriteOpenMark(file);
 }
 
 void CloseFile(DataFile& file) {
   NamedOperation op("CloseFile");
+  // The records reach the disk before the header that calls them sound. (A
+  // handle that is not open fails at the header write, as it always did.)
+  if (platform::FileIsOpen(file.Stream)) SyncFile(file);
   WriteHeader(file);
+  SyncFile(file);
   EngineStatus = static_cast<uint16_t>(platform::FileClose(file.Stream));
   CheckStatus(file, 0);
+}
+
+void ReleaseFile(DataFile& file) {
+  if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
+}
+
+void RebuildFreeList(DataFile& file, RecordIsFree is_free) {
+  NamedOperation op("RebuildFreeList");
+  // From the top down, so that each free record links to the next higher
+  // one and the lowest is reused first.
+  std::vector<uint8_t> record(file.RecordSize);
+  int32_t head = -1;
+  int32_t count = 0;
+  for (int32_t n = file.SlotCount - 1; n >= 1; --n) {
+    GetRec(file, n, record.data());
+    if (!is_free(record.data())) continue;
+    if (LoadI32(record.data()) != head) {
+      StoreI32(record.data(), head);
+      PutRec(file, n, record.data());
+    }
+    head = n;
+    ++count;
+  }
+  file.FreeHead = head;
+  file.FreeCount = count;
 }
 
 void AddRec(DataFile& file, int32_t& record_number, const void* record) {

@@ -46,7 +46,23 @@ using KeyString = std::string;
 // record is free), FreeCount (int32), RootPage (int32, 0 in a data file),
 // RecordSize (uint16), zeros. A deleted record holds the number of the next
 // free record (or -1) in its first 4 bytes; the record deleted last is
-// reused first. The header reaches the disk only at CloseFile.
+// reused first. The free list reaches the header only at CloseFile.
+//
+// The open mark: while a file is open its header carries the bytes "OPEN"
+// (4F 50 45 4E) at offset 14 (as many of them as the record size leaves
+// room for: none at size 14). Opening and making a file write and sync the
+// header with the mark before any other write; CloseFile syncs the records,
+// writes the header with zeros there and syncs again, so a cleanly closed
+// file is laid out exactly as above. A file whose header still carries a
+// mark when it is opened was not closed cleanly (the program was killed, or
+// ended on a fatal error): its free list and, in an index, its pages may be
+// stale. OpenFile and OpenIndex say so in DataFile::Unclean; mending the
+// file is the caller's business (the engine never looks inside records).
+//
+// The lock: every file the engine opens or makes is locked against every
+// other handle (platform/files.h), so two running programs never work on
+// one file. A file another program holds is refused as a file that cannot
+// be opened (or made). FileInUse tests a name without opening it.
 // ---------------------------------------------------------------------------
 
 // The handle of one open data file; the caller owns it, the engine fills it.
@@ -57,18 +73,52 @@ struct DataFile {
   int32_t RootPage = 0;   // root page of an index file; 0 in data files
   uint16_t RecordSize = 0;
   int32_t SlotCount = 0;  // records in the file, header included
+  bool Unclean = false;   // the header carried the open mark at open
 };
 
-// Creates (or empties) the file and writes its header; the file stays
-// open. EngineOk false when the platform refused to create it. A record
-// size above MaxDataRecSize (1000) or below MinDataRecSize (1001) is fatal.
+// The open mark's place in the header and its bytes.
+constexpr int OpenMarkAt = 14;
+constexpr int OpenMarkLen = 4;
+constexpr uint8_t OpenMark[OpenMarkLen] = {0x4F, 0x50, 0x45, 0x4E};
+
+// The open mark's bytes at bytes 14 and up of a header record of that
+// size, as OpenFile reads them: true when any of them is not zero.
+bool HeaderCarriesOpenMark(const uint8_t* header, uint16_t record_size);
+
+// True when another program holds the lock on the existing file of that
+// name (a second copy of the program has it open). Opens nothing for good,
+// changes nothing and never raises a device fault.
+bool FileInUse(const std::string& name);
+
+// The platform's result of the last MakeFile, OpenFile or OpenIndex: 0, or
+// why it left EngineOk false: 2 no such file, 3 no such path (so no file
+// of that name exists), 32 another program holds the file, 5 access
+// denied, 150 + n a device fault answered with abort, ...
+constexpr int FileHeldElsewhere = 32;
+int LastOpenResult();
+
+// Creates (or empties) the file and writes its header with the open mark;
+// the file stays open. EngineOk false when the platform refused to create
+// it (a file another program holds is left as it is). A record size above
+// MaxDataRecSize (1000) or below MinDataRecSize (1001) is fatal.
 void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
-// Opens an existing file and loads its header. EngineOk false when the
-// platform refused to open it. Size limits as MakeFile; a file made with
-// another record size is fatal (1003).
+// Opens an existing file, loads its header (Unclean: it carried the open
+// mark) and writes the open mark. EngineOk false when the platform refused
+// to open it or another program holds it. Size limits as MakeFile; a file
+// made with another record size is fatal (1003).
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
-// Writes the header back and closes the file.
+// Makes the records durable, writes the header back without the open mark,
+// makes it durable and closes the file.
 void CloseFile(DataFile& file);
+// Closes the file without writing anything: its header keeps the open mark.
+// For a handle given up unchanged because its contents are stale.
+void ReleaseFile(DataFile& file);
+// Makes the free list of a file that was not closed cleanly agree with its
+// records: a record is free exactly when is_free says so of its bytes. The
+// free records are chained from the lowest number up, their first four
+// bytes rewritten with the links (each link non-zero) where they differ.
+using RecordIsFree = bool (*)(const uint8_t* record);
+void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // Stores the record in the most recently freed slot, or appends it, and
 // returns its number.
 void AddRec(DataFile& file, int32_t& record_number, const void* record);
@@ -119,13 +169,18 @@ struct IndexFile {
 void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates);
 // Opens an existing index file with the key length and duplicates choice it
-// was made with. EngineOk false when the platform refused to open it; 1002
+// was made with, as OpenFile (Data.Unclean, the open mark, the lock).
+// EngineOk false when the platform refused to open it; 1002
 // for a key length above MaxKeyLen, 1004 for a file of another page size.
 void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates);
 // Writes back and releases the handle's cached pages, stores the root in the
-// header and closes the file.
+// header and closes the file (as CloseFile).
 void CloseIndex(IndexFile& index);
+// Drops the handle's cached pages unwritten and closes the file without
+// writing anything (ReleaseFile): for an index that was not closed cleanly
+// and is about to be made anew.
+void ReleaseIndex(IndexFile& index);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in
 // place to KeyLength. Keys order byte by byte (a prefix first); in an index

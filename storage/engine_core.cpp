@@ -264,6 +264,9 @@ void FatalError(const std::string& file_name, int32_t record_number) {
       created ? std::string("See ") + kReportFile + " for more information"
               : std::string("Could not create error file ") + kReportFile;
   DrawErrorBox(message, line1);
+  // The files are left as the failure found them (their open marks tell
+  // the next start): a hangup here closes nothing.
+  const platform::HangupEndsAtOnce failed;
   platform::DiscardKeys();
   platform::ReadKey();
   platform::SetCursorPos(23, 0);

@@ -71,13 +71,20 @@ void CheckStatus(const DataFile& file, int32_t record_number);
 
 // --- Data file steps shared with the index files -----------------------
 
+// Keeps the platform's result of an open for LastOpenResult.
+void NoteOpenResult(int result);
 // Binds the handle's stream to the name (its first 66 characters).
 std::string BindName(DataFile& file, const std::string& name);
 // Header steps: InitHeader (new file), ReadHeader (load at open, with
 // SlotCount from the file length), WriteHeader (store at close).
+// InitHeader and WriteOpenMark store the header with the open mark and
+// sync; WriteHeader stores it without; ReadHeader sets Unclean.
 void InitHeader(DataFile& file, uint16_t record_size);
 void ReadHeader(DataFile& file, uint16_t record_size);
 void WriteHeader(DataFile& file);
+void WriteOpenMark(DataFile& file);
+// Makes what was written durable; a failed sync is fatal (101).
+void SyncFile(DataFile& file);
 // Checks the loaded header's free list against the file length.
 void CheckHeaderFreeList(const DataFile& file);
 // Chooses the slot for a new record: the head of the free list, else the

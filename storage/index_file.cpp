@@ -10,8 +10,8 @@ void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   index = IndexFile{};
   const uint16_t record_size = IndexRecordSize(key_length);
   const std::string bound = BindName(index.Data, name);
-  EngineStatus =
-      static_cast<uint16_t>(platform::FileCreate(index.Data.Stream, bound));
+  EngineStatus = static_cast<uint16_t>(
+      platform::FileCreateLocked(index.Data.Stream, bound));
   index.Data.Stream.name = bound;
   if (key_length > MaxKeyLen) EngineStatus = 1002;
   CheckStatus(index.Data, 0);
@@ -27,8 +27,9 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   DiscardIndexPages(index);
   index = IndexFile{};
   const std::string bound = BindName(index.Data, name);
-  EngineStatus = static_cast<uint16_t>(platform::FileOpen(
+  EngineStatus = static_cast<uint16_t>(platform::FileOpenLocked(
       index.Data.Stream, bound, platform::OpenMode::kReadWrite));
+  NoteOpenResult(EngineStatus);
   index.Data.Stream.name = bound;
   EngineOk = EngineStatus == 0;
   if (!EngineOk) return;
@@ -42,6 +43,7 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
     CheckStatus(index.Data, 0);
   }
   CheckHeaderFreeList(index.Data);
+  WriteOpenMark(index.Data);
   index.DuplicatesAllowed = duplicates != 0;
   index.KeyLength = key_length;
   index.Root = index.Data.RootPage;
@@ -53,4 +55,9 @@ void CloseIndex(IndexFile& index) {
   FlushIndexPages(index);
   index.Data.RootPage = index.Root;
   CloseFile(index.Data);
+}
+
+void ReleaseIndex(IndexFile& index) {
+  DiscardIndexPages(index);
+  ReleaseFile(index.Data);
 }

@@ -9,7 +9,9 @@
 
 #include "config/parameter_file.h"
 #include "customer/tests/customer_fixture.h"
+#include "platform/fault_injection.h"
 #include "platform/io_status.h"
+#include "platform/tests/temp_dir.h"
 #include "screen/field_editor.h"
 
 namespace customer_test {
@@ -434,6 +436,136 @@ TEST_F(SelectTest, IndexFilesThatCannotBeOpenedAreRebuilt) {
     EXPECT_EQ(OpenDescriptors(), closed + 4);
     CloseDataBase();
   }
+}
+
+// --- After an unclean end, and files the program must leave alone ---------
+
+std::string HostBytesOf(const std::filesystem::path& path) {
+  return platform::testing::ReadHostFile(path.string());
+}
+
+// A delete, a clean close, an add into the freed slot and an unclean end:
+// the header on disk names the new customer's slot as free. The selection
+// makes the free list agree with the slots, so the next add appends.
+TEST_F(SelectTest, AnUncleanDataFileGetsItsFreeListRepaired) {
+  CreateBankcust();
+  for (const char* code : {"A1", "A2", "A3"}) {
+    CustomerRecord r;
+    r.CustCode = code;
+    StoreRecord(r);
+  }
+  DeleteRec(CustomerFile, 2);
+  CloseDataBase();
+  OpenFile(CustomerFile, "C:\\BANKCUST.DAT", CustRecLen);
+  CustRec = CustomerRecord{};
+  CustRec.CustCode = "NEW";
+  int32_t n = 0;
+  AddCustRec(CustomerFile, n);
+  ASSERT_EQ(n, 2);
+  ReleaseFile(CustomerFile);  // killed: the header still lists slot 2
+
+  Script({F10()});
+  SelectDataBase();
+  ASSERT_TRUE(DataBaseOpen);
+  EXPECT_EQ(CustomerFile.FreeHead, -1);
+  EXPECT_EQ(LiveRecs(CustomerFile), 3);
+  CustRec = CustomerRecord{};
+  CustRec.CustCode = "NEXT";
+  AddCustRec(CustomerFile, n);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(ReadRecord(2).CustCode, "NEW");
+}
+
+// An index left open by a killed program holds stale pages: it is made
+// anew from the data file as a missing one would be, and is clean after.
+TEST_F(SelectTest, AnUncleanIndexIsRebuilt) {
+  CreateBankcust();
+  StoreRecordForReopen();
+  CloseDataBase();
+  IndexFile stale;
+  OpenIndex(stale, "C:\\BANKCUST.IXN", NameKeyLen, 1);
+  ReleaseIndex(stale);  // killed while open: the mark stays
+  Script({F10()});
+  SelectDataBase();
+  EXPECT_TRUE(RowHas(12, " Index Rebuild In Progress "));
+  ASSERT_TRUE(DataBaseOpen);
+  EXPECT_EQ(Entries(NameIndex).size(), 1U);
+  EXPECT_EQ(Entries(NameIndex)[0].second, 1);
+  CloseDataBase();
+  OpenIndex(stale, "C:\\BANKCUST.IXN", NameKeyLen, 1);
+  EXPECT_FALSE(stale.Data.Unclean);
+  CloseIndex(stale);
+}
+
+// Another running copy holds the data file, or the backup file: a box says
+// so and nothing is opened, created or changed.
+TEST_F(SelectTest, ADataBaseAnotherCopyHoldsIsRefused) {
+  CreateBankcust();
+  StoreRecordForReopen();
+  CloseDataBase();
+  for (const char* held : {"C:\\BANKCUST.DAT", "C:\\BANKCUST.BAK"}) {
+    const std::string dat = HostBytesOf(HostFile("BANKCUST.DAT"));
+    const std::string bak = HostBytesOf(HostFile("BANKCUST.BAK"));
+    DataFile other;  // the other copy's handle
+    OpenFile(other, held, CustRecLen);
+    ASSERT_TRUE(EngineOk);
+    Script({F10()},
+           {{[held] {
+               EXPECT_TRUE(RowHas(
+                   11, std::string("*** File: ") + held + " Is In Use ***"))
+                   << held;
+               EXPECT_TRUE(RowHas(
+                   13, "Another Copy Of RUV-BASE Has This Data Base Open"));
+               EXPECT_TRUE(RowHas(21, "ANY KEY to RESPECIFY"));
+             },
+             {Text("x")}},
+            {[] {
+               EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
+               EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
+             },
+             Keys(Replace(held[12] == 'D' ? "OTHER1" : "OTHER2"), F10())},
+            {nullptr, {Enter()}}});
+    SelectDataBase();
+    EXPECT_TRUE(AllStagesRan()) << held;
+    EXPECT_TRUE(DataBaseOpen);
+    CloseDataBase();
+    CloseFile(other);
+    EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.DAT")), dat) << held;
+    EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.BAK")), bak) << held;
+    DataBaseName = "BANKCUST";
+  }
+}
+
+// A file that exists but cannot be opened (no access rights, here injected
+// since tests may run as root) is never emptied or offered for creation.
+TEST_F(SelectTest, AnExistingFileThatCannotBeOpenedIsNeverEmptied) {
+  CreateBankcust();
+  StoreRecordForReopen();
+  CloseDataBase();
+  const std::string dat = HostBytesOf(HostFile("BANKCUST.DAT"));
+  const std::string bak = HostBytesOf(HostFile("BANKCUST.BAK"));
+  for (const char* refused : {"C:\\BANKCUST.DAT", "C:\\BANKCUST.BAK"}) {
+    platform::InjectHostError(platform::FileOperation::kOpen, refused,
+                              platform::HostError::kAccessDenied);
+    Script({F10()},
+           {{[refused] {
+               EXPECT_TRUE(RowHas(11, std::string("*** File: ") + refused +
+                                          " Cannot Be Opened ***"))
+                   << refused;
+               EXPECT_TRUE(RowHas(13, "Nothing Was Created Or Changed"));
+             },
+             {Enter()}},
+            {[] { EXPECT_EQ(Message(), "** Warning ** No Data Base Open"); },
+             {F10()}}});
+    SelectDataBase();
+    EXPECT_TRUE(AllStagesRan()) << refused;
+    EXPECT_TRUE(DataBaseOpen);
+    EXPECT_EQ(LiveRecs(CustomerFile), 1);
+    CloseDataBase();
+    EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.DAT")), dat) << refused;
+    EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.BAK")), bak) << refused;
+  }
+  platform::ClearInjectedErrors();
 }
 
 }  // namespace

@@ -40,12 +40,13 @@ TEST_F(DataFileTest, NewFileHasHeaderOnly) {
   ASSERT_TRUE(EngineOk);
   EXPECT_EQ(RecSlots(file_), 1);
   EXPECT_EQ(LiveRecs(file_), 0);
-  std::string header = HostBytes("NEW.DAT");
-  std::string want("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x14\0", 14);
-  want.append(kSize - 14, '\0');
-  EXPECT_EQ(header, want);
-  EXPECT_EQ(Add(1), 1);
+  // While open the header carries the open mark; closed, only zeros.
+  std::string want("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x14\0OPEN", 18);
+  want.append(kSize - 18, '\0');
+  EXPECT_EQ(HostBytes("NEW.DAT"), want);
   CloseFile(file_);
+  want.replace(14, 4, 4, '\0');
+  EXPECT_EQ(HostBytes("NEW.DAT"), want);
 }
 
 TEST_F(DataFileTest, FreeListIsAStack) {

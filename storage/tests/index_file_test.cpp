@@ -61,8 +61,11 @@ TEST_F(IndexFileTest, PageSizesAndHeader) {
     EXPECT_EQ(LoadI32(p + 4), 0);
     EXPECT_EQ(LoadI32(p + 8), 0);
     EXPECT_EQ(LoadU16(p + 12), c.size);
-    EXPECT_EQ(bytes.find_first_not_of('\0', 14), std::string::npos);
+    EXPECT_EQ(bytes.substr(14, 4), "OPEN");
+    EXPECT_EQ(bytes.find_first_not_of('\0', 18), std::string::npos);
     CloseIndex(index);
+    EXPECT_EQ(HostBytes("SIZE.IXN").find_first_not_of('\0', 14),
+              std::string::npos);
     IndexFile again;
     OpenIndex(again, "SIZE.IXN", c.k, 1);
     EXPECT_TRUE(EngineOk);

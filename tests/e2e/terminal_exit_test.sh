@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The terminal is given back on every way out: std::exit from inside, a
-# fatal signal, a closed terminal; a child process gets the normal screen;
+# fatal signal, a termination signal, a closed terminal; a child process gets the normal screen;
 # NO_COLOR gives a monochrome screen.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
@@ -18,8 +18,18 @@ e2e_tmux kill-server
 # A fatal signal.
 e2e_start_held ruv_keydemo
 e2e_wait_for "KEY DEMO"
+kill -QUIT "$(demo_pid)"
+e2e_wait_for "EXIT=131"
+e2e_expect_row 2 "║ KEY DEMO"
+e2e_tmux kill-server
+
+# A termination signal is a hangup: the handler ends the program (the
+# default one with exit code 0), and a broken pipe ends nothing.
+e2e_start_held ruv_keydemo
+e2e_wait_for "KEY DEMO"
+kill -PIPE "$(demo_pid)"
 kill -TERM "$(demo_pid)"
-e2e_wait_for "EXIT=143"
+e2e_wait_for "EXIT=0"
 e2e_expect_row 2 "║ KEY DEMO"
 e2e_tmux kill-server
 

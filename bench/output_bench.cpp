@@ -1,0 +1,197 @@
+// The three outputs over one data base: the printed list, the labels (one
+// and four across) and the export file, each timed against a walk that
+// reads the same records in the same order with the engine alone (NextKey
+// and GetRec, no decoding, no output).
+//
+//   output_bench [--dir PATH] [COUNT]
+//
+// COUNT customers (default 100000) are stored in a fresh directory under
+// /tmp (or PATH), which is removed afterwards. The screen is the headless
+// one, so the figures are the program's own work and its file writes, not
+// a terminal's. The printer is the file LPT1.PRN in that directory.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "app/app_state.h"
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "output/export_file.h"
+#include "output/labels.h"
+#include "output/print_list.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/testing.h"
+#include "screen/frame.h"
+#include "storage/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pt = platform::testing;
+
+double Seconds(const std::function<void()>& job) {
+  const auto start = std::chrono::steady_clock::now();
+  job();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+CustomerRecord MakeCustomer(int i, std::mt19937& random) {
+  static const char* const kSyllables[] = {
+      "Ba",  "ker", "Smi", "th",  "Jo",  "nes", "Mil", "ler", "Da",   "vis",
+      "Wil", "son", "An",  "der", "Tay", "lor", "Moo", "re",  "Clar", "k"};
+  static const char* const kFirst[] = {"John", "Mary",  "Peter", "Anna",
+                                       "Paul", "Susan", "",      "Linda"};
+  CustomerRecord r;
+  char text[32];
+  std::snprintf(text, sizeof text, "C%08u",
+                static_cast<unsigned>((static_cast<uint64_t>(i) * 2654435761u) %
+                                      100000000u));
+  r.CustCode = text;
+  r.Date = "03/05/1990";
+  for (int s = 0; s < 3; ++s) r.LastName += kSyllables[random() % 20];
+  r.FirstName = kFirst[random() % 8];
+  r.Company =
+      random() % 3 == 0 ? "" : "Company " + std::to_string(random() % 5000);
+  r.Street = std::to_string(random() % 9999) + " Main Street";
+  r.CityState = "Springfield, IL";
+  std::snprintf(text, sizeof text, "%05u",
+                static_cast<unsigned>(random() % 100000));
+  r.Zip = text;
+  r.BusPhone = "(217) 555-0100";
+  r.HomePhone = "555-0199";
+  r.Comments = "a customer of the benchmark";
+  r.Attn = random() % 4 == 0 ? "Y" : "N";
+  r.Spare = "N";
+  return r;
+}
+
+void BuildDataBase(int count) {
+  DataBaseName = "BENCH";
+  OpenDataBaseName = "BENCH";
+  MakeFile(CustomerFile, "C:\\BENCH.DAT", CustRecLen);
+  MakeIndex(CodeIndex, "C:\\BENCH.IXC", CodeKeyLen, 0);
+  MakeIndex(NameIndex, "C:\\BENCH.IXN", NameKeyLen, 1);
+  MakeIndex(ZipIndex, "C:\\BENCH.IXZ", ZipKeyLen, 1);
+  DataBaseOpen = IndexesOpen = true;
+  std::mt19937 random(12345);
+  for (int i = 0; i < count; ++i) {
+    CustRec = MakeCustomer(i, random);
+    int32_t number = 0;
+    AddCustRec(CustomerFile, number);
+    KeyString code = MakeCodeKey(CustRec);
+    KeyString name = MakeNameKey(CustRec);
+    KeyString zip = MakeZipKey(CustRec);
+    AddKey(CodeIndex, number, code);
+    AddKey(NameIndex, number, name);
+    AddKey(ZipIndex, number, zip);
+  }
+}
+
+IndexFile& Index(char sort) {
+  return sort == 'N' ? NameIndex : sort == 'Z' ? ZipIndex : CodeIndex;
+}
+
+// The engine alone: every key of the index and its record's bytes.
+int EngineWalk(char sort) {
+  IndexFile& index = Index(sort);
+  ResetKey(index);
+  CustomerBytes bytes{};
+  KeyString key;
+  int32_t number = 0;
+  int records = 0;
+  for (;;) {
+    NextKey(index, number, key);
+    if (!EngineOk) break;
+    GetRec(CustomerFile, number, bytes.data());
+    ++records;
+  }
+  return records;
+}
+
+uint64_t SizeOf(const fs::path& file) {
+  std::error_code error;
+  const uint64_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string base = "/tmp";
+  int count = 100000;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--dir" && i + 1 < argc) {
+      base = argv[++i];
+    } else {
+      count = std::atoi(argv[i]);
+    }
+  }
+  const fs::path dir =
+      fs::path(base) / ("ruvbase-output-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  platform::SetStartDirectoryForTest(dir.string());
+  unsetenv("RUVBASE_LPT1");
+  platform::PrinterSetUp();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  pt::UseHeadless();
+  // Every wait for a key (the alignment legend, the closing panel) is
+  // answered with Enter.
+  pt::SetExhaustedHandler([] { pt::PushKey(pt::EnterKey()); });
+  InitEngine();
+  SetDefaultSettings(true);
+  UpdateClock = false;
+  BuildPromptArrow();
+  DrawFrame();
+
+  const double build = Seconds([count] { BuildDataBase(count); });
+  std::printf("%d customers stored in %.2f s\n\n", count, build);
+  std::printf("%-28s %9s %9s %8s %12s\n", "job", "seconds", "engine", "ratio",
+              "bytes out");
+
+  const fs::path printer = dir / "LPT1.PRN";
+  const auto report = [&](const char* job, char sort, double seconds,
+                          const fs::path& file) {
+    const double engine = Seconds([sort] { EngineWalk(sort); });
+    std::printf("%-28s %9.3f %9.3f %8.1f %12llu\n", job, seconds, engine,
+                seconds / engine,
+                static_cast<unsigned long long>(SizeOf(file)));
+    fs::remove(file);
+  };
+
+  for (char sort : {'C', 'N', 'Z'}) {
+    SortKey = sort;
+    const double list = Seconds([] { PrintList(); });
+    const std::string job = std::string("list to paper, by ") + sort;
+    report(job.c_str(), sort, list, printer);
+  }
+
+  SortKey = 'N';
+  for (uint16_t across : {1, 4}) {
+    LabelsAcross = across;
+    const double labels = Seconds([] { PrintLabels(); });
+    const std::string job =
+        "labels " + std::to_string(across) + " across, by N";
+    report(job.c_str(), 'N', labels, printer);
+  }
+
+  // The panel accepts the remembered name (RUV-SAMP) with F10.
+  pt::PushKey(platform::Key{0, platform::scan::kF10});
+  const double exported = Seconds([] { ExportList(); });
+  report("export file, by N", 'N', exported, dir / "RUV-SAMP.NUF");
+
+  CloseDataBase();
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,186 @@
+// The open mark in the header, the free-list rebuild after an unclean end,
+// and the lock that keeps a second handle off an open file.
+
+#include <cstring>
+
+#include "storage/little_endian.h"
+#include "storage/tests/engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+constexpr uint16_t kSize = 20;
+
+// A record of the customer kind: 0 in its first four bytes while in use.
+struct Record {
+  uint8_t bytes[kSize] = {};
+  explicit Record(int tag) {
+    std::memset(bytes + 4, 'a' + tag % 26, kSize - 4);
+  }
+};
+
+bool FirstFourNotZero(const uint8_t* record) { return LoadI32(record) != 0; }
+
+class OpenMarkTest : public EngineTest {
+ protected:
+  std::string HeaderMark(const std::string& name) {
+    return HostBytes(name).substr(14, 4);
+  }
+  int32_t Add(DataFile& file, int tag) {
+    Record r(tag);
+    int32_t n = 0;
+    AddRec(file, n, r.bytes);
+    return n;
+  }
+  DataFile file_;
+};
+
+TEST_F(OpenMarkTest, MarkedWhileOpenCleanAfterClose) {
+  MakeFile(file_, "M.DAT", kSize);
+  for (int i = 1; i <= 3; ++i) Add(file_, i);
+  DeleteRec(file_, 2);
+  CloseFile(file_);
+  const std::string closed = HostBytes("M.DAT");
+  EXPECT_EQ(closed.substr(14, kSize - 14), std::string(kSize - 14, '\0'));
+
+  // Opening writes the mark before anything else; a clean close takes it
+  // away and leaves the file byte for byte as before.
+  OpenFile(file_, "M.DAT", kSize);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_FALSE(file_.Unclean);
+  EXPECT_EQ(HeaderMark("M.DAT"), "OPEN");
+  CloseFile(file_);
+  EXPECT_EQ(HostBytes("M.DAT"), closed);
+}
+
+TEST_F(OpenMarkTest, AFileLeftOpenReadsAsUnclean) {
+  MakeFile(file_, "U.DAT", kSize);
+  Add(file_, 1);
+  ReleaseFile(file_);  // as a killed program leaves it
+  OpenFile(file_, "U.DAT", kSize);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_TRUE(file_.Unclean);
+  CloseFile(file_);
+  OpenFile(file_, "U.DAT", kSize);
+  EXPECT_FALSE(file_.Unclean);
+  CloseFile(file_);
+}
+
+TEST_F(OpenMarkTest, MarkTakesWhatRoomTheHeaderHas) {
+  const struct {
+    uint16_t size;
+    const char* mark;
+  } cases[] = {{14, ""}, {15, "O"}, {16, "OP"}, {18, "OPEN"}, {30, "OPEN"}};
+  for (const auto& c : cases) {
+    DataFile f;
+    MakeFile(f, "S.DAT", c.size);
+    const std::string open = HostBytes("S.DAT");
+    EXPECT_EQ(open.substr(14),
+              std::string(c.mark) +
+                  std::string(c.size - 14 - std::strlen(c.mark), '\0'))
+        << c.size;
+    ReleaseFile(f);
+    OpenFile(f, "S.DAT", c.size);
+    EXPECT_EQ(f.Unclean, c.size > 14) << c.size;
+    CloseFile(f);
+  }
+}
+
+// After a delete and a clean close, an add and an unclean end, the header
+// on disk names a live record as free; the rebuild makes the list agree
+// with the records, so no live record is handed out again.
+TEST_F(OpenMarkTest, RebuildFreeListNeverHandsOutALiveRecord) {
+  MakeFile(file_, "F.DAT", kSize);
+  for (int i = 1; i <= 6; ++i) Add(file_, i);
+  DeleteRec(file_, 2);
+  DeleteRec(file_, 5);
+  CloseFile(file_);
+  OpenFile(file_, "F.DAT", kSize);
+  EXPECT_EQ(Add(file_, 7), 5);  // reuses 5: now live, header says free
+  DeleteRec(file_, 4);
+  ReleaseFile(file_);
+
+  OpenFile(file_, "F.DAT", kSize);
+  ASSERT_TRUE(file_.Unclean);
+  EXPECT_EQ(file_.FreeHead, 5);  // stale
+  RebuildFreeList(file_, FirstFourNotZero);
+  EXPECT_EQ(file_.FreeHead, 2);
+  EXPECT_EQ(file_.FreeCount, 2);
+  EXPECT_EQ(LiveRecs(file_), 4);
+  // The lowest free record first, then the next, then the end of the file.
+  EXPECT_EQ(Add(file_, 8), 2);
+  EXPECT_EQ(Add(file_, 9), 4);
+  EXPECT_EQ(Add(file_, 10), 7);
+  CloseFile(file_);
+  OpenFile(file_, "F.DAT", kSize);
+  EXPECT_FALSE(file_.Unclean);
+  for (int n = 1; n <= 7; ++n) {
+    Record r(0);
+    GetRec(file_, n, r.bytes);
+    EXPECT_EQ(LoadI32(r.bytes), 0) << n;
+  }
+  CloseFile(file_);
+}
+
+TEST_F(OpenMarkTest, RebuildOfAListThatWasRightWritesNothing) {
+  MakeFile(file_, "R.DAT", kSize);
+  for (int i = 1; i <= 4; ++i) Add(file_, i);
+  DeleteRec(file_, 3);
+  DeleteRec(file_, 1);  // list 1 -> 3 -> -1, as the rebuild chains it
+  ReleaseFile(file_);
+  OpenFile(file_, "R.DAT", kSize);
+  ResetEngineIoCountsForTest();
+  RebuildFreeList(file_, FirstFourNotZero);
+  EXPECT_EQ(EngineIoCountsForTest().writes, 0);
+  EXPECT_EQ(file_.FreeHead, 1);
+  EXPECT_EQ(file_.FreeCount, 2);
+  CloseFile(file_);
+}
+
+TEST_F(OpenMarkTest, AnOpenFileIsRefusedToEveryOtherHandle) {
+  MakeFile(file_, "L.DAT", kSize);
+  Add(file_, 1);
+  EXPECT_TRUE(FileInUse("L.DAT"));
+  EXPECT_TRUE(FileInUse("l.dat"));  // the same file, whatever the case
+  EXPECT_FALSE(FileInUse("OTHER.DAT"));
+  const std::string before = HostBytes("L.DAT");
+
+  DataFile second;
+  OpenFile(second, "L.DAT", kSize);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_FALSE(platform::FileIsOpen(second.Stream));
+  MakeFile(second, "L.DAT", kSize);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(HostBytes("L.DAT"), before);  // not emptied
+
+  CloseFile(file_);
+  EXPECT_FALSE(FileInUse("L.DAT"));
+  OpenFile(second, "L.DAT", kSize);
+  EXPECT_TRUE(EngineOk);
+  CloseFile(second);
+}
+
+TEST_F(OpenMarkTest, AnIndexLeftOpenStaysUncleanWhenReleased) {
+  IndexFile index;
+  MakeIndex(index, "X.IXC", 10, 0);
+  KeyString key = "ABC";
+  AddKey(index, 1, key);
+  IndexFile second;
+  OpenIndex(second, "X.IXC", 10, 0);
+  EXPECT_FALSE(EngineOk);
+  ReleaseIndex(index);
+
+  OpenIndex(index, "X.IXC", 10, 0);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_TRUE(index.Data.Unclean);
+  ReleaseIndex(index);
+  OpenIndex(index, "X.IXC", 10, 0);
+  EXPECT_TRUE(index.Data.Unclean);  // still: nothing was written
+  CloseIndex(index);
+  OpenIndex(index, "X.IXC", 10, 0);
+  EXPECT_FALSE(index.Data.Unclean);
+  CloseIndex(index);
+}
+
+}  // namespace
+}  // namespace engine_test
