@@ -23,13 +23,8 @@ e2e_wait_for "ADD Records Entry Panel"
 for i in $(seq 1 30); do
   code=$(printf "C%02d" "$i")
   zip=$(printf "6%04d" $(((i * 37) % 100)))
-  # code, date (kept), last, first, company, street, city, zip
-  e2e_type "$code"; e2e_keys Tab Tab
-  e2e_type "${last_names[$((i - 1))]}"; e2e_keys Tab
-  e2e_type "Pat"; e2e_keys Tab
-  e2e_type "Company $i"; e2e_keys Tab Tab Tab
-  e2e_type "$zip"
-  e2e_keys F10
+  e2e_add_customer "$code" "01/02/1990" "${last_names[$((i - 1))]}" "Pat" \
+    "Company $i" "" "" "$zip" "" "" "" ""
   e2e_wait_for "$(printf 'Current Record # : %7d' "$i")"
 done
 e2e_keys Escape
