@@ -3,7 +3,6 @@
 #include <span>
 
 #include "app/app_state.h"
-#include "app/pending_operations.h"
 #include "config/option_panels.h"
 #include "config/settings.h"
 #include "customer/browse_list.h"
@@ -20,6 +19,8 @@
 #include "screen/screen.h"
 #include "shell/command_shell.h"
 #include "storage/engine.h"
+#include "utility/backup_restore.h"
+#include "utility/database_info.h"
 #include "utility/index_rebuild.h"
 
 namespace {

@@ -12,10 +12,12 @@
 #include "customer/database_state.h"
 #include "customer/location_panel.h"
 #include "platform/files.h"
+#include "platform/io_status.h"
 #include "screen/field_editor.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
+#include "utility/backup_restore.h"
 #include "utility/index_rebuild.h"
 
 namespace {
@@ -300,7 +302,11 @@ void SelectDataBase() {
     ShowNotFoundBox(backup_found);
     if (ReadEnterOrEsc() == kFieldKeyEnter) {
       if (backup_found) {
-        // Restoring from the backup is not offered here yet: it fails.
+        VerifyRestore();
+        if (IoOk) {
+          FinishOpen("***  ");
+          return;
+        }
         ShowMessage("ERROR Restoring Data Base", true);
       } else if (CreateDataBaseFiles()) {
         FinishOpen("***  ");

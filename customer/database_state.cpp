@@ -29,7 +29,7 @@ int32_t BackupRecordsInUse() {
   return BackupSelected ? LiveRecs(BackupFile) : 0;
 }
 
-void CloseDataBase() {
+void CloseDataBaseFiles() {
   if (DataBaseOpen) {
     CloseFile(CustomerFile);
     DataBaseOpen = false;
@@ -44,5 +44,9 @@ void CloseDataBase() {
     CloseFile(BackupFile);
     BackupOpen = false;
   }
+}
+
+void CloseDataBase() {
+  CloseDataBaseFiles();
   OpenDataBaseName.clear();
 }

@@ -43,5 +43,8 @@ int32_t CustomerRecordsInUse();
 int32_t BackupRecordsInUse();
 
 // Closes whatever is open (the data file, then the three indexes, then the
-// backup file) and clears the flags and OpenDataBaseName.
+// backup file) and clears the flags; OpenDataBaseName stays.
+void CloseDataBaseFiles();
+
+// CloseDataBaseFiles, and OpenDataBaseName cleared.
 void CloseDataBase();

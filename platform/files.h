@@ -37,9 +37,9 @@
 //
 // Host errors: ENOENT 2 (3 when the directory is missing), ENOTDIR,
 // ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EISDIR, EBUSY,
-// ETXTBSY 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other 100 on
-// a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open for
-// writing, a create, a write or a delete is "write-protected" (0); EIO is a
+// ETXTBSY, EEXIST 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other
+// 100 on a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open
+// for writing, a create, a write or a delete is "write-protected" (0); EIO is a
 // read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
 // ready" (2); each on the file's drive ("C:").
 //

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -221,7 +222,16 @@ int RunCommandInterpreter(std::string_view interpreter,
   if (interpreter.empty()) return dos::kFileNotFound;
   std::string path(interpreter);
   std::string option = "-c";
-  std::string text(command);
+  // Typed as code page 437 characters; the host's text is UTF-8.
+  std::string text;
+  for (const char ch : command) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code < 0x80) {
+      text.push_back(ch);
+    } else {
+      AppendUtf8(text, Cp437ToUnicode(code));
+    }
+  }
   std::vector<char*> argv{path.data()};
   if (!command.empty()) {
     argv.push_back(option.data());

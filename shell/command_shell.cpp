@@ -28,28 +28,13 @@ constexpr int kWaitCursorRow = 24;
 constexpr size_t kScreenWidth = 80;
 constexpr uint8_t kNoDuplicates = 0;
 constexpr uint8_t kDuplicatesAllowed = 1;
-
-// Closes every file of the current data base, as the panel opens.
-void CloseForCommands() {
-  if (DataBaseOpen) {
-    CloseFile(CustomerFile);
-    DataBaseOpen = false;
-  }
-  if (IndexesOpen) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    CloseIndex(ZipIndex);
-    IndexesOpen = false;
-  }
-  if (BackupOpen) {
-    CloseFile(BackupFile);
-    BackupOpen = false;
-  }
-}
+constexpr char kNoBackupDrive = 'Z';
 
 // A missing backup file is created empty; the backup counts as selected
-// when it could be opened or created.
+// when it could be opened or created. Backup drive Z keeps no backup, even
+// where a drive Z exists.
 void CheckBackup() {
+  if (BackupDrive == kNoBackupDrive) return;
   OpenFile(BackupFile, BackupFileName, CustRecLen);
   if (!EngineOk) MakeFile(BackupFile, BackupFileName, CustRecLen);
   if (EngineOk) {
@@ -111,7 +96,7 @@ void DosCommandShell() {
   char saved_drive = 'C';
   std::string saved_dir;
   DefaultLocation(saved_drive, saved_dir);
-  CloseForCommands();
+  CloseDataBaseFiles();  // the name stays on the status line
 
   bool command_ran = false;
   for (;;) {

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "utility/work_box.h"
 
 namespace {
 
@@ -24,16 +25,9 @@ std::string SlotText(int32_t slot) {
   return IntToText(static_cast<uint32_t>(slot), 5, '0');
 }
 
-void ShowProgressBox(const char* text) {
-  ClearRows(4, 21);
-  DrawBox(20, 11, 60, 13, Attr(BoxOutlineAttr), 0, 1);
-  WriteCentered(text, 12, Attr(DisplayHighAttr));
-}
-
 void ShowDuplicate(int32_t slot, const KeyString& code_key,
                    const KeyString& name_key) {
-  ClearRows(4, 21);
-  DrawBox(10, 8, 70, 14, Attr(BoxOutlineAttr), 0, 1);
+  ShowWorkBox(10, 8, 70, 14);
   const uint8_t error = Attr(ErrorMessageAttr);
   WriteCentered("Duplicate Customer Number Found", 9, error);
   WriteCentered("The Following Record Will Be Deleted", 11, error);
@@ -47,7 +41,7 @@ void ShowDuplicate(int32_t slot, const KeyString& code_key,
 
 void ShowDuplicateDeleted(int32_t slot) {
   ShowMessage("Record Number " + SlotText(slot), false);
-  ShowProgressBox("Index Rebuild Continuing");
+  ShowProgressBox(20, 60, "Index Rebuild Continuing");
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
 }
 
 void RebuildIndexes() {
-  ShowProgressBox(" Index Rebuild In Progress ");
+  ShowProgressBox(20, 60, " Index Rebuild In Progress ");
   RebuildHooks hooks;
   hooks.slot_read = [](int32_t slot) { ShowStatusLine(slot); };
   hooks.duplicate_found = ShowDuplicate;

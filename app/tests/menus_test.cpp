@@ -287,10 +287,9 @@ TEST_F(MenuTest, PreconditionsThatHoldRunTheItem) {
   BackupSelected = true;
   BackupFile.SlotCount = 3;
   BackupFile.FreeCount = 0;
-  // Each item comes back to its menu, which shows itself again.
-  pt::PushText("UBR");
+  pt::PushText("UD");
   EXPECT_FALSE(RunMain());
-  EXPECT_TRUE(HeadingIs(" Utility Selection Menu "));
+  EXPECT_TRUE(HeadingIs(" DATA BASE Information Screen "));
   EXPECT_EQ(pt::BeepCount(), 0);
   EXPECT_EQ(Message(), std::string(56, ' '));
   pt::PushText("F");

@@ -298,7 +298,7 @@ TEST_F(SelectTest, AnEmptyBackupCountsAsNotFound) {
   EXPECT_TRUE(BackupSelected);
 }
 
-TEST_F(SelectTest, FoundBackupCannotBeRestoredYet) {
+TEST_F(SelectTest, FoundBackupIsRestored) {
   MakeBackupWithOneRecord("C:\\BANKCUST.BAK");
   Script(
       Keys(Replace("BANKCUST"), F10()),
@@ -308,18 +308,28 @@ TEST_F(SelectTest, FoundBackupCannotBeRestoredYet) {
           EXPECT_TRUE(RowHas(21, "\"ENTER\"-RESTORE   \"Esc\"-RESPECIFY"));
         },
         {Enter()}},
+       {[] { EXPECT_TRUE(RowHas(4, " Restore Data Base VERIFY Panel ")); },
+        {Esc()}},
        {[] {
-          // Back on the panel, with no data base open.
+          // Not restored: back on the panel, with no data base open.
           EXPECT_EQ(Message(), "** Warning ** No Data Base Open");
           EXPECT_TRUE(RowHas(4, " DATA BASE Entry Panel "));
           EXPECT_FALSE(DataBaseOpen);
         },
-        // Respecify: no backup, then the data base can be created.
-        Keys(Down(), Replace("Z"), F10())},
-       {nullptr, {Enter()}}});
+        {F10()}},
+       {nullptr, {Enter()}},
+       {[] { EXPECT_TRUE(RowHas(4, " Restore Data Base VERIFY Panel ")); },
+        {Enter()}}});
   SelectDataBase();
   EXPECT_TRUE(AllStagesRan());
+  EXPECT_EQ(Message(), "***  Data Base BANKCUST Successfully Opened ***");
   EXPECT_TRUE(DataBaseOpen);
+  EXPECT_TRUE(IndexesOpen);
+  EXPECT_EQ(OpenDataBaseName, "BANKCUST");
+  EXPECT_EQ(LiveRecs(CustomerFile), 1);
+  EXPECT_EQ(Entries(CodeIndex),
+            (std::vector<std::pair<std::string, int32_t>>{{"ONE", 1}}));
+  EXPECT_EQ(CurRecNo, 2);
 }
 
 TEST_F(SelectTest, EscAtTheNotFoundPromptWarns) {

@@ -80,6 +80,11 @@ TEST_F(ProcessTest, WaitsForTheCommandInTheStartDirectory) {
   EXPECT_EQ(Output("pwd"), dir_.path() + "\n");
 }
 
+TEST_F(ProcessTest, TheCommandReachesTheInterpreterInUtf8) {
+  // e acute, the box line and the full block of code page 437.
+  EXPECT_EQ(Output("printf %s caf\x82-\xCD\xDB"), "caf\u00e9-\u2550\u2588");
+}
+
 TEST_F(ProcessTest, AStoppedChildGoesOn) {
   EXPECT_EQ(Output("kill -STOP $$; echo after"), "after\n");
 }

@@ -159,6 +159,18 @@ e2e_wait_process_end() {
   exit 1
 }
 
+# e2e_create_base NAME: on the DATA BASE Entry Panel, types NAME over the
+# name field and creates that data base on drive C; returns at the MAIN menu.
+e2e_create_base() {
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_keys Home F6
+  e2e_type "$1"
+  e2e_keys F10
+  e2e_wait_for "Not Found ***"
+  e2e_keys Enter
+  e2e_wait_for "MAIN Selection Menu"
+}
+
 # e2e_add_customer CODE DATE LAST FIRST COMPANY STREET CITY ZIP BUS HOME COMMENTS ATTN
 # Fills the ADD Records Entry Panel field by field and saves with F10. The
 # date field holds today's date: it is emptied before typing.

@@ -1,5 +1,0 @@
-#include "app/pending_operations.h"
-
-void BackupDataBase() {}
-void VerifyRestore() {}
-void ShowDataBaseInfo() {}

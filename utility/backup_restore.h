@@ -1,0 +1,58 @@
+// Backup and restore of the current data base.
+//
+// A backup is an engine data file of customer records (NAME.BAK on the
+// backup drive and directory) that holds, compacted and in slot order, the
+// live records of the data file, followed by a trailer record: a live
+// record whose code is 15 right braces and whose Company field holds the
+// date and time the backup was finished. A restore re-creates the data file
+// from the backup (records with the brace code are never restored); the
+// index rebuild then makes the indexes anew.
+//
+// The file work (WriteBackup, RestoreFromBackup) is apart from the panels,
+// so that a program without a screen can run it too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "customer/customer_record.h"
+
+// The customer code of the trailer record.
+constexpr std::string_view BackupTrailerCode = "}}}}}}}}}}}}}}}";
+
+// True for a record whose code is the trailer code.
+bool IsBackupTrailer(const CustomerRecord& record);
+
+// Told the counter of the status line after every slot.
+using CopyProgress = std::function<void(int32_t counter)>;
+
+// The file work of a backup. Closes BackupFile if it is open and makes it
+// anew under BackupFileName; false (nothing copied, BackupOpen false) when
+// it cannot be created. Then copies every live record of CustomerFile, slot
+// by slot through CustRec with CurRecNo as the slot counter (progress gets
+// the number of records copied so far, 0 before the first), adds the
+// trailer stamped with DateTimeText (progress gets its number), sets
+// BackupSelected and closes the backup.
+bool WriteBackup(const CopyProgress& progress);
+
+// The file work of a restore; BackupFile must be open. Closes CustomerFile
+// if it is open and makes it anew under DataFileName; false when it cannot
+// be created (DataBaseOpen false). Then copies every live record of the
+// backup that is not a trailer, in backup order, into slots 1 and up
+// (progress gets CurRecNo, which takes each new record number) and leaves
+// the data file open (DataBaseOpen true). The indexes are not touched.
+bool RestoreFromBackup(const CopyProgress& progress);
+
+// The backup with its progress box, failure box and closing message.
+void BackupDataBase();
+
+// The VERIFY panel: what the backup's trailer says (or a warning when its
+// last record is no trailer); Enter restores and rebuilds the indexes, Esc
+// changes nothing. IoOk afterwards: true when the data file was re-created
+// from the backup.
+void VerifyRestore();
+
+// The restore with its progress box, failure box and closing message;
+// IoOk false when the data file could not be created.
+void RestoreDataBase();

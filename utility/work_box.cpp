@@ -1,0 +1,19 @@
+#include "utility/work_box.h"
+
+#include "config/settings.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+
+void ShowProgressBox(int left, int right, std::string_view text) {
+  ShowWorkBox(left, 11, right, 13);
+  WriteCentered(text, 12, Attr(DisplayHighAttr));
+}
+
+void ShowFailureBox(int left, int right, std::string_view first,
+                    std::string_view second) {
+  ShowWorkBox(left, 10, right, 14);
+  WriteCentered(first, 11, Attr(ErrorMessageAttr));
+  WriteCentered(second, 13, Attr(ErrorMessageAttr));
+  ShowKeyLegend("ANY KEY to LEAVE", 21);
+  WaitForKey();
+}
