@@ -144,7 +144,11 @@ std::string CurrentDosDirectory();
 // The start directory on the host (where relative host paths point), taken
 // at its first use.
 const std::string& StartDirectory();
-// For tests: drive C (and the printer files) at path from now on.
+// Drive C (and the printer files) at path from now on: for a program that
+// works on a data base in another directory than the one it was started in
+// (the command-line companion), called before any file is opened.
+void SetStartDirectory(std::string_view path);
+// For tests: the same.
 void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.

@@ -111,13 +111,23 @@ void InitHeader(DataFile& file, uint16_t record_size) {
   EngineOk = true;
 }
 
+HeaderFields LoadHeaderFields(const uint8_t* record0) {
+  HeaderFields h;
+  h.FreeHead = LoadI32(record0 + kFreeHeadAt);
+  h.FreeCount = LoadI32(record0 + kFreeCountAt);
+  h.RootPage = LoadI32(record0 + kRootPageAt);
+  h.RecordSize = LoadU16(record0 + kRecordSizeAt);
+  return h;
+}
+
 void ReadHeader(DataFile& file, uint16_t record_size) {
   file.RecordSize = record_size;
   GetRec(file, 0, WorkBuffer);
-  file.FreeHead = LoadI32(WorkBuffer + kFreeHeadAt);
-  file.FreeCount = LoadI32(WorkBuffer + kFreeCountAt);
-  file.RootPage = LoadI32(WorkBuffer + kRootPageAt);
-  file.RecordSize = LoadU16(WorkBuffer + kRecordSizeAt);
+  const HeaderFields h = LoadHeaderFields(WorkBuffer);
+  file.FreeHead = h.FreeHead;
+  file.FreeCount = h.FreeCount;
+  file.RootPage = h.RootPage;
+  file.RecordSize = h.RecordSize;
   file.Unclean = HeaderCarriesOpenMark(WorkBuffer, record_size);
   uint64_t length = 0;
   EngineStatus =

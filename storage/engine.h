@@ -34,6 +34,20 @@ extern bool EngineOk;
 // other engine call.
 void InitEngine();
 
+// A fatal failure as the report file states it.
+struct EngineFailure {
+  uint16_t Code = 0;
+  std::string Text;      // the error text, empty for a code without one
+  std::string FileName;  // empty when no file was involved
+  int32_t RecordNumber = 0;
+  std::string Operation;  // where the error arose (the innermost name)
+};
+// A program without the full screen (the command-line companion) reports a
+// fatal failure its own way: the handler replaces the report file and the
+// error box and must end the program. nullptr restores the box.
+using FatalErrorHandler = void (*)(const EngineFailure& failure);
+void SetFatalErrorHandler(FatalErrorHandler handler);
+
 // A counted string of up to MaxKeyLen characters (bytes of code page 437,
 // compared as unsigned values).
 using KeyString = std::string;

@@ -38,7 +38,7 @@ e2e_fail() {
 e2e_program() {
   local name=$1
   local f
-  for f in "$RUVBASE_BIN/app/$name" "$RUVBASE_BIN/viewer/$name" "$RUVBASE_BIN/$name"; do
+  for f in "$RUVBASE_BIN/app/$name" "$RUVBASE_BIN/viewer/$name" "$RUVBASE_BIN/tool/$name" "$RUVBASE_BIN/$name"; do
     if [ -x "$f" ]; then echo "$f"; return 0; fi
   done
   echo "no program $name under $RUVBASE_BIN" >&2

@@ -1,0 +1,12 @@
+// Writing the live customers of the open data base as CSV.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class ExportOrder { kCode, kName, kZip };
+
+// All live customers in the order of one index: a header row with the
+// twelve field names, then one row per customer, RFC 4180 quoting, CR LF,
+// UTF-8. Returns the CSV text; customers receives their number.
+std::string ExportCsv(ExportOrder order, int64_t& customers);
