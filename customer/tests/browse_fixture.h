@@ -1,23 +1,23 @@
 // A fixture for the browse list, the find panels, the display panel and
-// deletion: an open data base, generated customers, and keys of the panels.
+// deletion: the output fixture (an open data base, the printer as a file,
+// the critical-error box), generated customers, and keys of the panels.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "customer/browse_list.h"
 #include "customer/tests/customer_fixture.h"
-#include "platform/fault_injection.h"
-#include "platform/printer.h"
-#include "platform/tests/temp_dir.h"
-#include "screen/critical_error.h"
+#include "output/tests/output_fixture.h"
 #include "screen/screen.h"
 
 namespace customer_test {
+
+// A customer: Customer(code, last, first, company, zip).
+using output_test::Customer;
 
 inline Key F2() { return Ext(scan::kF2); }
 inline Key F3() { return Ext(scan::kF3); }
@@ -30,20 +30,6 @@ inline Key PgDn() { return Ext(scan::kPgDn); }
 
 inline std::vector<Key> Repeat(Key key, int count) {
   return std::vector<Key>(static_cast<size_t>(count), key);
-}
-
-inline CustomerRecord Customer(const std::string& code, const std::string& last,
-                               const std::string& first, const std::string& zip,
-                               const std::string& company = "Acme") {
-  CustomerRecord r;
-  r.CustCode = code;
-  r.LastName = last;
-  r.FirstName = first;
-  r.Company = company;
-  r.Zip = zip;
-  r.Attn = "N";
-  r.Spare = "N";
-  return r;
 }
 
 // Customer i of a generated data base of n: the codes are a permutation of
@@ -60,30 +46,20 @@ inline CustomerRecord GeneratedCustomer(int i, int n) {
   std::string code_text = std::to_string(code);
   code_text.insert(0, 6 - code_text.size(), '0');
   return Customer("C" + code_text, kLast[(i * 13) % 20], kFirst[(i * 7) % 3],
-                  std::to_string(10000 + (i * 11) % 25 * 37),
-                  "Company " + std::to_string(i));
+                  "Company " + std::to_string(i),
+                  std::to_string(10000 + (i * 11) % 25 * 37));
 }
 
-class BrowseFixture : public CustomerFixture {
+class BrowseFixture : public output_test::OutputFixture {
  protected:
   void SetUp() override {
-    CustomerFixture::SetUp();
-    // The printer is the file LPT1.PRN of the start directory; its faults
-    // reach the critical-error box.
-    unsetenv("RUVBASE_LPT1");
-    platform::PrinterSetUp();
-    platform::ClearInjectedErrors();
-    InstallCriticalErrorHandler();
-    MakeOpenDataBase("BANKCUST");
+    OutputFixture::SetUp();
     ReturnToMain = false;
     DiagnosticMode = false;
   }
 
   void TearDown() override {
-    platform::PrinterClose();
-    platform::EndTerminal();  // the program's end: the box's handler goes
-    platform::ClearInjectedErrors();
-    CustomerFixture::TearDown();
+    OutputFixture::TearDown();
     CurRecNo = 1;
     DiagnosticMode = false;
   }
@@ -91,15 +67,11 @@ class BrowseFixture : public CustomerFixture {
   // Five customers, records 1 to 5. Code order is the record order; 1 and
   // 4 share a name, 1 and 5 a zip; 2 has no first name.
   void StoreFive() {
-    StoreRecord(Customer("ABC-100", "Smith", "John", "10001"));
-    StoreRecord(Customer("ABC-200", "Smith", "", "20002"));
-    StoreRecord(Customer("DEF-300", "Jones", "Mary", "30003"));
-    StoreRecord(Customer("GHI-400", "Smith", "John", "40004"));
-    StoreRecord(Customer("XYZ-500", "Brown", "Al", "10001"));
-  }
-
-  std::string HostText(const std::string& name) const {
-    return platform::testing::ReadHostFile(HostFile(name).string());
+    StoreRecord(Customer("ABC-100", "Smith", "John", "Acme", "10001"));
+    StoreRecord(Customer("ABC-200", "Smith", "", "Acme", "20002"));
+    StoreRecord(Customer("DEF-300", "Jones", "Mary", "Acme", "30003"));
+    StoreRecord(Customer("GHI-400", "Smith", "John", "Acme", "40004"));
+    StoreRecord(Customer("XYZ-500", "Brown", "Al", "Acme", "10001"));
   }
 
   void StoreGenerated(int n) {

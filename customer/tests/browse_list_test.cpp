@@ -34,7 +34,7 @@ std::string Padded(std::string text) {
 // Customer i of a small data base in which code, name and zip order are all
 // the record order.
 CustomerRecord Small(int i) {
-  return Customer("C" + Two(i), "Name" + Two(i), "", "100" + Two(i));
+  return Customer("C" + Two(i), "Name" + Two(i), "", "Acme", "100" + Two(i));
 }
 
 class BrowseListTest : public BrowseFixture {
@@ -304,7 +304,7 @@ TEST_F(BrowseListTest, EqualKeysAreAllListedWhateverMovedTheIndex) {
   const int n = 900;
   for (int i = 0; i < n; ++i) {
     StoreRecord(Customer("K" + std::to_string(i), i % 2 ? "Same" : "Other", "",
-                         i % 3 ? "55555" : "44444"));
+                         "Acme", i % 3 ? "55555" : "44444"));
   }
   for (char sort : {'N', 'Z'}) {
     SCOPED_TRACE(sort);
@@ -622,7 +622,7 @@ TEST(MakeListLineTest, PadsAndCutsTheColumns) {
        "Abcdefghijklmno, Abcdefghij " + company34},
   };
   for (const LineCase& c : cases) {
-    CustomerRecord r = Customer("CODE-1", c.last, c.first, "1", c.company);
+    CustomerRecord r = Customer("CODE-1", c.last, c.first, c.company, "1");
     const std::string line = MakeListLine(r);
     EXPECT_EQ(line.size(), 80u);
     EXPECT_EQ(line.substr(0, 18), "  CODE-1" + std::string(10, ' '));
@@ -630,7 +630,7 @@ TEST(MakeListLineTest, PadsAndCutsTheColumns) {
   }
   // Name display of 29 characters (cut from a longer first name).
   CustomerRecord r =
-      Customer("X", "Abcdefghijklmnopq", "Abcdefghij", "1", "Company");
+      Customer("X", "Abcdefghijklmnopq", "Abcdefghij", "Company", "1");
   const std::string line = MakeListLine(r);
   EXPECT_EQ(line.substr(18, 31), "Abcdefghijklmnopq, Abcdefghij C");
   EXPECT_EQ(line.substr(48), "Company" + std::string(25, ' '));

@@ -122,13 +122,13 @@ TEST_F(DeleteRecordTest, OneOfTwoEqualNamesKeepsTheOther) {
 }
 
 TEST_F(DeleteRecordTest, OnlyRecordLeavesAnEmptyDataBase) {
-  StoreRecord(Customer("ONLY", "Alone", "", "1"));
+  StoreRecord(Customer("ONLY", "Alone", "", "Acme", "1"));
   EXPECT_EQ(Delete(1, 'Z'), DeleteAnswer::kLeave);
   EXPECT_EQ(Message(), "Record Deleted..Data Base Empty");
   EXPECT_EQ(LiveRecs(CustomerFile), 0);
   EXPECT_TRUE(Entries(CodeIndex).empty());
   // The slot is the next one used.
-  EXPECT_EQ(StoreRecord(Customer("NEXT", "Next", "", "2")), 1);
+  EXPECT_EQ(StoreRecord(Customer("NEXT", "Next", "", "Acme", "2")), 1);
 }
 
 TEST_F(DeleteRecordTest, ListModeMarksTheLine) {

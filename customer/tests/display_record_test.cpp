@@ -110,7 +110,7 @@ TEST_F(DisplayRecordTest, EscapedChangeShowsTheStoredRecord) {
 }
 
 TEST_F(DisplayRecordTest, DeletingTheLastRecordLeavesThePanel) {
-  StoreRecord(Customer("ONLY", "Alone", "", "1"));
+  StoreRecord(Customer("ONLY", "Alone", "", "Acme", "1"));
   Script(Keys(Text("ONLY"), F10(), F3(), Enter()),
          {{[] {
              EXPECT_TRUE(RowHas(4, " FIND by Customer Code Entry Panel "));
@@ -212,7 +212,7 @@ TEST_F(DisplayRecordTest, ListModeActsOnTheOneRecordAndKeepsItsLine) {
 
 TEST_F(DisplayRecordTest, SteppingEndsOnAnIndexWithoutKeys) {
   // A record of the data file that the zip index does not hold.
-  CustRec = Customer("LOST", "Lost", "", "1");
+  CustRec = Customer("LOST", "Lost", "", "Acme", "1");
   int32_t number = 0;
   AddCustRec(CustomerFile, number);
   CurRecNo = number;
