@@ -285,6 +285,13 @@ bool InputGone() {
 
 void GoneNow() {
   keys.clear();
+  // The first hangup or termination signal decides: later ones (a closing
+  // terminal often sends more than one) stay pending, so that nothing
+  // interrupts the program's way out.
+  sigset_t ending_signals;
+  sigemptyset(&ending_signals);
+  for (const int sig : kHangupSignals) sigaddset(&ending_signals, sig);
+  sigprocmask(SIG_BLOCK, &ending_signals, nullptr);
   // After a termination signal the terminal is still there: the handler
   // ends the program on it as usual.
   if (hangup_signalled == 0 && terminate_signalled != 0) {
