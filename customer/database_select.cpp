@@ -159,7 +159,7 @@ bool ProbeBackup() {
       ShowMessage("** Warning ** No Data Base Open", true);
       return false;
     }
-    MakeFile(BackupFile, BackupFileName, CustRecLen);
+    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
   }
   if (EngineOk) {
     RepairCustomerFile(BackupFile);

@@ -83,7 +83,7 @@ bool OpenIndexFiles() {
 // Makes the data file and the three indexes; when one fails, closes those
 // made before it and answers false.
 bool CreateDataBaseFiles() {
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
+  MakeWholeFile(CustomerFile, DataFileName, CustRecLen);
   if (!EngineOk) return false;
   MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
   if (EngineOk) {

@@ -64,6 +64,7 @@ constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kNotEnoughMemory = 8;
 constexpr int kInvalidDrive = 15;
+constexpr int kNotSameDevice = 17;
 constexpr int kSharingViolation = 32;  // another program holds the file
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
@@ -125,6 +126,11 @@ int FileCreateLocked(File& file, std::string_view name);
 bool FileLockedElsewhere(std::string_view name);
 
 int FileDelete(std::string_view name);
+// Renames an existing file over another name (an existing file of that name
+// is replaced in one step: at every moment the name holds the old file or
+// the new one), then makes the new name durable (the directory is synced).
+// Both names must be on one drive and in one directory: 17 otherwise.
+int FileRename(std::string_view from, std::string_view to);
 // True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
 

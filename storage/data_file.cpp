@@ -243,6 +243,43 @@ void ReleaseFile(DataFile& file) {
   if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
 }
 
+std::string ReplacementName(const std::string& target) {
+  std::string name = target.substr(0, kNameLimit);
+  const size_t dot = name.find_last_of('.');
+  const size_t separator = name.find_last_of("\\/:");
+  if (dot == std::string::npos ||
+      (separator != std::string::npos && dot < separator)) {
+    name += ".$";
+  } else if (dot + 1 == name.size()) {
+    name += '$';
+  } else {
+    name.back() = '$';
+  }
+  return name;
+}
+
+void MakeWholeFile(DataFile& file, const std::string& name,
+                   uint16_t record_size) {
+  if (FileInUse(name)) {
+    file = DataFile{};
+    last_open_result = platform::dos::kSharingViolation;
+    EngineOk = false;
+    return;
+  }
+  MakeFile(file, ReplacementName(name), record_size);
+  if (EngineOk) PutInPlace(file, name);
+}
+
+void PutInPlace(DataFile& file, const std::string& target) {
+  NamedOperation op("PutInPlace");
+  SyncFile(file);
+  const std::string bound = target.substr(0, kNameLimit);
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileRename(file.Stream.name, bound));
+  CheckStatus(file, 0);
+  file.Stream.name = bound;
+}
+
 void RebuildFreeList(DataFile& file, RecordIsFree is_free) {
   NamedOperation op("RebuildFreeList");
   // From the top down, so that each free record links to the next higher

@@ -133,6 +133,23 @@ void ReleaseFile(DataFile& file);
 // bytes rewritten with the links (each link non-zero) where they differ.
 using RecordIsFree = bool (*)(const uint8_t* record);
 void RebuildFreeList(DataFile& file, RecordIsFree is_free);
+
+// A file that is to take another's place whole (a new backup, a restored
+// data file) is made under ReplacementName(target), beside the target, and
+// put in its place by PutInPlace only when it is complete, so that an end
+// at any moment leaves the target as it was or the replacement whole. The
+// name is the target's with the last character of its extension replaced
+// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK").
+std::string ReplacementName(const std::string& target);
+// MakeFile for a file that must never be seen without its header: it is
+// made under ReplacementName(name) and put in place (an existing file is
+// replaced only when no other program holds it). EngineOk as MakeFile.
+void MakeWholeFile(DataFile& file, const std::string& name,
+                   uint16_t record_size);
+// Makes what was written to the open replacement durable and renames it
+// over the target (in one step); the handle stays open, now under the
+// target's name (and lock). A failure is fatal.
+void PutInPlace(DataFile& file, const std::string& target);
 // Stores the record in the most recently freed slot, or appends it, and
 // returns its number.
 void AddRec(DataFile& file, int32_t& record_number, const void* record);
@@ -183,7 +200,9 @@ struct IndexFile {
 void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates);
 // Opens an existing index file with the key length and duplicates choice it
-// was made with, as OpenFile (Data.Unclean, the open mark, the lock).
+// was made with, as OpenFile (Data.Unclean, the open mark, the lock). A file
+// too short for its header (left by a MakeIndex cut short) opens as Unclean
+// with nothing loaded or written: release it or make it anew.
 // EngineOk false when the platform refused to open it; 1002
 // for a key length above MaxKeyLen, 1004 for a file of another page size.
 void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,

@@ -38,11 +38,12 @@ void AppendRow(std::string& csv, bool header) {
 
 }  // namespace
 
-std::string ExportCsv(ExportOrder order, int64_t& customers) {
+std::string ExportCsv(ExportOrder order, int64_t& customers, int64_t& stray) {
   std::string csv;
   AppendRow(csv, true);
   IndexFile& index = IndexOf(order);
   customers = 0;
+  stray = 0;
   StartProgress("export", LiveRecs(CustomerFile));
   ResetKey(index);
   int32_t record_number = 0;
@@ -50,9 +51,15 @@ std::string ExportCsv(ExportOrder order, int64_t& customers) {
   for (;;) {
     NextKey(index, record_number, key);
     if (!EngineOk) break;
-    if (record_number < 1 || record_number >= RecSlots(CustomerFile)) continue;
+    if (record_number < 1 || record_number >= RecSlots(CustomerFile)) {
+      ++stray;
+      continue;
+    }
     GetCustRec(CustomerFile, record_number);
-    if (CustRec.Status != 0) continue;
+    if (CustRec.Status != 0) {
+      ++stray;
+      continue;
+    }
     AppendRow(csv, false);
     ++customers;
     ShowProgress(customers);

@@ -178,11 +178,17 @@ int Export(const std::vector<std::string>& args) {
   int status = kDone;
   if (!OpenNamed(names[0], false, db, status)) return status;
   int64_t customers = 0;
-  const std::string csv = ExportCsv(order, customers);
+  int64_t stray = 0;
+  const std::string csv = ExportCsv(order, customers, stray);
   CloseToolDataBase();
   std::string error;
   if (!WriteWholeFile(names[1], csv, error)) return BadUse(error);
   if (names[1] != "-") std::cout << "exported " << customers << "\n";
+  if (stray > 0) {
+    std::cerr << "ruvbase-tool: " << stray
+              << " index entries led to no customer and were left out; "
+                 "'ruvbase-tool check' tells more\n";
+  }
   return kDone;
 }
 
@@ -197,11 +203,19 @@ int Check(const std::vector<std::string>& args) {
     return BadUse(DataFileHostPath(db) + ": no such data file");
   }
   // A running ruvbase keeps its files open (and marked as open): reading
-  // them now would report what it has not written yet.
-  if (FileInUse(DataFileName)) {
-    return BadUse(OpenFailureText(OpenOutcome::kInUse, db));
+  // them now would report what it has not written yet. The lock, held on a
+  // read-only handle, keeps ruvbase out while the check reads.
+  platform::File lock;
+  const int locked = platform::FileOpenLocked(lock, DataFileName,
+                                              platform::OpenMode::kReadOnly);
+  if (locked != 0) {
+    return BadUse(OpenFailureText(locked == FileHeldElsewhere
+                                      ? OpenOutcome::kInUse
+                                      : OpenOutcome::kNoDataFile,
+                                  db));
   }
   const CheckSummary summary = CheckDataBase(db, std::cout);
+  platform::FileClose(lock);
   return summary.faults == 0 ? kDone : kFaultsFound;
 }
 

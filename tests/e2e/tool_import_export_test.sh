@@ -4,10 +4,14 @@
 # for bad arguments and unreadable files.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
-# tool_run ARGS...: runs ruvbase-tool in the test directory's terminal and
-# waits for it to end.
+# tool_run ARGS...: runs ruvbase-tool in a fresh terminal (session t) and
+# waits for it to end. A second session keeps the tmux server up between
+# runs, so that no run meets a server that is still going away.
+e2e_tmux new-session -d -s keep "exec sleep 100000"
 tool_run() {
-  e2e_tmux kill-server >/dev/null 2>&1 || true
+  if e2e_tmux has-session -t t 2>/dev/null; then
+    e2e_tmux kill-session -t t
+  fi
   e2e_start_held ruvbase-tool "$@"
   e2e_wait_for "EXIT="
 }

@@ -56,13 +56,16 @@ class ToolTest : public ::testing::Test {
     EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
     EXPECT_EQ(OpenToolDataBase(db, false), OpenOutcome::kOpened);
     int64_t customers = 0;
-    std::string csv = ExportCsv(order, customers);
+    int64_t stray = 0;
+    std::string csv = ExportCsv(order, customers, stray);
+    EXPECT_EQ(stray, expected_stray_);
     CloseToolDataBase();
     return csv;
   }
 
   platform::testing::TempDir dir_;
   std::string error_;
+  int64_t expected_stray_ = 0;  // index entries Export expects to skip
 };
 
 }  // namespace tool_test
