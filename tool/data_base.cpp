@@ -28,6 +28,7 @@ void ReportFatal(const EngineFailure& failure) {
             std::to_string(failure.RecordNumber);
   }
   if (!failure.Operation.empty()) line += ", in " + failure.Operation;
+  line += "; 'ruvbase-tool check' tells what is wrong with the data base";
   std::fprintf(stderr, "%s\n", line.c_str());
   std::exit(2);
 }
