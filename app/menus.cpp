@@ -3,11 +3,12 @@
 #include <span>
 
 #include "app/app_state.h"
-#include "app/pending_operations.h"
 #include "config/option_panels.h"
 #include "config/settings.h"
+#include "customer/browse_list.h"
 #include "customer/database_select.h"
 #include "customer/database_state.h"
+#include "customer/find_record.h"
 #include "customer/record_entry.h"
 #include "output/export_file.h"
 #include "output/labels.h"

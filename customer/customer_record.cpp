@@ -10,29 +10,23 @@ CustomerRecord CustRec;
 
 namespace {
 
-struct TextField {
-  std::string CustomerRecord::*member;
-  size_t offset;
-  size_t capacity;
-};
-
 constexpr size_t kStatusSize = 4;
 
 // The text fields in the order and at the offsets of the on-disk record.
-const TextField kTextFields[] = {
-    {&CustomerRecord::CustCode, 4, kCustCodeLen},
-    {&CustomerRecord::Date, 20, kDateLen},
-    {&CustomerRecord::LastName, 39, kLastNameLen},
-    {&CustomerRecord::FirstName, 55, kFirstNameLen},
-    {&CustomerRecord::Company, 66, kCompanyLen},
-    {&CustomerRecord::Street, 107, kStreetLen},
-    {&CustomerRecord::CityState, 148, kCityStateLen},
-    {&CustomerRecord::Zip, 179, kZipLen},
-    {&CustomerRecord::BusPhone, 190, kBusPhoneLen},
-    {&CustomerRecord::HomePhone, 211, kHomePhoneLen},
-    {&CustomerRecord::Comments, 227, kCommentsLen},
-    {&CustomerRecord::Attn, 278, kAttnLen},
-    {&CustomerRecord::Spare, 280, kSpareLen},
+const CustomerTextField kTextFields[] = {
+    {"CustCode", &CustomerRecord::CustCode, 4, kCustCodeLen},
+    {"Date", &CustomerRecord::Date, 20, kDateLen},
+    {"LastName", &CustomerRecord::LastName, 39, kLastNameLen},
+    {"FirstName", &CustomerRecord::FirstName, 55, kFirstNameLen},
+    {"Company", &CustomerRecord::Company, 66, kCompanyLen},
+    {"Street", &CustomerRecord::Street, 107, kStreetLen},
+    {"CityState", &CustomerRecord::CityState, 148, kCityStateLen},
+    {"Zip", &CustomerRecord::Zip, 179, kZipLen},
+    {"BusPhone", &CustomerRecord::BusPhone, 190, kBusPhoneLen},
+    {"HomePhone", &CustomerRecord::HomePhone, 211, kHomePhoneLen},
+    {"Comments", &CustomerRecord::Comments, 227, kCommentsLen},
+    {"Attn", &CustomerRecord::Attn, 278, kAttnLen},
+    {"Spare", &CustomerRecord::Spare, 280, kSpareLen},
 };
 
 std::string Cut(const std::string& text, size_t capacity) {
@@ -41,13 +35,15 @@ std::string Cut(const std::string& text, size_t capacity) {
 
 }  // namespace
 
+std::span<const CustomerTextField> CustomerTextFields() { return kTextFields; }
+
 CustomerBytes ToBytes(const CustomerRecord& record) {
   CustomerBytes bytes{};
   const auto status = static_cast<uint32_t>(record.Status);
   for (size_t i = 0; i < kStatusSize; ++i) {
     bytes[i] = static_cast<uint8_t>(status >> (8 * i));
   }
-  for (const TextField& f : kTextFields) {
+  for (const CustomerTextField& f : kTextFields) {
     const std::string& text = record.*f.member;
     const size_t length = std::min(text.size(), f.capacity);
     bytes[f.offset] = static_cast<uint8_t>(length);
@@ -63,7 +59,7 @@ CustomerRecord FromBytes(const CustomerBytes& bytes) {
     status |= static_cast<uint32_t>(bytes[i]) << (8 * i);
   }
   record.Status = static_cast<int32_t>(status);
-  for (const TextField& f : kTextFields) {
+  for (const CustomerTextField& f : kTextFields) {
     const size_t length = std::min<size_t>(bytes[f.offset], f.capacity);
     const auto* first = bytes.data() + f.offset + 1;
     record.*f.member = std::string(first, first + length);
@@ -100,6 +96,23 @@ KeyString MakeNameKey(const CustomerRecord& record) {
 
 KeyString MakeZipKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.Zip, kZipLen));
+}
+
+RecordFault CheckEntryRules(const CustomerRecord& record) {
+  if (record.Attn != "Y" && record.Attn != "N") {
+    return RecordFault::kAttnNotYesNo;
+  }
+  if (record.Attn == "Y" &&
+      (record.Company.empty() ||
+       (record.LastName.empty() && record.FirstName.empty()))) {
+    return RecordFault::kAttnWithoutCompanyOrName;
+  }
+  // A code of blanks only is no code; leading blanks before other
+  // characters are allowed.
+  if (!(record.CustCode > std::string(kCustCodeLen, ' '))) {
+    return RecordFault::kCodeMissing;
+  }
+  return RecordFault::kNone;
 }
 
 bool CustomerSlotIsFree(const uint8_t* record) {

@@ -19,7 +19,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "storage/engine.h"
@@ -65,6 +67,18 @@ struct CustomerRecord {
 
 using CustomerBytes = std::array<uint8_t, CustRecLen>;
 
+// A text field of the record: its name (the name above), its member, its
+// offset in the on-disk record and its capacity.
+struct CustomerTextField {
+  const char* name;
+  std::string CustomerRecord::*member;
+  size_t offset;
+  size_t capacity;
+};
+// The thirteen text fields in record order: the twelve of the record panel
+// (CustCode to Attn), then Spare.
+std::span<const CustomerTextField> CustomerTextFields();
+
 // The on-disk form. Texts longer than their capacity are cut; the bytes
 // behind each text's length are written as 0.
 CustomerBytes ToBytes(const CustomerRecord& record);
@@ -94,3 +108,14 @@ KeyString MakeCodeKey(const CustomerRecord& record);
 KeyString MakeNameKey(const CustomerRecord& record);
 // The zip key: Zip upper-cased (0 to 10 characters).
 KeyString MakeZipKey(const CustomerRecord& record);
+
+// The checks record entry makes before it writes a record, in their order:
+// ATTN "Y" or "N"; with "Y" a company and a last or first name; a code that
+// is not empty and not blanks only (leading blanks are kept).
+enum class RecordFault {
+  kNone,
+  kAttnNotYesNo,
+  kAttnWithoutCompanyOrName,
+  kCodeMissing,
+};
+RecordFault CheckEntryRules(const CustomerRecord& record);

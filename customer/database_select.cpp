@@ -26,8 +26,6 @@ constexpr int kDirLen = 35;
 constexpr int kNameLen = 8;
 constexpr size_t kFileNameLen = 64;
 constexpr char kNoBackupDrive = 'Z';
-constexpr uint8_t kDuplicatesAllowed = 1;
-constexpr uint8_t kNoDuplicates = 0;
 
 // The panel edits these copies of the five location settings; they reach
 // the settings only when the user presses F10.
@@ -161,7 +159,7 @@ bool ProbeBackup() {
       ShowMessage("** Warning ** No Data Base Open", true);
       return false;
     }
-    MakeFile(BackupFile, BackupFileName, CustRecLen);
+    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
   }
   if (EngineOk) {
     RepairCustomerFile(BackupFile);
@@ -176,47 +174,6 @@ bool ProbeBackup() {
   if (ReadEnterOrEsc() == kFieldKeyEnter) return false;
   PaintDataBasePanel();
   return true;
-}
-
-// Opens one index. An index file that was not closed cleanly counts as one
-// that cannot be opened: its stale pages are given up unwritten (its open
-// mark stays until the rebuild makes it anew).
-bool OpenSoundIndex(IndexFile& index, const std::string& name,
-                    uint8_t key_length, uint8_t duplicates) {
-  OpenIndex(index, name, key_length, duplicates);
-  if (!EngineOk) return false;
-  if (!index.Data.Unclean) return true;
-  ReleaseIndex(index);
-  EngineOk = false;
-  return false;
-}
-
-// Opens the three indexes in turn; false as soon as one fails. Those that
-// did open stay open: the rebuild that follows closes every open handle.
-bool OpenIndexFiles() {
-  return OpenSoundIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates) &&
-         OpenSoundIndex(NameIndex, NameIndexName, NameKeyLen,
-                        kDuplicatesAllowed) &&
-         OpenSoundIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-}
-
-// Makes the data file and the three indexes; when one fails, closes those
-// made before it and answers false.
-bool CreateDataBaseFiles() {
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) return false;
-  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (EngineOk) {
-    MakeIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-    if (EngineOk) {
-      MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-      if (EngineOk) return true;
-      CloseIndex(NameIndex);
-    }
-    CloseIndex(CodeIndex);
-  }
-  CloseFile(CustomerFile);
-  return false;
 }
 
 // The data base is open: say so, set the state, remember the locations.

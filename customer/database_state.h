@@ -43,5 +43,19 @@ int32_t CustomerRecordsInUse();
 int32_t BackupRecordsInUse();
 
 // Closes whatever is open (the data file, then the three indexes, then the
-// backup file) and clears the flags and OpenDataBaseName.
+// backup file) and clears the flags; OpenDataBaseName stays.
+void CloseDataBaseFiles();
+
+// CloseDataBaseFiles, and OpenDataBaseName cleared.
 void CloseDataBase();
+
+// Opens the three indexes on their names (key lengths and duplicate rules
+// of the customer record); false as soon as one fails, those that did open
+// staying open (the rebuild closes every open handle). An index file that
+// was not closed cleanly counts as one that cannot be opened: it is given
+// up unwritten. IndexesOpen is the caller's to set.
+bool OpenIndexFiles();
+
+// Makes the data file and the three indexes on their names; when one
+// fails, closes those made before it and answers false.
+bool CreateDataBaseFiles();

@@ -78,26 +78,23 @@ KeyString NewZipKey;
 // The checks of a save, in their order; shows the message of the first that
 // fails and moves to its field. True when all passed.
 bool CheckRecord(int& field) {
-  const std::string& attn = CustRec.Attn;
-  if (attn != "Y" && attn != "N") {
-    ShowMessage("Specify \"Y\" or \"N\"", true);
-    field = kAttnField;
-    return false;
+  switch (CheckEntryRules(CustRec)) {
+    case RecordFault::kNone:
+      return true;
+    case RecordFault::kAttnNotYesNo:
+      ShowMessage("Specify \"Y\" or \"N\"", true);
+      field = kAttnField;
+      return false;
+    case RecordFault::kAttnWithoutCompanyOrName:
+      ShowMessage("ATTN Not Allowed With Blank Company Name or Name", true);
+      field = kAttnField;
+      return false;
+    case RecordFault::kCodeMissing:
+      ShowMessage(" Customer Code Must Be Specified ", true);
+      field = kCodeField;
+      return false;
   }
-  if (attn == "Y" && (CustRec.Company.empty() || (CustRec.LastName.empty() &&
-                                                  CustRec.FirstName.empty()))) {
-    ShowMessage("ATTN Not Allowed With Blank Company Name or Name", true);
-    field = kAttnField;
-    return false;
-  }
-  // A code of blanks only is no code; leading blanks before other
-  // characters are allowed.
-  if (!(CustRec.CustCode > std::string(kCustCodeLen, ' '))) {
-    ShowMessage(" Customer Code Must Be Specified ", true);
-    field = kCodeField;
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void BuildNewKeys() {

@@ -79,4 +79,94 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 0x80) {
+      out.push_back(code == 0 ? ' ' : c);
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(code));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Decodes the UTF-8 character at text[i]; false for a malformed, overlong
+// or surrogate sequence. Advances i past it.
+bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch) {
+  const auto lead = static_cast<uint8_t>(text[i]);
+  int extra = 0;
+  char32_t min = 0;
+  if (lead < 0x80) {
+    ch = lead;
+    ++i;
+    return true;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    min = 0x80;
+    ch = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    min = 0x800;
+    ch = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    min = 0x10000;
+    ch = lead & 0x07;
+  } else {
+    return false;
+  }
+  if (i + static_cast<size_t>(extra) >= text.size()) return false;
+  for (int n = 1; n <= extra; ++n) {
+    const auto b = static_cast<uint8_t>(text[i + static_cast<size_t>(n)]);
+    if ((b & 0xC0) != 0x80) return false;
+    ch = (ch << 6) | (b & 0x3F);
+  }
+  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
+    return false;
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return true;
+}
+
+}  // namespace
+
+Utf8Conversion Utf8ToCp437(std::string_view utf8) {
+  Utf8Conversion result;
+  result.text.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    ++result.position;
+    char32_t ch = 0;
+    if (!DecodeUtf8(utf8, i, ch)) {
+      result.fault = Utf8Fault::kNotUtf8;
+      result.character = static_cast<uint8_t>(utf8[i]);
+      return result;
+    }
+    result.character = ch;
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
+      result.fault = Utf8Fault::kControl;
+      return result;
+    }
+    const int code = UnicodeToCp437(ch);
+    if (code < 0) {
+      result.fault = Utf8Fault::kNoEquivalent;
+      return result;
+    }
+    if (code < 0x20) {
+      result.fault = Utf8Fault::kControl;
+      return result;
+    }
+    result.text.push_back(static_cast<char>(code));
+  }
+  result.character = 0;
+  result.position = 0;
+  return result;
+}
+
 }  // namespace platform

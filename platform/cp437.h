@@ -3,8 +3,10 @@
 // sees these translations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -23,5 +25,25 @@ char Cp437ToAscii(uint8_t code);
 
 // Appends the UTF-8 form of the character.
 void AppendUtf8(std::string& out, char32_t ch);
+
+// Text of code page 437 bytes as UTF-8, each byte by its glyph.
+std::string Cp437ToUtf8(std::string_view text);
+
+// UTF-8 text to code page 437. A control character (C0, DEL, C1) is
+// refused, and so is a character whose code would be one of the codes
+// 1 to 31: the fields of a record never hold control bytes.
+enum class Utf8Fault {
+  kNone,
+  kNotUtf8,       // a byte sequence that is not UTF-8
+  kControl,       // a control character
+  kNoEquivalent,  // a character code page 437 does not have
+};
+struct Utf8Conversion {
+  std::string text;  // the code page 437 bytes (up to the fault)
+  Utf8Fault fault = Utf8Fault::kNone;
+  char32_t character = 0;  // the refused character
+  size_t position = 0;     // its character number, 1-based
+};
+Utf8Conversion Utf8ToCp437(std::string_view utf8);
 
 }  // namespace platform

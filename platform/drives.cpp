@@ -111,9 +111,13 @@ const std::string& StartDirectory() {
   return start_directory;
 }
 
-void SetStartDirectoryForTest(std::string_view path) {
+void SetStartDirectory(std::string_view path) {
   start_directory = path;
   start_directory_set = true;
+}
+
+void SetStartDirectoryForTest(std::string_view path) {
+  SetStartDirectory(path);
 }
 
 std::string GetEnv(std::string_view name) {

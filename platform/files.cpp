@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -145,9 +146,9 @@ bool OffsetFits(uint64_t offset, size_t size) {
   return offset <= kMax && size <= kMax - offset;
 }
 
-}  // namespace
-
-int FileCreate(File& file, std::string_view name) {
+// Creates (or opens) the file and empties it; with lock, only once its
+// lock is taken, so that a file another handle holds stays as it is.
+int CreateFile(File& file, std::string_view name, bool lock) {
   file.fd = -1;
   file.name = name;
   Target target;
@@ -156,7 +157,23 @@ int FileCreate(File& file, std::string_view name) {
   if (target.is_printer) {
     return internal::OpenPrinterDevice(target.printer, file);
   }
-  return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
+  if (!lock) {
+    return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
+  }
+  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite);
+  if (result != dos::kOk) return result;
+  result = LockDisk(file, LOCK_EX);
+  while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
+    if (errno != EINTR) result = CodeOf(errno, Call::kWrite, target.host_path);
+  }
+  if (result != dos::kOk) FileClose(file);
+  return result;
+}
+
+}  // namespace
+
+int FileCreate(File& file, std::string_view name) {
+  return CreateFile(file, name, false);
 }
 
 int FileOpen(File& file, std::string_view name, OpenMode mode) {
@@ -198,26 +215,7 @@ int FileOpenLocked(File& file, std::string_view name, OpenMode mode) {
 }
 
 int FileCreateLocked(File& file, std::string_view name) {
-  file.fd = -1;
-  file.name = name;
-  Target target;
-  int result = internal::Resolve(name, target);
-  if (result != dos::kOk) return result;
-  if (target.is_printer) {
-    return internal::OpenPrinterDevice(target.printer, file);
-  }
-  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite);
-  if (result != dos::kOk) return result;
-  result = LockDisk(file, LOCK_EX);
-  if (result == dos::kOk) {
-    while (ftruncate(file.fd, 0) != 0) {
-      if (errno == EINTR) continue;
-      result = CodeOf(errno, Call::kWrite, target.host_path);
-      break;
-    }
-  }
-  if (result != dos::kOk) FileClose(file);
-  return result;
+  return CreateFile(file, name, true);
 }
 
 bool FileLockedElsewhere(std::string_view name) {
@@ -344,6 +342,47 @@ int FileDelete(std::string_view name) {
     result = Failed(err, Call::kDelete, device, target.host_path);
     if (result != kRetry) return result;
   }
+}
+
+int FileRename(std::string_view from, std::string_view to) {
+  Target source;
+  Target target;
+  int result = internal::Resolve(from, source);
+  if (result != dos::kOk) return result;
+  result = internal::Resolve(to, target);
+  if (result != dos::kOk) return result;
+  if (source.is_printer || target.is_printer) return dos::kAccessDenied;
+  const size_t slash = target.host_path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : target.host_path.substr(0, slash + 1);
+  if (source.drive != target.drive ||
+      source.host_path.compare(0, folder.size(), folder) != 0 ||
+      source.host_path.find('/', folder.size()) != std::string::npos) {
+    return dos::kNotSameDevice;
+  }
+  const std::string device = internal::DriveDevice(target.drive);
+  for (;;) {
+    int err = internal::InjectedError(FileOperation::kWrite, from);
+    if (err == 0) {
+      if (rename(source.host_path.c_str(), target.host_path.c_str()) == 0) {
+        break;
+      }
+      err = errno;
+    }
+    result = Failed(err, Call::kWrite, device, target.host_path);
+    if (result != kRetry) return result;
+  }
+  // The rename reaches the disk with the directory.
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return dos::kOk;
+  int synced = -1;
+  do {
+    synced = fsync(dir);
+  } while (synced != 0 && errno == EINTR);
+  const int err = errno;
+  close(dir);
+  return synced == 0 || err == EINVAL || err == EROFS ? dos::kOk
+                                                      : dos::kDiskWriteError;
 }
 
 bool FileExists(std::string_view name) {

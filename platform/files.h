@@ -37,9 +37,9 @@
 //
 // Host errors: ENOENT 2 (3 when the directory is missing), ENOTDIR,
 // ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EISDIR, EBUSY,
-// ETXTBSY 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other 100 on
-// a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open for
-// writing, a create, a write or a delete is "write-protected" (0); EIO is a
+// ETXTBSY, EEXIST 5; EBADF 6; ENOMEM 8; ENOSPC, EDQUOT, EFBIG 101; any other
+// 100 on a read, 101 on a write, 5 elsewhere. Device faults: EROFS at an open
+// for writing, a create, a write or a delete is "write-protected" (0); EIO is a
 // read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
 // ready" (2); each on the file's drive ("C:").
 //
@@ -64,6 +64,7 @@ constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kNotEnoughMemory = 8;
 constexpr int kInvalidDrive = 15;
+constexpr int kNotSameDevice = 17;
 constexpr int kSharingViolation = 32;  // another program holds the file
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
@@ -125,6 +126,11 @@ int FileCreateLocked(File& file, std::string_view name);
 bool FileLockedElsewhere(std::string_view name);
 
 int FileDelete(std::string_view name);
+// Renames an existing file over another name (an existing file of that name
+// is replaced in one step: at every moment the name holds the old file or
+// the new one), then makes the new name durable (the directory is synced).
+// Both names must be on one drive and in one directory: 17 otherwise.
+int FileRename(std::string_view from, std::string_view to);
 // True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
 
@@ -144,7 +150,11 @@ std::string CurrentDosDirectory();
 // The start directory on the host (where relative host paths point), taken
 // at its first use.
 const std::string& StartDirectory();
-// For tests: drive C (and the printer files) at path from now on.
+// Drive C (and the printer files) at path from now on: for a program that
+// works on a data base in another directory than the one it was started in
+// (the command-line companion), called before any file is opened.
+void SetStartDirectory(std::string_view path);
+// For tests: the same.
 void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.

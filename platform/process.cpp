@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -124,10 +125,17 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
       const pid_t r = waitpid(pid, &status, WUNTRACED);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0 || !WIFSTOPPED(status)) break;
-      // Nothing would ever continue a child stopped by the suspend key
-      // (the program waits for it): it goes on at once, with the rest of
-      // the process group that the key stopped.
-      kill(0, SIGCONT);
+      // Nothing would ever continue a stopped child (the program waits for
+      // it): it goes on at once. The suspend key and a background read or
+      // write stop the whole process group, so the rest of it (the other
+      // commands of a pipeline) goes on too. A stop signal sent to the child
+      // stopped the child alone: the other processes of the group (whatever
+      // started the program, and all it started) are left alone.
+      if (WSTOPSIG(status) == SIGSTOP) {
+        kill(pid, SIGCONT);
+      } else {
+        kill(0, SIGCONT);
+      }
     }
     ReclaimTerminal();
   }
@@ -221,7 +229,16 @@ int RunCommandInterpreter(std::string_view interpreter,
   if (interpreter.empty()) return dos::kFileNotFound;
   std::string path(interpreter);
   std::string option = "-c";
-  std::string text(command);
+  // Typed as code page 437 characters; the host's text is UTF-8.
+  std::string text;
+  for (const char ch : command) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code < 0x80) {
+      text.push_back(ch);
+    } else {
+      AppendUtf8(text, Cp437ToUnicode(code));
+    }
+  }
   std::vector<char*> argv{path.data()};
   if (!command.empty()) {
     argv.push_back(option.data());

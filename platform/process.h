@@ -13,12 +13,13 @@ namespace platform {
 // Runs the interpreter with "-c" and the command, or the interpreter alone
 // (for interactive use until the user leaves it) when the command is empty,
 // and waits for it to end. The interpreter is a path, or a name looked up in
-// PATH. The child starts in the start directory (drive C) with the program's
-// environment, every signal at its default action and none blocked, and with
-// no file open but standard input, output and error. While it runs the
-// program ignores the interrupt, quit and suspend keys (they reach the
-// child); a child stopped by the suspend key is continued at once, since
-// nothing else would. When it has ended the program's process group has
+// PATH. The command is in code page 437, as it was typed; the interpreter
+// gets it in UTF-8 (ASCII unchanged). The child starts in the start directory
+// (drive C) with the program's environment, every signal at its default action
+// and none blocked, and with no file open but standard input, output and error.
+// While it runs the program ignores the interrupt, quit and suspend keys (they
+// reach the child); a child stopped by the suspend key is continued at once,
+// since nothing else would. When it has ended the program's process group has
 // the terminal again.
 //
 // Returns the result of the start, in the DOS form: 0 when the interpreter

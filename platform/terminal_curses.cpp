@@ -4,10 +4,10 @@
 // The grid sits at the top left of the terminal; only cells that changed
 // since the last present are handed to the library, which sends only what
 // differs on the terminal. While the terminal is smaller than 80 x 25 a
-// one-line notice replaces the grid and typed keys are dropped, so that
-// nothing is done unseen. When the driver ends (normally, through exit or
-// on a fatal signal) the terminal gets its normal mode back and the last
-// grid is drawn again on its normal screen.
+// one-line notice replaces the grid and typed keys are held until it fits
+// again, so that nothing is done unseen. When the driver ends (normally,
+// through exit or on a fatal signal) the terminal gets its normal mode back and
+// the last grid is drawn again on its normal screen.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -285,6 +285,13 @@ bool InputGone() {
 
 void GoneNow() {
   keys.clear();
+  // The first hangup or termination signal decides: later ones (a closing
+  // terminal often sends more than one) stay pending, so that nothing
+  // interrupts the program's way out.
+  sigset_t ending_signals;
+  sigemptyset(&ending_signals);
+  for (const int sig : kHangupSignals) sigaddset(&ending_signals, sig);
+  sigprocmask(SIG_BLOCK, &ending_signals, nullptr);
   // After a termination signal the terminal is still there: the handler
   // ends the program on it as usual.
   if (hangup_signalled == 0 && terminate_signalled != 0) {
@@ -450,7 +457,6 @@ void Pump(int timeout_ms) {
   }
   std::vector<Key> decoded;
   DecodeBatch(batch, decoded);
-  if (too_small) return;  // dropped: nothing is done unseen
   keys.insert(keys.end(), decoded.begin(), decoded.end());
 }
 
@@ -524,12 +530,13 @@ bool CursesKeyWaiting() {
   const int timeout = generation == polled_generation ? kIdlePollMs : 0;
   polled_generation = generation;
   Pump(timeout);
-  return gone || !keys.empty();
+  return gone || (!too_small && !keys.empty());
 }
 
 Key CursesReadKey() {
   if (suspended && !gone) return ReadKeySuspended();
-  while (keys.empty() && !gone) Pump(-1);
+  // Keys typed while the terminal is too small wait until it fits.
+  while ((keys.empty() || too_small) && !gone) Pump(-1);
   if (keys.empty()) return Key{27, scan::kEsc};
   const Key key = keys.front();
   keys.pop_front();

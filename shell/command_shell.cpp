@@ -26,33 +26,21 @@ constexpr int kPromptColumn = 40;
 constexpr int kWaitCursorColumn = 66;
 constexpr int kWaitCursorRow = 24;
 constexpr size_t kScreenWidth = 80;
-constexpr uint8_t kNoDuplicates = 0;
-constexpr uint8_t kDuplicatesAllowed = 1;
+constexpr char kNoBackupDrive = 'Z';
 
-// Closes every file of the current data base, as the panel opens.
-void CloseForCommands() {
-  if (DataBaseOpen) {
-    CloseFile(CustomerFile);
-    DataBaseOpen = false;
-  }
-  if (IndexesOpen) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    CloseIndex(ZipIndex);
-    IndexesOpen = false;
-  }
-  if (BackupOpen) {
-    CloseFile(BackupFile);
-    BackupOpen = false;
-  }
-}
-
-// A missing backup file is created empty; the backup counts as selected
-// when it could be opened or created.
+// A missing backup file is created empty (one that exists but cannot be
+// opened is left alone); the backup counts as selected
+// when it could be opened or created. Backup drive Z keeps no backup, even
+// where a drive Z exists.
 void CheckBackup() {
+  if (BackupDrive == kNoBackupDrive) return;
   OpenFile(BackupFile, BackupFileName, CustRecLen);
-  if (!EngineOk) MakeFile(BackupFile, BackupFileName, CustRecLen);
+  if (!EngineOk && (LastOpenResult() == platform::dos::kFileNotFound ||
+                    LastOpenResult() == platform::dos::kPathNotFound)) {
+    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
+  }
   if (EngineOk) {
+    RepairCustomerFile(BackupFile);
     BackupSelected = true;
     CloseFile(BackupFile);
   }
@@ -65,18 +53,15 @@ const char* Reopen() {
   OpenFile(CustomerFile, DataFileName, CustRecLen);
   if (!EngineOk) return "ERROR RE-OPENING CURRENT DATA BASE";
   DataBaseOpen = true;
-  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (EngineOk) {
-    OpenIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-    if (EngineOk) {
-      OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-      if (EngineOk) {
-        IndexesOpen = true;
-        return nullptr;
-      }
-      CloseIndex(NameIndex);
-    }
-    CloseIndex(CodeIndex);
+  // A program the command ran may have worked on the files and been killed
+  // over them: a stale free list is repaired, a stale index is refused.
+  RepairCustomerFile(CustomerFile);
+  if (OpenIndexFiles()) {
+    IndexesOpen = true;
+    return nullptr;
+  }
+  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
+    if (platform::FileIsOpen(index->Data.Stream)) CloseIndex(*index);
   }
   CloseFile(CustomerFile);
   DataBaseOpen = false;
@@ -111,7 +96,7 @@ void DosCommandShell() {
   char saved_drive = 'C';
   std::string saved_dir;
   DefaultLocation(saved_drive, saved_dir);
-  CloseForCommands();
+  CloseDataBaseFiles();  // the name stays on the status line
 
   bool command_ran = false;
   for (;;) {

@@ -111,13 +111,23 @@ void InitHeader(DataFile& file, uint16_t record_size) {
   EngineOk = true;
 }
 
+HeaderFields LoadHeaderFields(const uint8_t* record0) {
+  HeaderFields h;
+  h.FreeHead = LoadI32(record0 + kFreeHeadAt);
+  h.FreeCount = LoadI32(record0 + kFreeCountAt);
+  h.RootPage = LoadI32(record0 + kRootPageAt);
+  h.RecordSize = LoadU16(record0 + kRecordSizeAt);
+  return h;
+}
+
 void ReadHeader(DataFile& file, uint16_t record_size) {
   file.RecordSize = record_size;
   GetRec(file, 0, WorkBuffer);
-  file.FreeHead = LoadI32(WorkBuffer + kFreeHeadAt);
-  file.FreeCount = LoadI32(WorkBuffer + kFreeCountAt);
-  file.RootPage = LoadI32(WorkBuffer + kRootPageAt);
-  file.RecordSize = LoadU16(WorkBuffer + kRecordSizeAt);
+  const HeaderFields h = LoadHeaderFields(WorkBuffer);
+  file.FreeHead = h.FreeHead;
+  file.FreeCount = h.FreeCount;
+  file.RootPage = h.RootPage;
+  file.RecordSize = h.RecordSize;
   file.Unclean = HeaderCarriesOpenMark(WorkBuffer, record_size);
   uint64_t length = 0;
   EngineStatus =
@@ -231,6 +241,43 @@ void CloseFile(DataFile& file) {
 
 void ReleaseFile(DataFile& file) {
   if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
+}
+
+std::string ReplacementName(const std::string& target) {
+  std::string name = target.substr(0, kNameLimit);
+  const size_t dot = name.find_last_of('.');
+  const size_t separator = name.find_last_of("\\/:");
+  if (dot == std::string::npos ||
+      (separator != std::string::npos && dot < separator)) {
+    name += ".$";
+  } else if (dot + 1 == name.size()) {
+    name += '$';
+  } else {
+    name.back() = '$';
+  }
+  return name;
+}
+
+void MakeWholeFile(DataFile& file, const std::string& name,
+                   uint16_t record_size) {
+  if (FileInUse(name)) {
+    file = DataFile{};
+    last_open_result = platform::dos::kSharingViolation;
+    EngineOk = false;
+    return;
+  }
+  MakeFile(file, ReplacementName(name), record_size);
+  if (EngineOk) PutInPlace(file, name);
+}
+
+void PutInPlace(DataFile& file, const std::string& target) {
+  NamedOperation op("PutInPlace");
+  SyncFile(file);
+  const std::string bound = target.substr(0, kNameLimit);
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileRename(file.Stream.name, bound));
+  CheckStatus(file, 0);
+  file.Stream.name = bound;
 }
 
 void RebuildFreeList(DataFile& file, RecordIsFree is_free) {

@@ -34,6 +34,20 @@ extern bool EngineOk;
 // other engine call.
 void InitEngine();
 
+// A fatal failure as the report file states it.
+struct EngineFailure {
+  uint16_t Code = 0;
+  std::string Text;      // the error text, empty for a code without one
+  std::string FileName;  // empty when no file was involved
+  int32_t RecordNumber = 0;
+  std::string Operation;  // where the error arose (the innermost name)
+};
+// A program without the full screen (the command-line companion) reports a
+// fatal failure its own way: the handler replaces the report file and the
+// error box and must end the program. nullptr restores the box.
+using FatalErrorHandler = void (*)(const EngineFailure& failure);
+void SetFatalErrorHandler(FatalErrorHandler handler);
+
 // A counted string of up to MaxKeyLen characters (bytes of code page 437,
 // compared as unsigned values).
 using KeyString = std::string;
@@ -119,6 +133,23 @@ void ReleaseFile(DataFile& file);
 // bytes rewritten with the links (each link non-zero) where they differ.
 using RecordIsFree = bool (*)(const uint8_t* record);
 void RebuildFreeList(DataFile& file, RecordIsFree is_free);
+
+// A file that is to take another's place whole (a new backup, a restored
+// data file) is made under ReplacementName(target), beside the target, and
+// put in its place by PutInPlace only when it is complete, so that an end
+// at any moment leaves the target as it was or the replacement whole. The
+// name is the target's with the last character of its extension replaced
+// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK").
+std::string ReplacementName(const std::string& target);
+// MakeFile for a file that must never be seen without its header: it is
+// made under ReplacementName(name) and put in place (an existing file is
+// replaced only when no other program holds it). EngineOk as MakeFile.
+void MakeWholeFile(DataFile& file, const std::string& name,
+                   uint16_t record_size);
+// Makes what was written to the open replacement durable and renames it
+// over the target (in one step); the handle stays open, now under the
+// target's name (and lock). A failure is fatal.
+void PutInPlace(DataFile& file, const std::string& target);
 // Stores the record in the most recently freed slot, or appends it, and
 // returns its number.
 void AddRec(DataFile& file, int32_t& record_number, const void* record);
@@ -169,7 +200,9 @@ struct IndexFile {
 void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates);
 // Opens an existing index file with the key length and duplicates choice it
-// was made with, as OpenFile (Data.Unclean, the open mark, the lock).
+// was made with, as OpenFile (Data.Unclean, the open mark, the lock). A file
+// too short for its header (left by a MakeIndex cut short) opens as Unclean
+// with nothing loaded or written: release it or make it anew.
 // EngineOk false when the platform refused to open it; 1002
 // for a key length above MaxKeyLen, 1004 for a file of another page size.
 void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,

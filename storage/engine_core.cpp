@@ -29,6 +29,7 @@ std::string first_level_name;
 std::string nested_name;
 int nesting_level = 0;
 bool initialising = false;
+FatalErrorHandler fatal_handler = nullptr;
 
 const char* ErrorText(uint16_t code) {
   switch (code) {
@@ -255,7 +256,16 @@ void FailWith(const DataFile& file, uint16_t code, int32_t record_number) {
   std::abort();  // not reached: the check point ends the program
 }
 
+void SetFatalErrorHandler(FatalErrorHandler handler) {
+  fatal_handler = handler;
+}
+
 void FatalError(const std::string& file_name, int32_t record_number) {
+  if (fatal_handler != nullptr) {
+    fatal_handler(EngineFailure{EngineStatus, ErrorText(EngineStatus),
+                                file_name, record_number, InnermostName()});
+    std::abort();  // a handler ends the program
+  }
   platform::Beep(220, 200);
   std::string message = ErrorText(EngineStatus);
   if (!message.empty()) message = ": " + message;

@@ -85,6 +85,14 @@ void WriteHeader(DataFile& file);
 void WriteOpenMark(DataFile& file);
 // Makes what was written durable; a failed sync is fatal (101).
 void SyncFile(DataFile& file);
+// The four header fields as record 0 holds them.
+struct HeaderFields {
+  int32_t FreeHead = 0;
+  int32_t FreeCount = 0;
+  int32_t RootPage = 0;
+  uint16_t RecordSize = 0;
+};
+HeaderFields LoadHeaderFields(const uint8_t* record0);
 // Checks the loaded header's free list against the file length.
 void CheckHeaderFreeList(const DataFile& file);
 // Chooses the slot for a new record: the head of the free list, else the
@@ -128,6 +136,13 @@ bool AllocateEngineMemory();
 constexpr uint16_t IndexRecordSize(int key_length) {
   return static_cast<uint16_t>((key_length + 9) * ItemsPerPage + 5);
 }
+
+// What is wrong with a packed page of an index with key length k (a
+// damage code), or 0: more than 60 items, a key longer than k, child links
+// that mix leaf (0) and inner links or point below page 1.
+uint16_t PackedPageDamage(const uint8_t* packed, int key_length);
+// Expands a packed page (one PackedPageDamage passed) into page.
+void UnpackPage(const uint8_t* packed, int key_length, IndexPage& page);
 
 // The entry holding page n of the index (loaded if not cached), made most
 // recently used. The page's counts and links are checked on loading.

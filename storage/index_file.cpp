@@ -37,6 +37,19 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
     EngineStatus = 1002;
     CheckStatus(index.Data, 0);
   }
+  index.DuplicatesAllowed = duplicates != 0;
+  index.KeyLength = key_length;
+  // Too short for its header: a MakeIndex that was cut short after emptying
+  // the file. It is unclean, with nothing loaded; nothing is written.
+  uint64_t length = 0;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileLength(index.Data.Stream, length));
+  CheckStatus(index.Data, 0);
+  if (length < record_size) {
+    index.Data.RecordSize = record_size;
+    index.Data.Unclean = true;
+    return;
+  }
   ReadHeader(index.Data, record_size);
   if (index.Data.RecordSize != record_size) {
     EngineStatus = 1004;
@@ -44,8 +57,6 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   }
   CheckHeaderFreeList(index.Data);
   WriteOpenMark(index.Data);
-  index.DuplicatesAllowed = duplicates != 0;
-  index.KeyLength = key_length;
   index.Root = index.Data.RootPage;
   index.Depth = 0;
 }

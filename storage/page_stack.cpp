@@ -39,36 +39,6 @@ void PackPage(const IndexPage& page, int k) {
   }
 }
 
-// What is wrong with a packed page, or 0. A page holds at most 60 items,
-// keys no longer than the index's, and either only leaf links (0) or only
-// links to pages 1 and up.
-uint16_t PackedPageDamage(const uint8_t* in, int k) {
-  const int count = in[kItemCountAt];
-  if (count > ItemsPerPage) return damage::kItemCount;
-  const int32_t left = LoadI32(in + kLeftChildAt);
-  if (left < 0) return damage::kChildLink;
-  for (int i = 1; i <= count; ++i) {
-    const uint8_t* item = in + ItemAt(i, k);
-    if (item[kKeyLenIn] > k) return damage::kKeyLength;
-    const int32_t child = LoadI32(item + kChildPageIn);
-    if (left == 0 ? child != 0 : child < 1) return damage::kChildLink;
-  }
-  return 0;
-}
-
-void UnpackPage(const uint8_t* in, int k, IndexPage& page) {
-  page.ItemCount = in[kItemCountAt];
-  page.LeftChild = LoadI32(in + kLeftChildAt);
-  for (int i = 1; i <= page.ItemCount; ++i) {
-    const uint8_t* from = in + ItemAt(i, k);
-    PageItem& item = page.Items[i];
-    item.RecordRef = LoadI32(from + kRecordRefIn);
-    item.ChildPage = LoadI32(from + kChildPageIn);
-    item.KeyLen = from[kKeyLenIn];
-    std::memcpy(item.Key, from + kKeyIn, item.KeyLen);
-  }
-}
-
 void MarkRecent(int entry) {
   int position = 1;
   while (position < PageStackPages && RecencyList[position] != entry) {
@@ -107,6 +77,33 @@ int FindCached(const IndexFile& index, int32_t page_number) {
 }
 
 }  // namespace
+
+uint16_t PackedPageDamage(const uint8_t* in, int k) {
+  const int count = in[kItemCountAt];
+  if (count > ItemsPerPage) return damage::kItemCount;
+  const int32_t left = LoadI32(in + kLeftChildAt);
+  if (left < 0) return damage::kChildLink;
+  for (int i = 1; i <= count; ++i) {
+    const uint8_t* item = in + ItemAt(i, k);
+    if (item[kKeyLenIn] > k) return damage::kKeyLength;
+    const int32_t child = LoadI32(item + kChildPageIn);
+    if (left == 0 ? child != 0 : child < 1) return damage::kChildLink;
+  }
+  return 0;
+}
+
+void UnpackPage(const uint8_t* in, int k, IndexPage& page) {
+  page.ItemCount = in[kItemCountAt];
+  page.LeftChild = LoadI32(in + kLeftChildAt);
+  for (int i = 1; i <= page.ItemCount; ++i) {
+    const uint8_t* from = in + ItemAt(i, k);
+    PageItem& item = page.Items[i];
+    item.RecordRef = LoadI32(from + kRecordRefIn);
+    item.ChildPage = LoadI32(from + kChildPageIn);
+    item.KeyLen = from[kKeyLenIn];
+    std::memcpy(item.Key, from + kKeyIn, item.KeyLen);
+  }
+}
 
 int FetchPage(IndexFile& index, int32_t page_number) {
   if (page_number < 1) FailWith(index.Data, damage::kChildLink, page_number);

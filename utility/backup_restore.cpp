@@ -5,7 +5,9 @@
 #include "app/app_state.h"
 #include "config/settings.h"
 #include "customer/database_state.h"
+#include "platform/files.h"
 #include "platform/io_status.h"
+#include "platform/keyboard.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "utility/index_rebuild.h"
@@ -48,18 +50,6 @@ void PaintVerifyPanel(int32_t n) {
                 error);
 }
 
-// Closes the file if it is open and makes it anew (empty) under the name;
-// false when it cannot be created.
-bool MakeAnew(DataFile& file, bool& open, const std::string& name) {
-  if (open) {
-    CloseFile(file);
-    open = false;
-  }
-  MakeFile(file, name, CustRecLen);
-  open = EngineOk;
-  return open;
-}
-
 }  // namespace
 
 bool IsBackupTrailer(const CustomerRecord& record) {
@@ -67,7 +57,17 @@ bool IsBackupTrailer(const CustomerRecord& record) {
 }
 
 bool WriteBackup(const CopyProgress& progress) {
-  if (!MakeAnew(BackupFile, BackupOpen, BackupFileName)) return false;
+  // Until the new backup is complete the files are half made: a hangup
+  // ends the program without closing them.
+  const platform::HangupEndsAtOnce half_made;
+  if (BackupOpen) {
+    CloseFile(BackupFile);
+    BackupOpen = false;
+  }
+  // The old backup stays whole until the new one has taken its place.
+  MakeFile(BackupFile, ReplacementName(BackupFileName), CustRecLen);
+  if (!EngineOk) return false;
+  BackupOpen = true;
 
   int32_t copied = 0;
   const int32_t slots = RecSlots(CustomerFile);
@@ -85,6 +85,7 @@ bool WriteBackup(const CopyProgress& progress) {
   AddCustRec(BackupFile, trailer);
   if (progress) progress(trailer);
 
+  PutInPlace(BackupFile, BackupFileName);
   BackupSelected = true;
   CloseFile(BackupFile);
   BackupOpen = false;
@@ -92,16 +93,40 @@ bool WriteBackup(const CopyProgress& progress) {
 }
 
 bool RestoreFromBackup(const CopyProgress& progress) {
-  if (!MakeAnew(CustomerFile, DataBaseOpen, DataFileName)) return false;
-
+  const platform::HangupEndsAtOnce half_made;
+  // The data file stays whole (and held) until the restored one is complete
+  // and has taken its place.
+  DataFile restored;
+  MakeFile(restored, ReplacementName(DataFileName), CustRecLen);
+  if (!EngineOk) {
+    if (DataBaseOpen) CloseFile(CustomerFile);
+    DataBaseOpen = false;
+    return false;
+  }
   const int32_t slots = RecSlots(BackupFile);
   for (int32_t slot = 1; slot < slots; ++slot) {
     GetCustRec(BackupFile, slot);
     if (CustRec.Status == 0 && !IsBackupTrailer(CustRec)) {
-      AddCustRec(CustomerFile, CurRecNo);
+      AddCustRec(restored, CurRecNo);
     }
     if (progress) progress(CurRecNo);
   }
+  // The index files belong to the old data file: they go, unwritten, before
+  // the restored one takes its place, so that an end before the rebuild
+  // has them made anew at the next open instead of used.
+  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
+    ReleaseIndex(*index);
+  }
+  IndexesOpen = false;
+  for (const std::string* name :
+       {&CodeIndexName, &NameIndexName, &ZipIndexName}) {
+    platform::FileDelete(*name);
+  }
+  PutInPlace(restored, DataFileName);
+  // The old data file has no name any more: nothing of it is written.
+  if (DataBaseOpen) ReleaseFile(CustomerFile);
+  CustomerFile = restored;
+  DataBaseOpen = true;
   return true;
 }
 
@@ -142,6 +167,7 @@ void VerifyRestore() {
     return;
   }
   BackupOpen = true;
+  RepairCustomerFile(BackupFile);
   // The last record of a backup made by this program is its trailer.
   const int32_t n = LiveRecs(BackupFile);
   if (n > 0 && n < RecSlots(BackupFile)) {

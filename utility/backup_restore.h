@@ -27,21 +27,26 @@ bool IsBackupTrailer(const CustomerRecord& record);
 // Told the counter of the status line after every slot.
 using CopyProgress = std::function<void(int32_t counter)>;
 
-// The file work of a backup. Closes BackupFile if it is open and makes it
-// anew under BackupFileName; false (nothing copied, BackupOpen false) when
-// it cannot be created. Then copies every live record of CustomerFile, slot
+// The file work of a backup. Closes BackupFile if it is open and makes the
+// new backup under ReplacementName(BackupFileName) (storage/engine.h);
+// false (nothing copied, BackupOpen false) when it cannot be created. Then
+// copies every live record of CustomerFile, slot
 // by slot through CustRec with CurRecNo as the slot counter (progress gets
 // the number of records copied so far, 0 before the first), adds the
-// trailer stamped with DateTimeText (progress gets its number), sets
-// BackupSelected and closes the backup.
+// trailer stamped with DateTimeText (progress gets its number), puts the
+// new backup in the old one's place (so an end at any moment leaves the old
+// backup whole), sets BackupSelected and closes the backup.
 bool WriteBackup(const CopyProgress& progress);
 
-// The file work of a restore; BackupFile must be open. Closes CustomerFile
-// if it is open and makes it anew under DataFileName; false when it cannot
-// be created (DataBaseOpen false). Then copies every live record of the
-// backup that is not a trailer, in backup order, into slots 1 and up
-// (progress gets CurRecNo, which takes each new record number) and leaves
-// the data file open (DataBaseOpen true). The indexes are not touched.
+// The file work of a restore; BackupFile must be open. Makes the restored
+// data file under ReplacementName(DataFileName); false when it cannot be
+// created (CustomerFile closed, DataBaseOpen false). Then copies every live
+// record of the backup that is not a trailer, in backup order, into slots 1
+// and up (progress gets CurRecNo, which takes each new record number), puts
+// the restored file in the place of the data file (which stays whole until
+// then) and leaves it open as CustomerFile (DataBaseOpen true). The index
+// files of the old data file are given up unwritten and deleted before
+// (IndexesOpen false): the index rebuild makes them anew.
 bool RestoreFromBackup(const CopyProgress& progress);
 
 // The backup with its progress box, failure box and closing message.

@@ -6,6 +6,7 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "utility/work_box.h"
@@ -47,6 +48,10 @@ void ShowDuplicateDeleted(int32_t slot) {
 }  // namespace
 
 RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
+  // Until the last key is in, the index files are half made: a hangup
+  // (in the duplicate box, say) ends the program without closing them, and
+  // their open marks have them made anew at the next start.
+  const platform::HangupEndsAtOnce half_made;
   // A handle is closed before it is made again, also one left open by an
   // open that failed half-way.
   CloseIfOpen(CodeIndex);

@@ -209,6 +209,22 @@ TEST_F(ExportTest, FileThatCannotBeCreated) {
   Script(Keys(F10()), {{error_panel, {Esc()}}});
   ExportList();
   EXPECT_TRUE(AllStagesRan());
+
+  // A drive that is not ready, answered with abort: the same panel.
+  platform::InjectHostError(platform::FileOperation::kOpen, "LIST.NUF",
+                            platform::HostError::kNoMedium, 1);
+  Script(
+      Keys(Tab(), Text("C"), F10()),
+      {{[] { EXPECT_TRUE(RowHas(11, "Drive C: is not ready.")); }, {Char('A')}},
+       {[] {
+          EXPECT_TRUE(RowHas(10, "Error Creating File:"));
+          EXPECT_TRUE(RowHas(12, "C:\\LIST.NUF"));
+        },
+        {Esc()}}});
+  ExportList();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_EQ(LastIoResult, 152);
+  EXPECT_FALSE(HostFileExists("LIST.NUF"));
 }
 
 TEST_F(ExportTest, EarlyEndsKeepWhatWasWritten) {

@@ -2,6 +2,8 @@
 // and the fixed clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
@@ -141,6 +143,43 @@ TEST(ClockTest, HeadlessClockIsFixed) {
   testing::SetClock(DateTime{2001, 12, 31, 0, 30, 5, 0});
   EXPECT_EQ(Now().minute, 30);
   EXPECT_EQ(Now().year, 2001);
+}
+
+// Without a terminal a key read is a hangup: the registered handler ends
+// the program (it would close the files in order), except while a scope
+// says files are half made: then the process ends at once, exit code 0,
+// and the handler never runs.
+void ClosingHandler() { std::_Exit(7); }
+
+TEST(HangupTest, TheHandlerRunsUnlessFilesAreHalfMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetHangupHandler(ClosingHandler);
+        EndTerminal();
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        SetHangupHandler(ClosingHandler);
+        EndTerminal();
+        const HangupEndsAtOnce half_made;
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(0), "");
+  // The handler's own work is such a scope: a second hangup inside it (a
+  // fault box while Shutdown closes the files) does not close again.
+  EXPECT_EXIT(
+      {
+        SetHangupHandler([] {
+          ReadKey();
+          std::_Exit(7);
+        });
+        EndTerminal();
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -80,8 +80,25 @@ TEST_F(ProcessTest, WaitsForTheCommandInTheStartDirectory) {
   EXPECT_EQ(Output("pwd"), dir_.path() + "\n");
 }
 
-TEST_F(ProcessTest, AStoppedChildGoesOn) {
+TEST_F(ProcessTest, TheCommandReachesTheInterpreterInUtf8) {
+  // e acute, the box line and the full block of code page 437.
+  EXPECT_EQ(Output("printf %s caf\x82-\xCD\xDB"), "caf\u00e9-\u2550\u2588");
+}
+
+volatile std::sig_atomic_t continued = 0;
+
+TEST_F(ProcessTest, AStoppedChildGoesOnAlone) {
+  // This test is in the child's process group, as are the test runner's
+  // other tests: none of them gets the child's continue signal.
+  struct sigaction count {};
+  count.sa_handler = [](int) { continued = 1; };
+  sigemptyset(&count.sa_mask);
+  struct sigaction old_cont {};
+  sigaction(SIGCONT, &count, &old_cont);
+  continued = 0;
   EXPECT_EQ(Output("kill -STOP $$; echo after"), "after\n");
+  sigaction(SIGCONT, &old_cont, nullptr);
+  EXPECT_EQ(continued, 0);
 }
 
 TEST_F(ProcessTest, AnEmptyCommandRunsTheInterpreterAlone) {

@@ -153,6 +153,20 @@ TEST_F(ShellTest, ABackupThatCannotBeMadeKeepsTheSelection) {
   }
 }
 
+TEST_F(ShellTest, BackupDriveZKeepsNoBackup) {
+  // Even with a drive Z to put it on.
+  setenv("RUVBASE_DRIVE_Z", dir_.c_str(), 1);
+  BackupDrive = 'Z';
+  BackupFileName = "Z:\\BANKCUST.BAK";
+  BackupSelected = false;
+  Script({Esc()});
+  DosCommandShell();
+  unsetenv("RUVBASE_DRIVE_Z");
+  EXPECT_FALSE(BackupSelected);
+  EXPECT_FALSE(HostFileExists("BANKCUST.BAK"));
+  EXPECT_TRUE(DataBaseOpen);
+}
+
 TEST_F(ShellTest, TheCommandTextIsKeptAndCanBeEdited) {
   Script(Keys(Text("echo first > a.txt"), Enter()),
          {{nullptr, {AnyKey()}},

@@ -182,5 +182,75 @@ TEST_F(OpenMarkTest, AnIndexLeftOpenStaysUncleanWhenReleased) {
   CloseIndex(index);
 }
 
+TEST_F(OpenMarkTest, ReplacementNamesSitBesideTheirTargets) {
+  const struct {
+    const char* target;
+    const char* replacement;
+  } cases[] = {{"C:\\BK\\BANKCUST.BAK", "C:\\BK\\BANKCUST.BA$"},
+               {"C:\\BANKCUST.DAT", "C:\\BANKCUST.DA$"},
+               {"D:\\X.Y\\NAME", "D:\\X.Y\\NAME.$"},
+               {"NAME.", "NAME.$"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplacementName(c.target), c.replacement) << c.target;
+  }
+}
+
+// The replacement takes the target's place in one step and stays open
+// under its name; until then the target is as it was.
+TEST_F(OpenMarkTest, PutInPlaceReplacesTheTargetWhole) {
+  MakeFile(file_, "T.BAK", kSize);
+  Add(file_, 1);
+  CloseFile(file_);
+  const std::string old_bytes = HostBytes("T.BAK");
+
+  DataFile replacement;
+  MakeFile(replacement, ReplacementName("T.BAK"), kSize);
+  ASSERT_TRUE(EngineOk);
+  for (int i = 2; i <= 4; ++i) Add(replacement, i);
+  EXPECT_EQ(HostBytes("T.BAK"), old_bytes);
+  PutInPlace(replacement, "T.BAK");
+  EXPECT_EQ(replacement.Stream.name, "T.BAK");
+  EXPECT_FALSE(platform::FileExists("T.BA$"));
+  EXPECT_TRUE(FileInUse("T.BAK"));  // held through the same handle
+  Add(replacement, 5);
+  CloseFile(replacement);
+  OpenFile(file_, "T.BAK", kSize);
+  EXPECT_FALSE(file_.Unclean);
+  EXPECT_EQ(LiveRecs(file_), 4);
+  CloseFile(file_);
+}
+
+// MakeIndex empties the file before it writes the header: a kill between
+// leaves a file too short for one, which opens as unclean (to be made anew)
+// instead of ending in a read error.
+TEST_F(OpenMarkTest, AnIndexTooShortForItsHeaderOpensAsUnclean) {
+  for (const size_t length : {size_t{0}, size_t{100}}) {
+    WriteHostFile(HostPath("CUT.IXZ"), std::string(length, '\x01'));
+    IndexFile index;
+    OpenIndex(index, "CUT.IXZ", 10, 1);
+    ASSERT_TRUE(EngineOk) << length;
+    EXPECT_TRUE(index.Data.Unclean) << length;
+    ReleaseIndex(index);
+    EXPECT_EQ(HostBytes("CUT.IXZ").size(), length);  // nothing written
+  }
+}
+
+// A file made whole appears under its name only with its header, and a
+// file another handle holds is not replaced.
+TEST_F(OpenMarkTest, MakeWholeFileLeavesNoHeaderlessFile) {
+  MakeWholeFile(file_, "W.DAT", kSize);
+  ASSERT_TRUE(EngineOk);
+  EXPECT_EQ(HostBytes("W.DAT").size(), kSize);
+  EXPECT_FALSE(platform::FileExists("W.DA$"));
+  Add(file_, 1);
+  const std::string held = HostBytes("W.DAT");
+  DataFile second;
+  MakeWholeFile(second, "W.DAT", kSize);
+  EXPECT_FALSE(EngineOk);
+  EXPECT_EQ(LastOpenResult(), FileHeldElsewhere);
+  EXPECT_EQ(HostBytes("W.DAT"), held);
+  CloseFile(file_);
+}
+
 }  // namespace
 }  // namespace engine_test

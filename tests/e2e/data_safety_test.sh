@@ -4,7 +4,8 @@
 # the window while a menu waits closes every file in order (clean headers,
 # no repair needed at the next start); a data file that exists but cannot
 # be opened (here a socket, which the system refuses to open: drive C is
-# not ready, and A gives up) is never created over.
+# not ready, and A gives up) is never created over; a termination signal
+# while a panel waits closes everything in order as well.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 prog=$(e2e_program ruvbase)
@@ -99,6 +100,23 @@ e2e_type "x"
 e2e_wait_for "** Warning ** No Data Base Open"
 [ -S "$(e2e_file OTHER.DAT)" ] || e2e_fail "OTHER.DAT was replaced"
 [ ! -e "$(e2e_file OTHER.IXC)" ] || e2e_fail "index files were made"
-e2e_keys Escape
+
+# A termination signal while a panel waits for a key: an orderly close too.
+e2e_keys Home F6
+e2e_type "bankcust"
+e2e_keys F10
+e2e_wait_for "*** Data Base BANKCUST Successfully Opened ***"
+e2e_type "a"
+e2e_wait_for "ADD Records Entry Panel"
+e2e_type "SAFE-002"
+e2e_keys F10
+e2e_wait_for "Record Successfully Written"
+[ "$(mark_of BANKCUST.DAT)" = 4f50454e ] || e2e_fail "open data file unmarked"
+shell_pid=$(e2e_tmux list-panes -t t -F '#{pane_pid}')
+kill -TERM "$(pgrep -P "$shell_pid" | head -n 1)"
 e2e_wait_exit 0
+for f in BANKCUST.DAT BANKCUST.IXC BANKCUST.IXN BANKCUST.IXZ; do
+  [ "$(mark_of "$f")" = 00000000 ] || e2e_fail "$f not closed cleanly"
+done
+grep -q "SAFE-002" "$(e2e_file BANKCUST.DAT)" || e2e_fail "customer lost"
 e2e_pass

@@ -38,7 +38,7 @@ e2e_fail() {
 e2e_program() {
   local name=$1
   local f
-  for f in "$RUVBASE_BIN/app/$name" "$RUVBASE_BIN/viewer/$name" "$RUVBASE_BIN/$name"; do
+  for f in "$RUVBASE_BIN/app/$name" "$RUVBASE_BIN/viewer/$name" "$RUVBASE_BIN/tool/$name" "$RUVBASE_BIN/$name"; do
     if [ -x "$f" ]; then echo "$f"; return 0; fi
   done
   echo "no program $name under $RUVBASE_BIN" >&2
@@ -49,6 +49,14 @@ e2e_program() {
 # Extra environment: set E2E_ENV="VAR=value VAR2=value" before the call.
 # A small shell runs the program and notes its exit code for e2e_wait_exit
 # (tmux does not always collect the exit status of a pane's process).
+#
+# That shell leads the terminal's session. Were it to end while the program
+# runs, as on the hangup of a closed terminal, the system would send the
+# program's process group a hangup and a continue signal; a continue signal
+# that comes while a sanitizer build checks for leaks at exit (it stops the
+# program with SIGSTOP, which the continue signal discards) leaves the
+# program spinning for ever. So on a hangup the shell waits for the program
+# to end (the caught signal is the default one again in the program).
 e2e_start() {
   local prog
   prog=$(e2e_program "$1") || exit 1
@@ -56,10 +64,28 @@ e2e_start() {
   rm -f "$E2E_EXIT_FILE"
   local cmd
   cmd=$(printf '%q ' "$prog" "$@")
-  local script="$cmd; code=\$?; echo \$code > $(printf '%q' "$E2E_EXIT_FILE"); exit \$code"
-  e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" \
-    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$script")"
+  local script="trap : HUP; $cmd; code=\$?; echo \$code > $(printf '%q' "$E2E_EXIT_FILE"); exit \$code"
+  e2e_new_session "$script"
   e2e_tmux set-option -t t remain-on-exit on >/dev/null
+}
+
+# e2e_new_session SCRIPT: the session "t", its one pane running the shell
+# script. A kill (kill-server, or the last session killed) returns before
+# the server has gone, and a session asked for meanwhile reaches the ending
+# server and goes with it: then it is asked for again, until a new server
+# has started.
+e2e_new_session() {
+  local pane
+  pane="env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$1")"
+  local err
+  local end=$((SECONDS + E2E_TIMEOUT))
+  until err=$(e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" "$pane" 2>&1); do
+    case $err in
+      *"server exited unexpectedly"*) [ $SECONDS -lt $end ] || e2e_fail "no terminal: $err" ;;
+      *) e2e_fail "no terminal: $err" ;;
+    esac
+    sleep 0.05
+  done
   e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
   e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
 }
@@ -133,11 +159,9 @@ e2e_start_held() {
   shift
   local cmd
   cmd=$(printf '%q ' "$prog" "$@")
-  local script="$cmd; echo EXIT=\$?; exec sleep 100000"
-  e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" \
-    "env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$script")"
-  e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
-  e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
+  # As in e2e_start, a hangup waits for the program; then the pane ends.
+  local script="trap 'exit 129' HUP; $cmd; echo EXIT=\$?; exec sleep 100000"
+  e2e_new_session "$script"
 }
 
 # e2e_resize COLS ROWS: changes the size of the terminal.
@@ -157,6 +181,18 @@ e2e_wait_process_end() {
   done
   echo "FAIL [$E2E_NAME]: process $pid did not end" >&2
   exit 1
+}
+
+# e2e_create_base NAME: on the DATA BASE Entry Panel, types NAME over the
+# name field and creates that data base on drive C; returns at the MAIN menu.
+e2e_create_base() {
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_keys Home F6
+  e2e_type "$1"
+  e2e_keys F10
+  e2e_wait_for "Not Found ***"
+  e2e_keys Enter
+  e2e_wait_for "MAIN Selection Menu"
 }
 
 # e2e_add_customer CODE DATE LAST FIRST COMPANY STREET CITY ZIP BUS HOME COMMENTS ATTN

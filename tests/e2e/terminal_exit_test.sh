@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal is given back on every way out: std::exit from inside, a
-# fatal signal, a termination signal, a closed terminal; a child process gets the normal screen;
-# NO_COLOR gives a monochrome screen.
+# fatal signal, a termination signal; a hangup signal and a closed terminal
+# end the program; a child process gets the normal screen; NO_COLOR gives a
+# monochrome screen.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 demo_pid() { e2e_screen | sed -n 's/^PID \([0-9]*\).*/\1/p'; }
@@ -31,6 +32,13 @@ kill -PIPE "$(demo_pid)"
 kill -TERM "$(demo_pid)"
 e2e_wait_for "EXIT=0"
 e2e_expect_row 2 "║ KEY DEMO"
+e2e_tmux kill-server
+
+# A hangup signal ends it as well (the terminal counts as gone).
+e2e_start_held ruv_keydemo
+e2e_wait_for "KEY DEMO"
+kill -HUP "$(demo_pid)"
+e2e_wait_for "EXIT=0"
 e2e_tmux kill-server
 
 # A child process writes on the normal screen; after it the grid is back.

@@ -20,20 +20,19 @@ grep -qF $'\e[93m\e[44mYELLOW ON BLUE' <<<"$colors" || e2e_fail "yellow on blue:
 grep -qF $'\e[31m\e[42mRED ON GREEN' <<<"$colors" || e2e_fail "red on green: $colors"
 grep -qE $'\e\\[5m(\e\\[97m)?BLINKING' <<<"$colors" || e2e_fail "blink: $colors"
 
-# Too small: a one-line notice, and keys typed meanwhile do nothing.
+# Too small: a one-line notice, and keys typed meanwhile are held until the
+# screen fits again. The q held with them does not end the program unseen.
 e2e_resize 80 24
 e2e_wait_for "Please make this terminal at least 80 x 25 (now 80 x 24)"
-e2e_keys a
+e2e_keys a q
+sleep 0.5
+e2e_expect_row 1 "Please make this terminal at least 80 x 25"
 e2e_resize 100 30
-e2e_wait_for "KEY DEMO"
-e2e_keys b
-e2e_wait_for "LAST 62/30"
-e2e_row 9 | grep -qF "61/1E" && e2e_fail "a key typed while too small got through"
+e2e_wait_for "EXIT=0"
+e2e_screen | grep -qF "61/1E" || e2e_fail "the key typed while too small was lost"
 e2e_expect_row 1 "═╗"   # at the top left of the larger terminal
 
 # The end: the last screen stays, the shell goes on where the cursor was.
-e2e_keys q
-e2e_wait_for "EXIT=0"
 e2e_expect_row 1 "╔══════"
 e2e_expect_row 11 "GOODBYE"
 e2e_expect_row 12 "EXIT=0"

@@ -1,4 +1,0 @@
-#include "app/pending_operations.h"
-
-void FindRecord(char /*order*/) {}
-void BrowseList() {}

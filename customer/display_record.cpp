@@ -1,0 +1,169 @@
+#include "customer/display_record.h"
+
+#include "app/app_state.h"
+#include "config/settings.h"
+#include "customer/browse_list.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "customer/delete_record.h"
+#include "customer/record_entry.h"
+#include "output/labels.h"
+#include "platform/io_status.h"
+#include "platform/terminal.h"
+#include "screen/field_editor.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "storage/engine.h"
+
+namespace {
+
+namespace scan = platform::scan;
+constexpr uint8_t kEscChar = 27;
+
+IndexFile& ModeIndex(char mode) {
+  if (mode == 'C') return CodeIndex;
+  if (mode == 'Z') return ZipIndex;
+  return NameIndex;
+}
+
+void Paint(bool list) {
+  PaintRecordPanel("FIND");
+  PaintLabels = false;
+  if (list) {
+    ShowHeading(" LIST Display Panel ", 4, Attr(HeaderAttr));
+    ShowKeyLegend(
+        " \"F2\"-EDIT   \"F3\"-DELETE   \"F4\"-PRINT LABEL   \"Esc\"-LEAVE ",
+        21);
+    return;
+  }
+  ShowHeading(" FIND Display Panel ", 4, Attr(HeaderAttr));
+  WriteAt(" \"Home\"-FIRST   \"End\"-LAST   \"\x19\"-NEXT   \"\x18\"-PREVIOUS ",
+          15, 20, Attr(PromptAttr));
+  WriteAt(
+      " \"F2\"-EDIT   \"F3\"-DELETE   \"F4\"-PRINT LABEL   \"F9\"-RETURN   "
+      "\"Esc\"-LEAVE ",
+      6, 21, Attr(PromptAttr));
+}
+
+// Steps to the next (or previous) entry of the index and reads its record.
+// Past the end of the index the engine starts again at the far end, so the
+// panel wraps around; two failures in a row mean the index holds no key,
+// and the record shown stays.
+void Step(IndexFile& index, bool forward) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int32_t number = CurRecNo;
+    KeyString key;
+    if (forward) {
+      NextKey(index, number, key);
+    } else {
+      PrevKey(index, number, key);
+    }
+    if (EngineOk) {
+      CurRecNo = number;
+      GetCustRec(CustomerFile, CurRecNo);
+      return;
+    }
+  }
+}
+
+void ChangeRecord(bool list, std::string& line) {
+  if (list) {
+    RecordEntry("LIST");
+    if (FieldKey == kFieldKeyEsc) {
+      GetCustRec(CustomerFile, EditRecNo);
+    } else {
+      line = MakeListLine(CustRec);
+    }
+  } else {
+    RecordEntry("EDIT");
+    if (FieldKey == kFieldKeyEsc) GetCustRec(CustomerFile, CurRecNo);
+  }
+}
+
+void PrintLabel() {
+  PrintCustomerLabel();
+  if (!IoOk) {
+    PaintLabels = true;
+    ShowMessage("Label Print Aborted", true);
+  } else {
+    ShowMessage("Label Printed Successfully", false);
+  }
+}
+
+}  // namespace
+
+platform::Key ReadPanelKey(int32_t status_record) {
+  platform::DiscardKeys();
+  ShowStatusLine(status_record);
+  if (UpdateClock) {
+    while (!platform::KeyWaiting()) ShowClock();
+  }
+  platform::SetCursorPos(22, 12);
+  const platform::Key key = platform::ReadKey();
+  ClearMessage();
+  return key;
+}
+
+void PrintCustomerLabel() {
+  IoOk = true;
+  PrintSingleLabel();
+}
+
+void DisplayRecord(char mode, std::string& line) {
+  const bool list = mode == 'L';
+  IndexFile& index = ModeIndex(mode);
+  PaintLabels = true;
+  Paint(list);
+  for (;;) {
+    const platform::Key key = ReadPanelKey(CurRecNo);
+    if (key.ch == kEscChar) return;
+    if (key.ch != 0) {
+      ShowInvalidKey();
+      continue;
+    }
+    switch (key.scan) {
+      case scan::kF1:
+        break;
+      case scan::kF2:
+        ChangeRecord(list, line);
+        Paint(list);
+        break;
+      case scan::kF3:
+        PaintLabels = true;
+        if (VerifyDelete(mode, line) == DeleteAnswer::kLeave) return;
+        Paint(list);
+        break;
+      case scan::kF4:
+        PrintLabel();
+        Paint(list);
+        break;
+      case scan::kF9:
+        if (list) {
+          ShowInvalidKey();
+          break;
+        }
+        ReturnToMain = true;
+        return;
+      case scan::kHome:
+      case scan::kEnd:
+      case scan::kDown:
+      case scan::kPgDn:
+      case scan::kUp:
+      case scan::kPgUp:
+        if (list) {
+          ShowInvalidKey();
+          break;
+        }
+        if (key.scan == scan::kHome || key.scan == scan::kEnd) {
+          ResetKey(index);
+        }
+        Step(index, key.scan == scan::kHome || key.scan == scan::kDown ||
+                        key.scan == scan::kPgDn);
+        Paint(list);
+        break;
+      default:
+        ShowInvalidKey();
+        break;
+    }
+  }
+}

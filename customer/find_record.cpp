@@ -1,0 +1,173 @@
+#include "customer/find_record.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "customer/display_record.h"
+#include "screen/field_editor.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "storage/engine.h"
+
+namespace {
+
+struct FindField {
+  std::string CustomerRecord::*value;
+  const char* label;
+  int label_column;
+  int arrow_column;
+  int column;
+  int capacity;
+};
+
+struct FindPanel {
+  char order;
+  const char* heading;
+  IndexFile* index;
+  const char* not_found_next;
+  const char* not_found_prev;
+  int field_count;
+  FindField fields[2];
+};
+
+constexpr int kPanelRow = 10;
+
+const FindPanel kPanels[] = {
+    {'C',
+     " FIND by Customer Code Entry Panel ",
+     &CodeIndex,
+     "Customer Code Not Found..Next Displayed",
+     "Customer Code Not Found..Prev Displayed",
+     1,
+     {{&CustomerRecord::CustCode, "Customer Code ", 23, 37, 42, kCustCodeLen},
+      {}}},
+    {'Z',
+     " FIND by Zip Code Entry Panel ",
+     &ZipIndex,
+     "Zip Code Not Found..Next Displayed",
+     "Zip Code Not Found..Prev Displayed",
+     1,
+     {{&CustomerRecord::Zip, "Zip Code ", 27, 36, 41, kZipLen}, {}}},
+    {'N',
+     " FIND by Customer Name Entry Panel ",
+     &NameIndex,
+     "Customer Name Not Found..Next Displayed",
+     "Customer Name Not Found..Prev Displayed",
+     2,
+     {{&CustomerRecord::LastName, "Last Name  ", 6, 17, 22, kLastNameLen},
+      {&CustomerRecord::FirstName, "First Name  ", 46, 58, 63, kFirstNameLen}}},
+};
+
+const FindPanel& PanelOf(char order) {
+  for (const FindPanel& panel : kPanels) {
+    if (panel.order == order) return panel;
+  }
+  return kPanels[2];  // every other order finds by name
+}
+
+void PaintPanel(const FindPanel& panel) {
+  ClearRows(4, 21);
+  ShowKeyLegend("\"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE", 21);
+  ShowHeading(panel.heading, 4, Attr(HeaderAttr));
+  for (int i = 0; i < panel.field_count; ++i) {
+    const FindField& f = panel.fields[i];
+    WriteAt(f.label, f.label_column, kPanelRow, Attr(DisplayLowAttr));
+    WriteAt(PromptArrow, f.arrow_column, kPanelRow, Attr(ArrowAttr));
+    WriteAt(std::string(static_cast<size_t>(f.capacity), ' '), f.column,
+            kPanelRow, Attr(ModifyAttr));
+  }
+  CustRec.CustCode.clear();
+  CustRec.Zip.clear();
+  CustRec.LastName.clear();
+  CustRec.FirstName.clear();
+}
+
+KeyString SearchKeyOf(const FindPanel& panel) {
+  if (panel.order == 'C') return CustRec.CustCode;
+  if (panel.order == 'Z') return CustRec.Zip;
+  return MakeNameKey(CustRec);
+}
+
+// Reads the record at CurRecNo and shows it on the display panel, with the
+// message (if any) standing until the panel reads its first key.
+void Display(const FindPanel& panel, const char* message) {
+  GetCustRec(CustomerFile, CurRecNo);
+  if (message != nullptr) ShowMessage(message, true);
+  std::string unused_line;
+  DisplayRecord(panel.order, unused_line);
+}
+
+// Looks the typed value up: the exact key, else the next greater one, else
+// the greatest. False when there is nothing to show.
+bool SearchAndDisplay(const FindPanel& panel) {
+  IndexFile& index = *panel.index;
+  KeyString key = SearchKeyOf(panel);
+  FindKey(index, CurRecNo, key);
+  if (EngineOk) {
+    Display(panel, nullptr);
+    return true;
+  }
+  key = SearchKeyOf(panel);
+  SearchKey(index, CurRecNo, key);
+  if (EngineOk) {
+    Display(panel, panel.not_found_next);
+    return true;
+  }
+  if (LiveRecs(CustomerFile) > 0) {
+    int32_t number = CurRecNo;
+    PrevKey(index, number, key);
+    if (EngineOk) {
+      CurRecNo = number;
+      Display(panel, panel.not_found_prev);
+      return true;
+    }
+  }
+  ShowMessage("Current Data Base Has No Records", true);
+  return false;
+}
+
+}  // namespace
+
+void FindRecord(char order) {
+  const FindPanel& panel = PanelOf(order);
+  for (;;) {
+    PaintPanel(panel);
+    int field = 0;
+    bool displayed = false;
+    while (!displayed) {
+      const FindField& f = panel.fields[field];
+      FieldKey = ' ';
+      EditField(CustRec.*f.value, f.capacity, f.column, kPanelRow, FieldKey,
+                'U');
+      switch (FieldKey) {
+        case kFieldKeyEsc:
+          MenuKey = ' ';
+          return;
+        case kFieldKeyF9:
+          ReturnToMain = true;
+          return;
+        case kFieldKeyTab:
+        case kFieldKeyEnter:
+        case kFieldKeyShiftTab:
+          if (panel.field_count == 2) {
+            field = 1 - field;
+            continue;
+          }
+          break;
+        case kFieldKeyF10:
+          break;
+        default:
+          continue;
+      }
+      if (panel.order == 'C' && CustRec.CustCode.empty()) {
+        ShowMessage("A Blank Customer Code is Not Valid", true);
+        continue;
+      }
+      displayed = SearchAndDisplay(panel);
+    }
+    if (ReturnToMain) return;
+  }
+}

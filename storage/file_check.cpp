@@ -1,0 +1,318 @@
+#include "storage/file_check.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "storage/engine_internal.h"
+#include "storage/little_endian.h"
+
+namespace {
+
+std::string Num(int64_t n) { return std::to_string(n); }
+
+// A file opened read-only for the length of one scan.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& name) {
+    result_ = platform::FileOpen(file_, name, platform::OpenMode::kReadOnly);
+  }
+  ~ReadOnlyFile() {
+    if (platform::FileIsOpen(file_)) platform::FileClose(file_);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  int result() const { return result_; }
+  bool Length(uint64_t& length) {
+    return platform::FileLength(file_, length) == 0;
+  }
+  bool Read(uint16_t size, int32_t n, uint8_t* out) {
+    size_t transferred = 0;
+    return n >= 0 &&
+           platform::FileReadAt(file_, static_cast<uint64_t>(n) * size, out,
+                                size, transferred) == 0 &&
+           transferred == size;
+  }
+
+ private:
+  platform::File file_;
+  int result_ = 0;
+};
+
+// The header against the length, then the free list. Fills scan; the
+// list's slots are marked in on_list (index = record number).
+void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
+                           const char* what, DataFileScan& scan) {
+  uint64_t length = 0;
+  std::vector<uint8_t> record(record_size);
+  if (!file.Length(length) || !file.Read(record_size, 0, record.data())) {
+    scan.Faults.push_back("the header record cannot be read (the file holds " +
+                          Num(static_cast<int64_t>(length)) + " bytes)");
+    return;
+  }
+  const HeaderFields h = LoadHeaderFields(record.data());
+  if (h.RecordSize != record_size) {
+    scan.Faults.push_back("the header gives a record size of " +
+                          Num(h.RecordSize) + ", not " + Num(record_size) +
+                          " as " + what + " needs");
+    return;
+  }
+  if (length / record_size > 0x7FFFFFFF) {
+    scan.Faults.push_back("the file is too large for its record numbers");
+    return;
+  }
+  scan.Readable = true;
+  if (HeaderCarriesOpenMark(record.data(), record_size)) {
+    scan.Faults.push_back(
+        "was not closed cleanly (its header still carries the open mark): "
+        "its free list may be stale");
+  }
+  scan.Slots = static_cast<int32_t>(length / record_size);
+  scan.FreeHead = h.FreeHead;
+  scan.FreeCount = h.FreeCount;
+  if (length % record_size != 0) {
+    scan.Faults.push_back(
+        "the file length " + Num(static_cast<int64_t>(length)) +
+        " is not a whole number of " + Num(record_size) + "-byte records (" +
+        Num(length % record_size) + " bytes left over)");
+  }
+  const bool empty_list = h.FreeHead == -1;
+  if (empty_list && h.FreeCount != 0) {
+    scan.Faults.push_back("the header says the free list is empty but counts " +
+                          Num(h.FreeCount) + " free records");
+  }
+  if (h.FreeCount < 0 || h.FreeCount > scan.Slots - 1) {
+    scan.Faults.push_back("the header counts " + Num(h.FreeCount) +
+                          " free records in a file of " + Num(scan.Slots - 1));
+  }
+  std::vector<bool> seen(static_cast<size_t>(scan.Slots), false);
+  int32_t n = h.FreeHead;
+  int32_t from = 0;  // 0: the header
+  while (n != -1) {
+    const std::string source =
+        from == 0 ? std::string("the header") : "free record " + Num(from);
+    if (n < 1 || n >= scan.Slots) {
+      scan.Faults.push_back("the free list leads from " + source +
+                            " to record " + Num(n) +
+                            (n == 0 ? ", the header" : ", outside the file"));
+      break;
+    }
+    if (seen[static_cast<size_t>(n)]) {
+      scan.Faults.push_back("the free list reaches record " + Num(n) +
+                            " twice (from " + source + ")");
+      break;
+    }
+    seen[static_cast<size_t>(n)] = true;
+    scan.FreeList.push_back(n);
+    if (!file.Read(record_size, n, record.data())) break;
+    from = n;
+    n = LoadI32(record.data());
+  }
+  if (!empty_list && h.FreeCount >= 0 &&
+      static_cast<int64_t>(scan.FreeList.size()) != h.FreeCount &&
+      scan.Faults.empty()) {
+    scan.Faults.push_back("the free list holds " + Num(scan.FreeList.size()) +
+                          " records where the header counts " +
+                          Num(h.FreeCount));
+  }
+}
+
+// --- The tree walk --------------------------------------------------------
+
+struct TreeWalk {
+  ReadOnlyFile* file = nullptr;
+  IndexFile rules;  // only DuplicatesAllowed and KeyLength are used
+  uint16_t record_size = 0;
+  int32_t slots = 0;
+  std::vector<uint8_t> state;  // per page: 0 unseen, 1 free, 2 in the tree
+  int leaf_depth = 0;          // depth of the first leaf, 0 before it
+  IndexFileScan* scan = nullptr;
+};
+
+constexpr uint8_t kUnseen = 0, kFree = 1, kInTree = 2;
+
+struct Bound {
+  bool present = false;
+  PageItem item;
+};
+
+// The key of an item in plain text for a message.
+std::string KeyText(const PageItem& item) {
+  return "\"" + platform::Cp437ToUtf8(ItemKey(item)) + "\"";
+}
+
+void WalkPage(TreeWalk& w, int32_t page_number, int depth, bool is_root,
+              const Bound& low, const Bound& high) {
+  std::vector<std::string>& faults = w.scan->Faults;
+  const std::string page_name = "page " + Num(page_number);
+  if (page_number < 1 || page_number >= w.slots) {
+    faults.push_back("a link leads to page " + Num(page_number) +
+                     ", outside the file");
+    return;
+  }
+  uint8_t& state = w.state[static_cast<size_t>(page_number)];
+  if (state == kFree) {
+    faults.push_back(page_name + " is in the tree and on the free list");
+    return;
+  }
+  if (state == kInTree) {
+    faults.push_back(page_name + " is reached twice in the tree");
+    return;
+  }
+  state = kInTree;
+  if (depth > PositionSteps) {
+    faults.push_back("the tree is deeper than " + Num(PositionSteps) +
+                     " levels at " + page_name);
+    return;
+  }
+  std::vector<uint8_t> raw(w.record_size);
+  if (!w.file->Read(w.record_size, page_number, raw.data())) {
+    faults.push_back(page_name + " cannot be read");
+    return;
+  }
+  const int k = w.rules.KeyLength;
+  const uint16_t damage = PackedPageDamage(raw.data(), k);
+  if (damage == damage::kItemCount) {
+    faults.push_back(page_name + " holds " + Num(raw[0]) +
+                     " items, more than 60");
+    return;
+  }
+  if (damage == damage::kKeyLength) {
+    faults.push_back(page_name + " holds a key longer than " + Num(k));
+    return;
+  }
+  if (damage == damage::kChildLink) {
+    faults.push_back(page_name + " mixes leaf and inner links");
+    return;
+  }
+  IndexPage page;
+  UnpackPage(raw.data(), k, page);
+  const int count = page.ItemCount;
+  if (count == 0 || (!is_root && count < HalfPage)) {
+    faults.push_back(page_name + " holds " + Num(count) + " items; " +
+                     (is_root ? "the root needs 1 to 60"
+                              : "every page but the root needs 30 to 60"));
+    if (count == 0) return;
+  }
+  const bool leaf = page.LeftChild == 0;
+  if (leaf) {
+    if (w.leaf_depth == 0) w.leaf_depth = depth;
+    if (depth != w.leaf_depth) {
+      faults.push_back("leaf " + page_name + " is at depth " + Num(depth) +
+                       ", another leaf at " + Num(w.leaf_depth));
+    }
+  }
+  // Every item lies between its neighbours and the bounds from above.
+  for (int i = 1; i <= count; ++i) {
+    const PageItem& item = page.Items[i];
+    const KeyString key = ItemKey(item);
+    const PageItem* before =
+        i > 1 ? &page.Items[i - 1] : (low.present ? &low.item : nullptr);
+    if (before != nullptr &&
+        KeyOrder(w.rules, key, item.RecordRef, *before) <= 0) {
+      faults.push_back(page_name + ": key " + KeyText(item) +
+                       " is out of order after " + KeyText(*before));
+    }
+    if (i == count && high.present &&
+        KeyOrder(w.rules, key, item.RecordRef, high.item) >= 0) {
+      faults.push_back(page_name + ": key " + KeyText(item) +
+                       " is out of order before " + KeyText(high.item));
+    }
+  }
+  for (int i = 0; i <= count; ++i) {
+    if (!leaf) {
+      Bound child_low = low;
+      Bound child_high = high;
+      if (i > 0) child_low = Bound{true, page.Items[i]};
+      if (i < count) child_high = Bound{true, page.Items[i + 1]};
+      WalkPage(w, ChildOf(page, i), depth + 1, false, child_low, child_high);
+    }
+    if (i < count) {
+      const PageItem& item = page.Items[i + 1];
+      w.scan->Entries.push_back(ScannedEntry{ItemKey(item), item.RecordRef});
+    }
+  }
+}
+
+// Why a file could not be opened, in plain words.
+std::string OpenFault(int result) {
+  switch (result) {
+    case platform::dos::kFileNotFound:
+    case platform::dos::kPathNotFound:
+      return "does not exist";
+    case platform::dos::kAccessDenied:
+      return "cannot be opened (access denied)";
+    default:
+      return "cannot be opened (error " + Num(result) + ")";
+  }
+}
+
+}  // namespace
+
+DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
+  DataFileScan scan;
+  ReadOnlyFile file(name);
+  if (file.result() != 0) {
+    scan.Faults.push_back(OpenFault(file.result()));
+    return scan;
+  }
+  ScanHeaderAndFreeList(file, record_size, "a data file", scan);
+  return scan;
+}
+
+bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
+                  const std::function<void(int32_t record_number,
+                                           const uint8_t* record)>& visit) {
+  ReadOnlyFile file(name);
+  if (file.result() != 0) return false;
+  std::vector<uint8_t> record(record_size);
+  for (int32_t n = 1; n < slots; ++n) {
+    if (!file.Read(record_size, n, record.data())) return false;
+    visit(n, record.data());
+  }
+  return true;
+}
+
+IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
+                            bool duplicates_allowed) {
+  IndexFileScan scan;
+  ReadOnlyFile file(name);
+  if (file.result() != 0) {
+    scan.Faults.push_back(OpenFault(file.result()));
+    return scan;
+  }
+  const uint16_t record_size = IndexRecordSize(key_length);
+  DataFileScan pages;
+  ScanHeaderAndFreeList(file, record_size, "its key length", pages);
+  scan.Faults = pages.Faults;
+  if (!pages.Readable) return scan;
+  scan.Readable = true;
+  TreeWalk w;
+  w.file = &file;
+  w.rules.KeyLength = key_length;
+  w.rules.DuplicatesAllowed = duplicates_allowed;
+  w.record_size = record_size;
+  w.slots = pages.Slots;
+  w.state.assign(static_cast<size_t>(pages.Slots), kUnseen);
+  w.scan = &scan;
+  for (const int32_t free_page : pages.FreeList) {
+    w.state[static_cast<size_t>(free_page)] = kFree;
+  }
+  std::vector<uint8_t> header(record_size);
+  const int32_t root = file.Read(record_size, 0, header.data())
+                           ? LoadHeaderFields(header.data()).RootPage
+                           : 0;
+  if (root != 0) WalkPage(w, root, 1, true, Bound{}, Bound{});
+  int64_t lost = 0;
+  for (int32_t p = 1; p < pages.Slots; ++p) {
+    if (w.state[static_cast<size_t>(p)] == kUnseen) ++lost;
+  }
+  if (lost > 0) {
+    scan.Faults.push_back(Num(lost) + (lost == 1 ? " page is" : " pages are") +
+                          " neither in the tree nor on the free list");
+  }
+  return scan;
+}

@@ -1,0 +1,50 @@
+// Reading engine files for a check, apart from the engine: each file is
+// opened read-only, nothing is written or cached, and no content of a file
+// stops the program. Every fault found is said in plain words.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/engine.h"
+
+// A data file: whether it was closed cleanly, its header against its
+// length, and the free list.
+struct DataFileScan {
+  bool Readable = false;  // opened, and its header could be read
+  int32_t Slots = 0;      // whole records, the header included
+  int32_t FreeHead = 0;
+  int32_t FreeCount = 0;
+  // The free list in its order, as far as it could be followed.
+  std::vector<int32_t> FreeList;
+  std::vector<std::string> Faults;
+};
+
+// Scans the data file of that (DOS) name, made with record_size.
+DataFileScan ScanDataFile(const std::string& name, uint16_t record_size);
+
+// Hands records 1 to slots - 1 of the data file to visit, in order; false
+// when the file cannot be opened or a record cannot be read.
+bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
+                  const std::function<void(int32_t record_number,
+                                           const uint8_t* record)>& visit);
+
+struct ScannedEntry {
+  KeyString Key;
+  int32_t RecordRef = 0;
+};
+
+// An index file: its header, its free list of pages and the tree rules
+// (30 to 60 items a page but the root, 1 to 60 in the root, keys in order
+// within their page and their subtree, all leaves at one depth, each page
+// reached once and never from the free list, no page lost).
+struct IndexFileScan {
+  bool Readable = false;
+  std::vector<ScannedEntry> Entries;  // every readable entry, in key order
+  std::vector<std::string> Faults;
+};
+
+IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
+                            bool duplicates_allowed);

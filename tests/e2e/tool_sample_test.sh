@@ -1,0 +1,55 @@
+# The sample data base as scripts/run makes it: sample/customers.csv
+# imported by ruvbase-tool, then opened in ruvbase as the default data base
+# RUV-SAMP; while ruvbase runs, ruvbase-tool refuses the data base; the code
+# index the import made refuses a code of the sample.
+source "$RUVBASE_SRC/tests/e2e/lib.sh"
+
+"$(e2e_program ruvbase-tool)" import "$E2E_DIR/RUV-SAMP.DAT" \
+  "$RUVBASE_SRC/sample/customers.csv" > "$E2E_DIR/import.out"
+grep -qx "read 200, added 200, refused 0, cut 0" "$E2E_DIR/import.out" ||
+  e2e_fail "import: $(cat "$E2E_DIR/import.out")"
+
+e2e_start ruvbase
+e2e_wait_for "DATA BASE Entry Panel"
+e2e_wait_for "RUV-SAMP"
+e2e_keys F10
+e2e_wait_for "Data Base RUV-SAMP Successfully Opened"
+e2e_wait_for "MAIN Selection Menu"
+
+# While ruvbase holds the data base, ruvbase-tool refuses it, changing
+# nothing.
+sum_before=$(cat "$E2E_DIR"/RUV-SAMP.* | md5sum)
+for command in import check rebuild; do
+  set +e
+  if [ $command = import ]; then
+    "$(e2e_program ruvbase-tool)" import "$E2E_DIR/RUV-SAMP.DAT" \
+      "$RUVBASE_SRC/sample/customers.csv" > "$E2E_DIR/held.out" 2>&1
+  else
+    "$(e2e_program ruvbase-tool)" $command "$E2E_DIR/RUV-SAMP.DAT" \
+      > "$E2E_DIR/held.out" 2>&1
+  fi
+  status=$?
+  set -e
+  [ $status -eq 2 ] || e2e_fail "$command on a held data base: exit $status"
+  grep -qF "RUV-SAMP.DAT: in use by another program (a running ruvbase); nothing changed" \
+    "$E2E_DIR/held.out" || e2e_fail "$command: $(cat "$E2E_DIR/held.out")"
+done
+[ "$(cat "$E2E_DIR"/RUV-SAMP.* | md5sum)" = "$sum_before" ] ||
+  e2e_fail "the held data base changed"
+
+# ADD a customer with the first code of the sample: the code index has it.
+code=$(sed -n 2p "$RUVBASE_SRC/sample/customers.csv" | cut -d, -f1)
+e2e_keys a
+e2e_wait_for "ADD Records Entry Panel"
+e2e_type "$code"
+e2e_keys F10
+e2e_wait_for "Duplicate Customer Code .. Please Respecify"
+e2e_keys Escape
+e2e_wait_for "MAIN Selection Menu"
+e2e_keys Escape
+e2e_wait_exit 0
+"$(e2e_program ruvbase-tool)" check "$E2E_DIR/RUV-SAMP.DAT" > "$E2E_DIR/check.out" ||
+  e2e_fail "check: $(cat "$E2E_DIR/check.out")"
+grep -qx "RUV-SAMP: sound, 200 customers" "$E2E_DIR/check.out" ||
+  e2e_fail "check: $(cat "$E2E_DIR/check.out")"
+e2e_pass

@@ -1,0 +1,20 @@
+// The check of a data base: its four files read without changing them,
+// and every fault said in plain words.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "tool/data_base.h"
+
+struct CheckSummary {
+  int64_t faults = 0;
+  int64_t customers = 0;  // live records in the data file
+};
+
+// Checks the data base: each file's header against its length, the data
+// file's free list (every deleted slot on it once, no live slot on it),
+// each index's tree rules, every live customer indexed exactly once under
+// each of its three keys, no key pointing at a deleted slot or outside the
+// file. Writes one line per fault, then a closing line, to out.
+CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out);

@@ -1,0 +1,94 @@
+#include "tool/csv.h"
+
+CsvReader MakeCsvReader(std::string_view text) {
+  CsvReader reader;
+  reader.text = text;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") reader.position = 3;
+  return reader;
+}
+
+namespace {
+
+// At the end of a row: CR LF, LF, or the end of the text. Moves past it.
+bool AtRowEnd(CsvReader& reader) {
+  const std::string_view t = reader.text;
+  size_t& p = reader.position;
+  if (p >= t.size()) return true;
+  if (t[p] == '\n') {
+    ++p;
+    return true;
+  }
+  if (t[p] == '\r' && p + 1 < t.size() && t[p + 1] == '\n') {
+    p += 2;
+    return true;
+  }
+  if (t[p] == '\r' && p + 1 == t.size()) {
+    ++p;
+    return true;
+  }
+  return false;
+}
+
+// Reads a quoted field; the position is at its opening quote.
+bool ReadQuoted(CsvReader& reader, std::string& field) {
+  const std::string_view t = reader.text;
+  size_t& p = reader.position;
+  ++p;
+  for (;;) {
+    const size_t quote = t.find('"', p);
+    if (quote == std::string_view::npos) return false;
+    field.append(t.substr(p, quote - p));
+    p = quote + 1;
+    if (p < t.size() && t[p] == '"') {
+      field.push_back('"');
+      ++p;
+      continue;
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
+  fields.clear();
+  const std::string_view t = reader.text;
+  size_t& p = reader.position;
+  if (p >= t.size()) return CsvResult::kEnd;
+  ++reader.row;
+  for (;;) {
+    std::string field;
+    if (p < t.size() && t[p] == '"') {
+      if (!ReadQuoted(reader, field)) return CsvResult::kBadQuote;
+      fields.push_back(std::move(field));
+      if (AtRowEnd(reader)) return CsvResult::kRow;
+      if (t[p] != ',') return CsvResult::kBadQuote;
+      ++p;
+      continue;
+    }
+    const size_t start = p;
+    while (p < t.size() && t[p] != ',' && t[p] != '\n' &&
+           !(t[p] == '\r' && (p + 1 == t.size() || t[p + 1] == '\n'))) {
+      ++p;
+    }
+    fields.emplace_back(t.substr(start, p - start));
+    if (AtRowEnd(reader)) return CsvResult::kRow;
+    ++p;  // the comma
+  }
+}
+
+void AppendCsvField(std::string& line, std::string_view field) {
+  const bool quote =
+      field.find_first_of(",\"\r\n") != std::string_view::npos ||
+      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  if (!quote) {
+    line.append(field);
+    return;
+  }
+  line.push_back('"');
+  for (const char c : field) {
+    if (c == '"') line.push_back('"');
+    line.push_back(c);
+  }
+  line.push_back('"');
+}

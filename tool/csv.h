@@ -1,0 +1,34 @@
+// Comma-separated values as RFC 4180 lays them out: fields separated by
+// commas, rows by CR LF (a lone LF is taken too), a field in double quotes
+// may hold commas, line breaks and doubled quotes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads rows from a text held in memory. A UTF-8 byte order mark at the
+// start is skipped.
+struct CsvReader {
+  std::string_view text;
+  size_t position = 0;
+  int64_t row = 0;  // number of the row read last, 1-based
+};
+
+CsvReader MakeCsvReader(std::string_view text);
+
+enum class CsvResult {
+  kRow,       // fields hold the next row
+  kEnd,       // no row left
+  kBadQuote,  // a quoted field without its closing quote, or text after it
+};
+
+// Reads the next row into fields. An empty line is a row of one empty
+// field.
+CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields);
+
+// Appends the field, in double quotes when it holds a comma, a quote, a
+// line break or a blank at either end (doubled quotes inside).
+void AppendCsvField(std::string& line, std::string_view field);

@@ -1,0 +1,163 @@
+#include "tool/data_base.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "customer/path_check.h"
+#include "platform/files.h"
+#include "screen/screen.h"
+#include "storage/engine.h"
+
+namespace {
+
+constexpr size_t kNameLen = 8;
+
+bool upper_extensions = true;
+
+void ReportFatal(const EngineFailure& failure) {
+  std::string line =
+      "ruvbase-tool: engine error " + std::to_string(failure.Code);
+  if (!failure.Text.empty()) line += " (" + failure.Text + ")";
+  if (!failure.FileName.empty()) {
+    line += " on " + failure.FileName + ", record " +
+            std::to_string(failure.RecordNumber);
+  }
+  if (!failure.Operation.empty()) line += ", in " + failure.Operation;
+  line += "; 'ruvbase-tool check' tells what is wrong with the data base";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::exit(2);
+}
+
+}  // namespace
+
+bool ParseDataBasePath(const std::string& path, DataBasePath& db,
+                       std::string& error) {
+  const std::filesystem::path p(path);
+  const std::string file = p.filename().string();
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || UpperCase(file.substr(dot)) != ".DAT") {
+    error = path + ": not the path of a .DAT file";
+    return false;
+  }
+  db.base = file.substr(0, dot);
+  upper_extensions = file.substr(dot) != ".dat";
+  if (db.base.empty() || db.base.size() > kNameLen) {
+    error = path + ": the data base name must have 1 to 8 characters";
+    return false;
+  }
+  int bad = FindBadPathChar(db.base, 'N');
+  if (bad == 0 && db.base.back() == ' ') {
+    bad = static_cast<int>(db.base.find_last_not_of(' ')) + 2;
+  }
+  if (bad != 0) {
+    error = path + ": character " + std::to_string(bad) +
+            " may not stand in a data base name";
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::absolute(
+      p.has_parent_path() ? p.parent_path() : std::filesystem::path("."), ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    error = path + ": no such directory";
+    return false;
+  }
+  db.directory = dir.lexically_normal().string();
+  return true;
+}
+
+void StartToolEngine() {
+  SetFatalErrorHandler(ReportFatal);
+  InitEngine();
+}
+
+std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
+  std::string ext = extension;
+  if (!upper_extensions) {
+    for (char& c : ext) c = static_cast<char>(std::tolower(c));
+  }
+  return "C:\\" + db.base + ext;
+}
+
+std::string DataFileHostPath(const DataBasePath& db) {
+  return (std::filesystem::path(db.directory) /
+          (db.base + (upper_extensions ? ".DAT" : ".dat")))
+      .string();
+}
+
+void NameDataBaseFiles(const DataBasePath& db) {
+  platform::SetStartDirectory(db.directory);
+  DataFileName = DataBaseFileName(db, ".DAT");
+  CodeIndexName = DataBaseFileName(db, ".IXC");
+  NameIndexName = DataBaseFileName(db, ".IXN");
+  ZipIndexName = DataBaseFileName(db, ".IXZ");
+}
+
+OpenOutcome OpenToolDataFile(const DataBasePath& db) {
+  NameDataBaseFiles(db);
+  if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
+  if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
+  OpenFile(CustomerFile, DataFileName, CustRecLen);
+  if (!EngineOk) {
+    return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
+                                                 : OpenOutcome::kNoDataFile;
+  }
+  DataBaseOpen = true;
+  RepairCustomerFile(CustomerFile);
+  return OpenOutcome::kOpened;
+}
+
+OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
+  NameDataBaseFiles(db);
+  if (create && !FileInUse(DataFileName) &&
+      !platform::FileExists(DataFileName)) {
+    if (!CreateDataBaseFiles()) {
+      return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
+                                                   : OpenOutcome::kCreateFailed;
+    }
+    DataBaseOpen = true;
+    IndexesOpen = true;
+    OpenDataBaseName = db.base;
+    return OpenOutcome::kCreated;
+  }
+  const OpenOutcome data = OpenToolDataFile(db);
+  if (data != OpenOutcome::kOpened) return data;
+  if (!OpenIndexFiles()) return OpenOutcome::kNoIndexFile;
+  IndexesOpen = true;
+  OpenDataBaseName = db.base;
+  return OpenOutcome::kOpened;
+}
+
+void CloseToolDataBase() {
+  CloseDataBase();
+  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
+    if (platform::FileIsOpen(index->Data.Stream)) CloseIndex(*index);
+  }
+}
+
+std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
+  const std::string path = DataFileHostPath(db);
+  switch (outcome) {
+    case OpenOutcome::kInUse:
+      return path +
+             ": in use by another program (a running ruvbase); nothing "
+             "changed";
+    case OpenOutcome::kNoDataFile:
+      return path + ": cannot open the data file";
+    case OpenOutcome::kNoIndexFile:
+      return path +
+             ": an index file (.IXC, .IXN, .IXZ) is missing, cannot be "
+             "opened or was not closed cleanly; 'ruvbase-tool rebuild' makes "
+             "them anew";
+    case OpenOutcome::kCreateFailed:
+      return path + ": cannot create the data base";
+    case OpenOutcome::kOpened:
+    case OpenOutcome::kCreated:
+      break;
+  }
+  return "";
+}

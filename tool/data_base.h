@@ -1,0 +1,60 @@
+// The data base a command works on, named by the host path of its .DAT
+// file; the .IXC, .IXN and .IXZ files stand beside it. Its directory
+// becomes drive C, so that the engine reaches the files by their DOS
+// names (C:\NAME.DAT) and resolves them as ruvbase does.
+#pragma once
+
+#include <string>
+
+struct DataBasePath {
+  std::string directory;  // the host directory, absolute
+  std::string base;       // the base name as given
+};
+
+// Takes the path apart. The base name must pass the name check of the data
+// base selection (at most 8 characters, no character that may not stand in
+// a file name) and the extension must be .DAT in either case. On failure
+// error holds a one-line reason.
+bool ParseDataBasePath(const std::string& path, DataBasePath& db,
+                       std::string& error);
+
+// The engine ready for a command-line program: its start-up, and fatal
+// failures reported on standard error with exit status 2.
+void StartToolEngine();
+
+enum class OpenOutcome {
+  kOpened,
+  kCreated,
+  kInUse,         // another program (a running ruvbase) holds the data base
+  kNoDataFile,    // the .DAT file does not exist (or cannot be opened)
+  kNoIndexFile,   // the .DAT file opened, an index file did not (or it was
+                  // not closed cleanly)
+  kCreateFailed,  // a new data file could not be made
+};
+
+// Makes the data base's directory drive C and sets the four file names of
+// the open-data-base state (DataFileName ...), opening nothing.
+void NameDataBaseFiles(const DataBasePath& db);
+
+// Opens the data base as the open-data-base state (customer/
+// database_state.h); with create, makes it when its data file is missing.
+// Refuses a data base another program holds before touching any file, and
+// holds its lock (the engine's) while it is open. A data file that was not
+// closed cleanly has its free list made anew from its slots, as the data
+// base selection does.
+// Opens the data file alone (the indexes are about to be made anew), with
+// the same refusal and repair.
+OpenOutcome OpenToolDataFile(const DataBasePath& db);
+OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
+
+// Closes what is open, index handles left open by a failed open too.
+void CloseToolDataBase();
+
+// A one-line message for an outcome that is not kOpened or kCreated.
+std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db);
+
+// The DOS name of one of the data base's files ("C:\NAME.IXC").
+std::string DataBaseFileName(const DataBasePath& db, const char* extension);
+
+// The host path of the .DAT file, for messages.
+std::string DataFileHostPath(const DataBasePath& db);

@@ -1,0 +1,50 @@
+#include "tool/rebuild.h"
+
+#include <map>
+#include <string>
+
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "platform/cp437.h"
+#include "tool/progress.h"
+#include "utility/index_rebuild.h"
+
+namespace {
+
+std::string Quoted(const KeyString& key) {
+  return "\"" + platform::Cp437ToUtf8(key) + "\"";
+}
+
+}  // namespace
+
+RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
+  RebuildReport report;
+  const int32_t slots = RecSlots(CustomerFile);
+  std::map<KeyString, int32_t> first_slot;  // code key -> lowest live slot
+  StartProgress("scan", slots);
+  for (int32_t slot = 1; slot < slots; ++slot) {
+    GetCustRec(CustomerFile, slot);
+    ShowProgress(slot);
+    if (CustRec.Status != 0) continue;
+    const KeyString code = MakeCodeKey(CustRec);
+    const auto [it, added] = first_slot.emplace(code, slot);
+    if (added) continue;
+    ++report.duplicates;
+    out << "record " << slot << ": code " << Quoted(code)
+        << " is the code of record " << it->second << " too\n";
+  }
+  EndProgress();
+  if (report.duplicates > 0 && !delete_duplicates) return report;
+
+  RebuildHooks hooks;
+  hooks.slot_read = [](int32_t slot) { ShowProgress(slot); };
+  hooks.duplicate_deleted = [&out](int32_t slot) {
+    out << "record " << slot << " deleted\n";
+  };
+  StartProgress("rebuild", slots);
+  const RebuildCounts counts = RebuildIndexFiles(hooks);
+  EndProgress();
+  report.rebuilt = true;
+  report.keyed = counts.keyed;
+  return report;
+}

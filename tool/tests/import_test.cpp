@@ -1,0 +1,208 @@
+#include <string>
+#include <vector>
+
+#include "tool/csv.h"
+#include "tool/tests/tool_fixture.h"
+
+namespace tool_test {
+namespace {
+
+TEST_F(ToolTest, ImportsTheFixtureWithItsCountsAndMessages) {
+  ImportCounts counts;
+  bool whole = false;
+  const std::string messages =
+      Import(Fixture("import_cases.csv"), counts, whole);
+  EXPECT_TRUE(whole) << error_;
+  EXPECT_EQ(messages,
+            "row 4: refused: CustCode A100 is already in the data base "
+            "(record 1)\n"
+            "row 5: CustCode cut to 15 characters\n"
+            "row 5: LastName cut to 15 characters\n"
+            "row 6: refused: CustCode LONGCODE1234567 is already in the data "
+            "base (record 3)\n"
+            "row 7: refused: Attn Y needs a Company and a LastName or "
+            "FirstName\n"
+            "row 8: refused: LastName holds the control character U+000D (a "
+            "line break) at character 4\n"
+            "row 10: refused: LastName holds \"中\" (U+4E2D) at character 1, "
+            "which code page 437 lacks\n"
+            "row 11: refused: CustCode is missing\n"
+            "row 13: refused: CustCode }}}}}}}}}}}}}}} is kept for the "
+            "backup's information record\n"
+            "row 14: refused: LastName holds the control character U+0009 (a "
+            "tab) at character 4\n"
+            "row 15: refused: it has 2 fields where the header names 10\n"
+            "row 16: refused: Attn must be Y or N\n");
+  EXPECT_EQ(counts.read, 16);
+  EXPECT_EQ(counts.added, 6);
+  EXPECT_EQ(counts.refused, 10);
+  EXPECT_EQ(counts.cut, 2);
+}
+
+TEST_F(ToolTest, ExportGivesBackWhatWasImported) {
+  ImportCounts counts;
+  bool whole = false;
+  Import(Fixture("import_cases.csv"), counts, whole);
+  const std::string header = kExportHeader;
+  EXPECT_EQ(Export(ExportOrder::kCode),
+            header +
+                "\"  A106\",,Lead,,,,,,,,,N\r\n"
+                "A100,01/02/1990,Smith,John,\"Acme, Inc.\",12 Elm St,"
+                "\"Springfield, IL\",62701,555-0100,,,N\r\n"
+                "A101,,\"O\"\"Brien\",Pat,\"The \"\"Best\"\" Shop\",,,,,,,Y\r\n"
+                "A104,,Café,Zoë,,,,,,,,N\r\n"
+                "A110,,Last,,,,,,,,,N\r\n"
+                "LONGCODE1234567,,Wrightson-Fairw,Ann,,,,,,,,N\r\n");
+  // Name order: blanks-padded last names, then first names.
+  const std::string by_name = Export(ExportOrder::kName);
+  std::vector<std::string> codes;
+  CsvReader reader = MakeCsvReader(by_name);
+  std::vector<std::string> fields;
+  while (ReadCsvRow(reader, fields) == CsvResult::kRow) {
+    codes.push_back(fields[0]);
+  }
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"CustCode", "A104", "A110", "  A106",
+                                      "A101", "A100", "LONGCODE1234567"}));
+  // Importing the export into a new data base gives the same export.
+  Import(by_name, counts, whole, "AGAIN");
+  EXPECT_EQ(Export(ExportOrder::kCode, "AGAIN"), Export(ExportOrder::kCode));
+}
+
+TEST_F(ToolTest, ImportAddsToAnExistingDataBase) {
+  ImportCounts first;
+  bool whole = false;
+  Import("CustCode,LastName\r\nB1,One\r\n", first, whole);
+  ImportCounts second;
+  const std::string messages =
+      Import("LastName,CustCode\nTwo,B2\nAgain,b1\n", second, whole);
+  EXPECT_EQ(messages,
+            "row 3: refused: CustCode B1 is already in the data base "
+            "(record 1)\n");
+  EXPECT_EQ(second.added, 1);
+  EXPECT_EQ(Export(ExportOrder::kCode),
+            std::string(kExportHeader) +
+                "B1,,One,,,,,,,,,N\r\nB2,,Two,,,,,,,,,N\r\n");
+}
+
+TEST_F(ToolTest, ImportRefusesAHeaderItCannotUse) {
+  struct Case {
+    const char* csv;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "the file is empty (a header row is needed)"},
+      {"CustCode,Phone\r\n",
+       "the header names an unknown column \"Phone\" (the columns are "
+       "CustCode, Date, LastName, FirstName, Company, Street, CityState, "
+       "Zip, BusPhone, HomePhone, Comments, Attn)"},
+      {"CustCode,custcode\r\n", "the header names the column custcode twice"},
+      {"CustCode\r\nA1\r\n\"A2\r\n",
+       "row 3: a quoted field is not closed, "
+       "or text follows its quote"},
+      {"CustCode\r\n\"A1\"x\r\n",
+       "row 2: a quoted field is not closed, "
+       "or text follows its quote"},
+  };
+  for (const Case& c : cases) {
+    ImportCounts counts;
+    bool whole = true;
+    error_.clear();
+    Import(c.csv, counts, whole, "HEADER");
+    EXPECT_FALSE(whole) << c.csv;
+    EXPECT_EQ(error_, c.error) << c.csv;
+  }
+}
+
+TEST(Csv, ReadsQuotedFieldsAndLineEnds) {
+  CsvReader reader = MakeCsvReader(
+      "\xEF\xBB\xBF"
+      "a,\"b,\"\"c\"\"\",\r\n\"x\ny\",z\nlast");
+  std::vector<std::string> fields;
+  ASSERT_EQ(ReadCsvRow(reader, fields), CsvResult::kRow);
+  EXPECT_EQ(fields, (std::vector<std::string>{"a", "b,\"c\"", ""}));
+  ASSERT_EQ(ReadCsvRow(reader, fields), CsvResult::kRow);
+  EXPECT_EQ(fields, (std::vector<std::string>{"x\ny", "z"}));
+  ASSERT_EQ(ReadCsvRow(reader, fields), CsvResult::kRow);
+  EXPECT_EQ(fields, (std::vector<std::string>{"last"}));
+  EXPECT_EQ(reader.row, 3);
+  EXPECT_EQ(ReadCsvRow(reader, fields), CsvResult::kEnd);
+}
+
+TEST(Csv, QuotesOnlyWhatNeedsIt) {
+  std::string line;
+  for (const char* f :
+       {"plain", "a,b", "say \"hi\"", " lead", "trail ", "two\r\nlines", ""}) {
+    if (!line.empty()) line += '|';
+    AppendCsvField(line, f);
+  }
+  EXPECT_EQ(line,
+            "plain|\"a,b\"|\"say \"\"hi\"\"\"|\" lead\"|\"trail \"|"
+            "\"two\r\nlines\"|");
+}
+
+TEST(DataBasePathCheck, RefusesNamesRuvbaseCannotOpen) {
+  platform::testing::TempDir dir;
+  struct Case {
+    std::string name;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"RUV-SAMP.DAT", nullptr},
+      {"lower.dat", nullptr},
+      {"NINECHARS.DAT", "the data base name must have 1 to 8 characters"},
+      {"A+B.DAT", "character 2 may not stand in a data base name"},
+      {"A B.DAT", "character 2 may not stand in a data base name"},
+      {"AB .DAT", "character 3 may not stand in a data base name"},
+      {"A.B.DAT", "character 2 may not stand in a data base name"},
+      {".DAT", "the data base name must have 1 to 8 characters"},
+      {"CUST.TXT", "not the path of a .DAT file"},
+  };
+  for (const Case& c : cases) {
+    DataBasePath db;
+    std::string error;
+    const std::string path = dir / c.name;
+    const bool ok = ParseDataBasePath(path, db, error);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(ok) << c.name << ": " << error;
+      EXPECT_EQ(db.directory, dir.path());
+    } else {
+      EXPECT_FALSE(ok) << c.name;
+      EXPECT_EQ(error, path + ": " + c.error);
+    }
+  }
+  DataBasePath db;
+  std::string error;
+  EXPECT_FALSE(ParseDataBasePath(dir / "missing/A.DAT", db, error));
+  EXPECT_EQ(error, dir / "missing/A.DAT" + ": no such directory");
+}
+
+}  // namespace
+}  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
+  ImportCounts counts;
+  bool whole = false;
+  const std::string messages = Import(
+      "CustCode,LastName\r\n"
+      "C1,Ab\xFF\r\n"              // no UTF-8 lead byte
+      "C2,\xC3\r\n"                // cut short
+      "C3,\xC0\xAF\r\n"            // overlong
+      "C4,\xED\xA0\x80\r\n"        // a surrogate
+      "C5,\xC3\xA9t\xC3\xA9\r\n",  // été
+      counts, whole);
+  EXPECT_EQ(messages,
+            "row 2: refused: LastName is not UTF-8 at character 3\n"
+            "row 3: refused: LastName is not UTF-8 at character 1\n"
+            "row 4: refused: LastName is not UTF-8 at character 1\n"
+            "row 5: refused: LastName is not UTF-8 at character 1\n");
+  EXPECT_EQ(counts.added, 1);
+  EXPECT_EQ(Export(ExportOrder::kCode),
+            std::string(kExportHeader) + "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");
+}
+
+}  // namespace
+}  // namespace tool_test

@@ -1,0 +1,71 @@
+// Shared set-up of the companion's tests: a fresh directory holding the
+// data base, the engine started, and helpers that run a command's core the
+// way main does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "customer/database_state.h"
+#include "platform/tests/temp_dir.h"
+#include "tool/data_base.h"
+#include "tool/export.h"
+#include "tool/import.h"
+
+namespace tool_test {
+
+// The header row of an export.
+constexpr char kExportHeader[] =
+    "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
+    "BusPhone,HomePhone,Comments,Attn\r\n";
+
+inline std::string Fixture(const std::string& name) {
+  return platform::testing::ReadHostFile(std::string(RUVBASE_TOOL_FIXTURES) +
+                                         "/" + name);
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartToolEngine(); }
+
+  std::string DataBase(const std::string& base = "CASES") const {
+    return dir_ / (base + ".DAT");
+  }
+
+  // Opens (creating) the data base, imports the text, closes. Returns the
+  // messages.
+  std::string Import(const std::string& csv, ImportCounts& counts, bool& whole,
+                     const std::string& base = "CASES") {
+    DataBasePath db;
+    std::string error;
+    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
+    const OpenOutcome outcome = OpenToolDataBase(db, true);
+    EXPECT_TRUE(outcome == OpenOutcome::kOpened ||
+                outcome == OpenOutcome::kCreated);
+    std::ostringstream messages;
+    whole = ImportCsv(csv, messages, counts, error_);
+    CloseToolDataBase();
+    return messages.str();
+  }
+
+  std::string Export(ExportOrder order, const std::string& base = "CASES") {
+    DataBasePath db;
+    std::string error;
+    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
+    EXPECT_EQ(OpenToolDataBase(db, false), OpenOutcome::kOpened);
+    int64_t customers = 0;
+    int64_t stray = 0;
+    std::string csv = ExportCsv(order, customers, stray);
+    EXPECT_EQ(stray, expected_stray_);
+    CloseToolDataBase();
+    return csv;
+  }
+
+  platform::testing::TempDir dir_;
+  std::string error_;
+  int64_t expected_stray_ = 0;  // index entries Export expects to skip
+};
+
+}  // namespace tool_test
