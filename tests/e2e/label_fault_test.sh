@@ -24,13 +24,7 @@ E2E_ENV="RUVBASE_LPT1=/dev/no-such-printer" e2e_start ruvbase
 e2e_tmux set-option -g monitor-bell on >/dev/null
 e2e_tmux set-option -g bell-action any >/dev/null
 e2e_tmux set-hook -g alert-bell "run-shell 'echo bell >> $(printf %q "$bells")'"
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_base "bankcust"
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
 e2e_add_customer "bank-001" "12/31/1989" "Smith" "John" "First National Bank" \
