@@ -20,6 +20,27 @@ wait_bells() {
   e2e_fail "the bell rang $(count_bells) times, not $1"
 }
 
+# show_customer: from the MAIN menu, finds BANK-001 by its code and shows it
+# on the FIND Display Panel.
+show_customer() {
+  e2e_type "f"
+  e2e_wait_for "FIND Selection Menu"
+  e2e_type "c"
+  e2e_wait_for "FIND by Customer Code Entry Panel"
+  e2e_type "bank-001"
+  e2e_keys F10
+  e2e_wait_for "FIND Display Panel"
+}
+# leave_customer: from the FIND Display Panel back to the MAIN menu and out.
+leave_customer() {
+  e2e_keys Escape
+  e2e_wait_gone "FIND Display Panel"
+  e2e_keys F9
+  e2e_wait_for "MAIN Selection Menu"
+  e2e_keys Escape
+  e2e_wait_exit 0
+}
+
 E2E_ENV="RUVBASE_LPT1=/dev/no-such-printer" e2e_start ruvbase
 e2e_tmux set-option -g monitor-bell on >/dev/null
 e2e_tmux set-option -g bell-action any >/dev/null
@@ -33,13 +54,7 @@ e2e_wait_for "Current Record # :       1"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
 
-e2e_type "f"
-e2e_wait_for "FIND Selection Menu"
-e2e_type "c"
-e2e_wait_for "FIND by Customer Code Entry Panel"
-e2e_type "bank-001"
-e2e_keys F10
-e2e_wait_for "FIND Display Panel"
+show_customer
 
 before=$(count_bells)
 e2e_keys F4
@@ -54,12 +69,7 @@ e2e_wait_gone "Printer is not ready."
 e2e_expect_row 4 "FIND Display Panel"
 [ ! -e /dev/no-such-printer ] || e2e_fail "a file was made under /dev"
 
-e2e_keys Escape
-e2e_wait_gone "FIND Display Panel"
-e2e_keys F9
-e2e_wait_for "MAIN Selection Menu"
-e2e_keys Escape
-e2e_wait_exit 0
+leave_customer
 
 # The same label on the default printer file.
 e2e_tmux kill-server >/dev/null 2>&1 || true
@@ -67,21 +77,10 @@ e2e_start ruvbase
 e2e_wait_for "DATA BASE Entry Panel"
 e2e_keys F10
 e2e_wait_for "MAIN Selection Menu"
-e2e_type "f"
-e2e_wait_for "FIND Selection Menu"
-e2e_type "c"
-e2e_wait_for "FIND by Customer Code Entry Panel"
-e2e_type "bank-001"
-e2e_keys F10
-e2e_wait_for "FIND Display Panel"
+show_customer
 e2e_keys F4
 e2e_wait_for "Label Printed Successfully"
-e2e_keys Escape
-e2e_wait_gone "FIND Display Panel"
-e2e_keys F9
-e2e_wait_for "MAIN Selection Menu"
-e2e_keys Escape
-e2e_wait_exit 0
+leave_customer
 want=$(printf '  John Smith\r\n  First National Bank\r\n  1 Main St.\r\n  Springfield, IL 62701\r\n \r\n \r\n' | od -An -c)
 got=$(od -An -c "$(e2e_file LPT1.PRN)")
 [ "$want" = "$got" ] || e2e_fail "LPT1.PRN: $got"
