@@ -1,7 +1,8 @@
 # The sample data base as scripts/run makes it: sample/customers.csv
 # imported by ruvbase-tool, then opened in ruvbase as the default data base
 # RUV-SAMP; while ruvbase runs, ruvbase-tool refuses the data base; the code
-# index the import made refuses a code of the sample.
+# index the import made refuses a code of the sample, and a customer of the
+# sample is found by zip code.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 "$(e2e_program ruvbase-tool)" import "$E2E_DIR/RUV-SAMP.DAT" \
@@ -45,6 +46,20 @@ e2e_type "$code"
 e2e_keys F10
 e2e_wait_for "Duplicate Customer Code .. Please Respecify"
 e2e_keys Escape
+e2e_wait_for "MAIN Selection Menu"
+
+# Find a customer of the sample by zip code: Sallow (SALL001) is the only
+# one at 30555, the third row of customers.csv and so record 3.
+e2e_type "f"
+e2e_wait_for "FIND Selection Menu"
+e2e_type "z"
+e2e_wait_for "FIND by Zip Code Entry Panel"
+e2e_type "30555"
+e2e_keys F10
+e2e_wait_for "FIND Display Panel"
+e2e_expect_row 25 "$(printf 'Current Record # : %7d' 3)"
+e2e_expect_row 8 "Sallow"
+e2e_keys F9
 e2e_wait_for "MAIN Selection Menu"
 e2e_keys Escape
 e2e_wait_exit 0
