@@ -1,9 +1,9 @@
 // Killed at any moment: a child process adds, edits and deletes customers
-// at random through the record panel and is killed with SIGKILL at a random
-// moment, many times over. After each kill the data base is opened as the
-// selection opens it (repairing the free list, rebuilding stale indexes),
-// and then no customer whose save had returned is lost or changed, no slot
-// is both live and free, and every live customer is found by its code, its
+// at random through the record panel and the deletion panel and is killed with
+// SIGKILL at a random moment, many times over. After each kill the data base is
+// opened as the selection opens it (repairing the free list, rebuilding stale
+// indexes), and then no customer whose save had returned is lost or changed, no
+// slot is both live and free, and every live customer is found by its code, its
 // name and its zip.
 
 #include <signal.h>
@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "customer/database_select.h"
+#include "customer/delete_record.h"
 #include "customer/record_entry.h"
 #include "customer/tests/customer_fixture.h"
 #include "storage/little_endian.h"
@@ -109,16 +110,11 @@ class CrashTest : public CustomerFixture {
                " " + c.zip);
         } else {
           note("begin delete " + std::to_string(slot));
-          // The deletion's file steps: the three keys, then the record.
           GetCustRec(CustomerFile, slot);
-          for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
-            KeyString key = index == &CodeIndex   ? MakeCodeKey(CustRec)
-                            : index == &NameIndex ? MakeNameKey(CustRec)
-                                                  : MakeZipKey(CustRec);
-            int32_t number = slot;
-            DeleteKey(*index, number, key);
-          }
-          DeleteRec(CustomerFile, slot);
+          CurRecNo = slot;
+          t::PushKey(Enter());
+          std::string line;
+          VerifyDelete('L', line);
           live.erase(it);
           note("deleted " + std::to_string(slot));
         }
