@@ -28,13 +28,7 @@ second_wait_for() {
 }
 
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys F10
-e2e_wait_for "*** File: C:\\BANKCUST.DAT Not Found ***"
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_base bankcust
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
 e2e_type "SAFE-001"
