@@ -56,6 +56,16 @@ void CloseDataBase();
 // up unwritten. IndexesOpen is the caller's to set.
 bool OpenIndexFiles();
 
+// Makes the three indexes anew on their names, empty; when one fails,
+// closes those made before it and answers false. IndexesOpen is the
+// caller's to set.
+bool MakeIndexFiles();
+
 // Makes the data file and the three indexes on their names; when one
 // fails, closes those made before it and answers false.
 bool CreateDataBaseFiles();
+
+// Closes each of the three index handles that is open, whatever
+// IndexesOpen says (an open that failed half-way leaves some open), and
+// clears IndexesOpen.
+void CloseIndexHandles();

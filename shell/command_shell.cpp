@@ -60,9 +60,7 @@ const char* Reopen() {
     IndexesOpen = true;
     return nullptr;
   }
-  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
-    if (platform::FileIsOpen(index->Data.Stream)) CloseIndex(*index);
-  }
+  CloseIndexHandles();
   CloseFile(CustomerFile);
   DataBaseOpen = false;
   return "ERROR RE-OPENING CURRENT INDEX";
