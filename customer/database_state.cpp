@@ -134,3 +134,22 @@ bool CreateDataBaseFiles() {
   CloseFile(CustomerFile);
   return false;
 }
+
+bool LastOpenFoundNoFile() {
+  const int result = LastOpenResult();
+  return result == platform::dos::kFileNotFound ||
+         result == platform::dos::kPathNotFound;
+}
+
+BackupProbe ProbeBackupFile() {
+  OpenFile(BackupFile, BackupFileName, CustRecLen);
+  if (!EngineOk) {
+    if (!LastOpenFoundNoFile()) return BackupProbe::kRefused;
+    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
+    if (!EngineOk) return BackupProbe::kNotCreated;
+  }
+  RepairCustomerFile(BackupFile);
+  BackupSelected = true;
+  CloseFile(BackupFile);
+  return BackupProbe::kSelected;
+}
