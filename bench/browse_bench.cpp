@@ -156,9 +156,7 @@ void MakeDataBase(int count) {
   NameIndexName = "C:\\BENCH.IXN";
   ZipIndexName = "C:\\BENCH.IXZ";
   MakeFile(CustomerFile, DataFileName, CustRecLen);
-  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
-  MakeIndex(NameIndex, NameIndexName, NameKeyLen, 1);
-  MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, 1);
+  MakeIndexFiles();
   DataBaseOpen = IndexesOpen = true;
   static const char* const kSyllables[] = {
       "Ba",  "ker", "Smi", "th",  "Jo",  "nes", "Mil", "ler", "Da",   "vis",
@@ -183,22 +181,14 @@ void MakeDataBase(int count) {
     r.Spare = "N";
     CustRec = r;
     int32_t number = 0;
-    AddCustRec(CustomerFile, number);
-    KeyString code_key = MakeCodeKey(r);
-    KeyString name_key = MakeNameKey(r);
-    KeyString zip_key = MakeZipKey(r);
-    AddKey(CodeIndex, number, code_key);
-    AddKey(NameIndex, number, name_key);
-    AddKey(ZipIndex, number, zip_key);
+    AddCustomerWithKeys(number);
     if ((i + 1) % 100000 == 0) {
       std::fprintf(stderr, "  %d customers stored\n", i + 1);
     }
   }
   CloseDataBase();
   OpenFile(CustomerFile, DataFileName, CustRecLen);
-  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
-  OpenIndex(NameIndex, NameIndexName, NameKeyLen, 1);
-  OpenIndex(ZipIndex, ZipIndexName, ZipKeyLen, 1);
+  OpenIndexFiles();
   DataBaseOpen = IndexesOpen = true;
   OpenDataBaseName = "BENCH";
 }

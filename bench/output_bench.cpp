@@ -79,22 +79,18 @@ CustomerRecord MakeCustomer(int i, std::mt19937& random) {
 void BuildDataBase(int count) {
   DataBaseName = "BENCH";
   OpenDataBaseName = "BENCH";
-  MakeFile(CustomerFile, "C:\\BENCH.DAT", CustRecLen);
-  MakeIndex(CodeIndex, "C:\\BENCH.IXC", CodeKeyLen, 0);
-  MakeIndex(NameIndex, "C:\\BENCH.IXN", NameKeyLen, 1);
-  MakeIndex(ZipIndex, "C:\\BENCH.IXZ", ZipKeyLen, 1);
+  DataFileName = "C:\\BENCH.DAT";
+  CodeIndexName = "C:\\BENCH.IXC";
+  NameIndexName = "C:\\BENCH.IXN";
+  ZipIndexName = "C:\\BENCH.IXZ";
+  MakeFile(CustomerFile, DataFileName, CustRecLen);
+  MakeIndexFiles();
   DataBaseOpen = IndexesOpen = true;
   std::mt19937 random(12345);
   for (int i = 0; i < count; ++i) {
     CustRec = MakeCustomer(i, random);
     int32_t number = 0;
-    AddCustRec(CustomerFile, number);
-    KeyString code = MakeCodeKey(CustRec);
-    KeyString name = MakeNameKey(CustRec);
-    KeyString zip = MakeZipKey(CustRec);
-    AddKey(CodeIndex, number, code);
-    AddKey(NameIndex, number, name);
-    AddKey(ZipIndex, number, zip);
+    AddCustomerWithKeys(number);
   }
 }
 

@@ -153,3 +153,14 @@ BackupProbe ProbeBackupFile() {
   CloseFile(BackupFile);
   return BackupProbe::kSelected;
 }
+
+bool AddCustomerWithKeys(int32_t& record_number) {
+  AddCustRec(CustomerFile, record_number);
+  KeyString code = MakeCodeKey(CustRec);
+  KeyString name = MakeNameKey(CustRec);
+  KeyString zip = MakeZipKey(CustRec);
+  AddKey(CodeIndex, record_number, code);
+  if (EngineOk) AddKey(NameIndex, record_number, name);
+  if (EngineOk) AddKey(ZipIndex, record_number, zip);
+  return EngineOk;
+}

@@ -86,3 +86,8 @@ enum class BackupProbe {
 // keeps the counts (BackupRecordsInUse). A file that exists but cannot be
 // opened is left alone.
 BackupProbe ProbeBackupFile();
+
+// Adds CustRec to the data file as a new record and its three keys to the
+// indexes, each key only while the ones before went in; false when one did
+// not (EngineOk false). The code key must be free.
+bool AddCustomerWithKeys(int32_t& record_number);

@@ -119,14 +119,7 @@ bool SaveNewRecord(int& field) {
   }
   CustRec.Status = 0;
   EngineOk = true;
-  AddCustRec(CustomerFile, CurRecNo);
-  KeyString code = NewCodeKey;
-  KeyString name = NewNameKey;
-  KeyString zip = NewZipKey;
-  AddKey(CodeIndex, CurRecNo, code);
-  if (EngineOk) AddKey(NameIndex, CurRecNo, name);
-  if (EngineOk) AddKey(ZipIndex, CurRecNo, zip);
-  if (!EngineOk) {
+  if (!AddCustomerWithKeys(CurRecNo)) {
     ShowMessage(" ERROR Writting Record ", true);
     ShowStatusLine(CurRecNo);
     return false;

@@ -181,14 +181,7 @@ bool AddCustomer(int64_t row, std::ostream& messages, ImportCounts& counts) {
     return false;
   }
   int32_t record_number = 0;
-  AddCustRec(CustomerFile, record_number);
-  KeyString name = MakeNameKey(CustRec);
-  KeyString zip = MakeZipKey(CustRec);
-  code = MakeCodeKey(CustRec);
-  AddKey(CodeIndex, record_number, code);
-  if (EngineOk) AddKey(NameIndex, record_number, name);
-  if (EngineOk) AddKey(ZipIndex, record_number, zip);
-  if (!EngineOk) {
+  if (!AddCustomerWithKeys(record_number)) {
     // Not reached with sound indexes: the code was free and the record
     // number is new.
     Refuse(messages, row, "its keys could not be added", counts);

@@ -170,10 +170,7 @@ class CustomerFixture : public ::testing::Test {
     ZipIndexName = "C:\\" + name + ".IXZ";
     MakeFile(CustomerFile, DataFileName, CustRecLen);
     ASSERT_TRUE(EngineOk);
-    MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
-    MakeIndex(NameIndex, NameIndexName, NameKeyLen, 1);
-    MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, 1);
-    ASSERT_TRUE(EngineOk);
+    ASSERT_TRUE(MakeIndexFiles());
     DataBaseOpen = IndexesOpen = true;
     OpenDataBaseName = name;
   }
@@ -182,13 +179,7 @@ class CustomerFixture : public ::testing::Test {
   int32_t StoreRecord(const CustomerRecord& record) {
     CustRec = record;
     int32_t number = 0;
-    AddCustRec(CustomerFile, number);
-    KeyString code = MakeCodeKey(record);
-    KeyString name = MakeNameKey(record);
-    KeyString zip = MakeZipKey(record);
-    AddKey(CodeIndex, number, code);
-    AddKey(NameIndex, number, name);
-    AddKey(ZipIndex, number, zip);
+    AddCustomerWithKeys(number);  // EngineOk tells a test of a failure
     return number;
   }
 
