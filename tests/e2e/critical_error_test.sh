@@ -114,11 +114,7 @@ e2e_wait_exit 0
 rm -f "$prm"
 e2e_tmux kill-session -t t
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_base
 rm -f "$prm"
 make_socket
 e2e_type "o"

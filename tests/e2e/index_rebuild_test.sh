@@ -6,13 +6,7 @@
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_base "bankcust"
 
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"

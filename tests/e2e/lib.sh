@@ -183,14 +183,22 @@ e2e_wait_process_end() {
   exit 1
 }
 
-# e2e_create_base NAME: on the DATA BASE Entry Panel, types NAME over the
-# name field and creates that data base on drive C; returns at the MAIN menu.
+# e2e_create_base [NAME]: on the DATA BASE Entry Panel, types NAME over the
+# name field (without NAME, keeps the name the panel shows) and creates that
+# data base in the root of drive C; returns at the MAIN menu.
 e2e_create_base() {
   e2e_wait_for "DATA BASE Entry Panel"
-  e2e_keys Home F6
-  e2e_type "$1"
+  if [ $# -gt 0 ]; then
+    e2e_keys Home F6
+    e2e_type "$1"
+  fi
   e2e_keys F10
-  e2e_wait_for "Not Found ***"
+  if [ $# -gt 0 ]; then
+    e2e_wait_for "*** File: C:\\${1^^}.DAT Not Found ***"
+  else
+    e2e_wait_for "Not Found ***"
+  fi
+  e2e_wait_for '"ENTER"-CREATE'
   e2e_keys Enter
   e2e_wait_for "MAIN Selection Menu"
 }

@@ -11,11 +11,7 @@ yellow_on_blue=$'\e[93m\e[44m'
 
 # The first start creates the data base RUV-SAMP.
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_base
 e2e_type "o"
 e2e_wait_for "ENVIRONMENT Option Selection Menu"
 e2e_type "c"
