@@ -42,11 +42,14 @@ extern uint16_t LabelSpacesAcross;  // 30..99
 extern char DataBaseDrive;
 extern std::string DataBaseDir;
 extern std::string DataBaseName;
-extern char BackupDrive;
+extern char BackupDrive;  // kNoBackupDrive: no backup is kept
 extern std::string BackupDir;
 extern char ExportDrive;
 extern std::string ExportDir;
 extern std::string ExportName;
+
+// Backup drive Z keeps no backup, even where a drive Z exists.
+constexpr char kNoBackupDrive = 'Z';
 
 // The thirteen colour roles in file order, BoxOutlineAttr first.
 constexpr int kColorRoleCount = 13;

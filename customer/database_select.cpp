@@ -25,7 +25,6 @@ namespace {
 constexpr int kDirLen = 35;
 constexpr int kNameLen = 8;
 constexpr size_t kFileNameLen = 64;
-constexpr char kNoBackupDrive = 'Z';
 
 // The panel edits these copies of the five location settings; they reach
 // the settings only when the user presses F10.
@@ -129,21 +128,22 @@ bool DataBaseFree() {
   return true;
 }
 
-// After an open failed: the box for a file that exists or may exist (held
-// by another copy, refused by the platform, a fault answered with abort);
-// false only when the platform said there is no file of that name, which
-// alone may be created.
-bool RefusedExistingFile(const std::string& name) {
-  const int result = LastOpenResult();
-  if (result == platform::dos::kFileNotFound ||
-      result == platform::dos::kPathNotFound) {
-    return false;
-  }
-  if (result == FileHeldElsewhere) {
+// After an open of a file that exists or may exist failed: the box that
+// says why (held by another copy, refused by the platform, a fault
+// answered with abort).
+void ShowRefusal(const std::string& name) {
+  if (LastOpenResult() == FileHeldElsewhere) {
     ShowInUse(name);
   } else {
     ShowCannotOpen(name);
   }
+}
+
+// After an open failed: the refusal box, or false when the platform said
+// there is no file of that name, which alone may be created.
+bool RefusedExistingFile(const std::string& name) {
+  if (LastOpenFoundNoFile()) return false;
+  ShowRefusal(name);
   return true;
 }
 
@@ -153,19 +153,12 @@ bool RefusedExistingFile(const std::string& name) {
 // could not be created and the user chose so.
 bool ProbeBackup() {
   if (BackupDrive == kNoBackupDrive) return true;
-  OpenFile(BackupFile, BackupFileName, CustRecLen);
-  if (!EngineOk) {
-    if (RefusedExistingFile(BackupFileName)) {
-      ShowMessage("** Warning ** No Data Base Open", true);
-      return false;
-    }
-    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
-  }
-  if (EngineOk) {
-    RepairCustomerFile(BackupFile);
-    BackupSelected = true;
-    CloseFile(BackupFile);
-    return true;
+  const BackupProbe probe = ProbeBackupFile();
+  if (probe == BackupProbe::kSelected) return true;
+  if (probe == BackupProbe::kRefused) {
+    ShowRefusal(BackupFileName);
+    ShowMessage("** Warning ** No Data Base Open", true);
+    return false;
   }
   ShowWorkBox(5, 11, 75, 13);
   WriteCentered("*** Unable To Create Bkup File: " + BackupFileName + " ***",

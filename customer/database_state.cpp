@@ -1,6 +1,9 @@
 #include "customer/database_state.h"
 
+#include <iterator>
+
 #include "customer/customer_record.h"
+#include "platform/files.h"
 
 DataFile CustomerFile;
 IndexFile CodeIndex;
@@ -24,8 +27,24 @@ std::string OpenDataBaseName;
 int32_t CurRecNo = 1;
 
 namespace {
+
 constexpr uint8_t kDuplicatesAllowed = 1;
 constexpr uint8_t kNoDuplicates = 0;
+
+// The three indexes in the order they are opened and made: the handle, its
+// file name, its key length and whether it takes duplicate keys.
+struct IndexLayout {
+  IndexFile* index;
+  const std::string* name;
+  uint8_t key_length;
+  uint8_t duplicates;
+};
+const IndexLayout kIndexLayouts[] = {
+    {&CodeIndex, &CodeIndexName, CodeKeyLen, kNoDuplicates},
+    {&NameIndex, &NameIndexName, NameKeyLen, kDuplicatesAllowed},
+    {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed},
+};
+
 }  // namespace
 
 int32_t CustomerRecordsInUse() {
@@ -58,12 +77,23 @@ void CloseDataBase() {
   OpenDataBaseName.clear();
 }
 
+void CloseIndexHandles() {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (platform::FileIsOpen(layout.index->Data.Stream)) {
+      CloseIndex(*layout.index);
+    }
+  }
+  IndexesOpen = false;
+}
+
+namespace {
+
 // Opens one index. An index file that was not closed cleanly counts as one
 // that cannot be opened: its stale pages are given up unwritten (its open
 // mark stays until the rebuild makes it anew).
-bool OpenSoundIndex(IndexFile& index, const std::string& name,
-                    uint8_t key_length, uint8_t duplicates) {
-  OpenIndex(index, name, key_length, duplicates);
+bool OpenSoundIndex(const IndexLayout& layout) {
+  IndexFile& index = *layout.index;
+  OpenIndex(index, *layout.name, layout.key_length, layout.duplicates);
   if (!EngineOk) return false;
   if (!index.Data.Unclean) return true;
   ReleaseIndex(index);
@@ -71,13 +101,28 @@ bool OpenSoundIndex(IndexFile& index, const std::string& name,
   return false;
 }
 
+}  // namespace
+
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
-  return OpenSoundIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates) &&
-         OpenSoundIndex(NameIndex, NameIndexName, NameKeyLen,
-                        kDuplicatesAllowed) &&
-         OpenSoundIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (!OpenSoundIndex(layout)) return false;
+  }
+  return true;
+}
+
+bool MakeIndexFiles() {
+  size_t made = 0;
+  for (const IndexLayout& layout : kIndexLayouts) {
+    MakeIndex(*layout.index, *layout.name, layout.key_length,
+              layout.duplicates);
+    if (!EngineOk) break;
+    ++made;
+  }
+  if (made == std::size(kIndexLayouts)) return true;
+  while (made > 0) CloseIndex(*kIndexLayouts[--made].index);
+  return false;
 }
 
 // Makes the data file and the three indexes; when one fails, closes those
@@ -85,16 +130,26 @@ bool OpenIndexFiles() {
 bool CreateDataBaseFiles() {
   MakeWholeFile(CustomerFile, DataFileName, CustRecLen);
   if (!EngineOk) return false;
-  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  if (EngineOk) {
-    MakeIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-    if (EngineOk) {
-      MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-      if (EngineOk) return true;
-      CloseIndex(NameIndex);
-    }
-    CloseIndex(CodeIndex);
-  }
+  if (MakeIndexFiles()) return true;
   CloseFile(CustomerFile);
   return false;
+}
+
+bool LastOpenFoundNoFile() {
+  const int result = LastOpenResult();
+  return result == platform::dos::kFileNotFound ||
+         result == platform::dos::kPathNotFound;
+}
+
+BackupProbe ProbeBackupFile() {
+  OpenFile(BackupFile, BackupFileName, CustRecLen);
+  if (!EngineOk) {
+    if (!LastOpenFoundNoFile()) return BackupProbe::kRefused;
+    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
+    if (!EngineOk) return BackupProbe::kNotCreated;
+  }
+  RepairCustomerFile(BackupFile);
+  BackupSelected = true;
+  CloseFile(BackupFile);
+  return BackupProbe::kSelected;
 }

@@ -56,6 +56,33 @@ void CloseDataBase();
 // up unwritten. IndexesOpen is the caller's to set.
 bool OpenIndexFiles();
 
+// Makes the three indexes anew on their names, empty; when one fails,
+// closes those made before it and answers false. IndexesOpen is the
+// caller's to set.
+bool MakeIndexFiles();
+
 // Makes the data file and the three indexes on their names; when one
 // fails, closes those made before it and answers false.
 bool CreateDataBaseFiles();
+
+// Closes each of the three index handles that is open, whatever
+// IndexesOpen says (an open that failed half-way leaves some open), and
+// clears IndexesOpen.
+void CloseIndexHandles();
+
+// After an open failed: true when the platform said there is no file of
+// that name (nor, maybe, its directory), the one case where a file may be
+// created in its place.
+bool LastOpenFoundNoFile();
+
+enum class BackupProbe {
+  kSelected,    // opened or created, repaired and closed again
+  kRefused,     // the file exists (or may) but cannot be opened
+  kNotCreated,  // there was none and it could not be created
+};
+
+// Opens the backup file, or creates it empty when there is none, repairs a
+// stale free list and closes it again, setting BackupSelected; its handle
+// keeps the counts (BackupRecordsInUse). A file that exists but cannot be
+// opened is left alone.
+BackupProbe ProbeBackupFile();

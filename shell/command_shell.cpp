@@ -26,24 +26,11 @@ constexpr int kPromptColumn = 40;
 constexpr int kWaitCursorColumn = 66;
 constexpr int kWaitCursorRow = 24;
 constexpr size_t kScreenWidth = 80;
-constexpr char kNoBackupDrive = 'Z';
 
-// A missing backup file is created empty (one that exists but cannot be
-// opened is left alone); the backup counts as selected
-// when it could be opened or created. Backup drive Z keeps no backup, even
-// where a drive Z exists.
+// The backup is selected again when it can be opened or created; a backup
+// that cannot is passed over without a word.
 void CheckBackup() {
-  if (BackupDrive == kNoBackupDrive) return;
-  OpenFile(BackupFile, BackupFileName, CustRecLen);
-  if (!EngineOk && (LastOpenResult() == platform::dos::kFileNotFound ||
-                    LastOpenResult() == platform::dos::kPathNotFound)) {
-    MakeWholeFile(BackupFile, BackupFileName, CustRecLen);
-  }
-  if (EngineOk) {
-    RepairCustomerFile(BackupFile);
-    BackupSelected = true;
-    CloseFile(BackupFile);
-  }
+  if (BackupDrive != kNoBackupDrive) ProbeBackupFile();
 }
 
 // Opens the data file and the three indexes again. On failure nothing of
@@ -60,9 +47,7 @@ const char* Reopen() {
     IndexesOpen = true;
     return nullptr;
   }
-  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
-    if (platform::FileIsOpen(index->Data.Stream)) CloseIndex(*index);
-  }
+  CloseIndexHandles();
   CloseFile(CustomerFile);
   DataBaseOpen = false;
   return "ERROR RE-OPENING CURRENT INDEX";

@@ -134,9 +134,7 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
 
 void CloseToolDataBase() {
   CloseDataBase();
-  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
-    if (platform::FileIsOpen(index->Data.Stream)) CloseIndex(*index);
-  }
+  CloseIndexHandles();
 }
 
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {

@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kNoDuplicates = 0;
-constexpr uint8_t kDuplicatesAllowed = 1;
-
-void CloseIfOpen(IndexFile& index) {
-  if (platform::FileIsOpen(index.Data.Stream)) CloseIndex(index);
-}
-
 // A record number as the rebuild shows it: five digits, zero-filled (a
 // wider number in full).
 std::string SlotText(int32_t slot) {
@@ -54,15 +47,9 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
   const platform::HangupEndsAtOnce half_made;
   // A handle is closed before it is made again, also one left open by an
   // open that failed half-way.
-  CloseIfOpen(CodeIndex);
-  CloseIfOpen(NameIndex);
-  CloseIfOpen(ZipIndex);
-  IndexesOpen = false;
-
-  MakeIndex(CodeIndex, CodeIndexName, CodeKeyLen, kNoDuplicates);
-  MakeIndex(NameIndex, NameIndexName, NameKeyLen, kDuplicatesAllowed);
-  MakeIndex(ZipIndex, ZipIndexName, ZipKeyLen, kDuplicatesAllowed);
-  IndexesOpen = true;
+  CloseIndexHandles();
+  // A file that cannot be made ends the program in the engine.
+  IndexesOpen = MakeIndexFiles();
 
   RebuildCounts counts;
   const int32_t slots = RecSlots(CustomerFile);
