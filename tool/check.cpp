@@ -70,6 +70,10 @@ std::string ShownName(const DataBasePath& db, const char* extension) {
 
 }  // namespace
 
+std::string CustomerCount(int64_t n) {
+  return std::to_string(n) + (n == 1 ? " customer" : " customers");
+}
+
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
   NameDataBaseFiles(db);
   CheckSummary summary;
@@ -163,7 +167,7 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
     summary.faults += faults.count();
   }
   if (summary.faults == 0) {
-    out << db.base << ": sound, " << summary.customers << " customers\n";
+    out << db.base << ": sound, " << CustomerCount(summary.customers) << "\n";
   } else {
     out << db.base << ": " << summary.faults
         << (summary.faults == 1 ? " fault" : " faults") << "\n";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "tool/data_base.h"
 
@@ -18,3 +19,7 @@ struct CheckSummary {
 // each of its three keys, no key pointing at a deleted slot or outside the
 // file. Writes one line per fault, then a closing line, to out.
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out);
+
+// "1 customer", "2 customers": the count as the closing lines of check and
+// rebuild say it.
+std::string CustomerCount(int64_t n);

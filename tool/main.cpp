@@ -248,7 +248,7 @@ int Rebuild(const std::vector<std::string>& args) {
               << "; nothing changed (--delete-duplicates deletes them)\n";
     return kFaultsFound;
   }
-  std::cout << "rebuilt: " << report.keyed << " customers";
+  std::cout << "rebuilt: " << CustomerCount(report.keyed);
   if (report.duplicates > 0) {
     std::cout << ", " << report.duplicates << " deleted as duplicates";
   }

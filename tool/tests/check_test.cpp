@@ -73,6 +73,14 @@ TEST_F(CheckTest, AFreshImportIsSound) {
   EXPECT_EQ(faults, 0);
 }
 
+TEST_F(CheckTest, OneCustomerIsCountedInTheSingular) {
+  MakeCustomers(1);
+  int64_t faults = -1;
+  EXPECT_EQ(Check(faults), "CASES: sound, 1 customer\n");
+  EXPECT_EQ(faults, 0);
+  EXPECT_EQ(CustomerCount(0), "0 customers");
+}
+
 TEST_F(CheckTest, ALiveSlotOnTheFreeList) {
   MakeCustomers(3);
   Poke("CASES.DAT", 0, Le32(2) + Le32(1));  // FreeHead 2, FreeCount 1
