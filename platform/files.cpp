@@ -101,22 +101,37 @@ int Failed(int err, Call call, const std::string& device,
   return dos::kDeviceFaultBase + code;
 }
 
+// Makes a system call until it succeeds or fails for good: an injected
+// fault of the operation stands for its failure; an interrupted call, or a
+// fault the handler retries, is made again. sys_call answers a negative
+// number with errno set when it failed. kOk, or the failure's result.
+template <typename SysCall>
+int Retried(FileOperation operation, std::string_view name, Call call,
+            const std::string& device, const std::string& host_path,
+            SysCall sys_call) {
+  for (;;) {
+    int err = internal::InjectedError(operation, name);
+    if (err == 0) {
+      if (sys_call() >= 0) return dos::kOk;
+      err = errno;
+    }
+    const int result = Failed(err, call, device, host_path);
+    if (result != kRetry) return result;
+  }
+}
+
 bool IsPrinter(const File& file) { return file.device.rfind("LPT", 0) == 0; }
 
 // Opens a disk file with flags; the handle is filled only on success.
 int OpenDisk(File& file, const Target& target, int flags, Call call) {
   std::string device = internal::DriveDevice(target.drive);
   int fd = -1;
-  for (;;) {
-    int err = internal::InjectedError(FileOperation::kOpen, file.name);
-    if (err == 0) {
-      fd = open(target.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd >= 0) break;
-      err = errno;
-    }
-    int result = Failed(err, call, device, target.host_path);
-    if (result != kRetry) return result;
-  }
+  const int result = Retried(
+      FileOperation::kOpen, file.name, call, device, target.host_path, [&] {
+        fd = open(target.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+        return fd;
+      });
+  if (result != dos::kOk) return result;
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -242,19 +257,16 @@ int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsPrinter(file)) return dos::kAccessDenied;
   if (!OffsetFits(offset, size)) return dos::kDiskReadError;
-  for (;;) {
-    int err = internal::InjectedError(FileOperation::kRead, file.name);
-    if (err == 0) {
-      ssize_t n = pread(file.fd, data, size, static_cast<off_t>(offset));
-      if (n >= 0) {
-        transferred = static_cast<size_t>(n);
-        return transferred == size ? dos::kOk : dos::kDiskReadError;
-      }
-      err = errno;
-    }
-    int result = Failed(err, Call::kRead, file.device, file.name);
-    if (result != kRetry) return result;
-  }
+  const int result =
+      Retried(FileOperation::kRead, file.name, Call::kRead, file.device,
+              file.name, [&] {
+                const ssize_t n =
+                    pread(file.fd, data, size, static_cast<off_t>(offset));
+                if (n >= 0) transferred = static_cast<size_t>(n);
+                return n;
+              });
+  if (result != dos::kOk) return result;
+  return transferred == size ? dos::kOk : dos::kDiskReadError;
 }
 
 int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
@@ -268,19 +280,16 @@ int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
     return result;
   }
   if (!OffsetFits(offset, size)) return dos::kDiskWriteError;
-  for (;;) {
-    int err = internal::InjectedError(FileOperation::kWrite, file.name);
-    if (err == 0) {
-      ssize_t n = pwrite(file.fd, data, size, static_cast<off_t>(offset));
-      if (n >= 0) {
-        transferred = static_cast<size_t>(n);
-        return transferred == size ? dos::kOk : dos::kDiskWriteError;
-      }
-      err = errno;
-    }
-    int result = Failed(err, Call::kWrite, file.device, file.name);
-    if (result != kRetry) return result;
-  }
+  const int result =
+      Retried(FileOperation::kWrite, file.name, Call::kWrite, file.device,
+              file.name, [&] {
+                const ssize_t n =
+                    pwrite(file.fd, data, size, static_cast<off_t>(offset));
+                if (n >= 0) transferred = static_cast<size_t>(n);
+                return n;
+              });
+  if (result != dos::kOk) return result;
+  return transferred == size ? dos::kOk : dos::kDiskWriteError;
 }
 
 int FileWrite(File& file, std::string_view data) {
@@ -333,15 +342,9 @@ int FileDelete(std::string_view name) {
   if (result != dos::kOk) return result;
   if (target.is_printer) return dos::kAccessDenied;
   std::string device = internal::DriveDevice(target.drive);
-  for (;;) {
-    int err = internal::InjectedError(FileOperation::kDelete, name);
-    if (err == 0) {
-      if (unlink(target.host_path.c_str()) == 0) return dos::kOk;
-      err = errno;
-    }
-    result = Failed(err, Call::kDelete, device, target.host_path);
-    if (result != kRetry) return result;
-  }
+  return Retried(FileOperation::kDelete, name, Call::kDelete, device,
+                 target.host_path,
+                 [&] { return unlink(target.host_path.c_str()); });
 }
 
 int FileRename(std::string_view from, std::string_view to) {
@@ -361,17 +364,11 @@ int FileRename(std::string_view from, std::string_view to) {
     return dos::kNotSameDevice;
   }
   const std::string device = internal::DriveDevice(target.drive);
-  for (;;) {
-    int err = internal::InjectedError(FileOperation::kWrite, from);
-    if (err == 0) {
-      if (rename(source.host_path.c_str(), target.host_path.c_str()) == 0) {
-        break;
-      }
-      err = errno;
-    }
-    result = Failed(err, Call::kWrite, device, target.host_path);
-    if (result != kRetry) return result;
-  }
+  result = Retried(
+      FileOperation::kWrite, from, Call::kWrite, device, target.host_path, [&] {
+        return rename(source.host_path.c_str(), target.host_path.c_str());
+      });
+  if (result != dos::kOk) return result;
   // The rename reaches the disk with the directory.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return dos::kOk;
