@@ -53,12 +53,6 @@ const std::string& LineAt(int32_t slot) {
   return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
 }
 
-IndexFile& SortIndex() {
-  if (SortKey == 'C') return CodeIndex;
-  if (SortKey == 'Z') return ZipIndex;
-  return NameIndex;
-}
-
 KeyString MakeListKey() {
   if (SortKey == 'C') return MakeCodeKey(CustRec);
   if (SortKey == 'Z') return MakeZipKey(CustRec);
@@ -209,7 +203,7 @@ bool Resync() {
   const int32_t wanted = W.ListRec[edge];
   GetCustRec(CustomerFile, wanted);
   KeyString key = MakeListKey();
-  IndexFile& index = SortIndex();
+  IndexFile& index = OrderIndex(SortKey);
   FindKey(index, CurRecNo, key);
   bool found = EngineOk;
   while (found && CurRecNo != wanted) {
@@ -226,7 +220,7 @@ bool Resync() {
 // or MaxUp.
 void FillWindow() {
   const bool forward = ReadingForward();
-  IndexFile& index = SortIndex();
+  IndexFile& index = OrderIndex(SortKey);
   for (int n = 0; n < kBatch; ++n) {
     if (forward ? W.EndR >= kListSlots : W.StartR <= 1) return;
     KeyString key;
@@ -391,7 +385,7 @@ void RemoveEntry() {
 // (or before the one that follows it when it is now the first), or drops it
 // when that neighbour is outside the window.
 void MoveEntry(const KeyString& new_key) {
-  IndexFile& index = SortIndex();
+  IndexFile& index = OrderIndex(SortKey);
   const int32_t own = W.ListRec[W.Nrec];
   // The record's own entry: among equal keys the one with its number.
   KeyString key = new_key;

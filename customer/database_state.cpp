@@ -47,6 +47,12 @@ const IndexLayout kIndexLayouts[] = {
 
 }  // namespace
 
+IndexFile& OrderIndex(char order) {
+  if (order == 'C') return CodeIndex;
+  if (order == 'Z') return ZipIndex;
+  return NameIndex;
+}
+
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
 }

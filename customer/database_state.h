@@ -34,6 +34,10 @@ extern std::string OpenDataBaseName;
 // The current record number shown on the status line.
 extern int32_t CurRecNo;
 
+// The index of a find or list order: 'C' the code index, 'Z' the zip
+// index, any other the name index.
+IndexFile& OrderIndex(char order);
+
 // Records in use in the current data base: LiveRecs of CustomerFile, or 0
 // while no data base is open.
 int32_t CustomerRecordsInUse();

@@ -20,12 +20,6 @@ namespace {
 namespace scan = platform::scan;
 constexpr uint8_t kEscChar = 27;
 
-IndexFile& ModeIndex(char mode) {
-  if (mode == 'C') return CodeIndex;
-  if (mode == 'Z') return ZipIndex;
-  return NameIndex;
-}
-
 void Paint(bool list) {
   PaintRecordPanel("FIND");
   PaintLabels = false;
@@ -111,7 +105,7 @@ void PrintCustomerLabel() {
 
 void DisplayRecord(char mode, std::string& line) {
   const bool list = mode == 'L';
-  IndexFile& index = ModeIndex(mode);
+  IndexFile& index = OrderIndex(mode);
   PaintLabels = true;
   Paint(list);
   for (;;) {
