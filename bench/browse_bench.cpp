@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/bench_data_base.h"
 #include "config/settings.h"
 #include "customer/browse_list.h"
 #include "customer/customer_record.h"
@@ -150,14 +151,7 @@ std::string Padded(unsigned value, int width) {
 }
 
 void MakeDataBase(int count) {
-  DataBaseName = "BENCH";
-  DataFileName = "C:\\BENCH.DAT";
-  CodeIndexName = "C:\\BENCH.IXC";
-  NameIndexName = "C:\\BENCH.IXN";
-  ZipIndexName = "C:\\BENCH.IXZ";
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
-  MakeIndexFiles();
-  DataBaseOpen = IndexesOpen = true;
+  MakeBenchDataBase();
   static const char* const kSyllables[] = {
       "Ba",  "ker", "Smi", "th",  "Jo",  "nes", "Mil", "ler", "Da",   "vis",
       "Wil", "son", "An",  "der", "Tay", "lor", "Moo", "re",  "Clar", "k"};

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_data_base.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
@@ -70,12 +71,7 @@ int main(int argc, char** argv) {
   InitEngine();
   SetDefaultSettings(true);
   UpdateClock = false;
-  DataBaseName = "BENCH";
-  DataFileName = "C:\\BENCH.DAT";
-  CodeIndexName = "C:\\BENCH.IXC";
-  NameIndexName = "C:\\BENCH.IXN";
-  ZipIndexName = "C:\\BENCH.IXZ";
-  BackupFileName = "C:\\BENCH.BAK";
+  NameBenchFiles();
   DrawFrame();
 
   MakeFile(CustomerFile, DataFileName, CustRecLen);

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "bench/bench_data_base.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
@@ -77,15 +78,8 @@ CustomerRecord MakeCustomer(int i, std::mt19937& random) {
 }
 
 void BuildDataBase(int count) {
-  DataBaseName = "BENCH";
+  MakeBenchDataBase();
   OpenDataBaseName = "BENCH";
-  DataFileName = "C:\\BENCH.DAT";
-  CodeIndexName = "C:\\BENCH.IXC";
-  NameIndexName = "C:\\BENCH.IXN";
-  ZipIndexName = "C:\\BENCH.IXZ";
-  MakeFile(CustomerFile, DataFileName, CustRecLen);
-  MakeIndexFiles();
-  DataBaseOpen = IndexesOpen = true;
   std::mt19937 random(12345);
   for (int i = 0; i < count; ++i) {
     CustRec = MakeCustomer(i, random);
