@@ -251,22 +251,38 @@ bool FileLockedElsewhere(std::string_view name) {
 
 bool FileIsOpen(const File& file) { return file.fd >= 0; }
 
+namespace {
+
+// One positioned read (call kRead) or write (kWrite) of size bytes on an
+// open disk file, retried as Retried does; the bytes moved into
+// transferred. Fewer than size is a read or write error.
+template <typename Transfer>
+int TransferAt(File& file, Call call, size_t size, size_t& transferred,
+               Transfer transfer) {
+  const bool reading = call == Call::kRead;
+  const int result =
+      Retried(reading ? FileOperation::kRead : FileOperation::kWrite, file.name,
+              call, file.device, file.name, [&] {
+                const ssize_t n = transfer();
+                if (n >= 0) transferred = static_cast<size_t>(n);
+                return n;
+              });
+  if (result != dos::kOk) return result;
+  if (transferred == size) return dos::kOk;
+  return reading ? dos::kDiskReadError : dos::kDiskWriteError;
+}
+
+}  // namespace
+
 int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
                size_t& transferred) {
   transferred = 0;
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsPrinter(file)) return dos::kAccessDenied;
   if (!OffsetFits(offset, size)) return dos::kDiskReadError;
-  const int result =
-      Retried(FileOperation::kRead, file.name, Call::kRead, file.device,
-              file.name, [&] {
-                const ssize_t n =
-                    pread(file.fd, data, size, static_cast<off_t>(offset));
-                if (n >= 0) transferred = static_cast<size_t>(n);
-                return n;
-              });
-  if (result != dos::kOk) return result;
-  return transferred == size ? dos::kOk : dos::kDiskReadError;
+  return TransferAt(file, Call::kRead, size, transferred, [&] {
+    return pread(file.fd, data, size, static_cast<off_t>(offset));
+  });
 }
 
 int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
@@ -280,16 +296,9 @@ int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
     return result;
   }
   if (!OffsetFits(offset, size)) return dos::kDiskWriteError;
-  const int result =
-      Retried(FileOperation::kWrite, file.name, Call::kWrite, file.device,
-              file.name, [&] {
-                const ssize_t n =
-                    pwrite(file.fd, data, size, static_cast<off_t>(offset));
-                if (n >= 0) transferred = static_cast<size_t>(n);
-                return n;
-              });
-  if (result != dos::kOk) return result;
-  return transferred == size ? dos::kOk : dos::kDiskWriteError;
+  return TransferAt(file, Call::kWrite, size, transferred, [&] {
+    return pwrite(file.fd, data, size, static_cast<off_t>(offset));
+  });
 }
 
 int FileWrite(File& file, std::string_view data) {
