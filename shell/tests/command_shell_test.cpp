@@ -50,6 +50,8 @@ class ShellTest : public CustomerFixture {
   int32_t StoreCustomer(const std::string& code) {
     CustomerRecord r;
     r.CustCode = code;
+    r.LastName = code;  // keys of their own in every index
+    r.Zip = code;
     r.Attn = "N";
     r.Spare = "N";
     return StoreRecord(r);
@@ -136,9 +138,11 @@ TEST_F(ShellTest, TheFilesAreClosedAroundTheCommandsAndOpenedAgain) {
   EXPECT_TRUE(BackupSelected);
   EXPECT_EQ(HostText("BANKCUST.BAK").size(), 282U);
   EXPECT_FALSE(platform::FileIsOpen(BackupFile.Stream));
-  // Records can be added as before.
+  // Records can be added as before, with their keys.
   StoreCustomer("THREE");
+  EXPECT_TRUE(EngineOk);
   EXPECT_EQ(LiveRecs(CustomerFile), 2);
+  EXPECT_EQ(Entries(NameIndex).size(), 3U);
 }
 
 TEST_F(ShellTest, ABackupThatCannotBeMadeKeepsTheSelection) {
