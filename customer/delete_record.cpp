@@ -14,7 +14,6 @@
 namespace {
 
 constexpr char kEnterKey = 13;
-constexpr char kEscKey = 27;
 constexpr const char* kDeletedMark = "*** DELETED ***";
 constexpr int kListLineLength = 80;
 
@@ -29,17 +28,6 @@ void PaintVerifyPanel(const KeyString& name_key) {
   WriteAt(PromptArrow, 40, 13, Attr(ArrowAttr));
   WriteAt(name_key, 46, 13, Attr(DisplayHighAttr));
   platform::SetCursorPos(22, 12);
-}
-
-// True on Enter, false on Esc; other keys are refused.
-bool ConfirmDelete() {
-  for (;;) {
-    char key = 0;
-    ReadMenuKey(key, 'N');
-    if (key == kEscKey) return false;
-    if (key == kEnterKey) return true;
-    ShowInvalidKey();
-  }
 }
 
 // One index entry of the record: removed, and put back if a later step of
@@ -118,7 +106,7 @@ DeleteAnswer VerifyDelete(char mode, std::string& line) {
   const KeyString name_key = MakeNameKey(CustRec);
   const KeyString zip_key = MakeZipKey(CustRec);
   PaintVerifyPanel(name_key);
-  if (!ConfirmDelete()) return DeleteAnswer::kStay;
+  if (ReadEnterOrEsc() != kEnterKey) return DeleteAnswer::kStay;
 
   EntryToRemove entries[3] = {
       {&CodeIndex, code_key, "Cust Code Index Delete Failed"},
