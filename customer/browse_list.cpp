@@ -185,6 +185,22 @@ void ShiftWindowBackward() {
   W.EndR = kListSlots;
 }
 
+// Puts the index's position on the entry of record `wanted` under the key:
+// among equal keys, the one with its number. `number` (also FindKey's
+// starting value) is left on the entry last read; false when there is no
+// such entry.
+bool FindOwnEntry(IndexFile& index, KeyString key, int32_t wanted,
+                  int32_t& number) {
+  FindKey(index, number, key);
+  bool found = EngineOk;
+  while (found && number != wanted) {
+    KeyString read;
+    NextKey(index, number, read);
+    found = EngineOk && read == key;
+  }
+  return found;
+}
+
 // Puts the sort index's position back on the window's edge entry on the
 // side being read (other operations may have moved it). Lines marked as
 // deleted are no longer in the index and are passed over. False, with
@@ -202,15 +218,8 @@ bool Resync() {
   if (edge == 0) return true;
   const int32_t wanted = W.ListRec[edge];
   GetCustRec(CustomerFile, wanted);
-  KeyString key = MakeListKey();
-  IndexFile& index = OrderIndex(SortKey);
-  FindKey(index, CurRecNo, key);
-  bool found = EngineOk;
-  while (found && CurRecNo != wanted) {
-    KeyString read;
-    NextKey(index, CurRecNo, read);
-    found = EngineOk && read == key;
-  }
+  const bool found =
+      FindOwnEntry(OrderIndex(SortKey), MakeListKey(), wanted, CurRecNo);
   if (!found) ShowMessage("Error Finding Next Record", true);
   return found;
 }
@@ -387,17 +396,9 @@ void RemoveEntry() {
 void MoveEntry(const KeyString& new_key) {
   IndexFile& index = OrderIndex(SortKey);
   const int32_t own = W.ListRec[W.Nrec];
-  // The record's own entry: among equal keys the one with its number.
-  KeyString key = new_key;
   int32_t number = 0;
-  FindKey(index, number, key);
-  bool found = EngineOk;
-  while (found && number != own) {
-    KeyString read;
-    NextKey(index, number, read);
-    found = EngineOk && read == key;
-  }
-  if (!found) return;  // not in the index: the line stays where it is
+  // Not in the index: the line stays where it is.
+  if (!FindOwnEntry(index, new_key, own, number)) return;
   bool goes_before = false;
   KeyString read;
   PrevKey(index, number, read);
