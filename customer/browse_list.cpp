@@ -459,7 +459,6 @@ void ChangeEntry() {
 
 void DeleteEntry() {
   if (!SelectEntry()) return;
-  CurRecNo = EditRecNo;
   VerifyDelete('L', W.ListLine[W.Nrec]);
   if (IsDeletedListLine(W.ListLine[W.Nrec])) {
     ShowMessage("Record Successfully Deleted", false);
