@@ -53,11 +53,7 @@ const std::string& LineAt(int32_t slot) {
   return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
 }
 
-KeyString MakeListKey() {
-  if (SortKey == 'C') return MakeCodeKey(CustRec);
-  if (SortKey == 'Z') return MakeZipKey(CustRec);
-  return MakeNameKey(CustRec);
-}
+KeyString MakeListKey() { return MakeOrderKey(SortKey, CustRec); }
 
 bool ReadingForward() {
   return CurrentRequest == Request::kStart ||

@@ -98,6 +98,12 @@ KeyString MakeZipKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.Zip, kZipLen));
 }
 
+KeyString MakeOrderKey(char order, const CustomerRecord& record) {
+  if (order == 'C') return MakeCodeKey(record);
+  if (order == 'Z') return MakeZipKey(record);
+  return MakeNameKey(record);
+}
+
 RecordFault CheckEntryRules(const CustomerRecord& record) {
   if (record.Attn != "Y" && record.Attn != "N") {
     return RecordFault::kAttnNotYesNo;

@@ -108,6 +108,9 @@ KeyString MakeCodeKey(const CustomerRecord& record);
 KeyString MakeNameKey(const CustomerRecord& record);
 // The zip key: Zip upper-cased (0 to 10 characters).
 KeyString MakeZipKey(const CustomerRecord& record);
+// The key of a find or list order: 'C' the code key, 'Z' the zip key, any
+// other the name key (the keys of OrderIndex's indexes).
+KeyString MakeOrderKey(char order, const CustomerRecord& record);
 
 // The checks record entry makes before it writes a record, in their order:
 // ATTN "Y" or "N"; with "Y" a company and a last or first name; a code that

@@ -121,7 +121,5 @@ DeleteAnswer VerifyDelete(char mode, std::string& line) {
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  if (mode == 'C') return ShowFollowingRecord(CodeIndex, code_key);
-  if (mode == 'Z') return ShowFollowingRecord(ZipIndex, zip_key);
-  return ShowFollowingRecord(NameIndex, name_key);
+  return ShowFollowingRecord(OrderIndex(mode), MakeOrderKey(mode, CustRec));
 }

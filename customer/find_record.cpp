@@ -86,9 +86,7 @@ void PaintPanel(const FindPanel& panel) {
 }
 
 KeyString SearchKeyOf(const FindPanel& panel) {
-  if (panel.order == 'C') return CustRec.CustCode;
-  if (panel.order == 'Z') return CustRec.Zip;
-  return MakeNameKey(CustRec);
+  return MakeOrderKey(panel.order, CustRec);
 }
 
 // Reads the record at CurRecNo and shows it on the display panel, with the
