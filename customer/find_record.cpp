@@ -26,7 +26,6 @@ struct FindField {
 struct FindPanel {
   char order;
   const char* heading;
-  IndexFile* index;
   const char* not_found_next;
   const char* not_found_prev;
   int field_count;
@@ -38,7 +37,6 @@ constexpr int kPanelRow = 10;
 const FindPanel kPanels[] = {
     {'C',
      " FIND by Customer Code Entry Panel ",
-     &CodeIndex,
      "Customer Code Not Found..Next Displayed",
      "Customer Code Not Found..Prev Displayed",
      1,
@@ -46,14 +44,12 @@ const FindPanel kPanels[] = {
       {}}},
     {'Z',
      " FIND by Zip Code Entry Panel ",
-     &ZipIndex,
      "Zip Code Not Found..Next Displayed",
      "Zip Code Not Found..Prev Displayed",
      1,
      {{&CustomerRecord::Zip, "Zip Code ", 27, 36, 41, kZipLen}, {}}},
     {'N',
      " FIND by Customer Name Entry Panel ",
-     &NameIndex,
      "Customer Name Not Found..Next Displayed",
      "Customer Name Not Found..Prev Displayed",
      2,
@@ -101,7 +97,7 @@ void Display(const FindPanel& panel, const char* message) {
 // Looks the typed value up: the exact key, else the next greater one, else
 // the greatest. False when there is nothing to show.
 bool SearchAndDisplay(const FindPanel& panel) {
-  IndexFile& index = *panel.index;
+  IndexFile& index = OrderIndex(panel.order);
   KeyString key = SearchKeyOf(panel);
   FindKey(index, CurRecNo, key);
   if (EngineOk) {
