@@ -58,7 +58,6 @@ bool RunList() {
   PrintPageNumber = 1;
   PrintPageHeader();
   if (!IoOk) return false;
-  ShowKeyLegend("\"Esc\" To ABORT", 21);
   StartWalk();
   for (;;) {
     if (EscPressed()) return false;
@@ -73,10 +72,7 @@ bool RunList() {
     }
   }
   ClearMessage();
-  if (PageLineCount <= LinesPerPage + 1) {
-    if (!PrintBlankLines(LinesPerPage + 2 - PageLineCount)) return false;
-  }
-  return true;
+  return PrintBlankLines(LinesPerPage + 2 - PageLineCount);
 }
 
 }  // namespace
