@@ -557,10 +557,7 @@ void CursesEnd() {
   if (!active || ending != 0) return;
   ending = 1;
   if (!suspended) {
-    if (block_cursor && cursor_style != nullptr) {
-      const char* seq = tparm(cursor_style, 0);
-      if (seq != nullptr) putp(seq);
-    }
+    SetCursorStyle(false);
     endwin();
     std::fflush(stdout);
     if (!gone) {
@@ -586,11 +583,7 @@ void CursesEnd() {
 
 void CursesSuspend() {
   if (!active || suspended) return;
-  if (block_cursor && cursor_style != nullptr) {
-    const char* seq = tparm(cursor_style, 0);
-    if (seq != nullptr) putp(seq);
-    block_cursor = false;
-  }
+  SetCursorStyle(false);
   def_prog_mode();
   endwin();
   std::fflush(stdout);
