@@ -230,15 +230,7 @@ int RunCommandInterpreter(std::string_view interpreter,
   std::string path(interpreter);
   std::string option = "-c";
   // Typed as code page 437 characters; the host's text is UTF-8.
-  std::string text;
-  for (const char ch : command) {
-    const auto code = static_cast<uint8_t>(ch);
-    if (code < 0x80) {
-      text.push_back(ch);
-    } else {
-      AppendUtf8(text, Cp437ToUnicode(code));
-    }
-  }
+  std::string text = Cp437ToUtf8(command);
   std::vector<char*> argv{path.data()};
   if (!command.empty()) {
     argv.push_back(option.data());
