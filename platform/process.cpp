@@ -35,12 +35,7 @@ constexpr int kNotAProgram = 11;
 constexpr int kCursorReportMs = 500;
 
 void WriteAll(std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
+  internal::WriteAll(STDOUT_FILENO, data);
 }
 
 int StartResult(int error, const std::string& path) {

@@ -77,14 +77,7 @@ struct sigaction old_actions[sizeof(kFatalSignals) / sizeof(int)];
 constexpr int kHangupSignals[] = {SIGHUP, SIGTERM};
 bool handlers_installed = false;
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-}
+using internal::WriteAll;
 
 // --- Signals ---------------------------------------------------------------
 
@@ -657,6 +650,15 @@ bool StartTerminal() {
   CursesInvalidate();
   CursesPresent();
   return true;
+}
+
+void internal::WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
 }
 
 bool internal::SuspendedTerminal(ColorMode& shown_mode, bool& shown_utf8) {
