@@ -185,31 +185,10 @@ bool QueryCursor(int& row, int& col) {
 
 // The grid's row as text in its styles, blanks on black at its end left out.
 std::string RenderRow(int row, ColorMode mode, bool utf8) {
-  int last = -1;
-  for (int col = 0; col < kScreenCols; ++col) {
-    const Cell cell = GetCell(row, col);
-    const CellStyle s = StyleOf(cell.attr, mode);
-    const bool blank = s.invisible || cell.ch == ' ' || cell.ch == 0;
-    if (!blank || s.bg != 0 || s.reverse || s.underline) last = col;
-  }
+  const Cell* cells = internal::GridCells() + row * kScreenCols;
   std::string out;
-  std::string style;
-  for (int col = 0; col <= last; ++col) {
-    const Cell cell = GetCell(row, col);
-    const CellStyle s = StyleOf(cell.attr, mode);
-    const std::string sgr = SgrOf(s, mode);
-    if (sgr != style) {
-      out += sgr;
-      style = sgr;
-    }
-    const uint8_t ch = s.invisible ? ' ' : cell.ch;
-    if (utf8) {
-      AppendUtf8(out, Cp437ToUnicode(ch));
-    } else {
-      out += Cp437ToAscii(ch);
-    }
-  }
-  out += "\033[0m";
+  AppendStyledCells(out, cells, ShownWidth(cells, kScreenCols, mode), mode,
+                    utf8);
   return out;
 }
 
