@@ -6,6 +6,8 @@
 // (the file operations of platform/files.h), printer.cpp (the print run).
 #pragma once
 
+#include <spawn.h>
+
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,12 @@
 #include "platform/files.h"
 
 namespace platform::internal {
+
+// An ASCII letter in upper case; other bytes as they are. DOS names and
+// device names are compared by it.
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // What a DOS name names: a disk file (or directory) on a drive, or one of
 // the printers.
@@ -49,6 +57,11 @@ inline int InjectedError(FileOperation operation, std::string_view name) {
   return injected_error_probe != nullptr ? injected_error_probe(operation, name)
                                          : 0;
 }
+
+// Sets up a child process's start: every signal at its default action and
+// none blocked, in the start directory. Both must be initialised.
+void SetChildDefaults(posix_spawnattr_t& attributes,
+                      posix_spawn_file_actions_t& actions);
 
 // Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE for the
 // whole process, so that a printer command that exits ends nothing but its

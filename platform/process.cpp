@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/driver.h"
 #include "platform/files.h"
+#include "platform/files_internal.h"
 #include "platform/palette.h"
 #include "platform/terminal.h"
 
@@ -35,12 +36,7 @@ constexpr int kNotAProgram = 11;
 constexpr int kCursorReportMs = 500;
 
 void WriteAll(std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
+  internal::WriteAll(STDOUT_FILENO, data);
 }
 
 int StartResult(int error, const std::string& path) {
@@ -89,16 +85,8 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_init(&actions);
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  posix_spawn_file_actions_addchdir_np(&actions, StartDirectory().c_str());
+  internal::SetChildDefaults(attr, actions);
 
   // The interrupt, quit and suspend keys are the child's business, as
   // while a system() command runs.
@@ -190,31 +178,10 @@ bool QueryCursor(int& row, int& col) {
 
 // The grid's row as text in its styles, blanks on black at its end left out.
 std::string RenderRow(int row, ColorMode mode, bool utf8) {
-  int last = -1;
-  for (int col = 0; col < kScreenCols; ++col) {
-    const Cell cell = GetCell(row, col);
-    const CellStyle s = StyleOf(cell.attr, mode);
-    const bool blank = s.invisible || cell.ch == ' ' || cell.ch == 0;
-    if (!blank || s.bg != 0 || s.reverse || s.underline) last = col;
-  }
+  const Cell* cells = internal::GridCells() + row * kScreenCols;
   std::string out;
-  std::string style;
-  for (int col = 0; col <= last; ++col) {
-    const Cell cell = GetCell(row, col);
-    const CellStyle s = StyleOf(cell.attr, mode);
-    const std::string sgr = SgrOf(s, mode);
-    if (sgr != style) {
-      out += sgr;
-      style = sgr;
-    }
-    const uint8_t ch = s.invisible ? ' ' : cell.ch;
-    if (utf8) {
-      AppendUtf8(out, Cp437ToUnicode(ch));
-    } else {
-      out += Cp437ToAscii(ch);
-    }
-  }
-  out += "\033[0m";
+  AppendStyledCells(out, cells, ShownWidth(cells, kScreenCols, mode), mode,
+                    utf8);
   return out;
 }
 
@@ -230,15 +197,7 @@ int RunCommandInterpreter(std::string_view interpreter,
   std::string path(interpreter);
   std::string option = "-c";
   // Typed as code page 437 characters; the host's text is UTF-8.
-  std::string text;
-  for (const char ch : command) {
-    const auto code = static_cast<uint8_t>(ch);
-    if (code < 0x80) {
-      text.push_back(ch);
-    } else {
-      AppendUtf8(text, Cp437ToUnicode(code));
-    }
-  }
+  std::string text = Cp437ToUtf8(command);
   std::vector<char*> argv{path.data()};
   if (!command.empty()) {
     argv.push_back(option.data());
