@@ -21,8 +21,6 @@ constexpr int kHeadingRow = 4;
 constexpr int kLegendRow = 21;
 constexpr uint8_t kTerminalAttr = 7;  // the terminal's normal text colour
 constexpr uint8_t kWhite = 15;
-constexpr char kEnterKey = 13;
-constexpr char kEscKey = 27;
 constexpr char kCheckFailed = '!';  // FieldKey after a refused field
 
 // A colour number as the COLOR panel shows it: 0-7, then A-H for 8-15.
@@ -135,27 +133,18 @@ void UpdateDialogue(const Panel& panel) {
     platform::SetTextAttr(kTerminalAttr);
     platform::ClearScreen();
     DrawFrame();
+    DrawBox(20, 11, 60, 13, Attr(BoxOutlineAttr), 0, 1);
   } else {
-    ClearRows(kHeadingRow, kLegendRow);
+    ShowWorkBox(20, 11, 60, 13);
   }
-  DrawBox(20, 11, 60, 13, Attr(BoxOutlineAttr), 0, 1);
   WriteCentered(panel.updated_text, 12, Attr(DisplayHighAttr));
   ShowKeyLegend("\"ENTER\"-UPDATE PARAMETER FILE   \"Esc\"-LEAVE", kLegendRow);
-  for (;;) {
-    char key = ' ';
-    ReadMenuKey(key, 'N');
-    ClearMessage();
-    if (key == kEnterKey) {
-      SaveParameters(panel.selector);
-      if (IoOk) {
-        ShowMessage("Parameter File Updated", false);
-      } else {
-        ShowMessage("Error Updating Parameter File", true);
-      }
-      return;
-    }
-    if (key == kEscKey) return;
-    ShowInvalidKey();
+  if (ReadEnterOrEsc() != kFieldKeyEnter) return;
+  SaveParameters(panel.selector);
+  if (IoOk) {
+    ShowMessage("Parameter File Updated", false);
+  } else {
+    ShowMessage("Error Updating Parameter File", true);
   }
 }
 
