@@ -1,5 +1,6 @@
 #include "config/option_panels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -398,8 +399,6 @@ constexpr Panel kOptionPanel = {
 
 // --- PRINT OPTION Entry Panel ----------------------------------------------
 
-constexpr int kMaxLabelIndent = 80;
-
 constexpr PanelField PrintField(int row, const char* label, const char* note,
                                 int low, int high, const char* refusal) {
   return PanelField{row, 15, 54, 59, label, note, nullptr, low, high, refusal};
@@ -433,10 +432,8 @@ void FillPrintOptions(FieldTexts& texts) {
 int TakeOverPrintOptions(const FieldTexts& texts) {
   LinesPerPage = static_cast<uint16_t>(NumberOf(texts[0]));
   LabelLinesDown = static_cast<uint16_t>(NumberOf(texts[1]));
-  const int indent = NumberOf(texts[2]);
   LabelIndent.assign(
-      static_cast<size_t>(indent > kMaxLabelIndent ? kMaxLabelIndent : indent),
-      ' ');
+      static_cast<size_t>(std::min(NumberOf(texts[2]), kMaxLabelIndent)), ' ');
   LabelsAcross = static_cast<uint16_t>(NumberOf(texts[3]));
   LabelSpacesAcross = static_cast<uint16_t>(NumberOf(texts[4]));
   return 0;
