@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The engine's fatal error path in a real terminal: the box over the screen,
 # the key wait, the report file, the box left on the screen after the end
-# with the cursor on row 24, exit code 0.
+# with the cursor on row 24, exit code 0. Last, the same path reached from
+# ruvbase itself, on a data file whose header names another record size.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 e2e_start_held ruv_engine_fatal_demo size
@@ -46,4 +47,27 @@ e2e_wait_for "EXIT=0"
 e2e_expect_row 9 "RUV-BASE Initialization Error"
 grep -q $'^Error 1005: Not enough memory for page stack\r$' "$(e2e_file RUVBASE.ERR)" ||
   e2e_fail "report of 1005"
+
+# ruvbase: a data base made, closed, then its header's record size (two bytes
+# at offset 12) changed to 100; opening it again is fatal error 1003.
+e2e_tmux kill-server
+e2e_start ruvbase
+e2e_create_base bankcust
+e2e_keys Escape
+e2e_wait_exit 0
+e2e_tmux kill-session -t t
+printf '\x64\x00' | dd of="$(e2e_file BANKCUST.DAT)" bs=1 seek=12 conv=notrunc 2>/dev/null
+rm -f "$(e2e_file RUVBASE.ERR)"
+e2e_start ruvbase
+e2e_wait_for "DATA BASE Entry Panel"
+e2e_expect_row 12 "BANKCUST"
+e2e_keys F10
+e2e_wait_for "Fatal Database Access Error"
+e2e_expect_row 11 "1003: Data File created with different record size"
+e2e_keys Enter
+e2e_wait_exit 0
+report=$(e2e_file RUVBASE.ERR)
+grep -q $'^Error 1003: Data File created with different record size\r$' "$report" ||
+  e2e_fail "report of ruvbase: $(cat -v "$report")"
+grep -q 'BANKCUST.DAT' "$report" || e2e_fail "report names no file: $(cat -v "$report")"
 e2e_pass
