@@ -28,6 +28,7 @@
 #include "customer/database_state.h"
 #include "output/export_file.h"
 #include "output/labels.h"
+#include "output/output_run.h"
 #include "output/print_list.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -88,13 +89,10 @@ void BuildDataBase(int count) {
   }
 }
 
-IndexFile& Index(char sort) {
-  return sort == 'N' ? NameIndex : sort == 'Z' ? ZipIndex : CodeIndex;
-}
-
 // The engine alone: every key of the index and its record's bytes.
 int EngineWalk(char sort) {
-  IndexFile& index = Index(sort);
+  SortKey = sort;
+  IndexFile& index = SortIndex();
   ResetKey(index);
   CustomerBytes bytes{};
   KeyString key;

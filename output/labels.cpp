@@ -22,11 +22,7 @@ const std::string kStars(20, '*');
 
 // Prints the blank lines between the text of one label and the next.
 bool PrintLabelGap() {
-  for (int i = kLabelTextLines; i < LabelLinesDown; ++i) {
-    PrintLine(" ");
-    if (!IoOk) return false;
-  }
-  return true;
+  return PrintBlankLines(LabelLinesDown - kLabelTextLines);
 }
 
 // Prints a row of count labels side by side, then the gap; false when a

@@ -53,21 +53,11 @@ void ShowListPanel() {
   ShowKeyLegend("\"Esc\" To ABORT", 21);
 }
 
-// Prints count lines of a single blank; false when one failed.
-bool PrintBlankLines(int count) {
-  for (int i = 0; i < count; ++i) {
-    PrintLine(" ");
-    if (!IoOk) return false;
-  }
-  return true;
-}
-
 // The list up to its last line; true when it was printed to the end.
 bool RunList() {
   PrintPageNumber = 1;
   PrintPageHeader();
   if (!IoOk) return false;
-  ShowKeyLegend("\"Esc\" To ABORT", 21);
   StartWalk();
   for (;;) {
     if (EscPressed()) return false;
@@ -82,10 +72,7 @@ bool RunList() {
     }
   }
   ClearMessage();
-  if (PageLineCount <= LinesPerPage + 1) {
-    if (!PrintBlankLines(LinesPerPage + 2 - PageLineCount)) return false;
-  }
-  return true;
+  return PrintBlankLines(LinesPerPage + 2 - PageLineCount);
 }
 
 }  // namespace
@@ -94,6 +81,14 @@ void PrintLine(std::string_view text) {
   IoOk = true;
   ClearMessage();
   IoStep(platform::PrinterWriteLine(text.substr(0, kMaxPrintText)));
+}
+
+bool PrintBlankLines(int count) {
+  for (int i = 0; i < count; ++i) {
+    PrintLine(" ");
+    if (!IoOk) return false;
+  }
+  return true;
 }
 
 void EndPrintRun() {

@@ -23,6 +23,10 @@ extern uint16_t PageLineCount;
 // characters) and CR LF; LastIoResult holds the result.
 void PrintLine(std::string_view text);
 
+// Prints count lines of a single blank (none when count is not above 0);
+// false when one failed.
+bool PrintBlankLines(int count);
+
 // Ends the print run: closes the printer. A failed close (a printer command
 // that did not end well) leaves IoOk false when it was true.
 void EndPrintRun();
