@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/palette.h"
@@ -40,6 +41,9 @@ void ResetGrid();
 
 // Runs the handler registered with SetHangupHandler (keyboard.h).
 void RunHangupHandler();
+
+// Writes all of data to fd (the terminal), as far as it takes it.
+void WriteAll(int fd, std::string_view data);
 
 // True while the real terminal driver has given the terminal to a child
 // process (SuspendTerminal), with how it shows attributes and whether it

@@ -21,7 +21,7 @@ namespace {
 std::string start_directory;
 bool start_directory_set = false;
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+using internal::UpperAscii;
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -20,7 +20,7 @@ struct Rule {
 
 std::vector<Rule> rules;
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+using internal::UpperAscii;
 
 std::string Upper(std::string_view text) {
   std::string out(text);

@@ -155,6 +155,17 @@ int LockDisk(File& file, int how) {
   }
 }
 
+// Makes what was written to fd durable. A file that cannot be synced
+// (EINVAL: a special file; EROFS) has nothing to wait for; false when the
+// sync failed, which loses what was written.
+bool Synced(int fd) {
+  int synced = -1;
+  do {
+    synced = fsync(fd);
+  } while (synced != 0 && errno == EINTR);
+  return synced == 0 || errno == EINVAL || errno == EROFS;
+}
+
 bool OffsetFits(uint64_t offset, size_t size) {
   constexpr auto kMax =
       static_cast<uint64_t>(std::numeric_limits<off_t>::max());
@@ -322,16 +333,7 @@ int FileLength(File& file, uint64_t& length) {
 int FileSync(File& file) {
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsPrinter(file)) return dos::kOk;
-  int synced = -1;
-  do {
-    synced = fsync(file.fd);
-  } while (synced != 0 && errno == EINTR);
-  // A file that cannot be synced (EINVAL: a special file) has nothing to
-  // wait for; a failed sync loses what was written.
-  if (synced != 0 && errno != EINVAL && errno != EROFS) {
-    return dos::kDiskWriteError;
-  }
-  return dos::kOk;
+  return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
 }
 
 int FileClose(File& file) {
@@ -381,14 +383,9 @@ int FileRename(std::string_view from, std::string_view to) {
   // The rename reaches the disk with the directory.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return dos::kOk;
-  int synced = -1;
-  do {
-    synced = fsync(dir);
-  } while (synced != 0 && errno == EINTR);
-  const int err = errno;
+  const bool synced = Synced(dir);
   close(dir);
-  return synced == 0 || err == EINVAL || err == EROFS ? dos::kOk
-                                                      : dos::kDiskWriteError;
+  return synced ? dos::kOk : dos::kDiskWriteError;
 }
 
 bool FileExists(std::string_view name) {

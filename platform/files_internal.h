@@ -14,6 +14,12 @@
 
 namespace platform::internal {
 
+// An ASCII letter in upper case; other bytes as they are. DOS names and
+// device names are compared by it.
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // What a DOS name names: a disk file (or directory) on a drive, or one of
 // the printers.
 struct Target {

@@ -81,6 +81,34 @@ std::string SgrOf(const CellStyle& s, ColorMode mode) {
   return out;
 }
 
+int ShownWidth(const Cell* cells, int count, ColorMode mode) {
+  int width = 0;
+  for (int c = 0; c < count; ++c) {
+    if (!ShowsNothing(cells[c], mode)) width = c + 1;
+  }
+  return width;
+}
+
+void AppendStyledCells(std::string& out, const Cell* cells, int count,
+                       ColorMode mode, bool utf8) {
+  int current_attr = -1;
+  for (int c = 0; c < count; ++c) {
+    const Cell& cell = cells[c];
+    const CellStyle style = StyleOf(cell.attr, mode);
+    if (cell.attr != current_attr) {
+      out += SgrOf(style, mode);
+      current_attr = cell.attr;
+    }
+    const uint8_t ch = style.invisible ? ' ' : cell.ch;
+    if (utf8) {
+      AppendUtf8(out, Cp437ToUnicode(ch));
+    } else {
+      out.push_back(Cp437ToAscii(ch));
+    }
+  }
+  out += "\033[0m";
+}
+
 std::string RenderGrid(const Cell* cells, int cursor_row, int cursor_col,
                        ColorMode mode, bool utf8, int rows, int cols) {
   rows = std::min(rows, kScreenRows);
@@ -89,12 +117,8 @@ std::string RenderGrid(const Cell* cells, int cursor_row, int cursor_col,
   int last_row = -1;
   int row_end[kScreenRows] = {};
   for (int r = 0; r < rows; ++r) {
-    int end = 0;
-    for (int c = 0; c < cols; ++c) {
-      if (!ShowsNothing(cells[r * kScreenCols + c], mode)) end = c + 1;
-    }
-    row_end[r] = end;
-    if (end > 0) last_row = r;
+    row_end[r] = ShownWidth(cells + r * kScreenCols, cols, mode);
+    if (row_end[r] > 0) last_row = r;
   }
   if (last_row < 0) {
     out += "\033[H";
@@ -103,22 +127,7 @@ std::string RenderGrid(const Cell* cells, int cursor_row, int cursor_col,
   for (int r = 0; r <= last_row; ++r) {
     if (row_end[r] == 0) continue;
     AppendCursorTo(out, r, 0);
-    int current_attr = -1;
-    for (int c = 0; c < row_end[r]; ++c) {
-      const Cell& cell = cells[r * kScreenCols + c];
-      if (cell.attr != current_attr) {
-        out += SgrOf(StyleOf(cell.attr, mode), mode);
-        current_attr = cell.attr;
-      }
-      const bool hidden = StyleOf(cell.attr, mode).invisible;
-      const uint8_t ch = hidden ? ' ' : cell.ch;
-      if (utf8) {
-        AppendUtf8(out, Cp437ToUnicode(ch));
-      } else {
-        out.push_back(Cp437ToAscii(ch));
-      }
-    }
-    out += "\033[0m";
+    AppendStyledCells(out, cells + r * kScreenCols, row_end[r], mode, utf8);
   }
   AppendCursorTo(out, std::min(cursor_row, rows - 1),
                  std::min(cursor_col, cols - 1));

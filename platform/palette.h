@@ -37,6 +37,15 @@ CellStyle StyleOf(uint8_t attr, ColorMode mode);
 // ("\033[0;...m").
 std::string SgrOf(const CellStyle& style, ColorMode mode);
 
+// How many of the count cells show something: up to the last that is not
+// a blank (or hidden cell) on the default black background.
+int ShownWidth(const Cell* cells, int count, ColorMode mode);
+
+// Appends the count cells in their styles (an SGR sequence where the
+// attribute changes), then the default style.
+void AppendStyledCells(std::string& out, const Cell* cells, int count,
+                       ColorMode mode, bool utf8);
+
 // The grid drawn with plain ECMA-48 sequences: the screen cleared, the rows
 // written in their styles (trailing blanks of rows and blank rows at the
 // bottom left out), the default style, the cursor put at (cursor_row,

@@ -35,12 +35,7 @@ constexpr int kNotAProgram = 11;
 constexpr int kCursorReportMs = 500;
 
 void WriteAll(std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
+  internal::WriteAll(STDOUT_FILENO, data);
 }
 
 int StartResult(int error, const std::string& path) {
@@ -190,31 +185,10 @@ bool QueryCursor(int& row, int& col) {
 
 // The grid's row as text in its styles, blanks on black at its end left out.
 std::string RenderRow(int row, ColorMode mode, bool utf8) {
-  int last = -1;
-  for (int col = 0; col < kScreenCols; ++col) {
-    const Cell cell = GetCell(row, col);
-    const CellStyle s = StyleOf(cell.attr, mode);
-    const bool blank = s.invisible || cell.ch == ' ' || cell.ch == 0;
-    if (!blank || s.bg != 0 || s.reverse || s.underline) last = col;
-  }
+  const Cell* cells = internal::GridCells() + row * kScreenCols;
   std::string out;
-  std::string style;
-  for (int col = 0; col <= last; ++col) {
-    const Cell cell = GetCell(row, col);
-    const CellStyle s = StyleOf(cell.attr, mode);
-    const std::string sgr = SgrOf(s, mode);
-    if (sgr != style) {
-      out += sgr;
-      style = sgr;
-    }
-    const uint8_t ch = s.invisible ? ' ' : cell.ch;
-    if (utf8) {
-      AppendUtf8(out, Cp437ToUnicode(ch));
-    } else {
-      out += Cp437ToAscii(ch);
-    }
-  }
-  out += "\033[0m";
+  AppendStyledCells(out, cells, ShownWidth(cells, kScreenCols, mode), mode,
+                    utf8);
   return out;
 }
 
@@ -230,15 +204,7 @@ int RunCommandInterpreter(std::string_view interpreter,
   std::string path(interpreter);
   std::string option = "-c";
   // Typed as code page 437 characters; the host's text is UTF-8.
-  std::string text;
-  for (const char ch : command) {
-    const auto code = static_cast<uint8_t>(ch);
-    if (code < 0x80) {
-      text.push_back(ch);
-    } else {
-      AppendUtf8(text, Cp437ToUnicode(code));
-    }
-  }
+  std::string text = Cp437ToUtf8(command);
   std::vector<char*> argv{path.data()};
   if (!command.empty()) {
     argv.push_back(option.data());

@@ -77,14 +77,7 @@ struct sigaction old_actions[sizeof(kFatalSignals) / sizeof(int)];
 constexpr int kHangupSignals[] = {SIGHUP, SIGTERM};
 bool handlers_installed = false;
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-}
+using internal::WriteAll;
 
 // --- Signals ---------------------------------------------------------------
 
@@ -557,10 +550,7 @@ void CursesEnd() {
   if (!active || ending != 0) return;
   ending = 1;
   if (!suspended) {
-    if (block_cursor && cursor_style != nullptr) {
-      const char* seq = tparm(cursor_style, 0);
-      if (seq != nullptr) putp(seq);
-    }
+    SetCursorStyle(false);
     endwin();
     std::fflush(stdout);
     if (!gone) {
@@ -586,11 +576,7 @@ void CursesEnd() {
 
 void CursesSuspend() {
   if (!active || suspended) return;
-  if (block_cursor && cursor_style != nullptr) {
-    const char* seq = tparm(cursor_style, 0);
-    if (seq != nullptr) putp(seq);
-    block_cursor = false;
-  }
+  SetCursorStyle(false);
   def_prog_mode();
   endwin();
   std::fflush(stdout);
@@ -664,6 +650,15 @@ bool StartTerminal() {
   CursesInvalidate();
   CursesPresent();
   return true;
+}
+
+void internal::WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
 }
 
 bool internal::SuspendedTerminal(ColorMode& shown_mode, bool& shown_utf8) {
