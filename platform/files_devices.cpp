@@ -40,16 +40,9 @@ bool StartCommand(const std::string& command, File& file) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
                                    O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  posix_spawn_file_actions_addchdir_np(&actions, StartDirectory().c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigfillset(&signals);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  SetChildDefaults(attributes, actions);
   std::string shell = "sh";
   std::string flag = "-c";
   std::string text = command;
@@ -111,6 +104,18 @@ bool WaitForCommand(File& file) {
 }
 
 }  // namespace
+
+void SetChildDefaults(posix_spawnattr_t& attributes,
+                      posix_spawn_file_actions_t& actions) {
+  sigset_t signals;
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_addchdir_np(&actions, StartDirectory().c_str());
+}
 
 void SettlePrinterTargets() {
   struct sigaction ignore {};

@@ -6,6 +6,8 @@
 // (the file operations of platform/files.h), printer.cpp (the print run).
 #pragma once
 
+#include <spawn.h>
+
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,11 @@ inline int InjectedError(FileOperation operation, std::string_view name) {
   return injected_error_probe != nullptr ? injected_error_probe(operation, name)
                                          : 0;
 }
+
+// Sets up a child process's start: every signal at its default action and
+// none blocked, in the start directory. Both must be initialised.
+void SetChildDefaults(posix_spawnattr_t& attributes,
+                      posix_spawn_file_actions_t& actions);
 
 // Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE for the
 // whole process, so that a printer command that exits ends nothing but its

@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/driver.h"
 #include "platform/files.h"
+#include "platform/files_internal.h"
 #include "platform/palette.h"
 #include "platform/terminal.h"
 
@@ -84,16 +85,8 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_init(&actions);
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  posix_spawn_file_actions_addchdir_np(&actions, StartDirectory().c_str());
+  internal::SetChildDefaults(attr, actions);
 
   // The interrupt, quit and suspend keys are the child's business, as
   // while a system() command runs.
