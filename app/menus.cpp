@@ -82,17 +82,9 @@ void DosCommands() {
   if (!IoOk) SelectDataBase();
 }
 
-void FindByCode() {
-  ResetKey(CodeIndex);
-  FindRecord('C');
-}
-void FindByName() {
-  ResetKey(NameIndex);
-  FindRecord('N');
-}
-void FindByZip() {
-  ResetKey(ZipIndex);
-  FindRecord('Z');
+void FindBy(char order) {
+  ResetKey(OrderIndex(order));
+  FindRecord(order);
 }
 
 void ChooseOutput(char kind) {
@@ -146,9 +138,9 @@ constexpr MenuItem kEnvironmentItems[] = {
 };
 
 constexpr MenuItem kFindItems[] = {
-    {9, 'C', " - Find By Customer Code", nullptr, FindByCode},
-    {11, 'N', " - Find By Last & First Name", nullptr, FindByName},
-    {13, 'Z', " - Find By Zip Code", nullptr, FindByZip},
+    {9, 'C', " - Find By Customer Code", nullptr, [] { FindBy('C'); }},
+    {11, 'N', " - Find By Last & First Name", nullptr, [] { FindBy('N'); }},
+    {13, 'Z', " - Find By Zip Code", nullptr, [] { FindBy('Z'); }},
 };
 
 constexpr MenuItem kOutputItems[] = {

@@ -1,5 +1,6 @@
 #include "config/option_panels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,8 +22,6 @@ constexpr int kHeadingRow = 4;
 constexpr int kLegendRow = 21;
 constexpr uint8_t kTerminalAttr = 7;  // the terminal's normal text colour
 constexpr uint8_t kWhite = 15;
-constexpr char kEnterKey = 13;
-constexpr char kEscKey = 27;
 constexpr char kCheckFailed = '!';  // FieldKey after a refused field
 
 // A colour number as the COLOR panel shows it: 0-7, then A-H for 8-15.
@@ -135,27 +134,18 @@ void UpdateDialogue(const Panel& panel) {
     platform::SetTextAttr(kTerminalAttr);
     platform::ClearScreen();
     DrawFrame();
+    DrawBox(20, 11, 60, 13, Attr(BoxOutlineAttr), 0, 1);
   } else {
-    ClearRows(kHeadingRow, kLegendRow);
+    ShowWorkBox(20, 11, 60, 13);
   }
-  DrawBox(20, 11, 60, 13, Attr(BoxOutlineAttr), 0, 1);
   WriteCentered(panel.updated_text, 12, Attr(DisplayHighAttr));
   ShowKeyLegend("\"ENTER\"-UPDATE PARAMETER FILE   \"Esc\"-LEAVE", kLegendRow);
-  for (;;) {
-    char key = ' ';
-    ReadMenuKey(key, 'N');
-    ClearMessage();
-    if (key == kEnterKey) {
-      SaveParameters(panel.selector);
-      if (IoOk) {
-        ShowMessage("Parameter File Updated", false);
-      } else {
-        ShowMessage("Error Updating Parameter File", true);
-      }
-      return;
-    }
-    if (key == kEscKey) return;
-    ShowInvalidKey();
+  if (ReadEnterOrEsc() != kFieldKeyEnter) return;
+  SaveParameters(panel.selector);
+  if (IoOk) {
+    ShowMessage("Parameter File Updated", false);
+  } else {
+    ShowMessage("Error Updating Parameter File", true);
   }
 }
 
@@ -409,8 +399,6 @@ constexpr Panel kOptionPanel = {
 
 // --- PRINT OPTION Entry Panel ----------------------------------------------
 
-constexpr int kMaxLabelIndent = 80;
-
 constexpr PanelField PrintField(int row, const char* label, const char* note,
                                 int low, int high, const char* refusal) {
   return PanelField{row, 15, 54, 59, label, note, nullptr, low, high, refusal};
@@ -444,10 +432,8 @@ void FillPrintOptions(FieldTexts& texts) {
 int TakeOverPrintOptions(const FieldTexts& texts) {
   LinesPerPage = static_cast<uint16_t>(NumberOf(texts[0]));
   LabelLinesDown = static_cast<uint16_t>(NumberOf(texts[1]));
-  const int indent = NumberOf(texts[2]);
   LabelIndent.assign(
-      static_cast<size_t>(indent > kMaxLabelIndent ? kMaxLabelIndent : indent),
-      ' ');
+      static_cast<size_t>(std::min(NumberOf(texts[2]), kMaxLabelIndent)), ' ');
   LabelsAcross = static_cast<uint16_t>(NumberOf(texts[3]));
   LabelSpacesAcross = static_cast<uint16_t>(NumberOf(texts[4]));
   return 0;

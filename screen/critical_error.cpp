@@ -47,13 +47,6 @@ constexpr int kBoxColumn = 18;
 constexpr int kBoxTopRow = 9;
 constexpr size_t kBoxInside = 44;
 
-constexpr uint8_t kDoubleTopLeft = 201;
-constexpr uint8_t kDoubleTopRight = 187;
-constexpr uint8_t kDoubleBottomLeft = 200;
-constexpr uint8_t kDoubleBottomRight = 188;
-constexpr uint8_t kDoubleHorizontal = 205;
-constexpr uint8_t kDoubleVertical = 186;
-
 constexpr uint16_t kWriteProtected = 0;
 constexpr uint16_t kNotReady = 2;
 constexpr uint16_t kOutOfPaper = 9;
@@ -105,26 +98,18 @@ std::string Centred(std::string text) {
   return std::string(side, ' ') + text + std::string(side, ' ');
 }
 
-std::string Border(uint8_t left, uint8_t right) {
-  std::string border(kBoxInside + 2, static_cast<char>(kDoubleHorizontal));
-  border.front() = static_cast<char>(left);
-  border.back() = static_cast<char>(right);
-  return border;
-}
-
+// The double-line box around the lines, which fill its inside; all in
+// ErrorMessageAttr.
 void DrawErrorBox(const std::vector<std::string>& lines) {
   const uint8_t attr = Attr(ErrorMessageAttr);
-  int row = kBoxTopRow;
-  WriteAt(Border(kDoubleTopLeft, kDoubleTopRight), kBoxColumn, row, attr);
-  ++row;
+  const int bottom = kBoxTopRow + static_cast<int>(lines.size()) + 1;
+  DrawBox(kBoxColumn, kBoxTopRow, kBoxColumn + static_cast<int>(kBoxInside) + 1,
+          bottom, attr, attr, 101);
+  int row = kBoxTopRow + 1;
   for (const std::string& line : lines) {
-    std::string boxed(1, static_cast<char>(kDoubleVertical));
-    boxed += Centred(line);
-    boxed += static_cast<char>(kDoubleVertical);
-    WriteAt(boxed, kBoxColumn, row, attr);
+    WriteAt(Centred(line), kBoxColumn + 1, row, attr);
     ++row;
   }
-  WriteAt(Border(kDoubleBottomLeft, kDoubleBottomRight), kBoxColumn, row, attr);
 }
 
 // The device fault handler: the box answers, unless it is up already.

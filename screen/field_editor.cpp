@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
+#include "screen/critical_error.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 
@@ -20,14 +21,9 @@ constexpr int kMessageRow = 23;
 constexpr int kMessageColumn = 13;
 constexpr int kLengthNumberColumn = 51;
 
-// Screen positions count from 1 here; the terminal counts from 0.
-void PlaceCursor(int column, int row) {
-  platform::SetCursorPos(row - 1, column - 1);
-}
-
 // Blanks row 21 from the indicator's column on, through the terminal.
 void ClearIndicator() {
-  PlaceCursor(kIndicatorColumn, kIndicatorRow);
+  SetCursorPos(kIndicatorRow, kIndicatorColumn);
   platform::ClearToEndOfRow();
 }
 
@@ -37,10 +33,10 @@ void ShowLengthMessage(int max_length) {
   ShowMessage(" This Field is Limited to a Length of ", true);
   const uint8_t saved = platform::GetTextAttr();
   platform::SetTextAttr(Attr(ErrorMessageAttr) & 0x0F);
-  PlaceCursor(kLengthNumberColumn, kMessageRow);
+  SetCursorPos(kMessageRow, kLengthNumberColumn);
   platform::WriteText(std::to_string(max_length));
   platform::SetTextAttr(saved);
-  PlaceCursor(kMessageColumn, kMessageRow);
+  SetCursorPos(kMessageRow, kMessageColumn);
 }
 
 }  // namespace
@@ -64,13 +60,13 @@ void EditField(std::string& field, int max_length, int column, int row,
   key = ' ';
 
   while (key == ' ') {
-    PlaceCursor(column + p - 1, row);
+    SetCursorPos(row, column + p - 1);
     if (UpdateClock) {
       while (!platform::KeyWaiting()) ShowClock();
     }
     const platform::Key k = platform::ReadKey();
     if (MessageShown) ClearMessage();
-    PlaceCursor(column + p - 1, row);
+    SetCursorPos(row, column + p - 1);
 
     if (k.ch == 0) {
       switch (k.scan) {

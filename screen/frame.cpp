@@ -128,8 +128,7 @@ char ReadEnterOrEsc() {
   constexpr char kEsc = 27;
   for (;;) {
     char key = ' ';
-    ReadMenuKey(key, 'N');
-    ClearMessage();
+    ReadMenuKey(key, 'N');  // clears the message area
     if (key == kEnter || key == kEsc) return key;
     ShowInvalidKey();
   }

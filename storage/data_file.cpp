@@ -92,6 +92,15 @@ std::string BindName(DataFile& file, const std::string& name) {
   return bound;
 }
 
+bool OpenLocked(DataFile& file, const std::string& name) {
+  const std::string bound = BindName(file, name);
+  EngineStatus = static_cast<uint16_t>(platform::FileOpenLocked(
+      file.Stream, bound, platform::OpenMode::kReadWrite));
+  NoteOpenResult(EngineStatus);
+  EngineOk = EngineStatus == 0;
+  return EngineOk;
+}
+
 void SyncFile(DataFile& file) {
   EngineStatus = static_cast<uint16_t>(platform::FileSync(file.Stream));
   CheckStatus(file, 0);
@@ -148,6 +157,14 @@ void CheckHeaderFreeList(const DataFile& file) {
   if (!empty_list && !sound_list) FailWith(file, damage::kFreeList, 0);
 }
 
+void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
+                       uint16_t wrong_size_code) {
+  ReadHeader(file, record_size);
+  if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
+  CheckHeaderFreeList(file);
+  WriteOpenMark(file);
+}
+
 void WriteHeader(DataFile& file) {
   StoreHeaderFields(file, false);
   PutRec(file, 0, WorkBuffer);
@@ -202,7 +219,6 @@ void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
   const std::string bound = BindName(file, name);
   last_open_result = platform::FileCreateLocked(file.Stream, bound);
   EngineOk = last_open_result == 0;
-  file.Stream.name = bound;
   if (!EngineOk) return;
   CheckRecordSize(file, record_size);
   InitHeader(file, record_size);
@@ -211,21 +227,9 @@ void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   NamedOperation op("OpenFile");
   file = DataFile{};
-  const std::string bound = BindName(file, name);
-  EngineStatus = static_cast<uint16_t>(platform::FileOpenLocked(
-      file.Stream, bound, platform::OpenMode::kReadWrite));
-  NoteOpenResult(EngineStatus);
-  file.Stream.name = bound;
-  EngineOk = EngineStatus == 0;
-  if (!EngineOk) return;
+  if (!OpenLocked(file, name)) return;
   CheckRecordSize(file, record_size);
-  ReadHeader(file, record_size);
-  if (file.RecordSize != record_size) {
-    EngineStatus = 1003;
-    CheckStatus(file, 0);
-  }
-  CheckHeaderFreeList(file);
-  WriteOpenMark(file);
+  LoadHeaderAndMark(file, record_size, 1003);
 }
 
 void CloseFile(DataFile& file) {

@@ -75,6 +75,10 @@ void CheckStatus(const DataFile& file, int32_t record_number);
 void NoteOpenResult(int result);
 // Binds the handle's stream to the name (its first 66 characters).
 std::string BindName(DataFile& file, const std::string& name);
+// The open of OpenFile and OpenIndex: binds the name, opens the file for
+// reading and writing with its lock and keeps the result (EngineStatus,
+// LastOpenResult). Sets and returns EngineOk.
+bool OpenLocked(DataFile& file, const std::string& name);
 // Header steps: InitHeader (new file), ReadHeader (load at open, with
 // SlotCount from the file length), WriteHeader (store at close).
 // InitHeader and WriteOpenMark store the header with the open mark and
@@ -95,6 +99,10 @@ struct HeaderFields {
 HeaderFields LoadHeaderFields(const uint8_t* record0);
 // Checks the loaded header's free list against the file length.
 void CheckHeaderFreeList(const DataFile& file);
+// The rest of an open: ReadHeader, a header made with another record size
+// fatal (wrong_size_code), CheckHeaderFreeList, WriteOpenMark.
+void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
+                       uint16_t wrong_size_code);
 // Chooses the slot for a new record: the head of the free list, else the
 // end of the file.
 int32_t TakeFreeRecord(DataFile& file);

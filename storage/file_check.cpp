@@ -42,8 +42,7 @@ class ReadOnlyFile {
   int result_ = 0;
 };
 
-// The header against the length, then the free list. Fills scan; the
-// list's slots are marked in on_list (index = record number).
+// The header against the length, then the free list. Fills scan.
 void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
                            const char* what, DataFileScan& scan) {
   uint64_t length = 0;
@@ -73,6 +72,7 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
   scan.Slots = static_cast<int32_t>(length / record_size);
   scan.FreeHead = h.FreeHead;
   scan.FreeCount = h.FreeCount;
+  scan.RootPage = h.RootPage;
   if (length % record_size != 0) {
     scan.Faults.push_back(
         "the file length " + Num(static_cast<int64_t>(length)) +
@@ -301,11 +301,9 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
   for (const int32_t free_page : pages.FreeList) {
     w.state[static_cast<size_t>(free_page)] = kFree;
   }
-  std::vector<uint8_t> header(record_size);
-  const int32_t root = file.Read(record_size, 0, header.data())
-                           ? LoadHeaderFields(header.data()).RootPage
-                           : 0;
-  if (root != 0) WalkPage(w, root, 1, true, Bound{}, Bound{});
+  if (pages.RootPage != 0) {
+    WalkPage(w, pages.RootPage, 1, true, Bound{}, Bound{});
+  }
   int64_t lost = 0;
   for (int32_t p = 1; p < pages.Slots; ++p) {
     if (w.state[static_cast<size_t>(p)] == kUnseen) ++lost;

@@ -17,6 +17,7 @@ struct DataFileScan {
   int32_t Slots = 0;      // whole records, the header included
   int32_t FreeHead = 0;
   int32_t FreeCount = 0;
+  int32_t RootPage = 0;  // the root of an index file's tree
   // The free list in its order, as far as it could be followed.
   std::vector<int32_t> FreeList;
   std::vector<std::string> Faults;

@@ -12,7 +12,6 @@ void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   const std::string bound = BindName(index.Data, name);
   EngineStatus = static_cast<uint16_t>(
       platform::FileCreateLocked(index.Data.Stream, bound));
-  index.Data.Stream.name = bound;
   if (key_length > MaxKeyLen) EngineStatus = 1002;
   CheckStatus(index.Data, 0);
   InitHeader(index.Data, record_size);
@@ -26,13 +25,7 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   const uint16_t record_size = IndexRecordSize(key_length);
   DiscardIndexPages(index);
   index = IndexFile{};
-  const std::string bound = BindName(index.Data, name);
-  EngineStatus = static_cast<uint16_t>(platform::FileOpenLocked(
-      index.Data.Stream, bound, platform::OpenMode::kReadWrite));
-  NoteOpenResult(EngineStatus);
-  index.Data.Stream.name = bound;
-  EngineOk = EngineStatus == 0;
-  if (!EngineOk) return;
+  if (!OpenLocked(index.Data, name)) return;
   if (key_length > MaxKeyLen) {
     EngineStatus = 1002;
     CheckStatus(index.Data, 0);
@@ -50,13 +43,7 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
     index.Data.Unclean = true;
     return;
   }
-  ReadHeader(index.Data, record_size);
-  if (index.Data.RecordSize != record_size) {
-    EngineStatus = 1004;
-    CheckStatus(index.Data, 0);
-  }
-  CheckHeaderFreeList(index.Data);
-  WriteOpenMark(index.Data);
+  LoadHeaderAndMark(index.Data, record_size, 1004);
   index.Root = index.Data.RootPage;
   index.Depth = 0;
 }

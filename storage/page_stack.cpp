@@ -147,14 +147,9 @@ void ReleasePage(int entry) {
 
 void FlushIndexPages(IndexFile& index) {
   for (int e = 1; e <= PageStackPages; ++e) {
-    PageEntry& entry = PageStack[e];
-    if (entry.Owner != &index) continue;
-    entry.Owner = nullptr;
-    if (entry.Dirty) {
-      PackPage(entry.Page, index.KeyLength);
-      PutRec(index.Data, entry.PageNumber, WorkBuffer);
-      entry.Dirty = false;
-    }
+    if (PageStack[e].Owner != &index) continue;
+    WriteBack(e);
+    PageStack[e].Owner = nullptr;
   }
 }
 

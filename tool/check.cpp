@@ -47,10 +47,6 @@ class FaultList {
   int64_t hidden_ = 0;
 };
 
-std::string Quoted(const KeyString& key) {
-  return "\"" + platform::Cp437ToUtf8(key) + "\"";
-}
-
 struct IndexRule {
   const char* extension;
   const char* what;  // "code", "name", "zip"
@@ -69,6 +65,10 @@ std::string ShownName(const DataBasePath& db, const char* extension) {
 }
 
 }  // namespace
+
+std::string QuotedKey(const KeyString& key) {
+  return "\"" + platform::Cp437ToUtf8(key) + "\"";
+}
 
 std::string CustomerCount(int64_t n) {
   return std::to_string(n) + (n == 1 ? " customer" : " customers");
@@ -109,7 +109,7 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
               ++summary.customers;
               if (listed) {
                 faults.Add("record " + std::to_string(n) + " (code " +
-                           Quoted(MakeCodeKey(customer)) +
+                           QuotedKey(MakeCodeKey(customer)) +
                            ") is live but on the free list");
               }
             } else if (!listed) {
@@ -134,8 +134,8 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
     if (scan.Readable && slots > 0) {
       std::vector<int> times(static_cast<size_t>(slots), 0);
       for (const ScannedEntry& e : scan.Entries) {
-        const std::string entry = "the key " + Quoted(e.Key) + " of record " +
-                                  std::to_string(e.RecordRef);
+        const std::string entry = "the key " + QuotedKey(e.Key) +
+                                  " of record " + std::to_string(e.RecordRef);
         if (e.RecordRef < 1 || e.RecordRef >= slots) {
           faults.Add(entry + " points outside the data file");
           continue;
@@ -148,7 +148,7 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
         const KeyString& want = keys[r][which];
         if (e.Key != want) {
           faults.Add(entry + " does not match the record's " + rule.what +
-                     " key " + Quoted(want));
+                     " key " + QuotedKey(want));
           continue;
         }
         ++times[r];
@@ -158,7 +158,7 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
         if (!is_live[r] || times[r] == 1) continue;
         const std::string record = "record " + std::to_string(n) + " (" +
                                    rule.what + " key " +
-                                   Quoted(keys[r][which]) + ")";
+                                   QuotedKey(keys[r][which]) + ")";
         faults.Add(times[r] == 0 ? record + " is missing from the index"
                                  : record + " is in the index " +
                                        std::to_string(times[r]) + " times");

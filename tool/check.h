@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "storage/engine.h"
 #include "tool/data_base.h"
 
 struct CheckSummary {
@@ -23,3 +24,7 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out);
 // "1 customer", "2 customers": the count as the closing lines of check and
 // rebuild say it.
 std::string CustomerCount(int64_t n);
+
+// A key in double quotes, in UTF-8, as the lines of check and rebuild show
+// it.
+std::string QuotedKey(const KeyString& key);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr size_t kNameLen = 8;
 
-bool upper_extensions = true;
-
 void ReportFatal(const EngineFailure& failure) {
   std::string line =
       "ruvbase-tool: engine error " + std::to_string(failure.Code);
@@ -45,7 +43,7 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
     return false;
   }
   db.base = file.substr(0, dot);
-  upper_extensions = file.substr(dot) != ".dat";
+  db.upper_extensions = file.substr(dot) != ".dat";
   if (db.base.empty() || db.base.size() > kNameLen) {
     error = path + ": the data base name must have 1 to 8 characters";
     return false;
@@ -77,7 +75,7 @@ void StartToolEngine() {
 
 std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
   std::string ext = extension;
-  if (!upper_extensions) {
+  if (!db.upper_extensions) {
     for (char& c : ext) c = static_cast<char>(std::tolower(c));
   }
   return "C:\\" + db.base + ext;
@@ -85,7 +83,7 @@ std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
 
 std::string DataFileHostPath(const DataBasePath& db) {
   return (std::filesystem::path(db.directory) /
-          (db.base + (upper_extensions ? ".DAT" : ".dat")))
+          (db.base + (db.upper_extensions ? ".DAT" : ".dat")))
       .string();
 }
 

@@ -9,6 +9,8 @@
 struct DataBasePath {
   std::string directory;  // the host directory, absolute
   std::string base;       // the base name as given
+  // The extensions as given: ".dat" names the other files in lower case.
+  bool upper_extensions = true;
 };
 
 // Takes the path apart. The base name must pass the name check of the data
@@ -42,10 +44,10 @@ void NameDataBaseFiles(const DataBasePath& db);
 // holds its lock (the engine's) while it is open. A data file that was not
 // closed cleanly has its free list made anew from its slots, as the data
 // base selection does.
+OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 // Opens the data file alone (the indexes are about to be made anew), with
 // the same refusal and repair.
 OpenOutcome OpenToolDataFile(const DataBasePath& db);
-OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 
 // Closes what is open, index handles left open by a failed open too.
 void CloseToolDataBase();

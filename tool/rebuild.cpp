@@ -5,17 +5,9 @@
 
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
-#include "platform/cp437.h"
+#include "tool/check.h"
 #include "tool/progress.h"
 #include "utility/index_rebuild.h"
-
-namespace {
-
-std::string Quoted(const KeyString& key) {
-  return "\"" + platform::Cp437ToUtf8(key) + "\"";
-}
-
-}  // namespace
 
 RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
   RebuildReport report;
@@ -30,7 +22,7 @@ RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
     const auto [it, added] = first_slot.emplace(code, slot);
     if (added) continue;
     ++report.duplicates;
-    out << "record " << slot << ": code " << Quoted(code)
+    out << "record " << slot << ": code " << QuotedKey(code)
         << " is the code of record " << it->second << " too\n";
   }
   EndProgress();
