@@ -42,17 +42,24 @@ bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
   return result == 0 && transferred == file.RecordSize;
 }
 
-// One positioned write of a whole record; false when no record went.
-bool WriteRecord(DataFile& file, int32_t record_number, const void* record) {
-  if (record_number < 0) return false;
+// One positioned write of count whole records from record_number on;
+// false when not all of them went.
+bool WriteRecords(DataFile& file, int32_t record_number, int32_t count,
+                  const void* records) {
+  if (record_number < 0 || count < 0) return false;
   if (TestState.writes_left == 0) return false;
   if (TestState.writes_left > 0) --TestState.writes_left;
   ++TestState.writes;
+  const size_t size = static_cast<size_t>(count) * file.RecordSize;
   size_t transferred = 0;
   const int result =
       platform::FileWriteAt(file.Stream, RecordOffset(file, record_number),
-                            record, file.RecordSize, transferred);
-  return result == 0 && transferred == file.RecordSize;
+                            records, size, transferred);
+  return result == 0 && transferred == size;
+}
+
+bool WriteRecord(DataFile& file, int32_t record_number, const void* record) {
+  return WriteRecords(file, record_number, 1, record);
 }
 
 void CheckRecordSize(const DataFile& file, uint16_t record_size) {
@@ -334,6 +341,51 @@ void PutRec(DataFile& file, int32_t record_number, const void* record) {
   CheckStatus(file, record_number);
   EngineStatus = WriteRecord(file, record_number, record) ? 0 : 101;
   CheckStatus(file, record_number);
+}
+
+void GetRecs(DataFile& file, int32_t first, int32_t count, void* records) {
+  NamedOperation op("GetRec");
+  EngineStatus = static_cast<uint16_t>(PositionResult(file));
+  CheckStatus(file, first);
+  if (count <= 0) return;
+  ++TestState.reads;
+  const size_t size = static_cast<size_t>(count) * file.RecordSize;
+  size_t transferred = 0;
+  const bool whole =
+      first >= 0 &&
+      platform::FileReadAt(file.Stream, RecordOffset(file, first), records,
+                           size, transferred) == 0 &&
+      transferred == size;
+  EngineStatus = whole ? 0 : 100;
+  CheckStatus(file, first);
+}
+
+void PutRecs(DataFile& file, int32_t first, int32_t count,
+             const void* records) {
+  NamedOperation op("PutRec");
+  EngineStatus = static_cast<uint16_t>(PositionResult(file));
+  CheckStatus(file, first);
+  if (count <= 0) return;
+  EngineStatus = WriteRecords(file, first, count, records) ? 0 : 101;
+  CheckStatus(file, first);
+}
+
+void AppendRecs(DataFile& file, int32_t count, const void* records) {
+  NamedOperation op("AddRec");
+  const auto* bytes = static_cast<const uint8_t*>(records);
+  // Freed slots are reused first, one by one, as AddRec does.
+  while (count > 0 && file.FreeHead != -1) {
+    int32_t ignored = 0;
+    AddRec(file, ignored, bytes);
+    bytes += file.RecordSize;
+    --count;
+  }
+  if (count <= 0) return;
+  if (file.SlotCount > std::numeric_limits<int32_t>::max() - count) {
+    FailWith(file, damage::kTooLarge, file.SlotCount);
+  }
+  PutRecs(file, file.SlotCount, count, bytes);
+  file.SlotCount += count;
 }
 
 int32_t RecSlots(const DataFile& file) { return file.SlotCount; }

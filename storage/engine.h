@@ -159,6 +159,15 @@ void DeleteRec(DataFile& file, int32_t record_number);
 // beyond the end is fatal (100 reading, 101 writing).
 void GetRec(DataFile& file, int32_t record_number, void* record);
 void PutRec(DataFile& file, int32_t record_number, const void* record);
+// Block transfers for sequential work: count consecutive records from
+// first on in one call (count x RecordSize bytes). A read that does not get
+// them all is fatal (100); so is a write that does not put them all (101).
+void GetRecs(DataFile& file, int32_t first, int32_t count, void* records);
+void PutRecs(DataFile& file, int32_t first, int32_t count,
+             const void* records);
+// Stores count records as that many AddRec calls would (freed slots first,
+// the rest at the end of the file in one write).
+void AppendRecs(DataFile& file, int32_t count, const void* records);
 // SlotCount (header and deleted slots included).
 int32_t RecSlots(const DataFile& file);
 // Records in use: SlotCount - FreeCount - 1.

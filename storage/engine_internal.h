@@ -166,6 +166,9 @@ void FlushIndexPages(IndexFile& index);
 // Frees the index's entries without writing them (a handle variable about to
 // be made or opened afresh).
 void DiscardIndexPages(const IndexFile& index);
+// Empties the page cache behind the stack and gives back its memory
+// (AllocateEngineMemory does, at every start of the engine).
+void ResetPageCache();
 
 inline IndexPage& PageOf(int entry) { return PageStack[entry].Page; }
 

@@ -52,3 +52,10 @@ struct TestPageStackEntry {
 };
 TestPageStackEntry PageStackEntryForTest(int entry);
 int RecencyListForTest(int position);
+
+// The page cache behind the page stack: its cap in pages (0 turns it off,
+// so that every page leaving the stack is written back as it leaves), and
+// the pages it holds. InitEngine sets the built-in cap again.
+void SetPageCacheCapForTest(int64_t pages);
+int64_t PageCacheCapForTest();
+int64_t CachedPagesForTest();

@@ -1,9 +1,20 @@
 // The page stack: 31 index pages of all open indexes in memory, the least
 // recently used one replaced when another page is needed; pages packed to
 // their index's key length on disk and expanded to fixed items in memory.
+//
+// Behind the stack sits the page cache: a page that leaves the stack is
+// kept there (changed or not) until its index is closed, so that it is
+// neither written nor read again meanwhile. Its pages reach the disk at
+// CloseIndex, or all at once when the cache is full, in page order, each run
+// of consecutive pages in one write. The file's bytes at close are the same
+// as if every page had been written on leaving the stack. A cap of 0 pages
+// turns the cache off: pages are written when they leave the stack.
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "platform/files.h"
 #include "storage/engine_internal.h"
@@ -39,6 +50,192 @@ void PackPage(const IndexPage& page, int k) {
   }
 }
 
+// --- The page cache -------------------------------------------------------
+
+// About 150 MB: the pages of the three indexes of a million customers.
+constexpr int64_t kDefaultCachePages = 68 * 1024;
+constexpr int kChunkPages = 256;
+constexpr int kRunPages = 64;  // pages per write at most
+
+struct CachedPage {
+  IndexPage Page;
+  int32_t PageNumber = 0;
+  int Table = -1;  // the owner's table; -1: a free slot
+  bool Dirty = false;
+};
+
+// The pages one index keeps in the cache: slot + 1 by page number, 0 none.
+struct CacheTable {
+  IndexFile* Owner = nullptr;  // none: a table free for another index
+  std::vector<int32_t> SlotOf;
+  int32_t Dirty = 0;  // changed pages held
+};
+
+int64_t cache_cap = kDefaultCachePages;
+std::vector<std::unique_ptr<CachedPage[]>> chunks;
+std::vector<int32_t> free_slots;
+int64_t slots_in_use = 0;
+std::vector<CacheTable> tables;
+
+CachedPage& Slot(int32_t slot) {
+  return chunks[static_cast<size_t>(slot / kChunkPages)]
+               [static_cast<size_t>(slot % kChunkPages)];
+}
+
+// Copies the items in use (the others are never read).
+void CopyPage(IndexPage& to, const IndexPage& from) {
+  to.ItemCount = from.ItemCount;
+  to.LeftChild = from.LeftChild;
+  const int count = std::min<int>(from.ItemCount, ItemsPerPage);
+  std::copy(from.Items + 1, from.Items + 1 + count, to.Items + 1);
+}
+
+int TableOf(const IndexFile& index) {
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (tables[t].Owner == &index) return static_cast<int>(t);
+  }
+  return -1;
+}
+
+int32_t CachedSlot(const IndexFile& index, int32_t page_number) {
+  const int t = TableOf(index);
+  if (t < 0 || page_number < 1) return -1;
+  const std::vector<int32_t>& slot_of = tables[static_cast<size_t>(t)].SlotOf;
+  if (static_cast<size_t>(page_number) >= slot_of.size()) return -1;
+  return slot_of[static_cast<size_t>(page_number)] - 1;
+}
+
+void FreeSlot(int32_t slot) {
+  CachedPage& c = Slot(slot);
+  CacheTable& table = tables[static_cast<size_t>(c.Table)];
+  table.SlotOf[static_cast<size_t>(c.PageNumber)] = 0;
+  if (c.Dirty) --table.Dirty;
+  c.Table = -1;
+  c.Dirty = false;
+  free_slots.push_back(slot);
+  --slots_in_use;
+}
+
+// Writes the table's changed pages in page order, runs of consecutive
+// pages in one write each; they stay cached, unchanged now.
+void WriteTable(CacheTable& table) {
+  if (table.Dirty == 0) return;
+  IndexFile& index = *table.Owner;
+  const int k = index.KeyLength;
+  const size_t size = IndexRecordSize(k);
+  std::vector<uint8_t> run(size * kRunPages);
+  const auto pages = static_cast<int32_t>(table.SlotOf.size());
+  int32_t first = 0;
+  int32_t count = 0;
+  auto write_run = [&] {
+    if (count > 0) PutRecs(index.Data, first, count, run.data());
+    count = 0;
+  };
+  for (int32_t n = 1; n < pages; ++n) {
+    const int32_t slot = table.SlotOf[static_cast<size_t>(n)] - 1;
+    if (slot < 0 || !Slot(slot).Dirty) {
+      write_run();
+      continue;
+    }
+    if (count == kRunPages) write_run();
+    if (count == 0) first = n;
+    PackPage(Slot(slot).Page, k);
+    std::memcpy(run.data() + size * static_cast<size_t>(count), WorkBuffer,
+                size);
+    ++count;
+    Slot(slot).Dirty = false;
+  }
+  write_run();
+  table.Dirty = 0;
+}
+
+// The cache is full: every changed page goes to its file, and every page
+// leaves the cache.
+void EmptyCache() {
+  for (CacheTable& table : tables) {
+    WriteTable(table);
+    std::fill(table.SlotOf.begin(), table.SlotOf.end(), 0);
+  }
+  free_slots.clear();
+  for (size_t c = chunks.size() * kChunkPages; c-- > 0;) {
+    Slot(static_cast<int32_t>(c)).Table = -1;
+    Slot(static_cast<int32_t>(c)).Dirty = false;
+    free_slots.push_back(static_cast<int32_t>(c));
+  }
+  slots_in_use = 0;
+}
+
+// A free slot: a new one while the cap allows, else the cache emptied.
+// -1 when there is no memory for any.
+int32_t TakeSlot() {
+  if (free_slots.empty() &&
+      static_cast<int64_t>(chunks.size()) * kChunkPages < cache_cap) {
+    std::unique_ptr<CachedPage[]> chunk(new (std::nothrow)
+                                            CachedPage[kChunkPages]);
+    if (chunk != nullptr) {
+      const auto base = static_cast<int32_t>(chunks.size() * kChunkPages);
+      chunks.push_back(std::move(chunk));
+      for (int i = kChunkPages - 1; i >= 0; --i) free_slots.push_back(base + i);
+    }
+  }
+  if (free_slots.empty() || slots_in_use >= cache_cap) {
+    if (slots_in_use == 0) return -1;
+    EmptyCache();
+  }
+  const int32_t slot = free_slots.back();
+  free_slots.pop_back();
+  ++slots_in_use;
+  return slot;
+}
+
+// Keeps the page of a stack entry that leaves the stack; false when the
+// cache cannot take it (turned off, or no memory).
+bool KeepInCache(const PageEntry& e) {
+  if (cache_cap <= 0) return false;
+  int32_t slot = CachedSlot(*e.Owner, e.PageNumber);
+  if (slot >= 0 && !e.Dirty) return true;  // the cached copy is the same
+  if (slot < 0) {
+    slot = TakeSlot();
+    if (slot < 0) return false;
+    int t = TableOf(*e.Owner);
+    if (t < 0) {
+      t = static_cast<int>(std::find_if(tables.begin(), tables.end(),
+                                        [](const CacheTable& table) {
+                                          return table.Owner == nullptr;
+                                        }) -
+                           tables.begin());
+      if (t == static_cast<int>(tables.size())) tables.emplace_back();
+      tables[static_cast<size_t>(t)].Owner = e.Owner;
+    }
+    std::vector<int32_t>& slot_of = tables[static_cast<size_t>(t)].SlotOf;
+    const auto n = static_cast<size_t>(e.PageNumber);
+    if (n >= slot_of.size()) slot_of.resize(std::max(n + 1, slot_of.size() * 2));
+    slot_of[n] = slot + 1;
+    CachedPage& c = Slot(slot);
+    c.Table = t;
+    c.PageNumber = e.PageNumber;
+    c.Dirty = false;
+  }
+  CachedPage& c = Slot(slot);
+  CopyPage(c.Page, e.Page);
+  if (e.Dirty && !c.Dirty) {
+    c.Dirty = true;
+    ++tables[static_cast<size_t>(c.Table)].Dirty;
+  }
+  return true;
+}
+
+// Drops the index's cached pages (written or not) and its table.
+void DropTable(const IndexFile& index) {
+  const int t = TableOf(index);
+  if (t < 0) return;
+  for (const int32_t slot_plus_one : tables[static_cast<size_t>(t)].SlotOf) {
+    if (slot_plus_one > 0) FreeSlot(slot_plus_one - 1);
+  }
+  // The table keeps its place (slots name it by number), now unowned.
+  tables[static_cast<size_t>(t)] = CacheTable{};
+}
+
 void MarkRecent(int entry) {
   int position = 1;
   while (position < PageStackPages && RecencyList[position] != entry) {
@@ -59,10 +256,21 @@ void WriteBack(int entry) {
   e.Dirty = false;
 }
 
+// A page leaves the stack: into the cache, or written back if dirty.
+void Evict(int entry) {
+  PageEntry& e = PageStack[entry];
+  if (e.Owner == nullptr) return;
+  if (KeepInCache(e)) {
+    e.Dirty = false;
+  } else {
+    WriteBack(entry);
+  }
+}
+
 // The least recently used entry, written back if dirty, made free.
 int TakeLeastRecent() {
   const int entry = RecencyList[1];
-  WriteBack(entry);
+  Evict(entry);
   PageStack[entry].Owner = nullptr;
   PageStack[entry].Dirty = false;
   return entry;
@@ -110,11 +318,16 @@ int FetchPage(IndexFile& index, int32_t page_number) {
   int entry = FindCached(index, page_number);
   if (entry == 0) {
     entry = TakeLeastRecent();
-    GetRec(index.Data, page_number, WorkBuffer);
-    const uint16_t problem = PackedPageDamage(WorkBuffer, index.KeyLength);
-    if (problem != 0) FailWith(index.Data, problem, page_number);
     PageEntry& e = PageStack[entry];
-    UnpackPage(WorkBuffer, index.KeyLength, e.Page);
+    const int32_t slot = CachedSlot(index, page_number);
+    if (slot >= 0) {
+      CopyPage(e.Page, Slot(slot).Page);
+    } else {
+      GetRec(index.Data, page_number, WorkBuffer);
+      const uint16_t problem = PackedPageDamage(WorkBuffer, index.KeyLength);
+      if (problem != 0) FailWith(index.Data, problem, page_number);
+      UnpackPage(WorkBuffer, index.KeyLength, e.Page);
+    }
     e.Owner = &index;
     e.PageNumber = page_number;
     e.Dirty = false;
@@ -127,7 +340,8 @@ int AllocatePage(IndexFile& index, int32_t& page_number) {
   const int entry = TakeLeastRecent();
   page_number = TakeFreeRecord(index.Data);
   // A free page still cached as a page in use means the free list is damaged.
-  if (FindCached(index, page_number) != 0) {
+  if (FindCached(index, page_number) != 0 ||
+      CachedSlot(index, page_number) >= 0) {
     FailWith(index.Data, damage::kFreeList, page_number);
   }
   PageEntry& e = PageStack[entry];
@@ -140,6 +354,8 @@ int AllocatePage(IndexFile& index, int32_t& page_number) {
 
 void ReleasePage(int entry) {
   PageEntry& e = PageStack[entry];
+  const int32_t slot = CachedSlot(*e.Owner, e.PageNumber);
+  if (slot >= 0) FreeSlot(slot);
   DeleteRec(e.Owner->Data, e.PageNumber);
   e.Owner = nullptr;
   e.Dirty = false;
@@ -148,12 +364,16 @@ void ReleasePage(int entry) {
 void FlushIndexPages(IndexFile& index) {
   for (int e = 1; e <= PageStackPages; ++e) {
     if (PageStack[e].Owner != &index) continue;
-    WriteBack(e);
+    Evict(e);
     PageStack[e].Owner = nullptr;
   }
+  const int t = TableOf(index);
+  if (t >= 0) WriteTable(tables[static_cast<size_t>(t)]);
+  DropTable(index);
 }
 
 void DiscardIndexPages(const IndexFile& index) {
+  DropTable(index);
   if (PageStack == nullptr) return;
   for (int e = 1; e <= PageStackPages; ++e) {
     if (PageStack[e].Owner == &index) {
@@ -218,8 +438,11 @@ bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
   const IndexPage* source = nullptr;
   IndexPage loaded;
   const int cached = page_number >= 1 ? FindCached(index, page_number) : 0;
+  const int32_t slot = CachedSlot(index, page_number);
   if (cached != 0) {
     source = &PageStack[cached].Page;
+  } else if (slot >= 0) {
+    source = &Slot(slot).Page;
   } else {
     const int k = index.KeyLength;
     std::vector<uint8_t> raw(IndexRecordSize(k));
@@ -253,3 +476,17 @@ TestPageStackEntry PageStackEntryForTest(int entry) {
 }
 
 int RecencyListForTest(int position) { return RecencyList[position]; }
+
+void SetPageCacheCapForTest(int64_t pages) { cache_cap = pages; }
+
+int64_t PageCacheCapForTest() { return cache_cap; }
+
+int64_t CachedPagesForTest() { return slots_in_use; }
+
+void ResetPageCache() {
+  tables.clear();
+  chunks.clear();
+  free_slots.clear();
+  slots_in_use = 0;
+  cache_cap = kDefaultCachePages;
+}

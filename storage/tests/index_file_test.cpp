@@ -182,6 +182,7 @@ TEST_F(IndexFileTest, PackedPageLayout) {
 }
 
 TEST_F(IndexFileTest, EvictionWritesBackBeforeReading) {
+  SetPageCacheCapForTest(0);  // the stack alone: pages written as they leave
   MakePages("EV.IXZ", 40);
   IndexFile index;
   OpenIndex(index, "EV.IXZ", 10, 0);
@@ -244,7 +245,9 @@ TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthers) {
   ResetEngineIoCountsForTest();
   a.Root = 2;
   CloseIndex(a);
-  EXPECT_EQ(EngineIoCountsForTest().writes, 4);  // three pages and the header
+  // Pages 1 to 3 in one write, then the header.
+  EXPECT_EQ(EngineIoCountsForTest().writes, 2);
+  EXPECT_EQ(DiskPage("A.IXC", 3, 1445).substr(13, 3), "\x02P3");
   int owned_by_b = 0;
   for (int e = 1; e <= PageStackPages; ++e) {
     const TestPageStackEntry v = PageStackEntryForTest(e);
@@ -261,6 +264,7 @@ TEST_F(IndexFileTest, ClosingOneIndexLeavesTheOthers) {
 }
 
 TEST_F(IndexFileTest, DirtyPagesOfOneIndexEvictedForAnother) {
+  SetPageCacheCapForTest(0);
   IndexFile a, b;
   MakeIndex(a, "A.IXC", 15, 0);
   for (int i = 0; i < PageStackPages; ++i) NewPage(a);

@@ -2,7 +2,8 @@
 // indexes at once (one with duplicates, one without), sharing the page
 // stack, checked after every step against a plain in-memory reference, with
 // the tree rules checked on the pages and the indexes closed and reopened in
-// between.
+// between. The page cache behind the stack is kept small, so that it fills
+// up and writes its pages back again and again.
 //
 // RUVBASE_MODEL_STEPS sets the number of steps (default 20000) and
 // RUVBASE_MODEL_SEED the seed, for longer or other runs.
@@ -62,6 +63,9 @@ class ModelTest : public EngineTest {
     seed_ = static_cast<uint32_t>(EnvNumber("RUVBASE_MODEL_SEED", 20240607));
     steps_ = EnvNumber("RUVBASE_MODEL_STEPS", 20000);
     random_.seed(seed_);
+    // A page cache small enough to fill up, write its pages and start
+    // afresh many times in a run.
+    SetPageCacheCapForTest(64);
     subjects_[0] = Subject{"CODE.IXC", 6, false, "ABC Z", 1000000, {}, {}, {}};
     subjects_[1] = Subject{"NAME.IXN", 3, true, "AB\xE9 ", 60, {}, {}, {}};
     for (Subject& s : subjects_) {
