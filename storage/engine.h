@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -252,3 +253,43 @@ void ResetKey(IndexFile& index);
 // removed entry's record number.
 void AddKey(IndexFile& index, int32_t record_number, KeyString& key);
 void DeleteKey(IndexFile& index, int32_t& record_number, KeyString& key);
+
+// ---------------------------------------------------------------------------
+// Bulk loading
+//
+// An index made anew from many entries at once (the index rebuild, an
+// import into an empty data base) is built from its entries in order,
+// level by level, every page written once: pages hold 59 items where they
+// can (so that the next AddKey does not split them) and never fewer than
+// 30, the root 1 to 60. The tree holds the same entries in the same order
+// as one built by AddKey in any order, and follows every rule AddKey keeps.
+// ---------------------------------------------------------------------------
+
+// One entry to be loaded: a key (shortened to the index's key length) and
+// its record number.
+struct IndexEntry {
+  int32_t RecordRef = 0;
+  uint8_t KeyLen = 0;
+  uint8_t Key[MaxKeyLen] = {};
+};
+IndexEntry MakeIndexEntry(const IndexFile& index, const KeyString& key,
+                          int32_t record_number);
+// Puts the entries in the index's order: by key, equal keys by record
+// number.
+void SortIndexEntries(std::vector<IndexEntry>& entries);
+// Loads entries sorted by SortIndexEntries, no two with equal keys in an
+// index without duplicates. The index must be empty (just made, no page
+// in its file): otherwise the entries are added one by one with AddKey.
+// Leaves no current position.
+void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries);
+
+// Equal keys among collected entries, found while they are collected: the
+// check of an index without duplicates before its entries are loaded.
+struct EntryKeySet {
+  std::vector<int32_t> Slots;  // entry number + 1, 0 empty
+  size_t Count = 0;
+};
+// Adds the key of entries[at] to the set: -1 when no earlier entry in the
+// set has that key, else that entry's number (the set is unchanged then).
+int32_t AddUniqueKey(EntryKeySet& set, const std::vector<IndexEntry>& entries,
+                     int32_t at);

@@ -149,6 +149,9 @@ constexpr uint16_t IndexRecordSize(int key_length) {
 // damage code), or 0: more than 60 items, a key longer than k, child links
 // that mix leaf (0) and inner links or point below page 1.
 uint16_t PackedPageDamage(const uint8_t* packed, int key_length);
+// Packs a page as its index's file holds it: the items in use, zeros
+// behind them (IndexRecordSize(k) bytes).
+void PackPageTo(const IndexPage& page, int key_length, uint8_t* packed);
 // Expands a packed page (one PackedPageDamage passed) into page.
 void UnpackPage(const uint8_t* packed, int key_length, IndexPage& page);
 

@@ -33,22 +33,8 @@ constexpr int kChildPageIn = 4;
 constexpr int kKeyLenIn = 8;
 constexpr int kKeyIn = 9;
 
-// Packs the page into the work buffer: the items in use, zeros behind them.
-void PackPage(const IndexPage& page, int k) {
-  std::memset(WorkBuffer, 0, IndexRecordSize(k));
-  WorkBuffer[kItemCountAt] = page.ItemCount;
-  StoreI32(WorkBuffer + kLeftChildAt, page.LeftChild);
-  const int count = std::min<int>(page.ItemCount, ItemsPerPage);
-  for (int i = 1; i <= count; ++i) {
-    const PageItem& item = page.Items[i];
-    uint8_t* out = WorkBuffer + ItemAt(i, k);
-    const int len = std::min<int>(item.KeyLen, k);
-    StoreI32(out + kRecordRefIn, item.RecordRef);
-    StoreI32(out + kChildPageIn, item.ChildPage);
-    out[kKeyLenIn] = static_cast<uint8_t>(len);
-    std::memcpy(out + kKeyIn, item.Key, len);
-  }
-}
+// Packs the page into the work buffer.
+void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 
 // --- The page cache -------------------------------------------------------
 
@@ -285,6 +271,22 @@ int FindCached(const IndexFile& index, int32_t page_number) {
 }
 
 }  // namespace
+
+void PackPageTo(const IndexPage& page, int k, uint8_t* packed) {
+  std::memset(packed, 0, IndexRecordSize(k));
+  packed[kItemCountAt] = page.ItemCount;
+  StoreI32(packed + kLeftChildAt, page.LeftChild);
+  const int count = std::min<int>(page.ItemCount, ItemsPerPage);
+  for (int i = 1; i <= count; ++i) {
+    const PageItem& item = page.Items[i];
+    uint8_t* out = packed + ItemAt(i, k);
+    const int len = std::min<int>(item.KeyLen, k);
+    StoreI32(out + kRecordRefIn, item.RecordRef);
+    StoreI32(out + kChildPageIn, item.ChildPage);
+    out[kKeyLenIn] = static_cast<uint8_t>(len);
+    std::memcpy(out + kKeyIn, item.Key, len);
+  }
+}
 
 uint16_t PackedPageDamage(const uint8_t* in, int k) {
   const int count = in[kItemCountAt];
