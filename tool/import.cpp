@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "customer/customer_record.h"
@@ -166,18 +167,97 @@ bool BuildRecord(const std::vector<std::string>& fields,
   return true;
 }
 
+// The keys of an import into an empty data base, collected while the rows
+// are added and loaded into the indexes at the end; the records go to the
+// data file in blocks when it has no freed slot to reuse.
+struct BulkImport {
+  bool on = false;
+  std::vector<IndexEntry> code, name, zip;
+  EntryKeySet codes;
+  std::vector<uint8_t> pending;  // records not yet written, in order
+  int32_t pending_count = 0;
+};
+
+BulkImport bulk;
+
+constexpr int32_t kBlockRecords = 256;
+
+void WritePending() {
+  AppendRecs(CustomerFile, bulk.pending_count, bulk.pending.data());
+  bulk.pending.clear();
+  bulk.pending_count = 0;
+}
+
+// Starts the bulk form when the data base holds no customer.
+void StartImport() {
+  bulk = BulkImport{};
+  bulk.on = LiveRecs(CustomerFile) == 0 && CodeIndex.Root == 0 &&
+            NameIndex.Root == 0 && ZipIndex.Root == 0;
+}
+
+// The pending records written and the collected keys loaded.
+void FinishImport() {
+  if (!bulk.on) return;
+  WritePending();
+  for (auto [index, entries] :
+       {std::pair{&CodeIndex, &bulk.code}, std::pair{&NameIndex, &bulk.name},
+        std::pair{&ZipIndex, &bulk.zip}}) {
+    SortIndexEntries(*entries);
+    LoadIndex(*index, *entries);
+  }
+  bulk = BulkImport{};
+}
+
+// The record number CustRec gets, and CustRec stored (or queued).
+int32_t StoreBulkRecord() {
+  int32_t record_number = 0;
+  if (CustomerFile.FreeHead != -1) {
+    AddCustRec(CustomerFile, record_number);
+    return record_number;
+  }
+  record_number = CustomerFile.SlotCount + bulk.pending_count;
+  const CustomerBytes bytes = ToBytes(CustRec);
+  bulk.pending.insert(bulk.pending.end(), bytes.begin(), bytes.end());
+  if (++bulk.pending_count == kBlockRecords) WritePending();
+  return record_number;
+}
+
+void RefuseTakenCode(int64_t row, int32_t taken_by, std::ostream& messages,
+                     ImportCounts& counts) {
+  Refuse(messages, row,
+         "CustCode " + platform::Cp437ToUtf8(MakeCodeKey(CustRec)) +
+             " is already in the data base (record " +
+             std::to_string(taken_by) + ")",
+         counts);
+}
+
 // Adds CustRec with its three keys; false (reported) when its code is
 // taken.
 bool AddCustomer(int64_t row, std::ostream& messages, ImportCounts& counts) {
   KeyString code = MakeCodeKey(CustRec);
+  if (bulk.on) {
+    bulk.code.push_back(MakeIndexEntry(CodeIndex, code, 0));
+    const int32_t taken =
+        AddUniqueKey(bulk.codes, bulk.code,
+                     static_cast<int32_t>(bulk.code.size()) - 1);
+    if (taken >= 0) {
+      bulk.code.pop_back();
+      RefuseTakenCode(row, bulk.code[static_cast<size_t>(taken)].RecordRef,
+                      messages, counts);
+      return false;
+    }
+    const int32_t record_number = StoreBulkRecord();
+    bulk.code.back().RecordRef = record_number;
+    bulk.name.push_back(
+        MakeIndexEntry(NameIndex, MakeNameKey(CustRec), record_number));
+    bulk.zip.push_back(
+        MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), record_number));
+    return true;
+  }
   int32_t taken_by = 0;
   FindKey(CodeIndex, taken_by, code);
   if (EngineOk) {
-    Refuse(messages, row,
-           "CustCode " + platform::Cp437ToUtf8(MakeCodeKey(CustRec)) +
-               " is already in the data base (record " +
-               std::to_string(taken_by) + ")",
-           counts);
+    RefuseTakenCode(row, taken_by, messages, counts);
     return false;
   }
   int32_t record_number = 0;
@@ -208,11 +288,13 @@ bool ImportCsv(std::string_view csv, std::ostream& messages,
   }
   if (!ReadHeader(fields, field_of_column, error)) return false;
   StartProgress("import", static_cast<int64_t>(csv.size()));
+  StartImport();
   std::vector<int> cut_columns;
   for (;;) {
     const CsvResult result = ReadCsvRow(reader, fields);
     if (result == CsvResult::kEnd) break;
     if (result == CsvResult::kBadQuote) {
+      FinishImport();
       EndProgress();
       error = "row " + std::to_string(reader.row) +
               ": a quoted field is not closed, or text follows its quote";
@@ -234,6 +316,7 @@ bool ImportCsv(std::string_view csv, std::ostream& messages,
       ++counts.cut;
     }
   }
+  FinishImport();
   EndProgress();
   return true;
 }

@@ -1,6 +1,8 @@
 #include "utility/index_rebuild.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "customer/customer_record.h"
@@ -12,6 +14,9 @@
 #include "utility/work_box.h"
 
 namespace {
+
+// Data file slots read in one call by the rebuild's scan.
+constexpr int32_t kScanBlock = 256;
 
 // A record number as the rebuild shows it: five digits, zero-filled (a
 // wider number in full).
@@ -51,11 +56,30 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
   // A file that cannot be made ends the program in the engine.
   IndexesOpen = MakeIndexFiles();
 
+  // The slots are read in blocks; each index is built from its sorted
+  // entries once the scan is through.
   RebuildCounts counts;
   const int32_t slots = RecSlots(CustomerFile);
+  const auto live = static_cast<size_t>(std::max(0, LiveRecs(CustomerFile)));
+  std::vector<IndexEntry> code_entries, name_entries, zip_entries;
+  code_entries.reserve(live);
+  name_entries.reserve(live);
+  zip_entries.reserve(live);
+  EntryKeySet codes;
+  std::vector<uint8_t> block(static_cast<size_t>(kScanBlock) * CustRecLen);
+  int32_t block_first = 0;
+  CustomerBytes bytes{};
   for (CurRecNo = 1; CurRecNo < slots; ++CurRecNo) {
     const int32_t slot = CurRecNo;
-    GetCustRec(CustomerFile, slot);
+    if (slot >= block_first + kScanBlock || block_first == 0) {
+      block_first = slot;
+      GetRecs(CustomerFile, slot, std::min(kScanBlock, slots - slot),
+              block.data());
+    }
+    const size_t at = static_cast<size_t>(slot - block_first) * CustRecLen;
+    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), CustRecLen,
+                bytes.begin());
+    CustRec = FromBytes(bytes);
     if (hooks.slot_read) hooks.slot_read(slot);
     if (CustRec.Status != 0) {
       ++counts.deleted_slots;
@@ -63,18 +87,30 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
     }
     KeyString code_key = MakeCodeKey(CustRec);
     KeyString name_key = MakeNameKey(CustRec);
-    KeyString zip_key = MakeZipKey(CustRec);
-    AddKey(CodeIndex, slot, code_key);
-    if (EngineOk) {
-      AddKey(NameIndex, slot, name_key);
-      AddKey(ZipIndex, slot, zip_key);
+    code_entries.push_back(MakeIndexEntry(CodeIndex, code_key, slot));
+    if (AddUniqueKey(codes, code_entries,
+                     static_cast<int32_t>(code_entries.size()) - 1) < 0) {
+      name_entries.push_back(MakeIndexEntry(NameIndex, name_key, slot));
+      zip_entries.push_back(MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
       ++counts.keyed;
       continue;
     }
+    code_entries.pop_back();
     if (hooks.duplicate_found) hooks.duplicate_found(slot, code_key, name_key);
     DeleteRec(CustomerFile, slot);
     ++counts.duplicates;
     if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
+  }
+  const struct {
+    IndexFile* index;
+    std::vector<IndexEntry>* entries;
+  } loads[] = {{&CodeIndex, &code_entries},
+               {&NameIndex, &name_entries},
+               {&ZipIndex, &zip_entries}};
+  for (const auto& load : loads) {
+    SortIndexEntries(*load.entries);
+    LoadIndex(*load.index, *load.entries);
+    std::vector<IndexEntry>().swap(*load.entries);
   }
   EngineOk = true;
   return counts;

@@ -1,6 +1,8 @@
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "storage/file_check.h"
 #include "tool/csv.h"
 #include "tool/tests/tool_fixture.h"
 
@@ -202,6 +204,65 @@ TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
   EXPECT_EQ(counts.added, 1);
   EXPECT_EQ(Export(ExportOrder::kCode),
             std::string(kExportHeader) + "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");
+}
+
+}  // namespace
+}  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+// An import into an empty data base builds its indexes from the sorted
+// keys; one into a data base that holds a customer adds them one by one.
+// Both give the same data file, the same refusals and the same exports in
+// every order, and their index files pass the check.
+TEST_F(ToolTest, ImportIntoAnEmptyDataBaseMatchesOneByOne) {
+  std::string rows;
+  for (int i = 0; i < 4000; ++i) {
+    // Codes repeat now and then (in any case), names and zips often.
+    const int code = (i * 7919) % 3700;
+    rows += (i % 2 == 0 ? "k" : "K") + std::to_string(code) + ",Name" +
+            std::to_string(i % 97) + ",First" + std::to_string(i % 5) + "," +
+            std::to_string(10000 + i % 211) + "\r\n";
+  }
+  const std::string header = "CustCode,LastName,FirstName,Zip\r\n";
+  ImportCounts counts;
+  bool whole = false;
+  const std::string first_row = "K0,First,Row,00000\r\n";
+  const std::string bulk_messages =
+      Import(header + first_row + rows, counts, whole, "BULK");
+  EXPECT_EQ(counts.added, 3700);
+  Import(header + first_row, counts, whole, "SINGLE");
+  const std::string single_messages =
+      Import(header + rows, counts, whole, "SINGLE");
+  // The same refusals, one row further on in the first import.
+  std::string want;
+  std::istringstream lines(single_messages);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t space = line.find(':');
+    want += "row " + std::to_string(std::stoi(line.substr(4, space - 4)) + 1) +
+            line.substr(space) + "\n";
+  }
+  EXPECT_EQ(bulk_messages, want);
+  EXPECT_EQ(platform::testing::ReadHostFile(DataBase("BULK")),
+            platform::testing::ReadHostFile(DataBase("SINGLE")));
+  for (const ExportOrder order :
+       {ExportOrder::kCode, ExportOrder::kName, ExportOrder::kZip}) {
+    EXPECT_EQ(Export(order, "BULK"), Export(order, "SINGLE"));
+  }
+  const struct {
+    const char* extension;
+    uint8_t key_length;
+    bool duplicates;
+  } indexes[] = {{".IXC", 15, false}, {".IXN", 25, true}, {".IXZ", 10, true}};
+  for (const auto& index : indexes) {
+    const IndexFileScan scan = ScanIndexFile(
+        std::string("BULK") + index.extension, index.key_length,
+        index.duplicates);
+    EXPECT_TRUE(scan.Readable);
+    EXPECT_TRUE(scan.Faults.empty()) << scan.Faults.front();
+    EXPECT_EQ(scan.Entries.size(), 3700u);
+  }
 }
 
 }  // namespace

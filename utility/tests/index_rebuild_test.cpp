@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "customer/tests/customer_fixture.h"
+#include "storage/file_check.h"
 
 namespace customer_test {
 namespace {
@@ -129,6 +132,52 @@ TEST_F(RebuildTest, KeysEveryLiveRecordAndSkipsFreeSlots) {
     EXPECT_NE(number, 5);
     EXPECT_NE(number, 50);
     EXPECT_NE(key, "STALE");
+  }
+}
+
+// Thousands of records, with duplicate codes, equal names and zips and
+// freed slots: each index holds what keying the records one by one in slot
+// order gives, and the files pass the check once closed.
+TEST_F(RebuildTest, ManyRecordsGiveTheEntriesOfKeyingOneByOne) {
+  using Entry = std::pair<std::string, int32_t>;
+  std::vector<Entry> codes, names, zips;
+  std::set<std::string> taken;
+  auto code_of = [](int s) { return "C" + std::to_string((s * 7919) % 5500); };
+  for (int s = 1; s <= 6000; ++s) {
+    StoreUnindexed(code_of(s), "L" + std::to_string(s % 313),
+                   std::to_string(20000 + s % 97));
+  }
+  for (int s = 11; s <= 6000; s += 11) DeleteRec(CustomerFile, s);
+  for (int s = 1; s <= 6000; ++s) {
+    if (s % 11 == 0 || !taken.insert(code_of(s)).second) continue;
+    CustRec = ReadRecord(s);
+    codes.emplace_back(MakeCodeKey(CustRec), s);
+    names.emplace_back(MakeNameKey(CustRec), s);
+    zips.emplace_back(MakeZipKey(CustRec), s);
+  }
+  const RebuildCounts counts = RebuildIndexFiles(RebuildHooks{});
+  EXPECT_EQ(counts.keyed, static_cast<int32_t>(codes.size()));
+  EXPECT_GT(counts.duplicates, 0);
+  for (auto* entries : {&codes, &names, &zips}) {
+    std::sort(entries->begin(), entries->end());
+  }
+  EXPECT_EQ(Entries(CodeIndex), codes);
+  EXPECT_EQ(Entries(NameIndex), names);
+  EXPECT_EQ(Entries(ZipIndex), zips);
+  CloseIndexHandles();
+  const struct {
+    const std::string* name;
+    uint8_t key_length;
+    bool duplicates;
+  } files[] = {{&CodeIndexName, CodeKeyLen, false},
+               {&NameIndexName, NameKeyLen, true},
+               {&ZipIndexName, ZipKeyLen, true}};
+  for (const auto& file : files) {
+    const IndexFileScan scan =
+        ScanIndexFile(*file.name, file.key_length, file.duplicates);
+    EXPECT_TRUE(scan.Readable) << *file.name;
+    EXPECT_EQ(scan.Faults, std::vector<std::string>{}) << *file.name;
+    EXPECT_EQ(scan.Entries.size(), codes.size());
   }
 }
 
