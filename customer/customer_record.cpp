@@ -52,6 +52,20 @@ CustomerBytes ToBytes(const CustomerRecord& record) {
   return bytes;
 }
 
+namespace {
+
+std::string TextOfBytes(const uint8_t* record, const CustomerTextField& f) {
+  const size_t length = std::min<size_t>(record[f.offset], f.capacity);
+  const uint8_t* first = record + f.offset + 1;
+  return std::string(first, first + length);
+}
+
+}  // namespace
+
+std::string CustCodeOfBytes(const uint8_t* record) {
+  return TextOfBytes(record, kTextFields[0]);
+}
+
 CustomerRecord FromBytes(const CustomerBytes& bytes) {
   CustomerRecord record;
   uint32_t status = 0;
@@ -60,9 +74,7 @@ CustomerRecord FromBytes(const CustomerBytes& bytes) {
   }
   record.Status = static_cast<int32_t>(status);
   for (const CustomerTextField& f : kTextFields) {
-    const size_t length = std::min<size_t>(bytes[f.offset], f.capacity);
-    const auto* first = bytes.data() + f.offset + 1;
-    record.*f.member = std::string(first, first + length);
+    record.*f.member = TextOfBytes(bytes.data(), f);
   }
   return record;
 }

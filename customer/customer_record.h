@@ -83,6 +83,8 @@ std::span<const CustomerTextField> CustomerTextFields();
 // behind each text's length are written as 0.
 CustomerBytes ToBytes(const CustomerRecord& record);
 CustomerRecord FromBytes(const CustomerBytes& bytes);
+// The CustCode of a record in its on-disk form, as FromBytes reads it.
+std::string CustCodeOfBytes(const uint8_t* record);
 
 // The one record buffer through which every customer record is read and
 // written.

@@ -1,6 +1,8 @@
 #include "utility/backup_restore.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "config/settings.h"
@@ -50,6 +52,35 @@ void PaintVerifyPanel(int32_t n) {
                 error);
 }
 
+// Slots copied per read and per write.
+constexpr int32_t kCopyBlock = 256;
+
+// Copies the slots of from that keep(record) accepts to the end of to, in
+// slot order, the bytes as they are; each slot read is handed to
+// after_slot with its number.
+template <typename Keep, typename AfterSlot>
+void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
+  const int32_t slots = RecSlots(from);
+  std::vector<uint8_t> in(static_cast<size_t>(kCopyBlock) * CustRecLen);
+  std::vector<uint8_t> out(in.size());
+  for (int32_t first = 1; first < slots; first += kCopyBlock) {
+    const int32_t count = std::min(kCopyBlock, slots - first);
+    GetRecs(from, first, count, in.data());
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* record = in.data() + static_cast<size_t>(i) * CustRecLen;
+      const bool copy = keep(record);
+      if (copy) {
+        std::copy_n(record, CustRecLen,
+                    out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
+        ++kept;
+      }
+      after_slot(first + i, copy);
+    }
+    AppendRecs(to, kept, out.data());
+  }
+}
+
 }  // namespace
 
 bool IsBackupTrailer(const CustomerRecord& record) {
@@ -69,13 +100,17 @@ bool WriteBackup(const CopyProgress& progress) {
   if (!EngineOk) return false;
   BackupOpen = true;
 
+  // The live records, copied as they are.
   int32_t copied = 0;
-  const int32_t slots = RecSlots(CustomerFile);
-  for (CurRecNo = 1; CurRecNo < slots; ++CurRecNo) {
-    GetCustRec(CustomerFile, CurRecNo);
-    if (CustRec.Status == 0) AddCustRec(BackupFile, copied);
-    if (progress) progress(copied);
-  }
+  CopySlots(
+      CustomerFile, BackupFile,
+      [](const uint8_t* record) { return !CustomerSlotIsFree(record); },
+      [&](int32_t slot, bool copy) {
+        CurRecNo = slot;
+        if (copy) ++copied;
+        if (progress) progress(copied);
+      });
+  CurRecNo = RecSlots(CustomerFile);
 
   // The trailer's other fields are left blank.
   CustRec = CustomerRecord{};
@@ -103,14 +138,18 @@ bool RestoreFromBackup(const CopyProgress& progress) {
     DataBaseOpen = false;
     return false;
   }
-  const int32_t slots = RecSlots(BackupFile);
-  for (int32_t slot = 1; slot < slots; ++slot) {
-    GetCustRec(BackupFile, slot);
-    if (CustRec.Status == 0 && !IsBackupTrailer(CustRec)) {
-      AddCustRec(restored, CurRecNo);
-    }
-    if (progress) progress(CurRecNo);
-  }
+  // The live records but the trailer, copied as they are.
+  int32_t copied = 0;
+  CopySlots(
+      BackupFile, restored,
+      [](const uint8_t* record) {
+        return !CustomerSlotIsFree(record) &&
+               CustCodeOfBytes(record) != BackupTrailerCode;
+      },
+      [&](int32_t, bool copy) {
+        if (copy) CurRecNo = ++copied;
+        if (progress) progress(CurRecNo);
+      });
   // The index files belong to the old data file: they go, unwritten, before
   // the restored one takes its place, so that an end before the rebuild
   // has them made anew at the next open instead of used.
