@@ -1,6 +1,7 @@
 // The program entry of ruvbase: start-up, the MAIN menu, the orderly end.
 #include <cstdio>
 
+#include "app/app_state.h"
 #include "app/menus.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   // A closed terminal or a termination signal while a menu or a panel
   // waits for a key ends the program as Esc in the MAIN menu does.
   platform::SetHangupHandler(Shutdown);
+  SetShutdownHandler(Shutdown);
   StartUp(argc, argv);
   MainMenu();
   Shutdown();
