@@ -627,8 +627,9 @@ bool TerminalUsable() {
   }
   char cup[] = "cup";
   const char* move = tigetstr(cup);
+  // tigetstr gives (char*)-1 for a name that is no string capability.
   const bool addressable =
-      move != nullptr && move != reinterpret_cast<char*>(-1);
+      move != nullptr && reinterpret_cast<intptr_t>(move) != -1;
   del_curterm(cur_term);
   if (!addressable) {
     refusal = "terminal type '" + name +
