@@ -16,10 +16,10 @@
 #include <new>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
 #include "storage/engine_testing.h"
-#include "storage/little_endian.h"
 
 namespace {
 

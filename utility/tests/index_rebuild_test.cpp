@@ -9,6 +9,7 @@
 
 #include "customer/tests/customer_fixture.h"
 #include "storage/file_check.h"
+#include "utility/rebuild_panel.h"
 
 namespace customer_test {
 namespace {

@@ -1,0 +1,129 @@
+#include "utility/backup_restore.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "customer/database_state.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "screen/clock_text.h"
+
+namespace {
+
+// Slots copied per read and per write.
+constexpr int32_t kCopyBlock = 256;
+
+// Copies the slots of from that keep(record) accepts to the end of to, in
+// slot order, the bytes as they are; each slot read is handed to
+// after_slot with its number.
+template <typename Keep, typename AfterSlot>
+void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
+  const int32_t slots = RecSlots(from);
+  std::vector<uint8_t> in(static_cast<size_t>(kCopyBlock) * CustRecLen);
+  std::vector<uint8_t> out(in.size());
+  for (int32_t first = 1; first < slots; first += kCopyBlock) {
+    const int32_t count = std::min(kCopyBlock, slots - first);
+    GetRecs(from, first, count, in.data());
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* record = in.data() + static_cast<size_t>(i) * CustRecLen;
+      const bool copy = keep(record);
+      if (copy) {
+        std::copy_n(record, CustRecLen,
+                    out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
+        ++kept;
+      }
+      after_slot(first + i, copy);
+    }
+    AppendRecs(to, kept, out.data());
+  }
+}
+
+}  // namespace
+
+bool IsBackupTrailer(const CustomerRecord& record) {
+  return record.CustCode == BackupTrailerCode;
+}
+
+bool WriteBackup(const CopyProgress& progress) {
+  // Until the new backup is complete the files are half made: a hangup
+  // ends the program without closing them.
+  const platform::HangupEndsAtOnce half_made;
+  if (BackupOpen) {
+    CloseFile(BackupFile);
+    BackupOpen = false;
+  }
+  // The old backup stays whole until the new one has taken its place.
+  MakeFile(BackupFile, ReplacementName(BackupFileName), CustRecLen);
+  if (!EngineOk) return false;
+  BackupOpen = true;
+
+  // The live records, copied as they are.
+  int32_t copied = 0;
+  CopySlots(
+      CustomerFile, BackupFile,
+      [](const uint8_t* record) { return !CustomerSlotIsFree(record); },
+      [&](int32_t slot, bool copy) {
+        CurRecNo = slot;
+        if (copy) ++copied;
+        if (progress) progress(copied);
+      });
+  CurRecNo = RecSlots(CustomerFile);
+
+  // The trailer's other fields are left blank.
+  CustRec = CustomerRecord{};
+  CustRec.CustCode = std::string(BackupTrailerCode);
+  CustRec.Company = DateTimeText().substr(0, kCompanyLen);
+  int32_t trailer = 0;
+  AddCustRec(BackupFile, trailer);
+  if (progress) progress(trailer);
+
+  PutInPlace(BackupFile, BackupFileName);
+  BackupSelected = true;
+  CloseFile(BackupFile);
+  BackupOpen = false;
+  return true;
+}
+
+bool RestoreFromBackup(const CopyProgress& progress) {
+  const platform::HangupEndsAtOnce half_made;
+  // The data file stays whole (and held) until the restored one is complete
+  // and has taken its place.
+  DataFile restored;
+  MakeFile(restored, ReplacementName(DataFileName), CustRecLen);
+  if (!EngineOk) {
+    if (DataBaseOpen) CloseFile(CustomerFile);
+    DataBaseOpen = false;
+    return false;
+  }
+  // The live records but the trailer, copied as they are.
+  int32_t copied = 0;
+  CopySlots(
+      BackupFile, restored,
+      [](const uint8_t* record) {
+        return !CustomerSlotIsFree(record) &&
+               CustCodeOfBytes(record) != BackupTrailerCode;
+      },
+      [&](int32_t, bool copy) {
+        if (copy) CurRecNo = ++copied;
+        if (progress) progress(CurRecNo);
+      });
+  // The index files belong to the old data file: they go, unwritten, before
+  // the restored one takes its place, so that an end before the rebuild
+  // has them made anew at the next open instead of used.
+  for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
+    ReleaseIndex(*index);
+  }
+  IndexesOpen = false;
+  for (const std::string* name :
+       {&CodeIndexName, &NameIndexName, &ZipIndexName}) {
+    platform::FileDelete(*name);
+  }
+  PutInPlace(restored, DataFileName);
+  // The old data file has no name any more: nothing of it is written.
+  if (DataBaseOpen) ReleaseFile(CustomerFile);
+  CustomerFile = restored;
+  DataBaseOpen = true;
+  return true;
+}
