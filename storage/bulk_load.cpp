@@ -134,6 +134,7 @@ void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
   index.Depth = 0;
   EngineOk = true;
   if (entries.empty()) return;
+  MarkBeforeWrite(index.Data);
   const bool empty = index.Root == 0 && index.Data.SlotCount == 1 &&
                      index.Data.FreeHead == -1;
   if (!empty) {

@@ -77,14 +77,18 @@ int MarkBytes(uint16_t record_size) {
   return room < 0 ? 0 : (room < OpenMarkLen ? room : OpenMarkLen);
 }
 
+// The header record as the header steps write it (the work buffer may hold
+// the record whose write calls for the open mark first).
+uint8_t header_record[WorkBufferSize];
+
 void StoreHeaderFields(const DataFile& file, bool marked) {
-  std::memset(WorkBuffer, 0, WorkBufferSize);
-  StoreI32(WorkBuffer + kFreeHeadAt, file.FreeHead);
-  StoreI32(WorkBuffer + kFreeCountAt, file.FreeCount);
-  StoreI32(WorkBuffer + kRootPageAt, file.RootPage);
-  StoreU16(WorkBuffer + kRecordSizeAt, file.RecordSize);
+  std::memset(header_record, 0, WorkBufferSize);
+  StoreI32(header_record + kFreeHeadAt, file.FreeHead);
+  StoreI32(header_record + kFreeCountAt, file.FreeCount);
+  StoreI32(header_record + kRootPageAt, file.RootPage);
+  StoreU16(header_record + kRecordSizeAt, file.RecordSize);
   if (marked) {
-    std::memcpy(WorkBuffer + OpenMarkAt, OpenMark,
+    std::memcpy(header_record + OpenMarkAt, OpenMark,
                 static_cast<size_t>(MarkBytes(file.RecordSize)));
   }
 }
@@ -114,9 +118,18 @@ void SyncFile(DataFile& file) {
 }
 
 void WriteOpenMark(DataFile& file) {
+  file.Marked = true;
   StoreHeaderFields(file, true);
-  PutRec(file, 0, WorkBuffer);
+  PutRec(file, 0, header_record);
   SyncFile(file);
+}
+
+void MarkBeforeWrite(DataFile& file) {
+  if (file.Marked || !platform::FileIsOpen(file.Stream)) return;
+  // The indexes go first: a record written without its keys leaves them
+  // marked, to be made anew.
+  MarkOpenIndexes(file);
+  WriteOpenMark(file);
 }
 
 void InitHeader(DataFile& file, uint16_t record_size) {
@@ -164,17 +177,18 @@ void CheckHeaderFreeList(const DataFile& file) {
   if (!empty_list && !sound_list) FailWith(file, damage::kFreeList, 0);
 }
 
-void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
+void LoadCheckedHeader(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code) {
   ReadHeader(file, record_size);
   if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
   CheckHeaderFreeList(file);
-  WriteOpenMark(file);
+  // A file that carries the mark already keeps it until its clean close.
+  file.Marked = file.Unclean;
 }
 
 void WriteHeader(DataFile& file) {
   StoreHeaderFields(file, false);
-  PutRec(file, 0, WorkBuffer);
+  PutRec(file, 0, header_record);
 }
 
 int32_t TakeFreeRecord(DataFile& file) {
@@ -236,11 +250,18 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   file = DataFile{};
   if (!OpenLocked(file, name)) return;
   CheckRecordSize(file, record_size);
-  LoadHeaderAndMark(file, record_size, 1003);
+  LoadCheckedHeader(file, record_size, 1003);
 }
 
 void CloseFile(DataFile& file) {
   NamedOperation op("CloseFile");
+  // A file never written since it was opened is as it was: nothing to write
+  // back or make durable.
+  if (!file.Marked && platform::FileIsOpen(file.Stream)) {
+    EngineStatus = static_cast<uint16_t>(platform::FileClose(file.Stream));
+    CheckStatus(file, 0);
+    return;
+  }
   // The records reach the disk before the header that calls them sound. (A
   // handle that is not open fails at the header write, as it always did.)
   if (platform::FileIsOpen(file.Stream)) SyncFile(file);
@@ -339,6 +360,7 @@ void PutRec(DataFile& file, int32_t record_number, const void* record) {
   NamedOperation op("PutRec");
   EngineStatus = static_cast<uint16_t>(PositionResult(file));
   CheckStatus(file, record_number);
+  MarkBeforeWrite(file);
   EngineStatus = WriteRecord(file, record_number, record) ? 0 : 101;
   CheckStatus(file, record_number);
 }
@@ -366,6 +388,7 @@ void PutRecs(DataFile& file, int32_t first, int32_t count,
   EngineStatus = static_cast<uint16_t>(PositionResult(file));
   CheckStatus(file, first);
   if (count <= 0) return;
+  MarkBeforeWrite(file);
   EngineStatus = WriteRecords(file, first, count, records) ? 0 : 101;
   CheckStatus(file, first);
 }

@@ -65,10 +65,14 @@ using KeyString = std::string;
 //
 // The open mark: while a file is open its header carries the bytes "OPEN"
 // (4F 50 45 4E) at offset 14 (as many of them as the record size leaves
-// room for: none at size 14). Opening and making a file write and sync the
-// header with the mark before any other write; CloseFile syncs the records,
-// writes the header with zeros there and syncs again, so a cleanly closed
-// file is laid out exactly as above. A file whose header still carries a
+// room for: none at size 14). Making a file writes and syncs the header
+// with the mark; an opened file gets it (written and synced) before its
+// first write, an index before its first change or the first write of any
+// other file while it is open (so that a record written without its keys
+// leaves the indexes to be made anew). CloseFile syncs the
+// records, writes the header with zeros there and syncs again, so a cleanly
+// closed file is laid out exactly as above; a file that was never written
+// since its open is closed as it is, without a write or a sync. A file whose header still carries a
 // mark when it is opened was not closed cleanly (the program was killed, or
 // ended on a fatal error): its free list and, in an index, its pages may be
 // stale. OpenFile and OpenIndex say so in DataFile::Unclean; mending the
@@ -89,6 +93,7 @@ struct DataFile {
   uint16_t RecordSize = 0;
   int32_t SlotCount = 0;  // records in the file, header included
   bool Unclean = false;   // the header carried the open mark at open
+  bool Marked = false;    // the header on disk carries the open mark
 };
 
 // The open mark's place in the header and its bytes.
@@ -117,13 +122,14 @@ int LastOpenResult();
 // it (a file another program holds is left as it is). A record size above
 // MaxDataRecSize (1000) or below MinDataRecSize (1001) is fatal.
 void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
-// Opens an existing file, loads its header (Unclean: it carried the open
-// mark) and writes the open mark. EngineOk false when the platform refused
+// Opens an existing file and loads its header (Unclean: it carried the open
+// mark); the mark is written before the first write. EngineOk false when the platform refused
 // to open it or another program holds it. Size limits as MakeFile; a file
 // made with another record size is fatal (1003).
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
 // Makes the records durable, writes the header back without the open mark,
-// makes it durable and closes the file.
+// makes it durable and closes the file; a file without the mark (opened
+// clean and never written) is only closed.
 void CloseFile(DataFile& file);
 // Closes the file without writing anything: its header keeps the open mark.
 // For a handle given up unchanged because its contents are stale.

@@ -214,6 +214,7 @@ bool AllocateEngineMemory() {
     }
   }
   ResetPageCache();
+  ForgetOpenIndexes();
   for (int e = 0; e <= PageStackPages; ++e) PageStack[e] = PageEntry{};
   for (int i = 0; i <= PageStackPages; ++i) {
     RecencyList[i] = static_cast<uint8_t>(i);

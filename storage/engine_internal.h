@@ -83,10 +83,20 @@ bool OpenLocked(DataFile& file, const std::string& name);
 // SlotCount from the file length), WriteHeader (store at close).
 // InitHeader and WriteOpenMark store the header with the open mark and
 // sync; WriteHeader stores it without; ReadHeader sets Unclean.
+// MarkBeforeWrite writes the mark unless it is on disk already (Marked):
+// every write of a record calls it first, and so does every change of an
+// index, whose pages may reach the disk only at its close; every open index
+// is marked before the first write of any other file.
 void InitHeader(DataFile& file, uint16_t record_size);
 void ReadHeader(DataFile& file, uint16_t record_size);
 void WriteHeader(DataFile& file);
 void WriteOpenMark(DataFile& file);
+void MarkBeforeWrite(DataFile& file);
+// Marks every open index unless the file being written is one of them (the
+// first write of a data file marks the open indexes before it), and forgets
+// them all (AllocateEngineMemory, at every start of the engine).
+void MarkOpenIndexes(const DataFile& writing);
+void ForgetOpenIndexes();
 // Makes what was written durable; a failed sync is fatal (101).
 void SyncFile(DataFile& file);
 // The four header fields as record 0 holds them.
@@ -100,8 +110,8 @@ HeaderFields LoadHeaderFields(const uint8_t* record0);
 // Checks the loaded header's free list against the file length.
 void CheckHeaderFreeList(const DataFile& file);
 // The rest of an open: ReadHeader, a header made with another record size
-// fatal (wrong_size_code), CheckHeaderFreeList, WriteOpenMark.
-void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
+// fatal (wrong_size_code), CheckHeaderFreeList; Marked as Unclean.
+void LoadCheckedHeader(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code);
 // Chooses the slot for a new record: the head of the free list, else the
 // end of the file.

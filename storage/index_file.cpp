@@ -1,12 +1,44 @@
 // Index files: made, opened and closed; their pages live in the page stack.
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/files.h"
 #include "storage/engine_internal.h"
+
+namespace {
+
+// The index handles open now, marked with their data file's first write.
+std::vector<IndexFile*> open_indexes;
+
+void Register(IndexFile& index) { open_indexes.push_back(&index); }
+
+void Unregister(const IndexFile& index) {
+  open_indexes.erase(
+      std::remove(open_indexes.begin(), open_indexes.end(), &index),
+      open_indexes.end());
+}
+
+}  // namespace
+
+void MarkOpenIndexes(const DataFile& writing) {
+  for (const IndexFile* index : open_indexes) {
+    if (&index->Data == &writing) return;  // an index itself
+  }
+  for (IndexFile* index : open_indexes) {
+    if (!index->Data.Marked && platform::FileIsOpen(index->Data.Stream)) {
+      WriteOpenMark(index->Data);
+    }
+  }
+}
+
+void ForgetOpenIndexes() { open_indexes.clear(); }
 
 void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
                uint8_t duplicates) {
   NamedOperation op("MakeIndex");
   DiscardIndexPages(index);
+  Unregister(index);
   index = IndexFile{};
   const uint16_t record_size = IndexRecordSize(key_length);
   const std::string bound = BindName(index.Data, name);
@@ -17,6 +49,7 @@ void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   InitHeader(index.Data, record_size);
   index.DuplicatesAllowed = duplicates != 0;
   index.KeyLength = key_length;
+  Register(index);
 }
 
 void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
@@ -24,6 +57,7 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   NamedOperation op("OpenIndex");
   const uint16_t record_size = IndexRecordSize(key_length);
   DiscardIndexPages(index);
+  Unregister(index);
   index = IndexFile{};
   if (!OpenLocked(index.Data, name)) return;
   if (key_length > MaxKeyLen) {
@@ -43,19 +77,22 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
     index.Data.Unclean = true;
     return;
   }
-  LoadHeaderAndMark(index.Data, record_size, 1004);
+  LoadCheckedHeader(index.Data, record_size, 1004);
   index.Root = index.Data.RootPage;
   index.Depth = 0;
+  Register(index);
 }
 
 void CloseIndex(IndexFile& index) {
   NamedOperation op("CloseIndex");
+  Unregister(index);
   FlushIndexPages(index);
   index.Data.RootPage = index.Root;
   CloseFile(index.Data);
 }
 
 void ReleaseIndex(IndexFile& index) {
+  Unregister(index);
   DiscardIndexPages(index);
   ReleaseFile(index.Data);
 }

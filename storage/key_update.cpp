@@ -260,6 +260,7 @@ bool DeleteBelow(IndexFile& index, TreePath& path, int32_t p, int32_t& r,
 
 void AddKey(IndexFile& index, int32_t record_number, KeyString& key) {
   NamedOperation op("AddKey");
+  MarkBeforeWrite(index.Data);
   ShortenKey(index, key);
   EngineOk = true;
   TreePath path(index);
@@ -279,6 +280,7 @@ void AddKey(IndexFile& index, int32_t record_number, KeyString& key) {
 
 void DeleteKey(IndexFile& index, int32_t& record_number, KeyString& key) {
   NamedOperation op("DeleteKey");
+  MarkBeforeWrite(index.Data);
   ShortenKey(index, key);
   EngineOk = true;
   TreePath path(index);

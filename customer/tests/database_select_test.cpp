@@ -495,7 +495,9 @@ TEST_F(SelectTest, AnUncleanIndexIsRebuilt) {
   CloseDataBase();
   IndexFile stale;
   OpenIndex(stale, "C:\\BANKCUST.IXN", NameKeyLen, 1);
-  ReleaseIndex(stale);  // killed while open: the mark stays
+  KeyString key = "STALE";
+  AddKey(stale, 2, key);  // a change marks the file
+  ReleaseIndex(stale);    // killed while open: the mark stays
   Script({F10()});
   SelectDataBase();
   EXPECT_TRUE(RowHas(12, " Index Rebuild In Progress "));

@@ -203,7 +203,8 @@ TEST_F(IndexFileTest, EvictionWritesBackBeforeReading) {
   MarkDirty(e1);
   const int e32 = FetchPage(index, 32);
   EXPECT_EQ(e32, e1);  // the entry of page 1 now holds page 32
-  EXPECT_EQ(EngineIoCountsForTest().writes, 1);
+  // The file's first write: the header with the open mark, then the page.
+  EXPECT_EQ(EngineIoCountsForTest().writes, 2);
   EXPECT_EQ(EngineIoCountsForTest().reads, 32);
   EXPECT_EQ(LoadI32(reinterpret_cast<const uint8_t*>(
                 DiskPage("EV.IXZ", 1, 1145).data() + 5)),
@@ -212,11 +213,11 @@ TEST_F(IndexFileTest, EvictionWritesBackBeforeReading) {
 
   // The next one replaces the clean page 2: a read and no write.
   FetchPage(index, 33);
-  EXPECT_EQ(EngineIoCountsForTest().writes, 1);
+  EXPECT_EQ(EngineIoCountsForTest().writes, 2);
   EXPECT_EQ(EngineIoCountsForTest().reads, 33);
   EXPECT_EQ(EntryOf(index, 2), 0);
   CloseIndex(index);
-  EXPECT_EQ(EngineIoCountsForTest().writes, 2);  // only the header
+  EXPECT_EQ(EngineIoCountsForTest().writes, 3);  // only the header
 }
 
 TEST_F(IndexFileTest, FreedPageIsReusedFirst) {

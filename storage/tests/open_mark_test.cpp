@@ -43,14 +43,38 @@ TEST_F(OpenMarkTest, MarkedWhileOpenCleanAfterClose) {
   const std::string closed = HostBytes("M.DAT");
   EXPECT_EQ(closed.substr(14, kSize - 14), std::string(kSize - 14, '\0'));
 
-  // Opening writes the mark before anything else; a clean close takes it
-  // away and leaves the file byte for byte as before.
+  // Opened and closed without a write: nothing is written at all.
+  ResetEngineIoCountsForTest();
   OpenFile(file_, "M.DAT", kSize);
   ASSERT_TRUE(EngineOk);
   EXPECT_FALSE(file_.Unclean);
+  EXPECT_EQ(HeaderMark("M.DAT"), std::string(4, '\0'));
+  CloseFile(file_);
+  EXPECT_EQ(EngineIoCountsForTest().writes, 0);
+  EXPECT_EQ(HostBytes("M.DAT"), closed);
+
+  // The first write puts the mark there before the record; a clean close
+  // takes it away and leaves the file byte for byte as before.
+  OpenFile(file_, "M.DAT", kSize);
+  Record r(0);
+  GetRec(file_, 1, r.bytes);
+  PutRec(file_, 1, r.bytes);
   EXPECT_EQ(HeaderMark("M.DAT"), "OPEN");
   CloseFile(file_);
   EXPECT_EQ(HostBytes("M.DAT"), closed);
+
+  // An index: its first change marks it, even while its pages wait in the
+  // page cache.
+  IndexFile index;
+  MakeIndex(index, "M.IXC", 15, 0);
+  CloseIndex(index);
+  OpenIndex(index, "M.IXC", 15, 0);
+  EXPECT_EQ(HostBytes("M.IXC").substr(14, 4), std::string(4, '\0'));
+  KeyString key = "KEY";
+  AddKey(index, 1, key);
+  EXPECT_EQ(HostBytes("M.IXC").substr(14, 4), "OPEN");
+  CloseIndex(index);
+  EXPECT_EQ(HostBytes("M.IXC").substr(14, 4), std::string(4, '\0'));
 }
 
 TEST_F(OpenMarkTest, AFileLeftOpenReadsAsUnclean) {
@@ -102,7 +126,8 @@ TEST_F(OpenMarkTest, RebuildFreeListNeverHandsOutALiveRecord) {
 
   OpenFile(file_, "F.DAT", kSize);
   ASSERT_TRUE(file_.Unclean);
-  EXPECT_EQ(file_.FreeHead, 5);  // stale
+  // Stale: the mark went out with the first write, record 4 was freed later.
+  EXPECT_EQ(file_.FreeHead, 2);
   RebuildFreeList(file_, FirstFourNotZero);
   EXPECT_EQ(file_.FreeHead, 2);
   EXPECT_EQ(file_.FreeCount, 2);
@@ -250,6 +275,33 @@ TEST_F(OpenMarkTest, MakeWholeFileLeavesNoHeaderlessFile) {
   EXPECT_EQ(LastOpenResult(), FileHeldElsewhere);
   EXPECT_EQ(HostBytes("W.DAT"), held);
   CloseFile(file_);
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A record written while the indexes are open marks them before it: killed
+// before its keys are in, the indexes read as unclean and are made anew.
+TEST_F(OpenMarkTest, TheFirstWriteOfADataFileMarksTheOpenIndexesFirst) {
+  IndexFile index;
+  MakeFile(file_, "S.DAT", kSize);
+  MakeIndex(index, "S.IXC", 15, 0);
+  CloseIndex(index);
+  CloseFile(file_);
+  OpenFile(file_, "S.DAT", kSize);
+  OpenIndex(index, "S.IXC", 15, 0);
+  EXPECT_EQ(HostBytes("S.IXC").substr(14, 4), std::string(4, '\0'));
+  Add(file_, 1);
+  EXPECT_EQ(HostBytes("S.IXC").substr(14, 4), "OPEN");
+  EXPECT_EQ(HeaderMark("S.DAT"), "OPEN");
+  ReleaseFile(file_);
+  ReleaseIndex(index);
+  OpenIndex(index, "S.IXC", 15, 0);
+  EXPECT_TRUE(index.Data.Unclean);
+  ReleaseIndex(index);
 }
 
 }  // namespace

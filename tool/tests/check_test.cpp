@@ -231,7 +231,10 @@ namespace {
 TEST_F(CheckTest, AFileNotClosedCleanly) {
   MakeCustomers(3);
   WithOpenDataBase([] {
-    // The program ends without closing the data file: its mark stays.
+    // The program ends without closing the data file it wrote to: its
+    // mark stays.
+    GetCustRec(CustomerFile, 1);
+    PutCustRec(CustomerFile, 1);
     ReleaseFile(CustomerFile);
     DataBaseOpen = false;
   });
