@@ -1,18 +1,24 @@
 // The record storage engine against SQLite on the same work: the same
 // deterministic customers stored in a data file with three indexes (code
 // unique, name and zip with duplicates) and in an SQLite table with the same
-// three indexes (one transaction per job, journal and synchronous off).
+// three indexes, one transaction per job. Four sides: the engine as it runs
+// (syncs at the first write and at close), the engine with its syncs
+// skipped, SQLite with journal and synchronous off, and SQLite with its
+// default rollback journal and synchronous=FULL.
 //
-//   engine_bench [--million] [--dir PATH] [COUNT...]
+//   engine_bench [--million] [--rounds N] [--dir PATH] [COUNT...]
 //
-// Default counts 10000 and 100000; --million adds 1000000. Files go to a
-// fresh directory under /tmp (or PATH), removed afterwards. Prints each
-// job's time for both, the ratio ours / SQLite, the engine's record
-// transfers (one system call each) and the file sizes.
+// Default counts 10000 and 100000; --million adds 1000000. Each count runs
+// N rounds (default 5) of the four sides in turn, and each job's median is
+// printed, with the ratios ours / SQLite off and ours / SQLite FULL, the
+// engine's record transfers (one system call each), the page cache's memory
+// at the end of the adds and the file sizes. Files go to a fresh directory
+// under /tmp (or PATH), removed afterwards.
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +97,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 struct Times {
   double add = 0, lookup = 0, walk = 0, remove = 0;
   uint64_t bytes = 0;
+  int64_t cache_bytes = 0;  // the page cache after the adds
   // The engine's record transfers (reads + writes) per job.
   int64_t add_io = 0, lookup_io = 0, walk_io = 0, remove_io = 0;
 };
@@ -110,7 +117,8 @@ uint64_t FileSize(const std::string& path) {
 // --- The engine ----------------------------------------------------------
 
 Times RunEngine(const std::vector<Customer>& customers,
-                const std::vector<int>& probes) {
+                const std::vector<int>& probes, bool syncs) {
+  SetEngineSyncsOffForTest(!syncs);
   Times t;
   DataFile data;
   IndexFile code_index, name_index, zip_index;
@@ -131,6 +139,7 @@ Times RunEngine(const std::vector<Customer>& customers,
     key = c.zip;
     AddKey(zip_index, numbers[i], key);
   }
+  t.cache_bytes = PageCacheBytesForTest();
   CloseIndex(code_index);
   CloseIndex(name_index);
   CloseIndex(zip_index);
@@ -220,15 +229,25 @@ void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
                     static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// journal and synchronous off, or the default journal and synchronous=FULL.
+void Durability(sqlite3* db, bool full) {
+  if (full) {
+    Exec(db, "PRAGMA journal_mode=DELETE");
+    Exec(db, "PRAGMA synchronous=FULL");
+  } else {
+    Exec(db, "PRAGMA journal_mode=OFF");
+    Exec(db, "PRAGMA synchronous=OFF");
+  }
+}
+
 Times RunSqlite(const std::vector<Customer>& customers,
-                const std::vector<int>& probes) {
+                const std::vector<int>& probes, bool full) {
   Times t;
   sqlite3* db = nullptr;
   std::remove("bench.sqlite");
   auto start = std::chrono::steady_clock::now();
   sqlite3_open("bench.sqlite", &db);
-  Exec(db, "PRAGMA journal_mode=OFF");
-  Exec(db, "PRAGMA synchronous=OFF");
+  Durability(db, full);
   Exec(db,
        "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data BLOB)");
   Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
@@ -252,8 +271,7 @@ Times RunSqlite(const std::vector<Customer>& customers,
   t.add = Seconds(start);
 
   sqlite3_open("bench.sqlite", &db);
-  Exec(db, "PRAGMA journal_mode=OFF");
-  Exec(db, "PRAGMA synchronous=OFF");
+  Durability(db, full);
   uint8_t record[kRecordSize];
   int found = 0;
   start = std::chrono::steady_clock::now();
@@ -303,10 +321,32 @@ Times RunSqlite(const std::vector<Customer>& customers,
   return t;
 }
 
-void Row(const char* job, double ours, double theirs, int64_t transfers) {
-  std::printf("  %-34s %10.3f s %10.3f s %8.2f %12lld\n", job, ours, theirs,
-              theirs > 0 ? ours / theirs : 0.0,
-              static_cast<long long>(transfers));
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2]
+                                  : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// The medians of one side over its rounds.
+struct Side {
+  std::vector<Times> rounds;
+  double Job(double Times::*job) const {
+    std::vector<double> values;
+    for (const Times& t : rounds) values.push_back(t.*job);
+    return Median(values);
+  }
+};
+
+void Row(const char* job, double Times::*time, int64_t transfers,
+         const Side& ours, const Side& unsynced, const Side& off,
+         const Side& full) {
+  const double o = ours.Job(time);
+  const double f = off.Job(time);
+  const double u = full.Job(time);
+  std::printf("  %-30s %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f %11lld\n", job, o,
+              unsynced.Job(time), f, u, f > 0 ? o / f : 0.0,
+              u > 0 ? o / u : 0.0, static_cast<long long>(transfers));
 }
 
 }  // namespace
@@ -315,12 +355,15 @@ int main(int argc, char** argv) {
   std::vector<int> counts;
   std::string dir;
   bool million = false;
+  int rounds = 5;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--million") {
       million = true;
     } else if (arg == "--dir" && i + 1 < argc) {
       dir = argv[++i];
+    } else if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
     } else {
       counts.push_back(std::atoi(arg.c_str()));
     }
@@ -339,23 +382,37 @@ int main(int argc, char** argv) {
   if (chdir(dir.c_str()) != 0) return 1;
   InitEngine();
 
-  std::printf("%-36s %12s %12s %8s %12s\n", "job", "engine", "SQLite", "ratio",
-              "transfers");
+  std::printf("medians of %d interleaved rounds, seconds\n", rounds);
+  std::printf("  %-30s %9s %9s %9s %9s %7s %7s %11s\n", "job", "ours",
+              "no sync", "SQL off", "SQL FULL", "/off", "/FULL", "transfers");
   for (int count : counts) {
     const std::vector<Customer> customers = MakeCustomers(count);
     std::vector<int> probes(100000);
     std::mt19937 random(99);
     for (int& p : probes) p = static_cast<int>(random() % count);
-    const Times ours = RunEngine(customers, probes);
-    const Times theirs = RunSqlite(customers, probes);
+    Side ours, unsynced, off, full;
+    for (int round = 0; round < rounds; ++round) {
+      ours.rounds.push_back(RunEngine(customers, probes, true));
+      unsynced.rounds.push_back(RunEngine(customers, probes, false));
+      off.rounds.push_back(RunSqlite(customers, probes, false));
+      full.rounds.push_back(RunSqlite(customers, probes, true));
+    }
+    SetEngineSyncsOffForTest(false);
+    const Times& last = ours.rounds.back();
     std::printf("%d customers\n", count);
-    Row("add (AddRec + 3 AddKey)", ours.add, theirs.add, ours.add_io);
-    Row("100000 look-ups by code", ours.lookup, theirs.lookup, ours.lookup_io);
-    Row("walk in name order, read each", ours.walk, theirs.walk, ours.walk_io);
-    Row("delete every second record", ours.remove, theirs.remove,
-        ours.remove_io);
-    std::printf("  %-34s %10.1f MB %9.1f MB\n", "file sizes", ours.bytes / 1e6,
-                theirs.bytes / 1e6);
+    Row("add (AddRec + 3 AddKey)", &Times::add, last.add_io, ours, unsynced,
+        off, full);
+    Row("100000 look-ups by code", &Times::lookup, last.lookup_io, ours,
+        unsynced, off, full);
+    Row("walk in name order, read each", &Times::walk, last.walk_io, ours,
+        unsynced, off, full);
+    Row("delete every second record", &Times::remove, last.remove_io, ours,
+        unsynced, off, full);
+    std::printf("  %-30s %9.1f MB (SQLite %.1f MB)\n", "file sizes",
+                static_cast<double>(last.bytes) / 1e6,
+                static_cast<double>(off.rounds.back().bytes) / 1e6);
+    std::printf("  %-30s %9.1f MB\n", "page cache after the adds",
+                static_cast<double>(last.cache_bytes) / 1e6);
   }
   if (remove_dir) {
     std::error_code ignored;

@@ -113,6 +113,7 @@ bool OpenLocked(DataFile& file, const std::string& name) {
 }
 
 void SyncFile(DataFile& file) {
+  if (TestState.syncs_off) return;
   EngineStatus = static_cast<uint16_t>(platform::FileSync(file.Stream));
   CheckStatus(file, 0);
 }

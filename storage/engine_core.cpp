@@ -308,3 +308,5 @@ void SetEngineWritesLeftForTest(int64_t writes) {
 }
 
 uint16_t EngineStatusForTest() { return EngineStatus; }
+
+void SetEngineSyncsOffForTest(bool off) { TestState.syncs_off = off; }

@@ -221,5 +221,6 @@ struct EngineTestState {
   int64_t reads = 0;
   int64_t writes = 0;
   int64_t writes_left = -1;  // -1: no limit
+  bool syncs_off = false;
 };
 extern EngineTestState TestState;

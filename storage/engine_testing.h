@@ -28,6 +28,9 @@ void SetEngineWritesLeftForTest(int64_t writes);
 
 uint16_t EngineStatusForTest();
 
+// Syncs skipped (true) or made (false), for measuring what they cost.
+void SetEngineSyncsOffForTest(bool off);
+
 // A page as the engine currently sees it: the cached copy if the page stack
 // holds it, else the record on disk. Neither the page stack nor the counts
 // change. False when the page cannot be read.
@@ -59,3 +62,5 @@ int RecencyListForTest(int position);
 void SetPageCacheCapForTest(int64_t pages);
 int64_t PageCacheCapForTest();
 int64_t CachedPagesForTest();
+// The memory the page cache holds now, in bytes.
+int64_t PageCacheBytesForTest();

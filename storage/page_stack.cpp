@@ -485,6 +485,15 @@ int64_t PageCacheCapForTest() { return cache_cap; }
 
 int64_t CachedPagesForTest() { return slots_in_use; }
 
+int64_t PageCacheBytesForTest() {
+  int64_t bytes = static_cast<int64_t>(chunks.size()) * kChunkPages *
+                  static_cast<int64_t>(sizeof(CachedPage));
+  for (const CacheTable& table : tables) {
+    bytes += static_cast<int64_t>(table.SlotOf.capacity() * sizeof(int32_t));
+  }
+  return bytes;
+}
+
 void ResetPageCache() {
   tables.clear();
   chunks.clear();
