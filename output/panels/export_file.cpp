@@ -31,6 +31,23 @@ constexpr int kNameField = 3;
 
 platform::File export_file;
 
+// Lines not yet sent to the file: written 64 KB at a time, and at the end
+// of the run.
+constexpr size_t kExportBuffer = 64 * 1024;
+std::string pending;
+
+// Sends the lines held back to the file. False when the write failed
+// (write_failed tells a fault answered with abort from the others).
+bool FlushExport(bool& write_failed) {
+  if (pending.empty()) return true;
+  IoOk = true;
+  IoStep(platform::FileWrite(export_file, pending));
+  pending.clear();
+  if (IoOk) return true;
+  write_failed = LastIoResult < platform::dos::kDeviceFaultBase;
+  return false;
+}
+
 // The values being edited on the panel.
 struct PanelValues {
   std::string drive;
@@ -87,17 +104,19 @@ void ShowFileBox(std::string_view first, std::string_view third,
 // the others).
 bool WriteCustomers(bool& write_failed) {
   write_failed = false;
+  pending.clear();
   StartWalk();
   int32_t exported = 0;
   for (;;) {
-    if (EscPressed()) return false;
-    if (!NextSortedRecord()) return true;
-    for (const std::string* field : ExportFields(CustRec)) {
-      ExportLine(*field);
-      if (!IoOk) {
-        write_failed = LastIoResult < platform::dos::kDeviceFaultBase;
-        return false;
-      }
+    // What was written before Esc stays in the file.
+    if (EscPressed()) {
+      FlushExport(write_failed);
+      return false;
+    }
+    if (!NextSortedRecord()) return FlushExport(write_failed);
+    for (const std::string* field : ExportFields(CustRec)) ExportLine(*field);
+    if (pending.size() >= kExportBuffer && !FlushExport(write_failed)) {
+      return false;
     }
     ++exported;
     ShowStatusLine(exported);
@@ -155,9 +174,8 @@ void EnterExportFile() {
 void ExportLine(std::string_view text) {
   IoOk = true;
   ClearMessage();
-  std::string line(text);
-  line += "\r\n";
-  IoStep(platform::FileWrite(export_file, line));
+  pending += text;
+  pending += "\r\n";
 }
 
 void ExportList() {

@@ -32,8 +32,9 @@ void PaintExportPanel();
 // prompt; Esc there goes back to the panel.
 void EnterExportFile();
 
-// Writes the text and CR LF to the export file: IoOk set first, the message
-// area cleared, the result in LastIoResult.
+// Adds the text and CR LF to the export file's lines held back (IoOk set,
+// the message area cleared): the run sends them 64 KB at a time and at its
+// end, also when it ends on Esc.
 void ExportLine(std::string_view text);
 
 // The whole operation: the panel (and its error panel when the file cannot

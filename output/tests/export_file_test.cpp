@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,6 +95,24 @@ TEST_F(ExportTest, ThreeCustomersAreThirtySixLines) {
   EXPECT_EQ(ExportName, "LIST");
   EXPECT_TRUE(RowHas(25, "Current Record # :       3"));
   for (int row = 4; row <= 21; ++row) EXPECT_EQ(Row(row), std::string(80, ' '));
+}
+
+// Lines go to the file in blocks of 64 KB: a file of several blocks holds
+// every customer's lines in order, whole across the block ends.
+TEST_F(ExportTest, AnExportOfManyBlocksHoldsEveryLine) {
+  std::string want = AllThree();
+  for (int i = 0; i < 2000; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "M%04d", i);
+    const CustomerRecord r = Full(code, std::string("Many") + code, "");
+    StoreRecord(r);
+    want += Lines(r);
+  }
+  ASSERT_GT(want.size(), 3u * 64 * 1024);
+  Script(Keys(Replace("MANY"), F10()), {Succeeded("C:\\MANY.NUF")});
+  ExportList();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_EQ(HostText("MANY.NUF"), want);
 }
 
 TEST_F(ExportTest, TheLocationIsRememberedInTheParameterFile) {
