@@ -324,8 +324,9 @@ Times RunSqlite(const std::vector<Customer>& customers,
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
-  return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2]
-                                  : (values[n / 2 - 1] + values[n / 2]) / 2);
+  return n == 0 ? 0
+                : (n % 2 == 1 ? values[n / 2]
+                              : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 // The medians of one side over its rounds.

@@ -3,7 +3,8 @@
 // headless driver, the status line counting): the index rebuild, the
 // backup, and the restore followed by its rebuild; next to the time `cp`
 // takes to copy the same data file. Files are in a fresh directory under
-// /tmp (warm page cache), removed afterwards. Run by hand:
+// /tmp (warm page cache), removed afterwards. The same runs through a
+// pseudo-terminal: bench/terminal_work_bench.py. Run by hand:
 //   build/gcc/bench/maint_bench [count]
 #include <chrono>
 #include <cstdint>

@@ -8,7 +8,8 @@
 // COUNT customers (default 100000) are stored in a fresh directory under
 // /tmp (or PATH), which is removed afterwards. The screen is the headless
 // one, so the figures are the program's own work and its file writes, not
-// a terminal's. The printer is the file LPT1.PRN in that directory.
+// a terminal's (bench/terminal_work_bench.py times the same runs through a
+// pseudo-terminal). The printer is the file LPT1.PRN in that directory.
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -135,8 +135,8 @@ void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
   EngineOk = true;
   if (entries.empty()) return;
   MarkBeforeWrite(index.Data);
-  const bool empty = index.Root == 0 && index.Data.SlotCount == 1 &&
-                     index.Data.FreeHead == -1;
+  const bool empty =
+      index.Root == 0 && index.Data.SlotCount == 1 && index.Data.FreeHead == -1;
   if (!empty) {
     for (const IndexEntry& entry : entries) {
       KeyString key(KeyOf(entry));
@@ -174,7 +174,7 @@ int32_t AddUniqueKey(EntryKeySet& set, const std::vector<IndexEntry>& entries,
   }
   const std::string_view key = KeyOf(entries[static_cast<size_t>(at)]);
   const size_t mask = set.Slots.size() - 1;
-  for (size_t i = std::hash<std::string_view>{}(key) & mask;;
+  for (size_t i = std::hash<std::string_view>{}(key)&mask;;
        i = (i + 1) & mask) {
     const int32_t slot = set.Slots[i];
     if (slot == 0) {

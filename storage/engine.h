@@ -72,11 +72,12 @@ using KeyString = std::string;
 // leaves the indexes to be made anew). CloseFile syncs the
 // records, writes the header with zeros there and syncs again, so a cleanly
 // closed file is laid out exactly as above; a file that was never written
-// since its open is closed as it is, without a write or a sync. A file whose header still carries a
-// mark when it is opened was not closed cleanly (the program was killed, or
-// ended on a fatal error): its free list and, in an index, its pages may be
-// stale. OpenFile and OpenIndex say so in DataFile::Unclean; mending the
-// file is the caller's business (the engine never looks inside records).
+// since its open is closed as it is, without a write or a sync. A file whose
+// header still carries a mark when it is opened was not closed cleanly (the
+// program was killed, or ended on a fatal error): its free list and, in an
+// index, its pages may be stale. OpenFile and OpenIndex say so in
+// DataFile::Unclean; mending the file is the caller's business (the engine
+// never looks inside records).
 //
 // The lock: every file the engine opens or makes is locked against every
 // other handle (platform/files.h), so two running programs never work on
@@ -123,9 +124,9 @@ int LastOpenResult();
 // MaxDataRecSize (1000) or below MinDataRecSize (1001) is fatal.
 void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
 // Opens an existing file and loads its header (Unclean: it carried the open
-// mark); the mark is written before the first write. EngineOk false when the platform refused
-// to open it or another program holds it. Size limits as MakeFile; a file
-// made with another record size is fatal (1003).
+// mark); the mark is written before the first write. EngineOk false when the
+// platform refused to open it or another program holds it. Size limits as
+// MakeFile; a file made with another record size is fatal (1003).
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
 // Makes the records durable, writes the header back without the open mark,
 // makes it durable and closes the file; a file without the mark (opened
@@ -170,8 +171,7 @@ void PutRec(DataFile& file, int32_t record_number, const void* record);
 // first on in one call (count x RecordSize bytes). A read that does not get
 // them all is fatal (100); so is a write that does not put them all (101).
 void GetRecs(DataFile& file, int32_t first, int32_t count, void* records);
-void PutRecs(DataFile& file, int32_t first, int32_t count,
-             const void* records);
+void PutRecs(DataFile& file, int32_t first, int32_t count, const void* records);
 // Stores count records as that many AddRec calls would (freed slots first,
 // the rest at the end of the file in one write).
 void AppendRecs(DataFile& file, int32_t count, const void* records);

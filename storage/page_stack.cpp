@@ -196,7 +196,8 @@ bool KeepInCache(const PageEntry& e) {
     }
     std::vector<int32_t>& slot_of = tables[static_cast<size_t>(t)].SlotOf;
     const auto n = static_cast<size_t>(e.PageNumber);
-    if (n >= slot_of.size()) slot_of.resize(std::max(n + 1, slot_of.size() * 2));
+    if (n >= slot_of.size())
+      slot_of.resize(std::max(n + 1, slot_of.size() * 2));
     slot_of[n] = slot + 1;
     CachedPage& c = Slot(slot);
     c.Table = t;

@@ -237,9 +237,8 @@ bool AddCustomer(int64_t row, std::ostream& messages, ImportCounts& counts) {
   KeyString code = MakeCodeKey(CustRec);
   if (bulk.on) {
     bulk.code.push_back(MakeIndexEntry(CodeIndex, code, 0));
-    const int32_t taken =
-        AddUniqueKey(bulk.codes, bulk.code,
-                     static_cast<int32_t>(bulk.code.size()) - 1);
+    const int32_t taken = AddUniqueKey(
+        bulk.codes, bulk.code, static_cast<int32_t>(bulk.code.size()) - 1);
     if (taken >= 0) {
       bulk.code.pop_back();
       RefuseTakenCode(row, bulk.code[static_cast<size_t>(taken)].RecordRef,

@@ -256,9 +256,9 @@ TEST_F(ToolTest, ImportIntoAnEmptyDataBaseMatchesOneByOne) {
     bool duplicates;
   } indexes[] = {{".IXC", 15, false}, {".IXN", 25, true}, {".IXZ", 10, true}};
   for (const auto& index : indexes) {
-    const IndexFileScan scan = ScanIndexFile(
-        std::string("BULK") + index.extension, index.key_length,
-        index.duplicates);
+    const IndexFileScan scan =
+        ScanIndexFile(std::string("BULK") + index.extension, index.key_length,
+                      index.duplicates);
     EXPECT_TRUE(scan.Readable);
     EXPECT_TRUE(scan.Faults.empty()) << scan.Faults.front();
     EXPECT_EQ(scan.Entries.size(), 3700u);

@@ -30,8 +30,9 @@ void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
       const uint8_t* record = in.data() + static_cast<size_t>(i) * CustRecLen;
       const bool copy = keep(record);
       if (copy) {
-        std::copy_n(record, CustRecLen,
-                    out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
+        std::copy_n(
+            record, CustRecLen,
+            out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
         ++kept;
       }
       after_slot(first + i, copy);

@@ -60,7 +60,8 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
     if (AddUniqueKey(codes, code_entries,
                      static_cast<int32_t>(code_entries.size()) - 1) < 0) {
       name_entries.push_back(MakeIndexEntry(NameIndex, name_key, slot));
-      zip_entries.push_back(MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
+      zip_entries.push_back(
+          MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
       ++counts.keyed;
       continue;
     }
