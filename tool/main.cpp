@@ -23,6 +23,7 @@
 #include "tool/output_file.h"
 #include "tool/read_walk.h"
 #include "tool/rebuild.h"
+#include "tool/text_encoding.h"
 
 #ifndef RUVBASE_VERSION
 #define RUVBASE_VERSION "0"
@@ -69,33 +70,53 @@ bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {
   return false;
 }
 
-// Opens the data base of the path for a change; false (reported) when it
-// cannot be.
-bool OpenNamed(const DataBasePath& db, bool create, int& status) {
-  StartToolEngine();
-  const OpenOutcome outcome = OpenToolDataBase(db, create);
-  if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
-    CloseToolDataBase();
-    status = CommandFailure(OpenFailureText(outcome, db));
-    return false;
-  }
-  return true;
-}
-
 // --- import ----------------------------------------------------------------
 
+constexpr ToolOption kImportOptions[] = {
+    {"encoding", 'e', true}, {"delimiter", 'd', true}, {"map", 'm', true},
+    {"preset", 'p', true},   {"codes", 'c', true},     {"dry-run", 'n', false},
+    {"update", 'u', false},  {"strict", 's', false},
+};
+
 constexpr CommandSyntax kImport = {
-    "import",
-    "DB.DAT FILE.CSV",
-    "Adds the customers of a CSV file (UTF-8, a header row naming the\n"
-    "columns CustCode, Date, LastName, FirstName, Company, Street,\n"
-    "CityState, Zip, BusPhone, HomePhone, Comments, Attn in any order) with\n"
-    "the checks of record entry; creates the data base when it does not\n"
-    "exist. FILE.CSV of - is standard input.\n\n"
-    "Options:\n",
-    {},
-    2,
-    2};
+    "import", "DB.DAT FILE",
+    "Adds the customers of a CSV or vCard file with the checks of record\n"
+    "entry; creates the data base when it does not exist. FILE of - is\n"
+    "standard input.\n\n"
+    "CSV: a header row names the columns, by the record's field names\n"
+    "(CustCode, Date, LastName, FirstName, Company, Street, CityState, Zip,\n"
+    "BusPhone, HomePhone, Comments, Attn, in any order and case), or it is\n"
+    "the contacts export of Google Contacts or Outlook (found by its\n"
+    "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
+    "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
+    "Characters code page 437 lacks are replaced by their nearest (l for\n"
+    "\u0142) and counted.\n\n"
+    "Options:\n"
+    "  -e, --encoding NAME     utf-8 (without a byte order mark), windows-1252,\n"
+    "                          latin-1, cp437, utf-16le, utf-16be\n"
+    "  -d, --delimiter C       the field delimiter: , ; or tab\n"
+    "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
+    "  -p, --preset NAME       google or outlook, whatever the header\n"
+    "  -c, --codes generate    a row without a code gets one (ABER001)\n"
+    "  -n, --dry-run           check everything, change nothing\n"
+    "  -u, --update            replace the customer of a code that exists\n"
+    "                          (fields without a column keep their texts)\n"
+    "  -s, --strict            refuse a row whose text must be transliterated\n",
+    kImportOptions, 2, 2};
+
+// The delimiter an option names: one character, or "tab".
+bool DelimiterOf(const std::string& text, char& delimiter) {
+  if (text == "tab" || text == "\\t" || text == "\t") {
+    delimiter = '\t';
+    return true;
+  }
+  if (text.size() != 1 || text[0] == '"' || text[0] == '\n' ||
+      text[0] == '\r') {
+    return false;
+  }
+  delimiter = text[0];
+  return true;
+}
 
 int Import(int argc, char** argv) {
   CommandLine line;
@@ -103,26 +124,56 @@ int Import(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
+  ImportOptions options;
+  options.encoding = OptionValue(line, "encoding", "");
+  if (!options.encoding.empty() && !KnownEncoding(options.encoding)) {
+    return CommandBadUse(kImport, "--encoding takes utf-8, windows-1252, "
+                                  "latin-1, cp437, utf-16le or utf-16be, not " +
+                                      options.encoding);
+  }
+  if (HasOption(line, "delimiter") &&
+      !DelimiterOf(OptionValue(line, "delimiter", ""), options.delimiter)) {
+    return CommandBadUse(kImport, "--delimiter takes one character or tab");
+  }
+  options.preset = OptionValue(line, "preset", "");
+  if (!options.preset.empty() && options.preset != "google" &&
+      options.preset != "outlook") {
+    return CommandBadUse(kImport, "--preset takes google or outlook, not " +
+                                      options.preset);
+  }
+  const std::string codes = OptionValue(line, "codes", "");
+  if (!codes.empty() && codes != "generate") {
+    return CommandBadUse(kImport, "--codes takes generate, not " + codes);
+  }
+  options.generate_codes = codes == "generate";
+  for (const auto& [name, value] : line.options) {
+    std::string error;
+    if (name == "map" && !ParseColumnPairs(value, options.map, error)) {
+      return CommandBadUse(kImport, error);
+    }
+  }
+  options.dry_run = HasOption(line, "dry-run");
+  options.update = HasOption(line, "update");
+  options.strict = HasOption(line, "strict");
+
   int status = kExitDone;
   DataBasePath db;
   std::string input;
   if (!NamedDataBase(line.names[0], db, status)) return status;
   if (!HostName(line.names[1], input, status)) return status;
-  std::string csv;
+  std::string bytes;
   std::string error;
-  if (!ReadInputFile(input, csv, error)) return CommandFailure(error);
-  if (!OpenNamed(db, true, status)) return status;
+  if (!ReadInputFile(input, bytes, error)) return CommandFailure(error);
   ImportCounts counts;
   PrefixedLines prefixed;
   std::ostream messages(&prefixed);
-  const bool whole = ImportCsv(csv, messages, counts, error);
-  CloseToolDataBase();
-  if (!line.quiet) {
-    std::cout << "read " << counts.read << ", added " << counts.added
-              << ", refused " << counts.refused << ", cut " << counts.cut
-              << "\n";
+  const ImportResult result =
+      ImportIntoDataBase(db, bytes, options, messages, counts, error);
+  if (result == ImportResult::kCannotOpen) return CommandFailure(error);
+  if (!line.quiet) std::cout << ImportSummary(counts, options) << "\n";
+  if (result == ImportResult::kBadFile) {
+    return CommandFailure(line.names[1] + ": " + error);
   }
-  if (!whole) return CommandFailure(line.names[1] + ": " + error);
   return counts.refused > 0 ? kExitFaults : kExitDone;
 }
 

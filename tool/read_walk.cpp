@@ -1,6 +1,7 @@
 #include "tool/read_walk.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "customer/database_state.h"
@@ -74,25 +75,42 @@ void CloseReadOnly(ReadOnlyDataBase& base) {
   if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
 }
 
+bool ReadIndexEntries(const ReadOnlyDataBase& base, ExportOrder order,
+                      std::vector<ScannedEntry>& entries, std::string& error) {
+  entries.clear();
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (!IndexUnclean(name, index.key_length)) {
+    IndexFileScan scan =
+        ScanIndexFile(name, index.key_length, index.duplicates);
+    if (scan.Readable) {
+      entries = std::move(scan.Entries);
+      return true;
+    }
+  }
+  error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+  return false;
+}
+
+bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer) {
+  CustomerBytes bytes{};
+  if (n < 1 || n >= base.slots || !ReadSlot(base.data, n, bytes) ||
+      CustomerSlotIsFree(bytes.data())) {
+    return false;
+  }
+  customer = FromBytes(bytes);
+  return true;
+}
+
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
-  const WalkIndex index = IndexOf(order);
-  const std::string name = DataBaseFileName(base.path, index.extension);
-  if (IndexUnclean(name, index.key_length)) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
-    return false;
-  }
-  const IndexFileScan scan =
-      ScanIndexFile(name, index.key_length, index.duplicates);
-  if (!scan.Readable) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
-    return false;
-  }
-  StartProgress("read", static_cast<int64_t>(scan.Entries.size()));
+  std::vector<ScannedEntry> entries;
+  if (!ReadIndexEntries(base, order, entries, error)) return false;
+  StartProgress("read", static_cast<int64_t>(entries.size()));
   CustomerBytes bytes{};
-  for (const ScannedEntry& entry : scan.Entries) {
+  for (const ScannedEntry& entry : entries) {
     const int32_t n = entry.RecordRef;
     if (n < 1 || n >= base.slots) {
       ++counts.stray;

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "customer/customer_record.h"
 #include "platform/files.h"
+#include "storage/file_check.h"
 #include "tool/data_base.h"
 
 enum class ExportOrder { kCode, kName, kZip };
@@ -30,6 +32,16 @@ struct WalkCounts {
   int64_t customers = 0;  // customers handed to visit
   int64_t stray = 0;      // index entries that led to no live customer
 };
+
+// The entries of the code, name or zip index in key order. False, with a
+// one-line reason, when the index is missing, was not closed cleanly or
+// cannot be read (the rebuild makes it anew).
+bool ReadIndexEntries(const ReadOnlyDataBase& base, ExportOrder order,
+                      std::vector<ScannedEntry>& entries, std::string& error);
+
+// The live customer in slot n; false when n is outside the file, the slot
+// is free or cannot be read.
+bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer);
 
 // Hands every live customer to visit in the order of the code, name or zip
 // index. An index entry that leads outside the data file or to a deleted
