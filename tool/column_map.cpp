@@ -58,18 +58,19 @@ bool PresetReads(Preset preset, const std::string& upper_name) {
     return upper_name.rfind(prefix, 0) == 0;
   };
   if (preset == Preset::kGoogle) {
-    for (const char* n : {"GIVEN NAME", "FIRST NAME", "FAMILY NAME",
-                          "LAST NAME", "ORGANIZATION 1 - NAME",
-                          "ORGANIZATION NAME", "NOTES"}) {
+    for (const char* n :
+         {"GIVEN NAME", "FIRST NAME", "FAMILY NAME", "LAST NAME",
+          "ORGANIZATION 1 - NAME", "ORGANIZATION NAME", "NOTES"}) {
       if (upper_name == n) return true;
     }
-    return (starts("ADDRESS ") && upper_name.find(" - TYPE") == std::string::npos &&
+    return (starts("ADDRESS ") &&
+            upper_name.find(" - TYPE") == std::string::npos &&
             upper_name.find(" - LABEL") == std::string::npos) ||
            starts("PHONE ");
   }
-  for (const char* n : {"FIRST NAME", "LAST NAME", "COMPANY", "NOTES",
-                        "BUSINESS PHONE", "BUSINESS PHONE 2", "HOME PHONE",
-                        "HOME PHONE 2", "MOBILE PHONE"}) {
+  for (const char* n :
+       {"FIRST NAME", "LAST NAME", "COMPANY", "NOTES", "BUSINESS PHONE",
+        "BUSINESS PHONE 2", "HOME PHONE", "HOME PHONE 2", "MOBILE PHONE"}) {
     if (upper_name == n) return true;
   }
   for (const char* block : {"BUSINESS ", "HOME ", "OTHER "}) {
@@ -160,7 +161,8 @@ constexpr int kNumberedBlocks = 9;  // "Address 1 - ..." to "Address 9 - ..."
 void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
   texts[kFieldFirstName] = r.First({"Given Name", "First Name"});
   texts[kFieldLastName] = r.First({"Family Name", "Last Name"});
-  texts[kFieldCompany] = r.First({"Organization 1 - Name", "Organization Name"});
+  texts[kFieldCompany] =
+      r.First({"Organization 1 - Name", "Organization Name"});
   texts[kFieldComments] = r.Get("Notes");
   Address address;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
@@ -203,7 +205,8 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
     std::string value = r.Get(p + "Value");
     value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
     if (value.empty()) continue;
-    std::string type = Upper(r.First({(p + "Type").c_str(), (p + "Label").c_str()}));
+    std::string type =
+        Upper(r.First({(p + "Type").c_str(), (p + "Label").c_str()}));
     if (type.rfind("* ", 0) == 0) type = type.substr(2);
     std::string* slot = nullptr;
     if (type == "WORK" || type == "BUSINESS" || type == "MAIN") {
@@ -234,8 +237,8 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
     const std::string city = r.Get(block + "City");
     const std::string state = r.Get(block + "State");
     const std::string zip = r.Get(block + "Postal Code");
-    const std::string country =
-        r.First({(block + "Country/Region").c_str(), (block + "Country").c_str()});
+    const std::string country = r.First(
+        {(block + "Country/Region").c_str(), (block + "Country").c_str()});
     if ((street + street2 + street3 + po_box + city + state + zip + country)
             .empty()) {
       continue;
@@ -285,7 +288,8 @@ bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
     if (end == std::string::npos) end = text.size();
     const std::string pair = text.substr(start, end - start);
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos || Trimmed(pair.substr(0, equals)).empty() ||
+    if (equals == std::string::npos ||
+        Trimmed(pair.substr(0, equals)).empty() ||
         Trimmed(pair.substr(equals + 1)).empty()) {
       error = "--map takes Field=Column pairs separated by commas, not \"" +
               pair + "\"";
@@ -355,8 +359,10 @@ bool MakeColumnMap(const std::vector<std::string>& header,
       if (i > 0) names += ", ";
       names += CustomerTextFields()[i].name;
     }
-    error = "no column of the header is a field of the record (the fields "
-            "are " + names + "; --map Field=Column names others)";
+    error =
+        "no column of the header is a field of the record (the fields "
+        "are " +
+        names + "; --map Field=Column names others)";
     return false;
   }
   for (size_t c = 0; c < header.size(); ++c) {

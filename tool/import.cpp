@@ -137,8 +137,7 @@ bool CsvEntries(std::string_view text, const ImportOptions& options,
     entry.number = reader.row;
     if (fields.size() != columns) {
       entry.fault = "it has " + std::to_string(fields.size()) +
-                    " fields where the header names " +
-                    std::to_string(columns);
+                    " fields where the header names " + std::to_string(columns);
     } else {
       entry.texts = RowTexts(map, fields);
     }
@@ -160,7 +159,8 @@ bool VcardEntries(std::string_view text, std::vector<Entry>& entries,
   return whole;
 }
 
-// --- one import ----------------------------------------------------------------
+// --- one import
+// ----------------------------------------------------------------
 
 struct Run {
   const ImportOptions& options;
@@ -197,7 +197,8 @@ bool ConvertText(const std::string& utf8, size_t field, bool strict,
   const Transliteration t = TransliterateForCp437(utf8);
   if (strict && t.replaced > 0) {
     fault = "holds " + CharacterName(t.first) + " at character " +
-            std::to_string(t.first_at) + ", which code page 437 lacks (--strict)";
+            std::to_string(t.first_at) +
+            ", which code page 437 lacks (--strict)";
     return false;
   }
   platform::Utf8Conversion c = platform::Utf8ToCp437(t.text);
@@ -343,8 +344,8 @@ void TakeEntry(Run& run, const Entry& entry) {
   }
   const KeyString code = MakeCodeKey(converted);
   int32_t record_number = 0;
-  const bool taken = !CodeIsBlank(converted.CustCode) &&
-                     CodeTaken(run, code, record_number);
+  const bool taken =
+      !CodeIsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
   const auto by_file = run.applied.find(code);
   if (taken && !run.options.update) {
     Refuse(run, n,
@@ -441,7 +442,8 @@ bool LoadDryRunCodes(Run& run, std::string& error) {
                         error)) {
     return false;
   }
-  for (const ScannedEntry& e : entries) run.dry_codes.emplace(e.Key, e.RecordRef);
+  for (const ScannedEntry& e : entries)
+    run.dry_codes.emplace(e.Key, e.RecordRef);
   return true;
 }
 

@@ -12,13 +12,13 @@
 #include "tool/read_walk.h"
 
 struct ImportOptions {
-  std::string encoding;  // empty: by the byte order mark, else UTF-8
-  char delimiter = 0;    // 0: sniffed from the header row
-  std::string preset;    // "google", "outlook", empty: by the header
-  ColumnPairs map;       // --map Field=Column
+  std::string encoding;         // empty: by the byte order mark, else UTF-8
+  char delimiter = 0;           // 0: sniffed from the header row
+  std::string preset;           // "google", "outlook", empty: by the header
+  ColumnPairs map;              // --map Field=Column
   bool generate_codes = false;  // a row without a code gets one
-  bool update = false;   // a code the data base has: that customer replaced
-  bool strict = false;   // a character to transliterate refuses its row
+  bool update = false;  // a code the data base has: that customer replaced
+  bool strict = false;  // a character to transliterate refuses its row
   // Nothing is changed: the rows are checked against the data base opened
   // read-only in dry_run_base (nullptr: there is no data base yet).
   bool dry_run = false;

@@ -24,6 +24,10 @@
 #include "tool/read_walk.h"
 #include "tool/rebuild.h"
 #include "tool/text_encoding.h"
+#include "tool/vcard.h"
+#ifdef RUVBASE_HAVE_SQLITE
+#include "tool/sqlite_export.h"
+#endif
 
 #ifndef RUVBASE_VERSION
 #define RUVBASE_VERSION "0"
@@ -79,7 +83,8 @@ constexpr ToolOption kImportOptions[] = {
 };
 
 constexpr CommandSyntax kImport = {
-    "import", "DB.DAT FILE",
+    "import",
+    "DB.DAT FILE",
     "Adds the customers of a CSV or vCard file with the checks of record\n"
     "entry; creates the data base when it does not exist. FILE of - is\n"
     "standard input.\n\n"
@@ -92,7 +97,8 @@ constexpr CommandSyntax kImport = {
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
     "\u0142) and counted.\n\n"
     "Options:\n"
-    "  -e, --encoding NAME     utf-8 (without a byte order mark), windows-1252,\n"
+    "  -e, --encoding NAME     utf-8 (without a byte order mark), "
+    "windows-1252,\n"
     "                          latin-1, cp437, utf-16le, utf-16be\n"
     "  -d, --delimiter C       the field delimiter: , ; or tab\n"
     "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
@@ -101,8 +107,11 @@ constexpr CommandSyntax kImport = {
     "  -n, --dry-run           check everything, change nothing\n"
     "  -u, --update            replace the customer of a code that exists\n"
     "                          (fields without a column keep their texts)\n"
-    "  -s, --strict            refuse a row whose text must be transliterated\n",
-    kImportOptions, 2, 2};
+    "  -s, --strict            refuse a row whose text must be "
+    "transliterated\n",
+    kImportOptions,
+    2,
+    2};
 
 // The delimiter an option names: one character, or "tab".
 bool DelimiterOf(const std::string& text, char& delimiter) {
@@ -127,9 +136,10 @@ int Import(int argc, char** argv) {
   ImportOptions options;
   options.encoding = OptionValue(line, "encoding", "");
   if (!options.encoding.empty() && !KnownEncoding(options.encoding)) {
-    return CommandBadUse(kImport, "--encoding takes utf-8, windows-1252, "
-                                  "latin-1, cp437, utf-16le or utf-16be, not " +
-                                      options.encoding);
+    return CommandBadUse(kImport,
+                         "--encoding takes utf-8, windows-1252, "
+                         "latin-1, cp437, utf-16le or utf-16be, not " +
+                             options.encoding);
   }
   if (HasOption(line, "delimiter") &&
       !DelimiterOf(OptionValue(line, "delimiter", ""), options.delimiter)) {
@@ -138,8 +148,8 @@ int Import(int argc, char** argv) {
   options.preset = OptionValue(line, "preset", "");
   if (!options.preset.empty() && options.preset != "google" &&
       options.preset != "outlook") {
-    return CommandBadUse(kImport, "--preset takes google or outlook, not " +
-                                      options.preset);
+    return CommandBadUse(
+        kImport, "--preset takes google or outlook, not " + options.preset);
   }
   const std::string codes = OptionValue(line, "codes", "");
   if (!codes.empty() && codes != "generate") {
@@ -179,18 +189,22 @@ int Import(int argc, char** argv) {
 
 // --- export ----------------------------------------------------------------
 
-constexpr ToolOption kExportOptions[] = {{"order", 'o', true}};
+constexpr ToolOption kExportOptions[] = {{"order", 'o', true},
+                                         {"format", 'f', true}};
 
 constexpr CommandSyntax kExport = {
     "export",
-    "DB.DAT FILE.CSV [--order code|name|zip]",
-    "Writes every customer as CSV (a header row with the twelve field\n"
-    "names, RFC 4180 quoting, CR LF, UTF-8) in code, name or zip order.\n"
-    "Opens the data base read-only. FILE.CSV of - is standard output; a\n"
-    "file is written under a temporary name beside it and put in its place\n"
-    "when complete.\n\n"
+    "DB.DAT FILE [--format csv|json|vcard|sqlite] [--order ...]",
+    "Writes every customer, in code, name or zip order, as CSV (a header\n"
+    "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
+    "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
+    "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
+    "customers with the three indexes). Opens the data base read-only.\n"
+    "FILE of - is standard output (not for sqlite); a file is written under\n"
+    "a temporary name beside it and put in its place when complete.\n\n"
     "Options:\n"
-    "  -o, --order code|name|zip   the index whose order to follow (code)\n",
+    "  -f, --format csv|json|vcard|sqlite   what to write (csv)\n"
+    "  -o, --order code|name|zip            the index to follow (code)\n",
     kExportOptions,
     2,
     2};
@@ -211,6 +225,22 @@ int Export(int argc, char** argv) {
     return CommandBadUse(kExport,
                          "--order takes code, name or zip, not " + order_name);
   }
+  const std::string format = OptionValue(line, "format", "csv");
+  if (format != "csv" && format != "json" && format != "vcard" &&
+      format != "sqlite") {
+    return CommandBadUse(kExport,
+                         "--format takes csv, json, vcard or sqlite, "
+                         "not " +
+                             format);
+  }
+  if (format == "sqlite" && line.names[1] == "-") {
+    return CommandBadUse(kExport, "an SQLite data base is a file, not -");
+  }
+#ifndef RUVBASE_HAVE_SQLITE
+  if (format == "sqlite") {
+    return CommandFailure("this ruvbase-tool was built without SQLite");
+  }
+#endif
   int status = kExitDone;
   DataBasePath db;
   std::string output;
@@ -228,9 +258,18 @@ int Export(int argc, char** argv) {
   const bool read = ReadCustomers(base, order, customers, stray, error);
   CloseReadOnly(base);
   if (!read) return CommandFailure(error);
-  if (!WriteOutputFile(output, CsvText(customers), error)) {
-    return CommandFailure(error);
+  bool written = false;
+  if (format == "sqlite") {
+#ifdef RUVBASE_HAVE_SQLITE
+    written = WriteSqliteFile(output, customers, error);
+#endif
+  } else {
+    const std::string text = format == "json"    ? JsonText(customers)
+                             : format == "vcard" ? VcardText(customers)
+                                                 : CsvText(customers);
+    written = WriteOutputFile(output, text, error);
   }
+  if (!written) return CommandFailure(error);
   if (output != "-" && !line.quiet) {
     std::cout << "exported " << customers.size() << "\n";
   }

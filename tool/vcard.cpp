@@ -40,27 +40,29 @@ std::vector<ContentLine> UnfoldedLines(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
     start = end + 1;
-    if (!lines.empty() && (soft_break || (!line.empty() &&
-                                          (line[0] == ' ' || line[0] == '\t')))) {
+    if (!lines.empty() &&
+        (soft_break ||
+         (!line.empty() && (line[0] == ' ' || line[0] == '\t')))) {
       if (!soft_break) line.remove_prefix(1);
       lines.back().text.append(line);
     } else {
       lines.push_back({number, std::string(line)});
     }
     const std::string& whole = lines.back().text;
-    soft_break = !whole.empty() && whole.back() == '=' &&
-                 Upper(whole.substr(0, whole.find(':')))
-                         .find("QUOTED-PRINTABLE") != std::string::npos;
+    soft_break =
+        !whole.empty() && whole.back() == '=' &&
+        Upper(whole.substr(0, whole.find(':'))).find("QUOTED-PRINTABLE") !=
+            std::string::npos;
     if (soft_break) lines.back().text.pop_back();
   }
   return lines;
 }
 
 struct Property {
-  std::string name;                 // upper case, without a group
-  std::vector<std::string> types;   // upper case: WORK, HOME, CELL, ...
+  std::string name;                // upper case, without a group
+  std::vector<std::string> types;  // upper case: WORK, HOME, CELL, ...
   bool quoted_printable = false;
-  std::string value;                // as it stands, escapes kept
+  std::string value;  // as it stands, escapes kept
 };
 
 // Splits "group.NAME;PARAM=x;TYPE=a,b:value"; false when there is no ':'.
@@ -254,9 +256,9 @@ void TakeProperty(CardState& card, const Property& p) {
 void FinishCard(CardState& card) {
   FieldTexts& t = card.entry.texts;
   // A card is a whole contact: what it does not say is empty.
-  for (const size_t f : {kFieldLastName, kFieldFirstName, kFieldCompany,
-                         kFieldStreet, kFieldCityState, kFieldZip,
-                         kFieldComments}) {
+  for (const size_t f :
+       {kFieldLastName, kFieldFirstName, kFieldCompany, kFieldStreet,
+        kFieldCityState, kFieldZip, kFieldComments}) {
     if (!t[f]) t[f] = "";
   }
   if (!card.has_n && !card.fn.empty() && card.fn != *t[kFieldCompany]) {
@@ -392,7 +394,8 @@ std::string VcardText(const std::vector<CustomerRecord>& customers) {
     AppendFolded(out, "VERSION:4.0");
     AppendFolded(out, "FN:" + Escaped(full));
     AppendFolded(out, "N:" + Escaped(last) + ";" + Escaped(first) + ";;;");
-    if (!c.Company.empty()) AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));
+    if (!c.Company.empty())
+      AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));
     if (!c.Street.empty() || !c.CityState.empty() || !c.Zip.empty()) {
       std::string city;
       std::string region;
@@ -402,12 +405,12 @@ std::string VcardText(const std::vector<CustomerRecord>& customers) {
                             Escaped(utf8(c.Zip)) + ";");
     }
     if (!c.BusPhone.empty()) {
-      AppendFolded(out, "TEL;TYPE=work,voice;VALUE=text:" +
-                            Escaped(utf8(c.BusPhone)));
+      AppendFolded(
+          out, "TEL;TYPE=work,voice;VALUE=text:" + Escaped(utf8(c.BusPhone)));
     }
     if (!c.HomePhone.empty()) {
-      AppendFolded(out, "TEL;TYPE=home,voice;VALUE=text:" +
-                            Escaped(utf8(c.HomePhone)));
+      AppendFolded(
+          out, "TEL;TYPE=home,voice;VALUE=text:" + Escaped(utf8(c.HomePhone)));
     }
     if (!c.Comments.empty()) {
       AppendFolded(out, "NOTE:" + Escaped(utf8(c.Comments)));
