@@ -34,8 +34,10 @@ const NamedEncoding* FindEncoding(const std::string& name) {
   return nullptr;
 }
 
-bool Convert(std::string_view bytes, const char* from, std::string& utf8,
-             std::string& error) {
+// Converts; a fault is named by its byte in the file, which begins skip
+// bytes before the text (its byte order mark).
+bool Convert(std::string_view bytes, size_t skip, const char* from,
+             std::string& utf8, std::string& error) {
   iconv_t cd = iconv_open("UTF-8", from);
   if (reinterpret_cast<intptr_t>(cd) == -1) {
     error = std::string("the C library cannot convert from ") + from;
@@ -53,7 +55,7 @@ bool Convert(std::string_view bytes, const char* from, std::string& utf8,
     const size_t done = iconv(cd, &in, &in_left, &out, &out_left);
     utf8.append(buffer, static_cast<size_t>(out - buffer));
     if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-      error = "byte " + std::to_string(input.size() - in_left + 1) +
+      error = "byte " + std::to_string(skip + input.size() - in_left + 1) +
               (errno == EINVAL ? " ends the file inside a character"
                                : " is not " + std::string(from));
       converted = false;
@@ -77,10 +79,10 @@ bool DecodeToUtf8(std::string_view bytes, const std::string& encoding,
     return true;
   }
   if (bytes.substr(0, 2) == "\xFF\xFE") {
-    return Convert(bytes.substr(2), "UTF-16LE", utf8, error);
+    return Convert(bytes.substr(2), 2, "UTF-16LE", utf8, error);
   }
   if (bytes.substr(0, 2) == "\xFE\xFF") {
-    return Convert(bytes.substr(2), "UTF-16BE", utf8, error);
+    return Convert(bytes.substr(2), 2, "UTF-16BE", utf8, error);
   }
   const NamedEncoding* named =
       encoding.empty() ? nullptr : FindEncoding(encoding);
@@ -88,5 +90,5 @@ bool DecodeToUtf8(std::string_view bytes, const std::string& encoding,
     utf8 = bytes;
     return true;
   }
-  return Convert(bytes, named->iconv_name, utf8, error);
+  return Convert(bytes, 0, named->iconv_name, utf8, error);
 }
