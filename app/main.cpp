@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/menus.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   // A closed terminal or a termination signal while a menu or a panel
   // waits for a key ends the program as Esc in the MAIN menu does.
   platform::SetHangupHandler(Shutdown);
+  SetShutdownHandler(Shutdown);
   StartUp(argc, argv);
   MainMenu();
   Shutdown();
