@@ -122,6 +122,13 @@ void AddParts(std::string& joined, const std::string& text) {
   }
 }
 
+bool AllEmpty(std::initializer_list<const std::string*> parts) {
+  for (const std::string* p : parts) {
+    if (!p->empty()) return false;
+  }
+  return true;
+}
+
 std::string CityState(const std::string& city, const std::string& region) {
   if (city.empty()) return region;
   if (region.empty()) return city;
@@ -174,8 +181,8 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
     const std::string region = r.Get(p + "Region");
     const std::string zip = r.Get(p + "Postal Code");
     const std::string formatted = r.Get(p + "Formatted");
-    if ((street + extended + po_box + city + region + zip + formatted)
-            .empty()) {
+    if (AllEmpty(
+            {&street, &extended, &po_box, &city, &region, &zip, &formatted})) {
       continue;
     }
     AddParts(address.street, street);
@@ -239,8 +246,8 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
     const std::string zip = r.Get(block + "Postal Code");
     const std::string country = r.First(
         {(block + "Country/Region").c_str(), (block + "Country").c_str()});
-    if ((street + street2 + street3 + po_box + city + state + zip + country)
-            .empty()) {
+    if (AllEmpty({&street, &street2, &street3, &po_box, &city, &state, &zip,
+                  &country})) {
       continue;
     }
     AddParts(address.street, street);

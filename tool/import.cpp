@@ -257,7 +257,7 @@ std::string MakeCode(Run& run, const CustomerRecord& customer) {
   for (;; ++counter) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d", counter);
-    const std::string code = prefix + digits;
+    std::string code = prefix + digits;
     if (!CodeInUse(run, CodeKeyOf(code))) {
       ++counter;
       return code;
