@@ -1,20 +1,12 @@
 #include "tool/column_map.h"
 
-#include <cctype>
 #include <initializer_list>
 #include <string>
 
+#include "base/text.h"
 #include "customer/customer_record.h"
 
 namespace {
-
-std::string Upper(const std::string& s) {
-  std::string u;
-  for (const char c : s) {
-    u.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-  return u;
-}
 
 std::string Trimmed(const std::string& s) {
   const size_t start = s.find_first_not_of(" \t");
@@ -24,14 +16,14 @@ std::string Trimmed(const std::string& s) {
 
 bool HasAll(const ColumnMap& map, std::initializer_list<const char*> names) {
   for (const char* n : names) {
-    if (map.by_name.count(Upper(n)) == 0) return false;
+    if (map.by_name.count(UpperCase(n)) == 0) return false;
   }
   return true;
 }
 
 bool HasAny(const ColumnMap& map, std::initializer_list<const char*> names) {
   for (const char* n : names) {
-    if (map.by_name.count(Upper(n)) != 0) return true;
+    if (map.by_name.count(UpperCase(n)) != 0) return true;
   }
   return false;
 }
@@ -90,7 +82,7 @@ struct RowLookup {
   const std::vector<std::string>& row;
 
   std::string Get(const std::string& name) const {
-    const auto it = map.by_name.find(Upper(name));
+    const auto it = map.by_name.find(UpperCase(name));
     if (it == map.by_name.end() || it->second >= row.size()) return "";
     return Trimmed(row[it->second]);
   }
@@ -213,7 +205,7 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
     value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
     if (value.empty()) continue;
     std::string type =
-        Upper(r.First({(p + "Type").c_str(), (p + "Label").c_str()}));
+        UpperCase(r.First({(p + "Type").c_str(), (p + "Label").c_str()}));
     if (type.rfind("* ", 0) == 0) type = type.substr(2);
     std::string* slot = nullptr;
     if (type == "WORK" || type == "BUSINESS" || type == "MAIN") {
@@ -282,7 +274,8 @@ const char* PresetName(Preset preset) {
 int FieldByName(const std::string& name) {
   const auto fields = CustomerTextFields();
   for (size_t i = 0; i < kEntryFields; ++i) {
-    if (Upper(name) == Upper(fields[i].name)) return static_cast<int>(i);
+    if (UpperCase(name) == UpperCase(fields[i].name))
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -319,7 +312,7 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   map = ColumnMap{};
   map.column.fill(-1);
   for (size_t c = 0; c < header.size(); ++c) {
-    map.by_name.emplace(Upper(Trimmed(header[c])), c);
+    map.by_name.emplace(UpperCase(Trimmed(header[c])), c);
   }
   if (preset == "google") {
     map.preset = Preset::kGoogle;
@@ -345,11 +338,11 @@ bool MakeColumnMap(const std::vector<std::string>& header,
     }
   } else {
     for (size_t c = 0; c < header.size(); ++c) {
-      used[c] = PresetReads(map.preset, Upper(Trimmed(header[c])));
+      used[c] = PresetReads(map.preset, UpperCase(Trimmed(header[c])));
     }
   }
   for (const auto& [field, column] : pairs) {
-    const auto it = map.by_name.find(Upper(column));
+    const auto it = map.by_name.find(UpperCase(column));
     if (it == map.by_name.end()) {
       error = "--map: the header has no column \"" + column + "\"";
       return false;

@@ -1,22 +1,15 @@
 #include "tool/vcard.h"
 
-#include <cctype>
+#include <charconv>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/cp437.h"
 
 namespace {
 
 constexpr size_t kFoldAt = 75;  // octets a line may hold, CR LF aside
-
-std::string Upper(std::string_view s) {
-  std::string u;
-  for (const char c : s) {
-    u.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-  return u;
-}
 
 // --- reading ---------------------------------------------------------------
 
@@ -51,7 +44,7 @@ std::vector<ContentLine> UnfoldedLines(std::string_view text) {
     const std::string& whole = lines.back().text;
     soft_break =
         !whole.empty() && whole.back() == '=' &&
-        Upper(whole.substr(0, whole.find(':'))).find("QUOTED-PRINTABLE") !=
+        UpperCase(whole.substr(0, whole.find(':'))).find("QUOTED-PRINTABLE") !=
             std::string::npos;
     if (soft_break) lines.back().text.pop_back();
   }
@@ -96,9 +89,9 @@ bool ParseProperty(const std::string& line, Property& p) {
     part.push_back(c);
   }
   parts.push_back(part);
-  p.name = Upper(parts[0].substr(parts[0].find('.') + 1));
+  p.name = UpperCase(parts[0].substr(parts[0].find('.') + 1));
   for (size_t i = 1; i < parts.size(); ++i) {
-    const std::string param = Upper(parts[i]);
+    const std::string param = UpperCase(parts[i]);
     const size_t equals = param.find('=');
     const std::string key =
         equals == std::string::npos ? "TYPE" : param.substr(0, equals);
@@ -128,20 +121,14 @@ bool HasType(const Property& p, const char* type) {
   return false;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string DecodeQuotedPrintable(const std::string& value) {
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
+    unsigned byte = 0;
+    const char* hex = value.data() + i + 1;
     if (value[i] == '=' && i + 2 < value.size() &&
-        HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(HexDigit(value[i + 1]) * 16 +
-                                      HexDigit(value[i + 2])));
+        std::from_chars(hex, hex + 2, byte, 16).ptr == hex + 2) {
+      out.push_back(static_cast<char>(byte));
       i += 2;
     } else {
       out.push_back(value[i]);
@@ -339,7 +326,7 @@ void SplitCityState(const std::string& city_state, std::string& city,
 bool LooksLikeVcard(std::string_view utf8) {
   const size_t start = utf8.find_first_not_of(" \t\r\n");
   return start != std::string_view::npos &&
-         Upper(utf8.substr(start, 11)) == "BEGIN:VCARD";
+         UpperCase(utf8.substr(start, 11)) == "BEGIN:VCARD";
 }
 
 bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
@@ -350,7 +337,7 @@ bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
   for (const ContentLine& line : UnfoldedLines(utf8)) {
     Property p;
     if (!ParseProperty(line.text, p)) continue;
-    const std::string value = Upper(p.value);
+    const std::string value = UpperCase(p.value);
     if (p.name == "BEGIN" && value == "VCARD") {
       if (open) {
         error = "line " + std::to_string(line.number) +

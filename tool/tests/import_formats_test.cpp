@@ -59,7 +59,8 @@ class ImportFormatsTest : public ToolTest {
   // The customers of the data base in code order, field by field.
   Rows Customers(const std::string& base = "CASES") {
     Rows rows;
-    CsvReader reader = MakeCsvReader(Export(ExportOrder::kCode, base));
+    const std::string csv = Export(ExportOrder::kCode, base);
+    CsvReader reader = MakeCsvReader(csv);
     std::vector<std::string> fields;
     ReadCsvRow(reader, fields);  // the header
     while (ReadCsvRow(reader, fields) == CsvResult::kRow)
@@ -78,6 +79,11 @@ ImportOptions Generating() {
 }
 
 TEST_F(ImportFormatsTest, ContactExportsAndSpreadsheetsGiveTheirCustomers) {
+  // The customers of the two UTF-16 files; ō to o, ễ to ê.
+  const Rows kUnicodeRows = {{"U1", "", "Otsuka", "Kenji", "", "", "",
+                              "100-0001", "03-1234-5678", "", "", "N"},
+                             {"U2", "", "Nguyên", "Anh", "", "", "", "700000",
+                              "028 3822 1234", "", "", "N"}};
   struct Case {
     const char* file;
     const char* encoding;
@@ -136,22 +142,8 @@ TEST_F(ImportFormatsTest, ContactExportsAndSpreadsheetsGiveTheirCustomers) {
          "", "\"Best\" coffee - ever...", "N"},
         {"ORES001", "", "", "", "Oresund Trading", "", "Malmö", "211 20", "",
          "", "", "N"}}},
-      {"unicode_text.txt",
-       "",
-       2,
-       0,
-       {{"U1", "", "Otsuka", "Kenji", "", "", "", "100-0001", "03-1234-5678",
-         "", "", "N"},
-        {"U2", "", "Nguyên", "Anh", "", "", "", "700000", "028 3822 1234", "",
-         "", "N"}}},
-      {"utf16be.csv",
-       "",
-       2,
-       0,
-       {{"U1", "", "Otsuka", "Kenji", "", "", "", "100-0001", "03-1234-5678",
-         "", "", "N"},
-        {"U2", "", "Nguyên", "Anh", "", "", "", "700000", "028 3822 1234", "",
-         "", "N"}}},
+      {"unicode_text.txt", "", 2, 0, kUnicodeRows},
+      {"utf16be.csv", "", 2, 0, kUnicodeRows},
       {"cp437.csv",
        "cp437",
        0,

@@ -183,8 +183,6 @@ TEST(DataBasePathCheck, RefusesNamesRuvbaseCannotOpen) {
 namespace tool_test {
 namespace {
 
-#define kHint " (--encoding names the file's encoding)"
-
 TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
   ImportCounts counts;
   bool whole = false;
@@ -196,14 +194,12 @@ TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
       "C4,\xED\xA0\x80\r\n"        // a surrogate
       "C5,\xC3\xA9t\xC3\xA9\r\n",  // été
       counts, whole);
+  const std::string hint = " (--encoding names the file's encoding)\n";
   EXPECT_EQ(messages,
-            "row 2: refused: LastName is not UTF-8 at character 3" kHint
-            "\n"
-            "row 3: refused: LastName is not UTF-8 at character 1" kHint
-            "\n"
-            "row 4: refused: LastName is not UTF-8 at character 1" kHint
-            "\n"
-            "row 5: refused: LastName is not UTF-8 at character 1" kHint "\n");
+            "row 2: refused: LastName is not UTF-8 at character 3" + hint +
+                "row 3: refused: LastName is not UTF-8 at character 1" + hint +
+                "row 4: refused: LastName is not UTF-8 at character 1" + hint +
+                "row 5: refused: LastName is not UTF-8 at character 1" + hint);
   EXPECT_EQ(counts.added, 1);
   EXPECT_EQ(Export(ExportOrder::kCode),
             std::string(kExportHeader) + "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");
