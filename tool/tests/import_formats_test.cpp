@@ -258,6 +258,17 @@ TEST_F(ImportFormatsTest, MapNamesTheColumnsOfAnyHeader) {
   EXPECT_EQ(error_, "--map: the header has no column \"Nummer\"");
 }
 
+TEST_F(ImportFormatsTest, PresetAndDelimiterCanBeForced) {
+  // No column only Google's export has: the preset is named, and the
+  // semicolons inside the texts would out-vote the real delimiter.
+  ImportOptions options = Generating();
+  options.preset = "google";
+  options.delimiter = '|';
+  Run("First Name|Last Name|Notes\r\nA;B;C|Dee;x|a;b;c;d\r\n", options);
+  EXPECT_EQ(Customers(), (Rows{{"DEEX001", "", "Dee;x", "A;B;C", "", "", "",
+                                "", "", "", "a;b;c;d", "N"}}));
+}
+
 TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
   ImportOptions plain;
   Run("CustCode,LastName,Zip,Comments\r\nK1,Kowalski,30301,old\r\n"
