@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -90,9 +91,20 @@ bool CodeIsBlank(const std::string& code) {
 
 // --- the texts of the file ---------------------------------------------------
 
-bool CsvEntries(std::string_view text, const ImportOptions& options,
-                std::ostream& messages, std::vector<Entry>& entries,
-                std::string& error) {
+// Hands each entry of the file to sink, with how far into the text it
+// ends.
+using EntrySink = std::function<void(const Entry& entry, size_t position)>;
+
+enum class Reading {
+  kWhole,
+  kUnusable,  // no header, or one that cannot be used: no entry handed on
+  kBroken,    // broken quoting: the entries before it were handed on
+};
+
+// The rows of a CSV text. With announce, says which columns are ignored.
+Reading CsvEntries(std::string_view text, const ImportOptions& options,
+                   std::ostream* announce, const EntrySink& sink,
+                   std::string& error) {
   const char delimiter =
       options.delimiter != 0 ? options.delimiter : SniffDelimiter(text);
   CsvReader reader = MakeCsvReader(text, delimiter);
@@ -100,63 +112,66 @@ bool CsvEntries(std::string_view text, const ImportOptions& options,
   const CsvResult header = ReadCsvRow(reader, fields);
   if (header == CsvResult::kEnd) {
     error = "the file is empty (a header row is needed)";
-    return false;
+    return Reading::kUnusable;
   }
   if (header == CsvResult::kBadQuote) {
     error = "row 1: a quoted field is not closed";
-    return false;
+    return Reading::kUnusable;
   }
   ColumnMap map;
   if (!MakeColumnMap(fields, options.preset, options.map, map, error)) {
-    return false;
+    return Reading::kUnusable;
   }
   const size_t columns = fields.size();
-  if (map.preset != Preset::kNone) {
-    messages << "the header is the contacts export of "
-             << PresetName(map.preset) << " (--preset "
-             << PresetName(map.preset) << "); " << map.ignored.size()
-             << " other columns ignored\n";
-  } else if (!map.ignored.empty()) {
-    messages << "columns ignored:";
+  if (announce != nullptr && map.preset != Preset::kNone) {
+    *announce << "the header is the contacts export of "
+              << PresetName(map.preset) << " (--preset "
+              << PresetName(map.preset) << "); " << map.ignored.size()
+              << " other columns ignored\n";
+  } else if (announce != nullptr && !map.ignored.empty()) {
+    *announce << "columns ignored:";
     for (size_t i = 0; i < map.ignored.size(); ++i) {
-      messages << (i == 0 ? " " : ", ") << map.ignored[i];
+      *announce << (i == 0 ? " " : ", ") << map.ignored[i];
     }
-    messages << "\n";
+    *announce << "\n";
   }
+  Entry entry;
   for (;;) {
     const CsvResult result = ReadCsvRow(reader, fields);
     if (result == CsvResult::kEnd) break;
     if (result == CsvResult::kBadQuote) {
       error = "row " + std::to_string(reader.row) +
               ": a quoted field is not closed, or text follows its quote";
-      return false;
+      return Reading::kBroken;
     }
     // A line with nothing on it is no row.
     if (fields.size() == 1 && fields[0].empty()) continue;
-    Entry entry;
     entry.number = reader.row;
+    entry.fault.clear();
+    entry.texts = FieldTexts{};
     if (fields.size() != columns) {
       entry.fault = "it has " + std::to_string(fields.size()) +
                     " fields where the header names " + std::to_string(columns);
     } else {
       entry.texts = RowTexts(map, fields);
     }
-    entries.push_back(std::move(entry));
+    sink(entry, reader.position);
   }
-  return true;
+  return Reading::kWhole;
 }
 
-bool VcardEntries(std::string_view text, std::vector<Entry>& entries,
-                  std::string& error) {
+// The cards of a vCard text.
+Reading VcardEntries(std::string_view text, const EntrySink& sink,
+                     std::string& error) {
   std::vector<VcardEntry> cards;
   const bool whole = ReadVcards(text, cards, error);
-  for (VcardEntry& card : cards) {
-    Entry entry;
-    entry.number = card.line;
-    entry.texts = std::move(card.texts);
-    entries.push_back(std::move(entry));
+  Entry entry;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    entry.number = cards[i].line;
+    entry.texts = std::move(cards[i].texts);
+    sink(entry, (i + 1) * text.size() / cards.size());  // for the progress
   }
-  return whole;
+  return whole ? Reading::kWhole : Reading::kBroken;
 }
 
 // --- one import
@@ -419,19 +434,17 @@ void TakeEntry(Run& run, const Entry& entry) {
   }
 }
 
-// The codes the file gives (for the generated ones to avoid).
-void CollectFileCodes(Run& run, const std::vector<Entry>& entries) {
-  for (const Entry& entry : entries) {
-    if (!entry.texts[kFieldCustCode]) continue;
-    std::string code;
-    size_t replaced = 0;
-    bool cut = false;
-    std::string fault;
-    if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
-                    replaced, cut, fault) &&
-        !CodeIsBlank(code)) {
-      run.file_codes.insert(CodeKeyOf(code));
-    }
+// Notes the code the entry gives (for the generated ones to avoid).
+void NoteFileCode(Run& run, const Entry& entry) {
+  if (!entry.texts[kFieldCustCode]) return;
+  std::string code;
+  size_t replaced = 0;
+  bool cut = false;
+  std::string fault;
+  if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
+                  replaced, cut, fault) &&
+      !CodeIsBlank(code)) {
+    run.file_codes.insert(CodeKeyOf(code));
   }
 }
 
@@ -454,31 +467,36 @@ bool ImportFile(std::string_view bytes, const ImportOptions& options,
                 std::string& error) {
   std::string text;
   if (!DecodeToUtf8(bytes, options.encoding, text, error)) return false;
-  std::vector<Entry> entries;
   Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
-  bool whole = true;
-  std::string reading_error;
-  if (LooksLikeVcard(text)) {
-    run.unit = "line ";
-    whole = VcardEntries(text, entries, reading_error);
-  } else {
-    whole = CsvEntries(text, options, messages, entries, reading_error);
-    if (!whole && entries.empty()) {
-      error = reading_error;
-      return false;
-    }
+  const bool vcard = LooksLikeVcard(text);
+  if (vcard) run.unit = "line ";
+  // The file is read twice when codes are made: first for the codes it
+  // gives itself. A CSV file is never held as entries, only as text.
+  const auto read = [&](std::ostream* announce, const EntrySink& sink) {
+    error.clear();
+    return vcard ? VcardEntries(text, sink, error)
+                 : CsvEntries(text, options, announce, sink, error);
+  };
+  if (options.generate_codes &&
+      read(nullptr, [&run](const Entry& entry, size_t) {
+        NoteFileCode(run, entry);
+      }) == Reading::kUnusable) {
+    return false;
   }
-  if (options.dry_run && !LoadDryRunCodes(run, error)) return false;
-  if (options.generate_codes) CollectFileCodes(run, entries);
-  StartProgress("import", static_cast<int64_t>(entries.size()));
-  for (const Entry& entry : entries) {
-    ++counts.read;
-    TakeEntry(run, entry);
-    ShowProgress(counts.read);
+  std::string index_error;
+  if (options.dry_run && !LoadDryRunCodes(run, index_error)) {
+    error = index_error;
+    return false;
   }
+  StartProgress("import", static_cast<int64_t>(text.size()));
+  const Reading reading =
+      read(&messages, [&run, &counts](const Entry& entry, size_t position) {
+        ++counts.read;
+        TakeEntry(run, entry);
+        ShowProgress(static_cast<int64_t>(position));
+      });
   EndProgress();
-  if (!whole) error = reading_error;
-  return whole;
+  return reading == Reading::kWhole;
 }
 
 ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
