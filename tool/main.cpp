@@ -242,19 +242,15 @@ int Export(int argc, char** argv) {
   }
 #endif
   int status = kExitDone;
-  DataBasePath db;
   std::string output;
-  if (!NamedDataBase(line.names[0], db, status)) return status;
   if (!HostName(line.names[1], output, status)) return status;
-  StartToolEngine();
   ReadOnlyDataBase base;
-  const OpenOutcome outcome = OpenReadOnly(db, base);
-  if (outcome != OpenOutcome::kOpened) {
-    return CommandFailure(OpenFailureText(outcome, db));
+  std::string error;
+  if (!OpenNamedReadOnly(line.names[0], base, error)) {
+    return CommandFailure(error);
   }
   std::vector<CustomerRecord> customers;
   int64_t stray = 0;
-  std::string error;
   const bool read = ReadCustomers(base, order, customers, stray, error);
   CloseReadOnly(base);
   if (!read) return CommandFailure(error);
@@ -300,24 +296,16 @@ int Check(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  int status = kExitDone;
-  DataBasePath db;
-  if (!NamedDataBase(line.names[0], db, status)) return status;
-  StartToolEngine();
   // A running ruvbase keeps its files open (and marked as open): reading
   // them now would report what it has not written yet. The lock, held on a
   // read-only handle, keeps ruvbase out while the check reads.
   ReadOnlyDataBase base;
-  const OpenOutcome outcome = OpenReadOnly(db, base);
-  if (outcome == OpenOutcome::kNoDataFile &&
-      !platform::FileExists(DataFileName)) {
-    return CommandFailure(DataFileHostPath(db) + ": no such data file");
-  }
-  if (outcome != OpenOutcome::kOpened) {
-    return CommandFailure(OpenFailureText(outcome, db));
+  std::string error;
+  if (!OpenNamedReadOnly(line.names[0], base, error)) {
+    return CommandFailure(error);
   }
   std::ostringstream closing;
-  const CheckSummary summary = CheckDataBase(db, std::cout, closing);
+  const CheckSummary summary = CheckDataBase(base.path, std::cout, closing);
   CloseReadOnly(base);
   if (!line.quiet) std::cout << closing.str();
   return summary.faults == 0 ? kExitDone : kExitFaults;

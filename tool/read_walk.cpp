@@ -6,6 +6,7 @@
 
 #include "customer/database_state.h"
 #include "storage/file_check.h"
+#include "tool/options.h"
 #include "tool/progress.h"
 
 namespace {
@@ -73,6 +74,23 @@ OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
 
 void CloseReadOnly(ReadOnlyDataBase& base) {
   if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
+}
+
+bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
+                       std::string& error) {
+  std::string host;
+  DataBasePath db;
+  if (!HostFileName(name, host, error) || !ParseDataBasePath(host, db, error)) {
+    return false;
+  }
+  StartToolEngine();
+  const OpenOutcome outcome = OpenReadOnly(db, base);
+  if (outcome == OpenOutcome::kOpened) return true;
+  error =
+      outcome == OpenOutcome::kNoDataFile && !platform::FileExists(DataFileName)
+          ? DataFileHostPath(db) + ": no such data file"
+          : OpenFailureText(outcome, db);
+  return false;
 }
 
 bool ReadIndexEntries(const ReadOnlyDataBase& base, ExportOrder order,

@@ -28,6 +28,13 @@ struct ReadOnlyDataBase {
 OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base);
 void CloseReadOnly(ReadOnlyDataBase& base);
 
+// The data base a command names (a host path or a DOS-form name, as
+// options.h HostFileName takes it), with the engine started and opened
+// read-only. False with a one-line reason: a name that is no data base's,
+// no such data file, one another program holds.
+bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
+                       std::string& error);
+
 struct WalkCounts {
   int64_t customers = 0;  // customers handed to visit
   int64_t stray = 0;      // index entries that led to no live customer

@@ -49,7 +49,7 @@ tool_run check CUST.DAT
 e2e_wait_for "CUST: sound, 2 customers"
 
 tool_run export MISSING.DAT out.csv
-e2e_wait_for "MISSING.DAT: cannot open the data file"
+e2e_wait_for "MISSING.DAT: no such data file"
 e2e_wait_for "EXIT=2"
 tool_run import CUST.DAT nothere.csv
 e2e_wait_for "ruvbase-tool: cannot read nothere.csv: No such file or directory"
