@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
 #include "platform/cp437.h"
+#include "tool/text_encoding.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ struct Property {
   std::string name;                // upper case, without a group
   std::vector<std::string> types;  // upper case: WORK, HOME, CELL, ...
   bool quoted_printable = false;
-  std::string value;  // as it stands, escapes kept
+  std::string charset;  // 2.1: the value's encoding, if named
+  std::string value;    // as it stands, escapes kept
 };
 
 // Splits "group.NAME;PARAM=x;TYPE=a,b:value"; false when there is no ':'.
@@ -97,7 +100,9 @@ bool ParseProperty(const std::string& line, Property& p) {
         equals == std::string::npos ? "TYPE" : param.substr(0, equals);
     const std::string values =
         equals == std::string::npos ? param : param.substr(equals + 1);
-    if (key == "ENCODING") {
+    if (key == "CHARSET") {
+      p.charset = values;
+    } else if (key == "ENCODING") {
       p.quoted_printable = values == "QUOTED-PRINTABLE";
     } else if (key == "TYPE") {
       size_t s = 0;
@@ -184,8 +189,15 @@ struct CardState {
 
 void TakeProperty(CardState& card, const Property& p) {
   FieldTexts& t = card.entry.texts;
-  const std::string value =
+  std::string value =
       p.quoted_printable ? DecodeQuotedPrintable(p.value) : p.value;
+  // A 2.1 card may name another encoding than UTF-8 for a value.
+  std::string converted;
+  std::string ignored;
+  if (!p.charset.empty() && KnownEncoding(p.charset) &&
+      DecodeToUtf8(value, p.charset, converted, ignored)) {
+    value = std::move(converted);
+  }
   const std::vector<std::string> parts = Components(value);
   if (p.name == "N") {
     card.has_n = true;

@@ -8,8 +8,8 @@
 // BusPhone, home to HomePhone, a mobile where neither is), NOTE (Comments),
 // and the fields vCard has no property for as our own X-RUVBASE-CODE,
 // X-RUVBASE-DATE and X-RUVBASE-ATTN. Folded lines, backslash escapes,
-// TYPE parameters in the 2.1, 3.0 and 4.0 forms and quoted-printable
-// values are read.
+// TYPE parameters in the 2.1, 3.0 and 4.0 forms, quoted-printable values
+// and the CHARSET of 2.1 (the encodings text_encoding.h knows) are read.
 #pragma once
 
 #include <cstdint>

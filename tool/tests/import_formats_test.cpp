@@ -265,8 +265,8 @@ TEST_F(ImportFormatsTest, PresetAndDelimiterCanBeForced) {
   options.preset = "google";
   options.delimiter = '|';
   Run("First Name|Last Name|Notes\r\nA;B;C|Dee;x|a;b;c;d\r\n", options);
-  EXPECT_EQ(Customers(), (Rows{{"DEEX001", "", "Dee;x", "A;B;C", "", "", "",
-                                "", "", "", "a;b;c;d", "N"}}));
+  EXPECT_EQ(Customers(), (Rows{{"DEEX001", "", "Dee;x", "A;B;C", "", "", "", "",
+                                "", "", "a;b;c;d", "N"}}));
 }
 
 TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
@@ -444,6 +444,21 @@ TEST_F(ImportFormatsTest, OurOwnVcardsComeBackWhole) {
   Run(cards, ImportOptions{}, "BACK");
   EXPECT_EQ(counts_.added, 4) << error_;
   EXPECT_EQ(Export(ExportOrder::kCode, "BACK"), Export(ExportOrder::kCode));
+}
+
+TEST(Vcard, AnEncodingNamedByTheCard) {
+  std::vector<VcardEntry> cards;
+  std::string error;
+  ASSERT_TRUE(ReadVcards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=F6rg\r\n"
+      "END:VCARD\r\n",
+      cards, error));
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(*cards[0].texts[kFieldLastName], "Müller");
+  EXPECT_EQ(*cards[0].texts[kFieldFirstName], "Jörg");
+  EXPECT_FALSE(ReadVcards("BEGIN:VCARD\r\nFN:x\r\n", cards, error));
+  EXPECT_EQ(error, "the card of line 1 has no END:VCARD");
 }
 
 TEST(Json, FieldsAreEscapedStrings) {
