@@ -12,6 +12,15 @@ namespace {
 
 constexpr uint8_t kEscCode = 27;
 
+// The walk's range: the entry the search found, given out by the first
+// step; the upper bound; the end reached before NextKey reports it.
+bool FirstPending = false;
+int32_t FirstRecord = 0;
+KeyString FirstKey;
+bool Bounded = false;
+KeyString UpperBound;
+bool WalkEnded = false;
+
 }  // namespace
 
 IndexFile& SortIndex() {
@@ -41,12 +50,37 @@ void StartWalk() {
   ResetKey(NameIndex);
   ResetKey(ZipIndex);
   CurRecNo = 0;
+  FirstPending = false;
+  Bounded = false;
+  WalkEnded = false;
+}
+
+void StartRangeWalk(const KeyRange& range) {
+  StartWalk();
+  Bounded = range.HasTo;
+  UpperBound = range.To;
+  if (!range.HasFrom) return;
+  FirstKey = range.From;
+  SearchKey(SortIndex(), FirstRecord, FirstKey);
+  FirstPending = EngineOk;
+  WalkEnded = !EngineOk;
 }
 
 bool NextSortedRecord() {
+  if (WalkEnded) return false;
   KeyString key;
-  NextKey(SortIndex(), CurRecNo, key);
-  if (!EngineOk) return false;
+  if (FirstPending) {
+    FirstPending = false;
+    CurRecNo = FirstRecord;
+    key = FirstKey;
+  } else {
+    NextKey(SortIndex(), CurRecNo, key);
+    if (!EngineOk) return false;
+  }
+  if (Bounded && key.compare(0, UpperBound.size(), UpperBound) > 0) {
+    WalkEnded = true;
+    return false;
+  }
   GetCustRec(CustomerFile, CurRecNo);
   return true;
 }

@@ -21,9 +21,24 @@ std::string_view SortCaption();
 // the first key, and sets CurRecNo to 0.
 void StartWalk();
 
+// Part of the index for a walk: from the first key not below `from` up to
+// the last key whose first to.size() characters are not above `to` (so a
+// bound is an inclusive prefix). The bounds are keys as the index holds
+// them (MakeOrderKey's form); a bound that is not set leaves that end open.
+struct KeyRange {
+  bool HasFrom = false;
+  KeyString From;
+  bool HasTo = false;
+  KeyString To;
+};
+
+// StartWalk for the keys of the range only: the walk begins where the
+// index's search finds `From`, not at the first key.
+void StartRangeWalk(const KeyRange& range);
+
 // Steps to the next key of SortIndex, its record number into CurRecNo, and
 // reads that record into CustRec. False (CustRec untouched) after the last
-// key.
+// key (of the range, after StartRangeWalk).
 bool NextSortedRecord();
 
 // Refreshes the clock and reads a key if one is waiting: true when it is

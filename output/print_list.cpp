@@ -20,6 +20,8 @@ constexpr size_t kMaxPrintText = 255;
 constexpr size_t kListWidth = 80;
 constexpr int kHeaderLineCount = 8;
 constexpr int kPageBreakBlanks = 6;
+// The progress panel is shown after the page number and title lines.
+constexpr size_t kLinesBeforePanel = 3;
 constexpr size_t kCodeWidth = 15;
 constexpr size_t kNameText = 30;
 constexpr size_t kNameWidth = 27;
@@ -29,18 +31,6 @@ constexpr size_t kCompanyText = 32;
 // is that wide already).
 std::string Fill(size_t length, size_t width) {
   return std::string(length < width ? width - length : 0, ' ');
-}
-
-std::string ListLine(const CustomerRecord& record) {
-  std::string name = record.LastName;
-  if (!record.FirstName.empty()) {
-    name = CutText(record.LastName + ", " + record.FirstName, kNameText);
-  }
-  std::string line = "    " + record.CustCode +
-                     Fill(record.CustCode.size(), kCodeWidth) + " " + name +
-                     Fill(name.size(), kNameWidth) + " " +
-                     CutText(record.Company, kCompanyText);
-  return CutText(line, kListWidth);
 }
 
 void ShowListPanel() {
@@ -97,27 +87,42 @@ void EndPrintRun() {
 }
 
 void PrintPageHeader() {
-  PrintLine(std::string(70, ' ') + "Page " +
-            IntToText(PrintPageNumber, 4, ' '));
-  if (!IoOk) return;
-  PrintLine(" ");
-  if (!IoOk) return;
+  const ListHeader lines = ListHeaderLines(PrintPageNumber);
+  for (size_t i = 0; i < kLinesBeforePanel; ++i) {
+    PrintLine(lines[i]);
+    if (!IoOk) return;
+  }
+  ShowListPanel();
+  ++PrintPageNumber;
+  PageLineCount = kHeaderLineCount;
+  for (size_t i = kLinesBeforePanel; i < lines.size(); ++i) {
+    PrintLine(lines[i]);
+    if (!IoOk) return;
+  }
+}
+
+std::string ListLine(const CustomerRecord& record) {
+  std::string name = record.LastName;
+  if (!record.FirstName.empty()) {
+    name = CutText(record.LastName + ", " + record.FirstName, kNameText);
+  }
+  std::string line = "    " + record.CustCode +
+                     Fill(record.CustCode.size(), kCodeWidth) + " " + name +
+                     Fill(name.size(), kNameWidth) + " " +
+                     CutText(record.Company, kCompanyText);
+  return CutText(line, kListWidth);
+}
+
+ListHeader ListHeaderLines(uint16_t page) {
   const std::string title =
       CutText("Data Base " + DataBaseName + " as of " + DateTimeText() + " by" +
                   std::string(SortCaption()),
               kListWidth);
-  PrintLine(
-      CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
-              kListWidth));
-  if (!IoOk) return;
-  ShowListPanel();
-  ++PrintPageNumber;
-  PageLineCount = kHeaderLineCount;
-  PrintLine(" ");
-  if (!IoOk) return;
-  PrintLine("    Customer Code     Customer Name               Company Name");
-  if (!IoOk) return;
-  PrintLine(" ");
+  return {std::string(70, ' ') + "Page " + IntToText(page, 4, ' '), " ",
+          CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
+                  kListWidth),
+          " ", "    Customer Code     Customer Name               Company Name",
+          " "};
 }
 
 void PrintList() {

@@ -11,8 +11,12 @@
 // failed write, leaves IoOk false, and the caller stops printing at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "customer/customer_record.h"
 
 // The page counter of the list (1 at its start, one up per header) and the
 // line count of its current page (8 after a header, one up per record).
@@ -36,6 +40,18 @@ void EndPrintRun();
 // shows the progress panel; the page number goes up by one and the line
 // count becomes 8. Stops at the first line that leaves IoOk false.
 void PrintPageHeader();
+
+// The list's line of a customer: four blanks, the code in 15 columns, a
+// blank, "Last, First" (cut to 30) in 27 columns, a blank and the first 32
+// characters of the company; cut to 80.
+std::string ListLine(const CustomerRecord& record);
+
+// The six header lines of list page `page`: the page number at the right,
+// a blank line, the title (the data base, DateTimeText and the caption of
+// SortKey's index) centred, a blank line, the column heading, a blank line.
+constexpr int kListHeaderLines = 6;
+using ListHeader = std::array<std::string, kListHeaderLines>;
+ListHeader ListHeaderLines(uint16_t page);
 
 // Prints every customer that the index chosen by SortKey references, one
 // line each, with a header on every page, each page filled with blank

@@ -23,6 +23,7 @@
 #include "tool/export.h"
 #include "tool/import.h"
 #include "tool/rebuild.h"
+#include "tool/sheet_commands.h"
 
 #ifndef RUVBASE_VERSION
 #define RUVBASE_VERSION "0"
@@ -39,6 +40,9 @@ constexpr char kUsage[] =
     "       ruvbase-tool export DB.DAT FILE.CSV [--order code|name|zip]\n"
     "       ruvbase-tool check DB.DAT\n"
     "       ruvbase-tool rebuild DB.DAT [--delete-duplicates]\n"
+    "       ruvbase-tool labels DB.DAT --sheet NAME [options]\n"
+    "       ruvbase-tool list DB.DAT [options]\n"
+    "       ruvbase-tool sheets\n"
     "       ruvbase-tool --help | --version\n";
 
 constexpr char kHelp[] =
@@ -58,6 +62,10 @@ constexpr char kHelp[] =
     "\n"
     "           (--delete-duplicates: a customer whose code an earlier one\n"
     "           has is deleted; without it such codes stop the rebuild)\n"
+    "\n"
+    "  labels   writes mailing labels on label sheets as PDF\n"
+    "  list     writes the printed list as PDF pages\n"
+    "  sheets   lists the label sheets that labels knows\n"
     "\n"
     "Exit status: 0 done; 1 rows refused (import), faults found (check) or\n"
     "duplicate codes that stopped the rebuild; 2 bad arguments or\n"
@@ -278,6 +286,9 @@ int main(int argc, char** argv) {
   if (command == "export") return Export(args);
   if (command == "check") return Check(args);
   if (command == "rebuild") return Rebuild(args);
+  if (command == "labels") return LabelsCommand(args);
+  if (command == "list") return ListCommand(args);
+  if (command == "sheets") return SheetsCommand(args);
   std::cerr << "ruvbase-tool: unknown command " << command << "\n" << kUsage;
   return kBadUse;
 }
