@@ -193,7 +193,9 @@ void AddLabel(const LabelText& label) {
 }
 
 void FinishLabelSheets() {
-  if (std::find(Filled.begin(), Filled.end(), true) != Filled.end()) {
+  // No customers still make one sheet, with its outlines if asked for.
+  if (std::find(Filled.begin(), Filled.end(), true) != Filled.end() ||
+      DocumentPages() == 0) {
     PutPage();
   }
 }

@@ -34,7 +34,8 @@ void StartLabelSheets(const Sheet& sheet, const LabelStyle& style,
 // Places the next label (code page 437 lines).
 void AddLabel(const LabelText& text);
 
-// Puts out the last, partly filled sheet.
+// Puts out the last, partly filled sheet (an empty one when there were no
+// labels at all).
 void FinishLabelSheets();
 
 // Labels that lost text (a line cut or left off) since StartLabelSheets.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -51,6 +53,24 @@ void MakePreview(const PagePainter& paint) {
   cairo_surface_destroy(image);
 }
 
+// A document made again from the same data is the same file when
+// SOURCE_DATE_EPOCH gives its date (the convention of reproducible
+// builds); else it carries the time it was made.
+void SetCreationDate() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return;
+  char* end = nullptr;
+  const long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0' || seconds < 0) return;
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  if (gmtime_r(&time, &utc) == nullptr) return;
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 date);
+}
+
 }  // namespace
 
 void StartDocument(PageFormat format, double width, double height,
@@ -71,6 +91,7 @@ void StartDocument(PageFormat format, double width, double height,
                                                   height);
     cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATOR,
                                    "ruvbase-tool");
+    SetCreationDate();
   } else {
     Surface = cairo_ps_surface_create_for_stream(WriteToOut, nullptr, width,
                                                  height);
