@@ -131,7 +131,7 @@ PY
 "$TOOL" list CUST.DAT --paper letter -o list.pdf || e2e_fail "list"
 pdfinfo list.pdf | grep -q "612 x 792 pts" || e2e_fail "the list is not on Letter"
 pdftotext -layout -f 1 -l 1 list.pdf list.txt
-grep -q "Page   1" list.txt || e2e_fail "no page number: $(cat list.txt)"
+grep -q "Page  *1$" list.txt || e2e_fail "no page number: $(cat list.txt)"
 grep -q "Data Base CUST as of .* by Customer Code" list.txt || e2e_fail "no title"
 grep -q "Customer Code *Customer Name *Company Name" list.txt || e2e_fail "no heading"
 grep -q "K05 *L05, F05 *C05-Wideband-Communications-Inco$" list.txt ||
