@@ -1,8 +1,9 @@
 # Label sheets and the list from the DOS COMMAND ENTRY PANEL of the running
 # program: ruvbase creates SHOP with two customers (one with ATTN), the
 # panel runs ruvbase-tool labels and list on it (the panel has closed the
-# files, so the tool may read them), and the PDFs hold those customers in
-# their label layouts; back in the program the data base is open again.
+# files, so the tool may read them; a PDF meant for the terminal is
+# refused), and the PDFs hold those customers in their label layouts; back
+# in the program the data base is open again.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 tool_dir=$(dirname "$(e2e_program ruvbase-tool)")
@@ -28,6 +29,14 @@ e2e_type "ruvbase-tool labels SHOP.DAT --sheet L7160 -o s.pdf && echo LABELS-MAD
 e2e_keys Enter
 e2e_wait_for "LABELS-MADE"
 e2e_wait_for "Press ANY KEY To Continue"
+e2e_keys x
+e2e_wait_for "DOS COMMAND ENTRY PANEL"
+# Without -o the PDF would go to the terminal: refused.
+e2e_keys Home F6
+e2e_type "ruvbase-tool list SHOP.DAT; echo STATUS=\$?"
+e2e_keys Enter
+e2e_wait_for "standard output is a terminal: give -o FILE.pdf"
+e2e_wait_for "STATUS=2"
 e2e_keys x
 e2e_wait_for "DOS COMMAND ENTRY PANEL"
 e2e_keys Home F6

@@ -139,6 +139,14 @@ grep -q "K05 *L05, F05 *C05-Wideband-Communications-Inco$" list.txt ||
 "$TOOL" list CUST.DAT --order name --from SMITH -o - > smiths.pdf
 [ "$(pdftotext smiths.pdf - | grep -c '^K4')" = 3 ] || e2e_fail "list range"
 
+# PostScript on request; the picture of the first page alone.
+"$TOOL" labels CUST.DAT --sheet 3422 --ps -o sheet.ps || e2e_fail "--ps"
+[ "$(head -c 4 sheet.ps)" = "%!PS" ] || e2e_fail "not PostScript"
+"$TOOL" list CUST.DAT --preview first.png > none.out || e2e_fail "--preview"
+[ ! -s none.out ] || e2e_fail "--preview alone wrote a document"
+[ "$(head -c 8 first.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  e2e_fail "first.png is no PNG"
+
 # Bad arguments: exit 2 with a message.
 expect_refusal() {
   local text=$1
