@@ -3,7 +3,9 @@
 # inside the rectangle of its label, across and then down, pages broken
 # after the last row; --start leaves positions empty; --from/--to give
 # exactly a key range in index order; a 40-character company is shrunk to
-# fit whole; an ATTN label has the ATTN layout. The outline sheet's picture
+# fit whole; an ATTN label has the ATTN layout; a sheet file lays labels out
+# like the built-in sheet of its figures; on the small labels of 5167 a
+# label is cut and stderr says so. The outline sheet's picture
 # shows the label edges where the sheet has them; the list has the printed
 # list's header and columns; bad arguments exit 2.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
@@ -40,6 +42,29 @@ for sheet in 5160 L7160 L7163; do
   pdftotext -bbox "$sheet.pdf" "$sheet.html"
   out=$($CHECK "$sheet.html" "$sheet" 1 $all) || e2e_fail "$sheet: $out"
 done
+
+# A sheet file with the figures of L7160 lays the labels out as L7160.
+cat > own.sheet <<'SHEET'
+# like L7160
+name    OWN
+page    a4
+label   63.5mm 3.81cm
+grid    3 7
+margins 7.21mm 15.15mm
+pitch   66.04mm 38.1mm
+SHEET
+"$TOOL" labels CUST.DAT --sheet-file own.sheet -o own.pdf || e2e_fail "--sheet-file"
+pdftotext -bbox own.pdf own.html
+out=$($CHECK own.html L7160 1 $all) || e2e_fail "sheet file: $out"
+
+# On the small labels of 5167 the long company is cut even at the
+# smallest size, and stderr says so; a missing font is named.
+err=$("$TOOL" labels CUST.DAT --sheet 5167 --font NoSuchFontXyz -o small.pdf 2>&1) ||
+  e2e_fail "5167: $err"
+case $err in
+  *"no font NoSuchFontXyz on this system"*"1 label was cut to fit the sheet"*) ;;
+  *) e2e_fail "5167 messages: $err" ;;
+esac
 
 "$TOOL" labels CUST.DAT --sheet 5160 --start 5 -o start.pdf
 pdftotext -bbox start.pdf start.html
