@@ -3,7 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <spawn.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,18 +48,10 @@ int RunProgram(const std::vector<std::string>& argv, std::string& error) {
   return WEXITSTATUS(status);
 }
 
-std::FILE* CreateTemporaryFile(const std::string& prefix, bool shared,
-                               std::string& path) {
+std::FILE* CreateTemporaryFile(const std::string& prefix, std::string& path) {
   std::string name = prefix + "XXXXXX";
-  const int fd = mkstemp(name.data());
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
-  if (shared) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    // Should the change fail, the file stays private, which is safe.
-    const int changed = fchmod(fd, 0666 & ~mask);
-    static_cast<void>(changed);
-  }
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     const int saved = errno;

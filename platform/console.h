@@ -22,13 +22,10 @@ bool StandardOutputIsTerminal();
 // or was ended by a signal, with the reason in error.
 int RunProgram(const std::vector<std::string>& argv, std::string& error);
 
-// Creates a new empty file named prefix and six random characters and
-// opens it for writing; its name in path. It is readable and writable by
-// the user alone, or (shared) has the mode of a new file under the umask,
-// for a file that will be put in place of a user's file. Null (errno set)
-// when it cannot be made.
-std::FILE* CreateTemporaryFile(const std::string& prefix, bool shared,
-                               std::string& path);
+// Creates a new empty file named prefix and six random characters,
+// readable and writable by the user alone, and opens it for writing; its
+// name in path. Null (errno set) when it cannot be made.
+std::FILE* CreateTemporaryFile(const std::string& prefix, std::string& path);
 
 // The paper size of the user's locale (LC_PAPER) in millimetres; false
 // when the locale does not say.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "output/print_list.h"
+#include "output/list_line.h"
 #include "tool/page_output.h"
 #include "tool/text_layout.h"
 

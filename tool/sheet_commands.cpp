@@ -1,95 +1,128 @@
 #include "tool/sheet_commands.h"
 
-#include <getopt.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "base/text.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "output/labels.h"
-#include "output/output_run.h"
-#include "output/print_list.h"
+#include "output/label_text.h"
+#include "output/list_line.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "screen/screen.h"
-#include "storage/engine.h"
 #include "tool/data_base.h"
 #include "tool/label_sheets.h"
 #include "tool/list_pages.h"
+#include "tool/output_file.h"
 #include "tool/page_output.h"
-#include "tool/progress.h"
+#include "tool/read_walk.h"
 #include "tool/sheets.h"
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kCannotRun = 2;
 constexpr double kMinSize = 4;
+constexpr double kMaxStart = 1e6;
 constexpr double kMaxSize = 72;
 constexpr int kA4Width = 210;
 constexpr int kA4Height = 297;
 constexpr int kLetterWidth = 216;
 
-constexpr char kLabelsHelp[] =
-    "usage: ruvbase-tool labels DB.DAT (--sheet NAME | --sheet-file FILE)\n"
-    "         [-o FILE.pdf | -o - | --print [--queue NAME]] [--ps]\n"
-    "         [--preview FILE.png] [--order code|name|zip] [--from KEY]\n"
-    "         [--to KEY] [--start N] [--font NAME] [--size PT] [--outline]\n"
-    "\n"
-    "Writes the customers' mailing labels on sheets of laser or inkjet\n"
-    "labels (ruvbase-tool sheets lists the sheets), in the label layout\n"
-    "of ruvbase. --start N leaves the first N-1 labels of the first sheet\n"
-    "empty; --outline draws the labels' edges for a test print on plain\n"
-    "paper; --font and --size choose the text (DejaVu Sans, 10 points).\n";
+constexpr char kLabelsIntro[] =
+    "Writes the customers' mailing labels, in the label layout of ruvbase,\n"
+    "on sheets of laser or inkjet labels: across, then down, a new sheet\n"
+    "after the last row. 'ruvbase-tool sheets' lists the sheets;\n"
+    "ruvbase-tool(1) tells the sheet file's format. A line too wide for its\n"
+    "label is set smaller, then cut; stderr says how many labels were cut.\n";
 
-constexpr char kListHelp[] =
-    "usage: ruvbase-tool list DB.DAT [-o FILE.pdf | -o - | --print\n"
-    "         [--queue NAME]] [--ps] [--preview FILE.png]\n"
-    "         [--order code|name|zip] [--from KEY] [--to KEY]\n"
-    "         [--paper a4|letter]\n"
-    "\n"
+constexpr char kListIntro[] =
     "Writes the printed list of ruvbase (header lines, page numbers,\n"
-    "columns) as pages for a laser or inkjet printer, on the paper of the\n"
-    "option, else of the locale, else A4.\n";
+    "columns) as pages for a laser or inkjet printer, on the paper of\n"
+    "--paper, else of the locale, else A4.\n";
 
 constexpr char kCommonHelp[] =
-    "\n"
     "Without -o the document goes to standard output unless that is a\n"
-    "terminal. --print hands it to the spooler (lp, -d NAME with --queue).\n"
-    "--preview writes the first page as a picture (alone, without -o or\n"
-    "--print). --ps writes PostScript instead of PDF. --from and --to take\n"
-    "the first and last key of the order, compared as the index compares\n"
-    "(upper case, a prefix): a code, a zip code, or a name as LAST or\n"
-    "LAST,FIRST, so that --to SMITH takes in every Smith.\n"
-    "\n"
-    "The data base is only read. Exit status: 0 done; 2 bad arguments,\n"
-    "unreadable files, a failed write or a spooler that refused the job.\n";
+    "terminal. --from and --to take the first and last key of the order,\n"
+    "compared as the index compares (upper case, a prefix): a code, a zip\n"
+    "code, or a name as LAST or LAST,FIRST (--to SMITH takes in every\n"
+    "Smith). The data base is only read. Exit status: 0 done; 2 bad\n"
+    "arguments, unreadable files, a failed write or a spooler that refused\n"
+    "the job.\n\n"
+    "Options:\n"
+    "  -o, --output FILE     the PDF file (- for standard output)\n"
+    "      --print           to the spooler (lp) instead\n"
+    "      --queue NAME      the spooler's printer (lp -d NAME)\n"
+    "      --ps              PostScript instead of PDF\n"
+    "      --preview FILE    the first page as a PNG picture (alone without\n"
+    "                        -o or --print)\n"
+    "      --order ORDER     code (default), name or zip\n"
+    "      --from KEY        the first key of the order to take\n"
+    "      --to KEY          the last key of the order to take\n";
 
-// The options of labels and list, parsed by one routine.
+constexpr char kLabelsOptionsHelp[] =
+    "      --sheet NAME      a built-in sheet ('ruvbase-tool sheets')\n"
+    "      --sheet-file FILE a sheet of your own\n"
+    "      --start N         the first label on the first sheet (from 1)\n"
+    "      --font NAME       the font family (DejaVu Sans)\n"
+    "      --size PT         the text size (10; 4 to 72)\n"
+    "      --outline         draws the labels' edges (a test print)\n";
+
+constexpr char kListOptionsHelp[] =
+    "      --paper PAPER     a4 or letter\n";
+
+const std::string kLabelsHelp = std::string(kLabelsIntro) + "\n" +
+                                kCommonHelp + kLabelsOptionsHelp;
+const std::string kListHelp =
+    std::string(kListIntro) + "\n" + kCommonHelp + kListOptionsHelp;
+
+constexpr ToolOption kCommonOptions[] = {
+    {"output", 'o', true}, {"print", 0, false},  {"queue", 0, true},
+    {"ps", 0, false},      {"preview", 0, true}, {"order", 0, true},
+    {"from", 0, true},     {"to", 0, true},
+};
+constexpr size_t kCommon = std::size(kCommonOptions);
+
+constexpr auto kLabelOptions = [] {
+  std::array<ToolOption, kCommon + 6> all{};
+  for (size_t i = 0; i < kCommon; ++i) all[i] = kCommonOptions[i];
+  all[kCommon] = {"sheet", 0, true};
+  all[kCommon + 1] = {"sheet-file", 0, true};
+  all[kCommon + 2] = {"start", 0, true};
+  all[kCommon + 3] = {"font", 0, true};
+  all[kCommon + 4] = {"size", 0, true};
+  all[kCommon + 5] = {"outline", 0, false};
+  return all;
+}();
+
+constexpr auto kListOptions = [] {
+  std::array<ToolOption, kCommon + 1> all{};
+  for (size_t i = 0; i < kCommon; ++i) all[i] = kCommonOptions[i];
+  all[kCommon] = {"paper", 0, true};
+  return all;
+}();
+
+// The options of labels and list as the commands use them.
 struct SheetOptions {
-  std::vector<std::string> names;  // the operands
-  std::string output;
+  std::string name;  // the data base as given
   bool has_output = false;
+  std::string output;  // a host path, or "-"
   bool postscript = false;
   std::string preview;
   bool print = false;
   std::string queue;
   char order = 'C';
   KeyRange range;
-  std::string from;
-  std::string to;
   // labels
   std::string sheet;
   std::string sheet_file;
@@ -99,40 +132,10 @@ struct SheetOptions {
   std::string paper;
 };
 
-enum OptionCode {
-  kOutput = 'o',
-  kHelp = 'h',
-  kPostScript = 256,
-  kPreview,
-  kPrint,
-  kQueue,
-  kOrder,
-  kFrom,
-  kTo,
-  kSheet,
-  kSheetFile,
-  kStart,
-  kFont,
-  kSize,
-  kOutline,
-  kPaper,
-};
-
-int Fail(const std::string& message) {
-  std::cerr << "ruvbase-tool: " << message << "\n";
-  return kCannotRun;
-}
-
-int BadOption(const char* command, const std::string& message) {
-  std::cerr << "ruvbase-tool: " << message << "\n"
-            << "Try 'ruvbase-tool " << command << " --help'\n";
-  return kCannotRun;
-}
-
-bool ParseNumber(const char* text, double& value) {
+bool ParseNumber(const std::string& text, double& value) {
   char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0' && std::isfinite(value);
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
 // A bound of --from or --to as a key of the order's index.
@@ -150,146 +153,81 @@ KeyString BoundKey(char order, const std::string& utf8) {
   return MakeOrderKey(order, record);
 }
 
-// Parses the options of labels (is_labels) or list; -1 when it went on,
-// else the exit status (after --help or a fault).
-int ParseOptions(const std::vector<std::string>& args, bool is_labels,
-                 SheetOptions& o) {
-  const char* command = is_labels ? "labels" : "list";
-  std::vector<option> table = {
-      {"output", required_argument, nullptr, kOutput},
-      {"help", no_argument, nullptr, kHelp},
-      {"ps", no_argument, nullptr, kPostScript},
-      {"preview", required_argument, nullptr, kPreview},
-      {"print", no_argument, nullptr, kPrint},
-      {"queue", required_argument, nullptr, kQueue},
-      {"order", required_argument, nullptr, kOrder},
-      {"from", required_argument, nullptr, kFrom},
-      {"to", required_argument, nullptr, kTo},
-  };
-  if (is_labels) {
-    table.push_back({"sheet", required_argument, nullptr, kSheet});
-    table.push_back({"sheet-file", required_argument, nullptr, kSheetFile});
-    table.push_back({"start", required_argument, nullptr, kStart});
-    table.push_back({"font", required_argument, nullptr, kFont});
-    table.push_back({"size", required_argument, nullptr, kSize});
-    table.push_back({"outline", no_argument, nullptr, kOutline});
-  } else {
-    table.push_back({"paper", required_argument, nullptr, kPaper});
+// Takes the options shared by labels and list, and those of the command;
+// kRunCommand when it is to run, else the exit status (after --help or a
+// bad use, reported).
+int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
+                SheetOptions& o) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(syntax, argc, argv, line);
+      s != kRunCommand) {
+    return s;
   }
-  table.push_back({nullptr, 0, nullptr, 0});
-  std::vector<std::string> words = args;
-  words.insert(words.begin(), command);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  optind = 0;  // start afresh (glibc)
-  opterr = 0;
-  for (;;) {
-    const int code = getopt_long(static_cast<int>(words.size()), argv.data(),
-                                 ":o:h", table.data(), nullptr);
-    if (code == -1) break;
-    const std::string value = optarg != nullptr ? optarg : "";
-    double number = 0;
-    switch (code) {
-      case kOutput:
-        o.output = value;
-        o.has_output = true;
-        break;
-      case kHelp:
-        std::cout << (is_labels ? kLabelsHelp : kListHelp) << kCommonHelp;
-        return kDone;
-      case kPostScript:
-        o.postscript = true;
-        break;
-      case kPreview:
-        o.preview = value;
-        break;
-      case kPrint:
-        o.print = true;
-        break;
-      case kQueue:
-        o.queue = value;
-        break;
-      case kOrder:
-        if (value == "code" || value == "name" || value == "zip") {
-          o.order = value == "code" ? 'C' : value == "name" ? 'N' : 'Z';
-        } else {
-          return BadOption(command,
-                           "--order takes code, name or zip, not " + value);
-        }
-        break;
-      case kFrom:
-        o.from = value;
-        o.range.HasFrom = true;
-        break;
-      case kTo:
-        o.to = value;
-        o.range.HasTo = true;
-        break;
-      case kSheet:
-        o.sheet = value;
-        break;
-      case kSheetFile:
-        o.sheet_file = value;
-        break;
-      case kStart:
-        if (!ParseNumber(value.c_str(), number) || number < 1 ||
-            number != std::floor(number) || number > 1e6) {
-          return BadOption(command, "--start takes a label position from 1");
-        }
-        o.start = static_cast<int>(number);
-        break;
-      case kFont:
-        o.style.Font = value;
-        break;
-      case kSize:
-        if (!ParseNumber(value.c_str(), number) || number < kMinSize ||
-            number > kMaxSize) {
-          return BadOption(command, "--size takes 4 to 72 points");
-        }
-        o.style.Size = number;
-        break;
-      case kOutline:
-        o.style.Outline = true;
-        break;
-      case kPaper:
-        if (value != "a4" && value != "letter") {
-          return BadOption(command, "--paper takes a4 or letter, not " + value);
-        }
-        o.paper = value;
-        break;
-      default: {
-        const std::string what =
-            optopt != 0 ? std::string("-") + static_cast<char>(optopt)
-                        : std::string(argv[static_cast<size_t>(optind) - 1]);
-        return BadOption(command, code == ':' ? what + " needs a value"
-                                              : "unknown option " + what);
-      }
-    }
+  o.name = line.names[0];
+  const std::string order = OptionValue(line, "order", "code");
+  if (order != "code" && order != "name" && order != "zip") {
+    return CommandBadUse(syntax, "--order takes code, name or zip, not " + order);
   }
-  for (size_t i = static_cast<size_t>(optind); i < words.size(); ++i) {
-    o.names.emplace_back(argv[i]);  // getopt_long put the operands last
+  o.order = order == "code" ? 'C' : order == "name" ? 'N' : 'Z';
+  o.has_output = HasOption(line, "output");
+  std::string error;
+  if (o.has_output &&
+      !HostFileName(OptionValue(line, "output", ""), o.output, error)) {
+    return CommandFailure(error);
   }
-  if (o.names.size() != 1) return BadOption(command, std::string(command) + " needs DB.DAT");
+  o.print = HasOption(line, "print");
+  o.queue = OptionValue(line, "queue", "");
+  o.postscript = HasOption(line, "ps");
+  if (HasOption(line, "preview") &&
+      !HostFileName(OptionValue(line, "preview", ""), o.preview, error)) {
+    return CommandFailure(error);
+  }
+  o.range.HasFrom = HasOption(line, "from");
+  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
+  o.range.HasTo = HasOption(line, "to");
+  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
   if (o.print && o.has_output) {
-    return BadOption(command, "--print and -o exclude each other");
+    return CommandBadUse(syntax, "--print and -o exclude each other");
   }
-  if (!o.print && o.queue.size() > 0) {
-    return BadOption(command, "--queue goes with --print");
+  if (!o.print && HasOption(line, "queue")) {
+    return CommandBadUse(syntax, "--queue goes with --print");
   }
-  o.range.From = BoundKey(o.order, o.from);
-  o.range.To = BoundKey(o.order, o.to);
-  return -1;
+  o.sheet = OptionValue(line, "sheet", "");
+  o.sheet_file = OptionValue(line, "sheet-file", "");
+  if (!o.sheet_file.empty() && !HostFileName(o.sheet_file, o.sheet_file, error)) {
+    return CommandFailure(error);
+  }
+  double number = 0;
+  if (HasOption(line, "start")) {
+    if (!ParseNumber(OptionValue(line, "start", ""), number) || number < 1 ||
+        number != std::floor(number) || number > kMaxStart) {
+      return CommandBadUse(syntax, "--start takes a label position from 1");
+    }
+    o.start = static_cast<int>(number);
+  }
+  o.style.Font = OptionValue(line, "font", o.style.Font);
+  if (HasOption(line, "size")) {
+    if (!ParseNumber(OptionValue(line, "size", ""), number) ||
+        number < kMinSize || number > kMaxSize) {
+      return CommandBadUse(syntax, "--size takes 4 to 72 points");
+    }
+    o.style.Size = number;
+  }
+  o.style.Outline = HasOption(line, "outline");
+  o.paper = OptionValue(line, "paper", "");
+  if (!o.paper.empty() && o.paper != "a4" && o.paper != "letter") {
+    return CommandBadUse(syntax, "--paper takes a4 or letter, not " + o.paper);
+  }
+  return kRunCommand;
 }
 
 // Where the document goes: a file made under a temporary name and put in
-// place when complete, standard output, the spooler (through a temporary
-// file), or nowhere (only the picture).
+// place when complete (tool/output_file.h), standard output, the spooler
+// (through a private temporary file), or nowhere (only the picture).
 struct Destination {
   std::FILE* file = nullptr;
-  std::string temporary;  // the file's name while it is written
-  std::string target;     // the -o file
-  bool spool = false;
+  OutputFile output;      // -o FILE
+  std::string spool;      // the file handed to lp
 };
 
 bool OpenDestination(const SheetOptions& o, Destination& d,
@@ -306,126 +244,131 @@ bool OpenDestination(const SheetOptions& o, Destination& d,
     d.file = stdout;
     return true;
   }
-  if (!o.has_output && !o.print) return true;  // the picture alone
-  std::string prefix;
   if (o.print) {
     const char* tmp = std::getenv("TMPDIR");
-    prefix = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-             "/ruvbase-print.";
-    d.spool = true;
-  } else {
-    d.target = o.output;
-    prefix = o.output + ".";
+    const std::string prefix =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+        "/ruvbase-print.";
+    d.file = platform::CreateTemporaryFile(prefix, d.spool);
+    if (d.file == nullptr) {
+      error = "cannot write " + prefix + "...: " + std::strerror(errno);
+      return false;
+    }
+    return true;
   }
-  d.file = platform::CreateTemporaryFile(prefix, !d.spool, d.temporary);
+  if (!o.has_output) return true;  // the picture alone
+  if (!BeginOutputFile(o.output, d.output, error)) return false;
+  d.file = fdopen(dup(d.output.fd), "wb");
   if (d.file == nullptr) {
-    error = "cannot write " + (o.print ? prefix : o.output) + ": " +
-            std::strerror(errno);
+    error = "cannot write " + o.output + ": " + std::strerror(errno);
+    AbandonOutputFile(d.output);
     return false;
   }
   return true;
 }
 
-// Closes the destination: the file in place, or the job handed to the
+// Hands the spooled document to lp; false (reason in error) when it
+// refused or could not be run.
+bool Spool(const SheetOptions& o, const std::string& path,
+           std::string& error) {
+  std::vector<std::string> lp = {"lp", "-s"};
+  if (!o.queue.empty()) {
+    lp.push_back("-d");
+    lp.push_back(o.queue);
+  }
+  lp.push_back("--");
+  lp.push_back(path);
+  const int status = platform::RunProgram(lp, error);
+  if (status > 0) {
+    error = "the spooler refused the job (lp exit status " +
+            std::to_string(status) + ")";
+  }
+  return status == 0;
+}
+
+// Closes the destination: the file put in place, or the job handed to the
 // spooler. False (reason in error) when that failed; a failed document is
 // never put in place.
 bool CloseDestination(const SheetOptions& o, Destination& d, bool written,
                       std::string& error) {
   if (d.file == nullptr || d.file == stdout) return written;
   const bool closed = std::fclose(d.file) == 0;
-  if (written && !closed) error = "cannot write " + d.temporary;
+  if (written && !closed) error = "cannot write the document";
   bool ok = written && closed;
-  if (ok && d.spool) {
-    std::vector<std::string> lp = {"lp", "-s"};
-    if (!o.queue.empty()) {
-      lp.push_back("-d");
-      lp.push_back(o.queue);
-    }
-    lp.push_back("--");
-    lp.push_back(d.temporary);
-    const int status = platform::RunProgram(lp, error);
-    if (status > 0) {
-      error = "the spooler refused the job (lp exit status " +
-              std::to_string(status) + ")";
-    }
-    ok = status == 0;
-  } else if (ok) {
-    if (std::rename(d.temporary.c_str(), d.target.c_str()) == 0) return true;
-    error = "cannot write " + d.target + ": " + std::strerror(errno);
-    ok = false;
+  if (!d.spool.empty()) {
+    ok = ok && Spool(o, d.spool, error);
+    std::remove(d.spool.c_str());
+    return ok;
   }
-  std::remove(d.temporary.c_str());
-  return ok;
+  if (ok) return CommitOutputFile(d.output, error);
+  AbandonOutputFile(d.output);
+  return false;
 }
 
-// Opens the data base named by the operand for reading; -1 when it is
-// open, else the exit status.
-int OpenForOutput(const SheetOptions& o) {
+// Opens the data base named by the command line for reading; kRunCommand
+// when it is open, else the exit status.
+int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
+  int status = kExitDone;
   DataBasePath db;
-  std::string error;
-  if (!ParseDataBasePath(o.names[0], db, error)) return Fail(error);
+  if (!NamedDataBase(o.name, db, status)) return status;
   StartToolEngine();
-  const OpenOutcome outcome = OpenToolDataBase(db, false);
+  const OpenOutcome outcome = OpenReadOnly(db, base);
   if (outcome != OpenOutcome::kOpened) {
-    CloseToolDataBase();
-    return Fail(OpenFailureText(outcome, db));
+    return CommandFailure(OpenFailureText(outcome, db));
   }
   DataBaseName = UpperCase(db.base);
   SortKey = o.order;
-  return -1;
+  return kRunCommand;
 }
 
-// The one walk of labels and list: every customer of the range, in the
-// order of the index, into CustRec and to each. Index entries that lead to
-// no live customer are counted in stray and left out.
-int64_t WalkCustomers(const KeyRange& range, const char* label,
-                      const std::function<void()>& each, int64_t& stray) {
-  int64_t customers = 0;
-  stray = 0;
-  StartProgress(label, LiveRecs(CustomerFile));
-  StartRangeWalk(range);
-  while (DocumentWantsPages() && NextSortedRecord()) {
-    if (CustRec.Status != 0) {
-      ++stray;
-      continue;
-    }
-    each();
-    ShowProgress(++customers);
-  }
-  EndProgress();
-  return customers;
+ExportOrder OrderOf(char order) {
+  return order == 'N' ? ExportOrder::kName
+         : order == 'Z' ? ExportOrder::kZip
+                        : ExportOrder::kCode;
 }
 
-// Opens what the document needs, runs make (which adds its pages) and
-// puts the document where it goes; the exit status.
+// Opens the data base and what the document needs, adds each customer of
+// the walk to it (start first, then each, then finish) and puts the
+// document where it goes; the exit status.
 int MakeDocument(const SheetOptions& o, double width, double height,
-                 const std::function<void()>& make) {
+                 const std::function<void()>& start,
+                 const std::function<void(const CustomerRecord&)>& each,
+                 const std::function<void()>& finish) {
+  ReadOnlyDataBase base;
+  if (const int s = OpenForOutput(o, base); s != kRunCommand) return s;
   Destination d;
   std::string error;
   if (!OpenDestination(o, d, error)) {
-    CloseToolDataBase();
-    return Fail(error);
+    CloseReadOnly(base);
+    return CommandFailure(error);
   }
   StartDocument(o.postscript ? PageFormat::kPostScript : PageFormat::kPdf,
                 width, height, d.file, o.preview);
-  make();
-  CloseToolDataBase();
-  const bool written = FinishDocument(error);
-  if (!CloseDestination(o, d, written, error)) return Fail(error);
-  return kDone;
-}
-
-void ReportStray(int64_t stray) {
-  if (stray > 0) {
-    std::cerr << "ruvbase-tool: " << stray
+  start();
+  WalkCounts counts;
+  const bool walked = WalkCustomers(
+      base, OrderOf(o.order), o.range,
+      [&](const CustomerRecord& customer) {
+        if (DocumentWantsPages()) each(customer);
+      },
+      counts, error);
+  CloseReadOnly(base);
+  finish();
+  std::string write_error;
+  const bool written = FinishDocument(write_error) && walked;
+  if (walked) error = write_error;
+  if (!CloseDestination(o, d, written, error)) return CommandFailure(error);
+  if (counts.stray > 0) {
+    std::cerr << "ruvbase-tool: " << counts.stray
               << " index entries led to no customer and were left out; "
                  "'ruvbase-tool check' tells more\n";
   }
+  return kExitDone;
 }
 
 bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
   if (o.sheet.empty() == o.sheet_file.empty()) {
-    error = "labels needs --sheet NAME or --sheet-file FILE";
+    error = "give --sheet NAME or --sheet-file FILE";
     return false;
   }
   if (!o.sheet.empty()) {
@@ -433,14 +376,9 @@ bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
     error = "no sheet " + o.sheet + " ('ruvbase-tool sheets' lists them)";
     return false;
   }
-  std::ifstream in(o.sheet_file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + o.sheet_file + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (ParseSheetFile(text.str(), sheet, error)) return true;
+  std::string text;
+  if (!ReadInputFile(o.sheet_file, text, error)) return false;
+  if (ParseSheetFile(text, sheet, error)) return true;
   error = o.sheet_file + ": " + error;
   return false;
 }
@@ -456,38 +394,46 @@ std::string Length(double points, bool inches) {
 
 }  // namespace
 
-int LabelsCommand(const std::vector<std::string>& args) {
+const CommandSyntax kLabels = {
+    "labels", "DB.DAT (--sheet NAME | --sheet-file FILE) [OPTIONS]",
+    kLabelsHelp.c_str(), kLabelOptions, 1, 1};
+
+const CommandSyntax kList = {"list", "DB.DAT [OPTIONS]", kListHelp.c_str(),
+                             kListOptions, 1, 1};
+
+const CommandSyntax kSheets = {
+    "sheets", "",
+    "Lists the built-in label sheets of 'ruvbase-tool labels --sheet'.\n\n"
+    "Options:\n",
+    {}, 0, 0};
+
+int Labels(int argc, char** argv) {
   SheetOptions o;
-  if (const int status = ParseOptions(args, true, o); status >= 0) {
-    return status;
+  if (const int s = ReadOptions(kLabels, argc, argv, o); s != kRunCommand) {
+    return s;
   }
   Sheet sheet;
   std::string error;
-  if (!ReadSheet(o, sheet, error)) return BadOption("labels", error);
+  if (!ReadSheet(o, sheet, error)) return CommandBadUse(kLabels, error);
   if (o.start > SheetPositions(sheet)) {
-    return BadOption("labels", "--start " + std::to_string(o.start) +
-                                   " is beyond the " +
-                                   std::to_string(SheetPositions(sheet)) +
-                                   " labels of sheet " + sheet.Name);
+    return CommandBadUse(kLabels, "--start " + std::to_string(o.start) +
+                                      " is beyond the " +
+                                      std::to_string(SheetPositions(sheet)) +
+                                      " labels of sheet " + sheet.Name);
   }
-  if (const int status = OpenForOutput(o); status >= 0) return status;
-  int64_t stray = 0;
-  int cut = 0;
-  bool font_found = true;
-  const int status =
-      MakeDocument(o, sheet.PageWidth, sheet.PageHeight, [&] {
-        StartLabelSheets(sheet, o.style, o.start - 1, font_found);
-        if (!font_found) {
+  const int status = MakeDocument(
+      o, sheet.PageWidth, sheet.PageHeight,
+      [&] {
+        bool found = true;
+        StartLabelSheets(sheet, o.style, o.start - 1, found);
+        if (!found) {
           std::cerr << "ruvbase-tool: no font " << o.style.Font
                     << " on this system; a similar one stands in\n";
         }
-        WalkCustomers(o.range, "labels", [] { AddLabel(LabelLines(CustRec)); },
-                      stray);
-        FinishLabelSheets();
-        cut = LabelsCut();
-      });
-  ReportStray(stray);
-  if (cut > 0) {
+      },
+      [](const CustomerRecord& c) { AddLabel(LabelLines(c)); },
+      FinishLabelSheets);
+  if (const int cut = LabelsCut(); cut > 0) {
     std::cerr << "ruvbase-tool: " << cut
               << (cut == 1 ? " label was" : " labels were")
               << " cut to fit the sheet\n";
@@ -495,16 +441,15 @@ int LabelsCommand(const std::vector<std::string>& args) {
   return status;
 }
 
-int ListCommand(const std::vector<std::string>& args) {
+int List(int argc, char** argv) {
   SheetOptions o;
-  if (const int status = ParseOptions(args, false, o); status >= 0) {
-    return status;
+  if (const int s = ReadOptions(kList, argc, argv, o); s != kRunCommand) {
+    return s;
   }
   int width = kA4Width;
   int height = kA4Height;
   if (o.paper == "letter") {
     width = kLetterWidth;
-    height = static_cast<int>(std::lround(11 * 25.4));
   } else if (o.paper.empty() && !platform::LocalePaperSize(width, height)) {
     width = kA4Width;
     height = kA4Height;
@@ -516,26 +461,19 @@ int ListCommand(const std::vector<std::string>& args) {
     page_width = 8.5 * kPointsPerInch;
     page_height = 11 * kPointsPerInch;
   }
-  if (const int status = OpenForOutput(o); status >= 0) return status;
-  int64_t stray = 0;
-  const int status = MakeDocument(o, page_width, page_height, [&] {
-    StartListPages(page_width, page_height);
-    WalkCustomers(o.range, "list", [] { AddListLine(ListLine(CustRec)); },
-                  stray);
-    FinishListPages();
-  });
-  ReportStray(stray);
-  return status;
+  return MakeDocument(
+      o, page_width, page_height,
+      [&] { StartListPages(page_width, page_height); },
+      [](const CustomerRecord& c) { AddListLine(ListLine(c)); },
+      FinishListPages);
 }
 
-int SheetsCommand(const std::vector<std::string>& args) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << "usage: ruvbase-tool sheets\n\n"
-                 "Lists the built-in label sheets of 'ruvbase-tool labels'"
-                 " --sheet.\n";
-    return kDone;
+int Sheets(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kSheets, argc, argv, line);
+      s != kRunCommand) {
+    return s;
   }
-  if (!args.empty()) return BadOption("sheets", "sheets takes no arguments");
   std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels",
               "label size");
   for (const Sheet& s : BuiltInSheets()) {
@@ -547,5 +485,5 @@ int SheetsCommand(const std::vector<std::string>& args) {
                 Length(s.LabelWidth, inches).c_str(),
                 Length(s.LabelHeight, inches).c_str(), inches ? "in" : "mm");
   }
-  return kDone;
+  return kExitDone;
 }
