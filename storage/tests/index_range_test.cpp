@@ -74,11 +74,13 @@ TEST_F(IndexRangeTest, RangesAgreeWithTheKeysInOrder) {
         SCOPED_TRACE(r.From + " to " + r.To);
         EXPECT_EQ(Walk(r), Expected(all, r));
       }
-      // A bound that is a whole key, and one as a prefix of it.
+      // Every key as both bounds: its entries alone, wherever the tree
+      // put them (equal keys may stand on both sides of an inner item).
+      for (const Entry& e : all) {
+        const KeyRange exact{true, e.first, true, e.first};
+        ASSERT_EQ(Walk(exact), Expected(all, exact)) << e.first;
+      }
       const KeyString middle = all[all.size() / 2].first;
-      const KeyRange exact{true, middle, true, middle};
-      EXPECT_EQ(Walk(exact), Expected(all, exact));
-      EXPECT_FALSE(Walk(exact).empty());
       const KeyRange prefix{true, middle.substr(0, 2), true, middle.substr(0, 2)};
       EXPECT_EQ(Walk(prefix), Expected(all, prefix));
     }
