@@ -22,10 +22,6 @@
 
 #include "bench/tool_run.h"
 
-#ifndef RUVBASE_TOOL
-#define RUVBASE_TOOL "ruvbase-tool"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,8 +30,8 @@ std::string MakeCsv(int count) {
   static const char* const kLast[] = {"Abernathy", "Birchall", "Calloway",
                                       "Delacourt", "Eastwick", "Fairbanks",
                                       "Gallagher", "Holloway", "Iverson"};
-  static const char* const kFirst[] = {"Ann", "Bernard", "Carla", "Dorian",
-                                       "Edith", "Felix", "Greta", "Homer"};
+  static const char* const kFirst[] = {"Ann",   "Bernard", "Carla", "Dorian",
+                                       "Edith", "Felix",   "Greta", "Homer"};
   static const char* const kCompanies[] = {
       "Harrow Books & Maps", "Riverbend Insurance Agency",
       "Tidewater Office Products & Stationery", "Kestrel Marine"};
@@ -48,8 +44,9 @@ std::string MakeCsv(int count) {
     const bool company = random() % 3 != 0;
     const bool attn = company && random() % 10 == 0;
     char row[256];
-    std::snprintf(row, sizeof row, "C%07d,%s,%s,%s,\"%u %s\",\"%s\",%05u,%s\r\n",
-                  i, kLast[random() % std::size(kLast)],
+    std::snprintf(row, sizeof row,
+                  "C%07d,%s,%s,%s,\"%u %s\",\"%s\",%05u,%s\r\n", i,
+                  kLast[random() % std::size(kLast)],
                   kFirst[random() % std::size(kFirst)],
                   company ? kCompanies[random() % std::size(kCompanies)] : "",
                   static_cast<unsigned>(random() % 9000 + 1),

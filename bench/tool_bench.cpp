@@ -25,10 +25,6 @@
 
 #include "bench/tool_run.h"
 
-#ifndef RUVBASE_TOOL
-#define RUVBASE_TOOL "ruvbase-tool"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;

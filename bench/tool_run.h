@@ -10,6 +10,11 @@
 #include <string>
 #include <system_error>
 
+// The built ruvbase-tool (its path comes from the build).
+#ifndef RUVBASE_TOOL
+#define RUVBASE_TOOL "ruvbase-tool"
+#endif
+
 // Runs the command; the seconds it took. A non-zero status is reported on
 // standard error.
 inline double Run(const std::string& command) {

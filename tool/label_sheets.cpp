@@ -47,8 +47,7 @@ bool FitHeight(std::vector<std::string>& lines, double& label_scale) {
   const double line = TextLineHeight();
   label_scale = 1;
   auto tall = [&] {
-    return static_cast<double>(lines.size()) * line * label_scale >
-           InnerHeight;
+    return static_cast<double>(lines.size()) * line * label_scale > InnerHeight;
   };
   if (tall()) {
     std::erase_if(lines, [](const std::string& l) { return l.empty(); });
@@ -89,7 +88,8 @@ void PutPage() {
       if (!label.filled) continue;
       for (size_t i = 0; i < label.count; ++i) {
         const double top =
-            y + MarginY + static_cast<double>(i) * line_height * label.label_scale;
+            y + MarginY +
+            static_cast<double>(i) * line_height * label.label_scale;
         DrawTextLine(cr, label.lines[i], x + MarginX,
                      top + ascent * label.label_scale, label.scales[i]);
       }
@@ -101,8 +101,8 @@ void PutPage() {
 
 }  // namespace
 
-void StartLabelSheets(const Sheet& sheet, const LabelStyle& style,
-                      int skipped, bool& font_found) {
+void StartLabelSheets(const Sheet& sheet, const LabelStyle& style, int skipped,
+                      bool& font_found) {
   Current = sheet;
   Style = style;
   FloorScale = std::min(kLabelFloorSize, style.Size) / style.Size;
@@ -133,8 +133,8 @@ void AddLabel(const LabelText& label) {
 
 void FinishLabelSheets() {
   // No customers still make one sheet, with its outlines if asked for.
-  const bool waiting = std::any_of(Page.begin(), Page.end(),
-                                   [](const PlacedLabel& l) { return l.filled; });
+  const bool waiting = std::any_of(
+      Page.begin(), Page.end(), [](const PlacedLabel& l) { return l.filled; });
   if (waiting || DocumentPages() == 0) PutPage();
 }
 

@@ -17,7 +17,7 @@
 
 struct LabelStyle {
   std::string Font = "DejaVu Sans";
-  double Size = 10;     // points
+  double Size = 10;      // points
   bool Outline = false;  // draw each label's edge (a test on plain paper)
 };
 
@@ -28,8 +28,8 @@ constexpr double kLabelFloorSize = 6;
 // Starts the labels on a document already started with the sheet's page
 // size; the first skipped positions of the first sheet stay empty.
 // font_found is false when the font family stood in for another.
-void StartLabelSheets(const Sheet& sheet, const LabelStyle& style,
-                      int skipped, bool& font_found);
+void StartLabelSheets(const Sheet& sheet, const LabelStyle& style, int skipped,
+                      bool& font_found);
 
 // Places the next label (code page 437 lines).
 void AddLabel(const LabelText& text);

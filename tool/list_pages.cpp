@@ -37,10 +37,10 @@ void PutPage() {
   AddPage([](cairo_t* cr) {
     const double height = TextLineHeight() * Scale;
     for (size_t i = 0; i < Count; ++i) {
-      DrawTextLine(cr, Lines[i], kMargin,
-                   kMargin + static_cast<double>(i) * height +
-                       TextAscent() * Scale,
-                   Scale);
+      DrawTextLine(
+          cr, Lines[i], kMargin,
+          kMargin + static_cast<double>(i) * height + TextAscent() * Scale,
+          Scale);
     }
   });
 }
@@ -52,10 +52,10 @@ void StartListPages(double width, double height) {
   TextLine wide;
   SetTextLine(std::string(kColumns, 'M'), wide);
   Scale = std::min(1.0, (width - 2 * kMargin) / wide.width);
-  PerPage = std::max(
-      1, static_cast<int>(std::floor((height - 2 * kMargin) /
-                                     (TextLineHeight() * Scale))) -
-             kListHeaderLines);
+  PerPage =
+      std::max(1, static_cast<int>(std::floor((height - 2 * kMargin) /
+                                              (TextLineHeight() * Scale))) -
+                      kListHeaderLines);
   PageNumber = 0;
   StartPage();
 }

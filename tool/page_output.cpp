@@ -67,8 +67,7 @@ void SetCreationDate() {
   if (gmtime_r(&time, &utc) == nullptr) return;
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATE_DATE,
-                                 date);
+  cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
 }
 
 }  // namespace
@@ -87,14 +86,14 @@ void StartDocument(PageFormat format, double width, double height,
   Context = nullptr;
   if (out == nullptr) return;
   if (format == PageFormat::kPdf) {
-    Surface = cairo_pdf_surface_create_for_stream(WriteToOut, nullptr, width,
-                                                  height);
+    Surface =
+        cairo_pdf_surface_create_for_stream(WriteToOut, nullptr, width, height);
     cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATOR,
                                    "ruvbase-tool");
     SetCreationDate();
   } else {
-    Surface = cairo_ps_surface_create_for_stream(WriteToOut, nullptr, width,
-                                                 height);
+    Surface =
+        cairo_ps_surface_create_for_stream(WriteToOut, nullptr, width, height);
   }
   Context = cairo_create(Surface);
 }

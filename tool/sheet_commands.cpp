@@ -78,11 +78,10 @@ constexpr char kLabelsOptionsHelp[] =
     "      --size PT         the text size (10; 4 to 72)\n"
     "      --outline         draws the labels' edges (a test print)\n";
 
-constexpr char kListOptionsHelp[] =
-    "      --paper PAPER     a4 or letter\n";
+constexpr char kListOptionsHelp[] = "      --paper PAPER     a4 or letter\n";
 
-const std::string kLabelsHelp = std::string(kLabelsIntro) + "\n" +
-                                kCommonHelp + kLabelsOptionsHelp;
+const std::string kLabelsHelp =
+    std::string(kLabelsIntro) + "\n" + kCommonHelp + kLabelsOptionsHelp;
 const std::string kListHelp =
     std::string(kListIntro) + "\n" + kCommonHelp + kListOptionsHelp;
 
@@ -166,7 +165,8 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   o.name = line.names[0];
   const std::string order = OptionValue(line, "order", "code");
   if (order != "code" && order != "name" && order != "zip") {
-    return CommandBadUse(syntax, "--order takes code, name or zip, not " + order);
+    return CommandBadUse(syntax,
+                         "--order takes code, name or zip, not " + order);
   }
   o.order = order == "code" ? 'C' : order == "name" ? 'N' : 'Z';
   o.has_output = HasOption(line, "output");
@@ -194,7 +194,8 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   }
   o.sheet = OptionValue(line, "sheet", "");
   o.sheet_file = OptionValue(line, "sheet-file", "");
-  if (!o.sheet_file.empty() && !HostFileName(o.sheet_file, o.sheet_file, error)) {
+  if (!o.sheet_file.empty() &&
+      !HostFileName(o.sheet_file, o.sheet_file, error)) {
     return CommandFailure(error);
   }
   double number = 0;
@@ -226,8 +227,8 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
 // (through a private temporary file), or nowhere (only the picture).
 struct Destination {
   std::FILE* file = nullptr;
-  OutputFile output;      // -o FILE
-  std::string spool;      // the file handed to lp
+  OutputFile output;  // -o FILE
+  std::string spool;  // the file handed to lp
 };
 
 bool OpenDestination(const SheetOptions& o, Destination& d,
@@ -269,8 +270,7 @@ bool OpenDestination(const SheetOptions& o, Destination& d,
 
 // Hands the spooled document to lp; false (reason in error) when it
 // refused or could not be run.
-bool Spool(const SheetOptions& o, const std::string& path,
-           std::string& error) {
+bool Spool(const SheetOptions& o, const std::string& path, std::string& error) {
   std::vector<std::string> lp = {"lp", "-s"};
   if (!o.queue.empty()) {
     lp.push_back("-d");
@@ -322,7 +322,7 @@ int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
 }
 
 ExportOrder OrderOf(char order) {
-  return order == 'N' ? ExportOrder::kName
+  return order == 'N'   ? ExportOrder::kName
          : order == 'Z' ? ExportOrder::kZip
                         : ExportOrder::kCode;
 }
@@ -395,17 +395,24 @@ std::string Length(double points, bool inches) {
 }  // namespace
 
 const CommandSyntax kLabels = {
-    "labels", "DB.DAT (--sheet NAME | --sheet-file FILE) [OPTIONS]",
-    kLabelsHelp.c_str(), kLabelOptions, 1, 1};
+    "labels",
+    "DB.DAT (--sheet NAME | --sheet-file FILE) [OPTIONS]",
+    kLabelsHelp.c_str(),
+    kLabelOptions,
+    1,
+    1};
 
-const CommandSyntax kList = {"list", "DB.DAT [OPTIONS]", kListHelp.c_str(),
-                             kListOptions, 1, 1};
+const CommandSyntax kList = {
+    "list", "DB.DAT [OPTIONS]", kListHelp.c_str(), kListOptions, 1, 1};
 
 const CommandSyntax kSheets = {
-    "sheets", "",
+    "sheets",
+    "",
     "Lists the built-in label sheets of 'ruvbase-tool labels --sheet'.\n\n"
     "Options:\n",
-    {}, 0, 0};
+    {},
+    0,
+    0};
 
 int Labels(int argc, char** argv) {
   SheetOptions o;
@@ -474,15 +481,13 @@ int Sheets(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels",
-              "label size");
+  std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels", "label size");
   for (const Sheet& s : BuiltInSheets()) {
     const bool inches = s.Paper == "Letter";
     const std::string grid =
         std::to_string(s.Across) + " x " + std::to_string(s.Down);
-    std::printf("%-7s %-7s %-8s %s x %s %s\n", s.Name.c_str(),
-                s.Paper.c_str(), grid.c_str(),
-                Length(s.LabelWidth, inches).c_str(),
+    std::printf("%-7s %-7s %-8s %s x %s %s\n", s.Name.c_str(), s.Paper.c_str(),
+                grid.c_str(), Length(s.LabelWidth, inches).c_str(),
                 Length(s.LabelHeight, inches).c_str(), inches ? "in" : "mm");
   }
   return kExitDone;

@@ -105,9 +105,9 @@ std::string SheetFault(const Sheet& s) {
   if (s.PitchX < s.LabelWidth || s.PitchY < s.LabelHeight) {
     return "the pitch is smaller than the label: labels would overlap";
   }
-  if (s.Left + (s.Across - 1) * s.PitchX + s.LabelWidth > s.PageWidth + kSlack ||
-      s.Top + (s.Down - 1) * s.PitchY + s.LabelHeight >
-          s.PageHeight + kSlack) {
+  if (s.Left + (s.Across - 1) * s.PitchX + s.LabelWidth >
+          s.PageWidth + kSlack ||
+      s.Top + (s.Down - 1) * s.PitchY + s.LabelHeight > s.PageHeight + kSlack) {
     return "the labels do not fit on the page";
   }
   return "";
@@ -128,8 +128,7 @@ bool FindSheet(const std::string& name, Sheet& sheet) {
   return false;
 }
 
-bool ParseSheetFile(const std::string& text, Sheet& sheet,
-                    std::string& error) {
+bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
   Sheet s;
   s.Name = "custom";
   s.Paper = "custom";

@@ -27,7 +27,7 @@ struct CharGlyph {
 
 PangoContext* Context = nullptr;
 PangoFontDescription* Description = nullptr;
-std::vector<PangoFont*> Fonts;          // the faces pango chose
+std::vector<PangoFont*> Fonts;            // the faces pango chose
 std::vector<cairo_scaled_font_t*> Faces;  // the same, for cairo
 std::array<CharGlyph, kCharacters> Chars;
 // The kerning of each pair of characters in points, NaN until first met.
@@ -85,11 +85,10 @@ int FaceIndex(PangoFont* font) {
 // (nothing when pango found no font for it).
 PangoGlyphString* Shape(const std::string& text, PangoFont** font) {
   PangoAttrList* attributes = pango_attr_list_new();
-  pango_attr_list_insert(attributes,
-                         pango_attr_font_desc_new(Description));
-  GList* items = pango_itemize(SharedContext(), text.c_str(), 0,
-                               static_cast<int>(text.size()), attributes,
-                               nullptr);
+  pango_attr_list_insert(attributes, pango_attr_font_desc_new(Description));
+  GList* items =
+      pango_itemize(SharedContext(), text.c_str(), 0,
+                    static_cast<int>(text.size()), attributes, nullptr);
   pango_attr_list_unref(attributes);
   PangoGlyphString* glyphs = nullptr;
   if (items != nullptr) {
@@ -206,9 +205,8 @@ bool CutTextLine(TextLine& line, double width) {
   double end = 0;
   // A glyph stays when it ends inside the width.
   for (; keep < line.glyphs.size(); ++keep) {
-    const double next = keep + 1 < line.glyphs.size()
-                            ? line.glyphs[keep + 1].x
-                            : line.width;
+    const double next =
+        keep + 1 < line.glyphs.size() ? line.glyphs[keep + 1].x : line.width;
     if (next > width) break;
     end = next;
     bytes += Utf8Length(line.utf8[bytes]);
@@ -242,12 +240,11 @@ void DrawTextLine(cairo_t* cr, const TextLine& line, double x, double y,
       ++end;
     }
     cairo_set_scaled_font(cr, Faces[static_cast<size_t>(face)]);
-    cairo_show_text_glyphs(cr, line.utf8.c_str() + first_byte,
-                           static_cast<int>(byte - first_byte),
-                           line.glyphs.data() + start,
-                           static_cast<int>(end - start), clusters.data(),
-                           static_cast<int>(clusters.size()),
-                           static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_show_text_glyphs(
+        cr, line.utf8.c_str() + first_byte, static_cast<int>(byte - first_byte),
+        line.glyphs.data() + start, static_cast<int>(end - start),
+        clusters.data(), static_cast<int>(clusters.size()),
+        static_cast<cairo_text_cluster_flags_t>(0));
     start = end;
   }
   cairo_restore(cr);

@@ -40,9 +40,11 @@ ListHeader ListHeaderLines(uint16_t page) {
       CutText("Data Base " + DataBaseName + " as of " + DateTimeText() + " by" +
                   std::string(SortCaption()),
               kListWidth);
-  return {std::string(70, ' ') + "Page " + IntToText(page, 4, ' '), " ",
+  return {std::string(70, ' ') + "Page " + IntToText(page, 4, ' '),
+          " ",
           CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
                   kListWidth),
-          " ", "    Customer Code     Customer Name               Company Name",
+          " ",
+          "    Customer Code     Customer Name               Company Name",
           " "};
 }

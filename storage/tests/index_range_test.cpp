@@ -22,7 +22,8 @@ class IndexRangeTest : public EngineTest {
     std::mt19937 random(7);
     for (int i = 0; i < count; ++i) {
       char text[8];
-      std::snprintf(text, sizeof text, "%04d%c", static_cast<int>(random() % 5000),
+      std::snprintf(text, sizeof text, "%04d%c",
+                    static_cast<int>(random() % 5000),
                     'A' + static_cast<int>(random() % 3));
       for (int copy = 0; copy < (duplicates ? 2 : 1); ++copy) {
         KeyString key = text;
@@ -81,7 +82,8 @@ TEST_F(IndexRangeTest, RangesAgreeWithTheKeysInOrder) {
         ASSERT_EQ(Walk(exact), Expected(all, exact)) << e.first;
       }
       const KeyString middle = all[all.size() / 2].first;
-      const KeyRange prefix{true, middle.substr(0, 2), true, middle.substr(0, 2)};
+      const KeyRange prefix{true, middle.substr(0, 2), true,
+                            middle.substr(0, 2)};
       EXPECT_EQ(Walk(prefix), Expected(all, prefix));
     }
   }

@@ -40,14 +40,15 @@ TEST(SheetsTest, BuiltInSheetsAreCentredAndDoNotOverlap) {
 TEST(SheetsTest, SheetFileWithEveryKeyword) {
   Sheet s;
   std::string error;
-  ASSERT_TRUE(ParseSheetFile("# our own labels\n"
-                             "name   SHOP\n"
-                             "page   letter\n"
-                             "label  4in 1.5in   # width, height\n"
-                             "grid   2 6\n"
-                             "margins 0.25in 0.75in\n"
-                             "pitch  4in 1.6in\n",
-                             s, error))
+  ASSERT_TRUE(
+      ParseSheetFile("# our own labels\n"
+                     "name   SHOP\n"
+                     "page   letter\n"
+                     "label  4in 1.5in   # width, height\n"
+                     "grid   2 6\n"
+                     "margins 0.25in 0.75in\n"
+                     "pitch  4in 1.6in\n",
+                     s, error))
       << error;
   EXPECT_EQ(s.Name, "SHOP");
   EXPECT_EQ(s.PageWidth, 612);
