@@ -25,8 +25,10 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 int RunProgram(const std::vector<std::string>& argv, std::string& error) {
   std::vector<char*> args;
-  for (const std::string& a : argv)
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) {
     args.push_back(const_cast<char*>(a.c_str()));
+  }
   args.push_back(nullptr);
   pid_t pid = 0;
   const int spawned =

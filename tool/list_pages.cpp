@@ -61,7 +61,7 @@ void StartListPages(double width, double height) {
 }
 
 void AddListLine(const std::string& line) {
-  if (Count == static_cast<size_t>(PerPage + kListHeaderLines)) {
+  if (Count == static_cast<size_t>(PerPage) + kListHeaderLines) {
     PutPage();
     StartPage();
   }

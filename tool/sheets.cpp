@@ -176,12 +176,16 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
       ok = static_cast<bool>(words >> across >> down) && !(words >> extra) &&
            ParseCount(across, s.Across) && ParseCount(down, s.Down);
     } else {
-      error = at + "unknown keyword " + keyword;
+      error = at;
+      error += "unknown keyword ";
+      error += keyword;
       return false;
     }
     if (!ok) {
-      error = at + "bad " + keyword +
-              " (lengths need a unit: mm, cm, in or pt; grid 1 to 50)";
+      error = at;
+      error += "bad ";
+      error += keyword;
+      error += " (lengths need a unit: mm, cm, in or pt; grid 1 to 50)";
       return false;
     }
   }
@@ -199,6 +203,8 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
 }
 
 void PositionCorner(const Sheet& sheet, int position, double& x, double& y) {
-  x = sheet.Left + (position % sheet.Across) * sheet.PitchX;
-  y = sheet.Top + (position / sheet.Across) * sheet.PitchY;
+  const int column = position % sheet.Across;
+  const int row = position / sheet.Across;
+  x = sheet.Left + column * sheet.PitchX;
+  y = sheet.Top + row * sheet.PitchY;
 }
