@@ -7,7 +7,8 @@
 # like the built-in sheet of its figures; on the small labels of 5167 a
 # label is cut and stderr says so. The outline sheet's picture
 # shows the label edges where the sheet has them; the list has the printed
-# list's header and columns; bad arguments exit 2.
+# list's header and columns, on the paper of the option or the locale; bad
+# arguments exit 2.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 TOOL=$(e2e_program ruvbase-tool)
@@ -161,6 +162,14 @@ grep -q "Data Base CUST as of .* by Customer Code" list.txt || e2e_fail "no titl
 grep -q "Customer Code *Customer Name *Company Name" list.txt || e2e_fail "no heading"
 grep -q "K05 *L05, F05 *C05-Wideband-Communications-Inco$" list.txt ||
   e2e_fail "the list line: $(grep K05 list.txt)"
+# Without --paper the locale's paper: Letter in a US locale (made here, so
+# that the test needs no locale installed), A4 in the C locale.
+localedef -i en_US -f UTF-8 "$E2E_DIR/en_US.UTF-8" 2>/dev/null ||
+  e2e_fail "localedef could not make en_US.UTF-8"
+LOCPATH="$E2E_DIR" LC_ALL=en_US.UTF-8 "$TOOL" list CUST.DAT -o us.pdf
+pdfinfo us.pdf | grep -q "612 x 792 pts" || e2e_fail "the US locale's list is not on Letter"
+LC_ALL=C "$TOOL" list CUST.DAT -o c.pdf
+pdfinfo c.pdf | grep -q "595.276 x 841.89 pts" || e2e_fail "the C locale's list is not on A4"
 "$TOOL" list CUST.DAT --order name --from SMITH -o - > smiths.pdf
 [ "$(pdftotext smiths.pdf - | grep -c '^K4')" = 3 ] || e2e_fail "list range"
 
