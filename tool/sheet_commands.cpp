@@ -29,6 +29,7 @@
 #include "tool/page_output.h"
 #include "tool/read_walk.h"
 #include "tool/sheets.h"
+#include "tool/text_layout.h"
 
 namespace {
 
@@ -356,6 +357,7 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   finish();
   std::string write_error;
   const bool written = FinishDocument(write_error) && walked;
+  CloseTextFonts();
   if (walked) error = write_error;
   if (!CloseDestination(o, d, written, error)) return CommandFailure(error);
   if (counts.stray > 0) {

@@ -176,6 +176,14 @@ bool OpenTextFont(const std::string& family, double size) {
   return found;
 }
 
+void CloseTextFonts() {
+  CloseFont();
+  if (Context != nullptr) g_object_unref(Context);
+  Context = nullptr;
+  Kerning.clear();
+  pango_cairo_font_map_set_default(nullptr);
+}
+
 double TextLineHeight() { return LineHeight; }
 double TextAscent() { return Ascent; }
 

@@ -41,6 +41,9 @@ void SetTextLine(std::string_view cp437, TextLine& line);
 // had to go.
 bool CutTextLine(TextLine& line, double width);
 
+// Lets go of the font and the font map, at the end of the work with text.
+void CloseTextFonts();
+
 // Draws the line with its baseline starting at x, y, scaled by scale.
 void DrawTextLine(cairo_t* cr, const TextLine& line, double x, double y,
                   double scale);
