@@ -450,14 +450,12 @@ void NoteFileCode(Run& run, const Entry& entry) {
 
 bool LoadDryRunCodes(Run& run, std::string& error) {
   if (run.options.dry_run_base == nullptr) return true;
-  std::vector<ScannedEntry> entries;
-  if (!ReadIndexEntries(*run.options.dry_run_base, ExportOrder::kCode, entries,
-                        error)) {
-    return false;
-  }
-  for (const ScannedEntry& e : entries)
-    run.dry_codes.emplace(e.Key, e.RecordRef);
-  return true;
+  return WalkIndexKeys(
+      *run.options.dry_run_base, ExportOrder::kCode,
+      [&run](const KeyString& key, int32_t record) {
+        run.dry_codes.emplace(key, record);
+      },
+      error);
 }
 
 }  // namespace

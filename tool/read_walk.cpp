@@ -1,7 +1,6 @@
 #include "tool/read_walk.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "customer/database_state.h"
@@ -93,23 +92,6 @@ bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
   return false;
 }
 
-bool ReadIndexEntries(const ReadOnlyDataBase& base, ExportOrder order,
-                      std::vector<ScannedEntry>& entries, std::string& error) {
-  entries.clear();
-  const WalkIndex index = IndexOf(order);
-  const std::string name = DataBaseFileName(base.path, index.extension);
-  if (!IndexUnclean(name, index.key_length)) {
-    IndexFileScan scan =
-        ScanIndexFile(name, index.key_length, index.duplicates);
-    if (scan.Readable) {
-      entries = std::move(scan.Entries);
-      return true;
-    }
-  }
-  error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
-  return false;
-}
-
 bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer) {
   CustomerBytes bytes{};
   if (n < 1 || n >= base.slots || !ReadSlot(base.data, n, bytes) ||
@@ -120,34 +102,67 @@ bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer) {
   return true;
 }
 
+bool WalkIndexKeys(
+    const ReadOnlyDataBase& base, ExportOrder order,
+    const std::function<void(const KeyString& key, int32_t record)>& visit,
+    std::string& error) {
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (IndexUnclean(name, index.key_length)) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  if (!VisitIndexRange(name, index.key_length, KeyRange{}, visit, error)) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+    return false;
+  }
+  return true;
+}
+
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
-  std::vector<ScannedEntry> entries;
-  if (!ReadIndexEntries(base, order, entries, error)) return false;
-  StartProgress("read", static_cast<int64_t>(entries.size()));
-  CustomerBytes bytes{};
-  for (const ScannedEntry& entry : entries) {
-    const int32_t n = entry.RecordRef;
-    if (n < 1 || n >= base.slots) {
-      ++counts.stray;
-      continue;
-    }
-    if (!ReadSlot(base.data, n, bytes)) {
-      EndProgress();
-      error = DataFileHostPath(base.path) + ": record " + std::to_string(n) +
-              " cannot be read";
-      return false;
-    }
-    if (CustomerSlotIsFree(bytes.data())) {
-      ++counts.stray;
-      continue;
-    }
-    visit(FromBytes(bytes));
-    ++counts.customers;
-    ShowProgress(counts.customers);
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (IndexUnclean(name, index.key_length)) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
   }
+  StartProgress("read", base.slots - 1);
+  CustomerBytes bytes{};
+  std::string fault;
+  const bool walked = VisitIndexRange(
+      name, index.key_length, range,
+      [&](const KeyString& /*key*/, int32_t n) {
+        if (!fault.empty()) return;
+        if (n < 1 || n >= base.slots) {
+          ++counts.stray;
+          return;
+        }
+        if (!ReadSlot(base.data, n, bytes)) {
+          fault = DataFileHostPath(base.path) + ": record " +
+                  std::to_string(n) + " cannot be read";
+          return;
+        }
+        if (CustomerSlotIsFree(bytes.data())) {
+          ++counts.stray;
+          return;
+        }
+        visit(FromBytes(bytes));
+        ++counts.customers;
+        ShowProgress(counts.customers);
+      },
+      error);
   EndProgress();
+  if (!walked) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+    return false;
+  }
+  if (!fault.empty()) {
+    error = fault;
+    return false;
+  }
   return true;
 }
