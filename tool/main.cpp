@@ -262,6 +262,11 @@ int Export(int argc, char** argv) {
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
     return CommandFailure(error);
   }
+  if (output != "-" && IsDataBaseFile(base.path, output)) {
+    CloseReadOnly(base);
+    return CommandFailure(line.names[1] +
+                          ": a file of the data base itself; nothing written");
+  }
   std::vector<CustomerRecord> customers;
   int64_t stray = 0;
   const bool read = ReadCustomers(base, order, customers, stray, error);
