@@ -181,7 +181,6 @@ void AddStreetPart(std::string& street, const std::string& part) {
 
 struct CardState {
   VcardEntry entry;
-  bool has_n = false;
   std::string fn;
   int address_rank = 0;  // 3 work, 2 home, 1 other, 0 none yet
   std::string business, home, mobile, other_phone;
@@ -200,7 +199,6 @@ void TakeProperty(CardState& card, const Property& p) {
   }
   const std::vector<std::string> parts = Components(value);
   if (p.name == "N") {
-    card.has_n = true;
     t[kFieldLastName] = Component(parts, 0);
     t[kFieldFirstName] = Component(parts, 1);
   } else if (p.name == "FN") {
@@ -260,7 +258,13 @@ void FinishCard(CardState& card) {
         kFieldCityState, kFieldZip, kFieldComments}) {
     if (!t[f]) t[f] = "";
   }
-  if (!card.has_n && !card.fn.empty() && card.fn != *t[kFieldCompany]) {
+  // The names from FN when N gives none (phones write "N:;;;;"), unless FN
+  // is only the company or the code standing in for a name.
+  const bool named =
+      !t[kFieldLastName]->empty() || !t[kFieldFirstName]->empty();
+  const bool fn_is_code = t[kFieldCustCode] && card.fn == *t[kFieldCustCode];
+  if (!named && !card.fn.empty() && card.fn != *t[kFieldCompany] &&
+      !fn_is_code) {
     const size_t blank = card.fn.find_last_of(' ');
     if (blank == std::string::npos) {
       t[kFieldLastName] = card.fn;

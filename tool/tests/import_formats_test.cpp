@@ -457,6 +457,13 @@ TEST(Vcard, AnEncodingNamedByTheCard) {
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(*cards[0].texts[kFieldLastName], "Müller");
   EXPECT_EQ(*cards[0].texts[kFieldFirstName], "Jörg");
+  // An empty N: the names from FN.
+  ASSERT_TRUE(
+      ReadVcards("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Ann Lee Smith\r\n"
+                 "END:VCARD\r\n",
+                 cards, error));
+  EXPECT_EQ(*cards[0].texts[kFieldFirstName], "Ann Lee");
+  EXPECT_EQ(*cards[0].texts[kFieldLastName], "Smith");
   EXPECT_FALSE(ReadVcards("BEGIN:VCARD\r\nFN:x\r\n", cards, error));
   EXPECT_EQ(error, "the card of line 1 has no END:VCARD");
 }
