@@ -5,6 +5,7 @@
 
 #include "customer/database_state.h"
 #include "storage/file_check.h"
+#include "tool/options.h"
 #include "tool/progress.h"
 
 namespace {
@@ -74,7 +75,52 @@ void CloseReadOnly(ReadOnlyDataBase& base) {
   if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
 }
 
+bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
+                       std::string& error) {
+  std::string host;
+  DataBasePath db;
+  if (!HostFileName(name, host, error) || !ParseDataBasePath(host, db, error)) {
+    return false;
+  }
+  StartToolEngine();
+  const OpenOutcome outcome = OpenReadOnly(db, base);
+  if (outcome == OpenOutcome::kOpened) return true;
+  error =
+      outcome == OpenOutcome::kNoDataFile && !platform::FileExists(DataFileName)
+          ? DataFileHostPath(db) + ": no such data file"
+          : OpenFailureText(outcome, db);
+  return false;
+}
+
+bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer) {
+  CustomerBytes bytes{};
+  if (n < 1 || n >= base.slots || !ReadSlot(base.data, n, bytes) ||
+      CustomerSlotIsFree(bytes.data())) {
+    return false;
+  }
+  customer = FromBytes(bytes);
+  return true;
+}
+
+bool WalkIndexKeys(
+    const ReadOnlyDataBase& base, ExportOrder order,
+    const std::function<void(const KeyString& key, int32_t record)>& visit,
+    std::string& error) {
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (IndexUnclean(name, index.key_length)) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  if (!VisitIndexRange(name, index.key_length, KeyRange{}, visit, error)) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+    return false;
+  }
+  return true;
+}
+
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
@@ -84,34 +130,39 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
     error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
     return false;
   }
-  const IndexFileScan scan =
-      ScanIndexFile(name, index.key_length, index.duplicates);
-  if (!scan.Readable) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+  StartProgress("read", base.slots - 1);
+  CustomerBytes bytes{};
+  std::string fault;
+  const bool walked = VisitIndexRange(
+      name, index.key_length, range,
+      [&](const KeyString& /*key*/, int32_t n) {
+        if (!fault.empty()) return;
+        if (n < 1 || n >= base.slots) {
+          ++counts.stray;
+          return;
+        }
+        if (!ReadSlot(base.data, n, bytes)) {
+          fault = DataFileHostPath(base.path) + ": record " +
+                  std::to_string(n) + " cannot be read";
+          return;
+        }
+        if (CustomerSlotIsFree(bytes.data())) {
+          ++counts.stray;
+          return;
+        }
+        visit(FromBytes(bytes));
+        ++counts.customers;
+        ShowProgress(counts.customers);
+      },
+      error);
+  EndProgress();
+  if (!walked) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
     return false;
   }
-  StartProgress("read", static_cast<int64_t>(scan.Entries.size()));
-  CustomerBytes bytes{};
-  for (const ScannedEntry& entry : scan.Entries) {
-    const int32_t n = entry.RecordRef;
-    if (n < 1 || n >= base.slots) {
-      ++counts.stray;
-      continue;
-    }
-    if (!ReadSlot(base.data, n, bytes)) {
-      EndProgress();
-      error = DataFileHostPath(base.path) + ": record " + std::to_string(n) +
-              " cannot be read";
-      return false;
-    }
-    if (CustomerSlotIsFree(bytes.data())) {
-      ++counts.stray;
-      continue;
-    }
-    visit(FromBytes(bytes));
-    ++counts.customers;
-    ShowProgress(counts.customers);
+  if (!fault.empty()) {
+    error = fault;
+    return false;
   }
-  EndProgress();
   return true;
 }
