@@ -235,10 +235,12 @@ TEST_F(ToolTest, ImportIntoAnEmptyDataBaseMatchesOneByOne) {
   EXPECT_EQ(counts.added, 3701);
   // The first customer alone, then the whole file again into the data base
   // that holds it: the same rows, the first of them refused now.
-  Import(header + first_row, counts, whole, "SINGLE");
+  ImportCounts first;
+  Import(header + first_row, first, whole, "SINGLE");
+  ImportCounts single;
   const std::string single_messages =
-      Import(header + first_row + rows, counts, whole, "SINGLE");
-  EXPECT_EQ(counts.added, 3700);
+      Import(header + first_row + rows, single, whole, "SINGLE");
+  EXPECT_EQ(single.added, 3700);
   EXPECT_EQ(single_messages,
             "row 2: refused: CustCode FIRST0 is already in the data base "
             "(record 1)\n" +
