@@ -39,7 +39,7 @@ void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 // --- The page cache -------------------------------------------------------
 
 // About 180 MB: the pages of the three indexes of a million customers
-// (some 72,000 pages of 2,208 bytes) and room to spare.
+// (some 72,000 pages of 2,216 bytes) and room to spare.
 constexpr int64_t kDefaultCachePages = 80 * 1024;
 constexpr int kChunkPages = 256;
 constexpr int kRunPages = 64;  // pages per write at most
