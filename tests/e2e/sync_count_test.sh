@@ -11,6 +11,8 @@ printf 'CustCode,LastName,FirstName,Zip\r\nA1,Adams,Pat,62701\r\nB2,Baker,Lee,62
   > /dev/null || e2e_fail "import"
 
 # start_traced TRACE: ruvbase under strace, the syncs of each file noted.
+# (The leak checker of a sanitizer build cannot run under a tracer.)
+E2E_ENV="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_traced() {
   local prog
   prog=$(e2e_program ruvbase) || exit 1
