@@ -154,8 +154,6 @@ const std::string& StartDirectory();
 // works on a data base in another directory than the one it was started in
 // (the command-line companion), called before any file is opened.
 void SetStartDirectory(std::string_view path);
-// For tests: the same.
-void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.
 std::string GetEnv(std::string_view name);

@@ -17,6 +17,14 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
+namespace platform {
+
+// Drive C (and the printer files) at path from now on, as SetStartDirectory
+// (platform/files.h) does: each test's own directory.
+void SetStartDirectoryForTest(std::string_view path);
+
+}  // namespace platform
+
 namespace platform::testing {
 
 // Switches to the headless driver with a blank grid (blanks in attribute 7),

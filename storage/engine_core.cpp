@@ -10,14 +10,13 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "storage/engine_internal.h"
-#include "storage/engine_testing.h"
 
 bool EngineOk = true;
 uint16_t EngineStatus = 0;
 uint8_t* WorkBuffer = nullptr;
 PageEntry* PageStack = nullptr;
 uint8_t* RecencyList = nullptr;
-EngineTestState TestState;
+EngineTestHooks TestHooks;
 
 namespace {
 
@@ -115,7 +114,9 @@ std::string TimeStampText() {
 // --- Start-up ----------------------------------------------------------
 
 bool AllocateEngineMemory() {
-  if (TestState.allocation_fails) return false;
+  if (TestHooks.allocation_fails != nullptr && TestHooks.allocation_fails()) {
+    return false;
+  }
   if (PageStack == nullptr) {
     PageStack = new (std::nothrow) PageEntry[PageStackPages + 1];
     RecencyList = new (std::nothrow) uint8_t[PageStackPages + 1];
@@ -219,24 +220,3 @@ void FatalError(const std::string& file_name, int32_t record_number) {
   platform::EndTerminal();
   std::exit(0);
 }
-
-// --- Test hooks ---------------------------------------------------------
-
-void SetEngineAllocationFailsForTest(bool fails) {
-  TestState.allocation_fails = fails;
-}
-
-EngineIoCounts EngineIoCountsForTest() {
-  return EngineIoCounts{TestState.reads, TestState.writes};
-}
-
-void ResetEngineIoCountsForTest() {
-  TestState.reads = 0;
-  TestState.writes = 0;
-}
-
-void SetEngineWritesLeftForTest(int64_t writes) {
-  TestState.writes_left = writes;
-}
-
-uint16_t EngineStatusForTest() { return EngineStatus; }

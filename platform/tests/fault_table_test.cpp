@@ -13,6 +13,7 @@
 #include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/testing.h"
 #include "platform/tests/temp_dir.h"
 
 namespace platform {
