@@ -26,6 +26,9 @@ extern bool ReturnToMain;
 extern char OutputKind;  // 'F' file, 'L' labels, 'P' paper, 'S' screen
 extern char SortKey;     // 'C' customer code, 'N' name, 'Z' zip code
 
+// Every switch above back at its start value, no shutdown handler.
+void ResetAppState();
+
 // True when the argument turns on the diagnostic mode: exactly "d" or "D".
 bool IsDiagnosticArgument(const char* argument);
 

@@ -83,6 +83,26 @@ void CloseDataBase() {
   OpenDataBaseName.clear();
 }
 
+void ResetDataBaseState() {
+  ReleaseFile(CustomerFile);
+  ReleaseFile(BackupFile);
+  for (const IndexLayout& layout : kIndexLayouts) ReleaseIndex(*layout.index);
+  DataBaseOpen = IndexesOpen = BackupOpen = false;
+  OpenDataBaseName.clear();
+  CustomerFile = DataFile{};
+  CodeIndex = IndexFile{};
+  NameIndex = IndexFile{};
+  ZipIndex = IndexFile{};
+  BackupFile = DataFile{};
+  for (std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
+                            &ZipIndexName, &BackupFileName}) {
+    name->clear();
+  }
+  BackupSelected = false;
+  CurRecNo = 1;
+  CustRec = CustomerRecord{};
+}
+
 void CloseIndexHandles() {
   for (const IndexLayout& layout : kIndexLayouts) {
     if (platform::FileIsOpen(layout.index->Data.Stream)) {
