@@ -32,6 +32,11 @@ namespace platform::testing {
 // beeps, the clock fixed at 5 March 1990 14:07:00, a colour screen.
 void UseHeadless();
 
+// The whole platform as at a program's start, for the next test: UseHeadless,
+// no injected faults, no hangup or device fault handler, IoOk true and
+// LastIoResult 0.
+void ResetPlatform();
+
 // A colour or monochrome screen, with its start-up cursor shape (0x0607 or
 // 0x0C0D).
 void SetColorTerminal(bool color);

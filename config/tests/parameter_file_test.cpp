@@ -15,6 +15,7 @@
 #include "platform/io_status.h"
 #include "platform/testing.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ using Bytes = std::vector<uint8_t>;
 
 // Runs each test in a fresh empty directory (the program's start
 // directory, drive C).
-class ParameterFileTest : public ::testing::Test {
+class ParameterFileTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    pt::UseHeadless();
-    DetectVideo();
-    char pattern[] = "/tmp/ruvprm.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    platform::SetStartDirectoryForTest(dir_.string());
-    SetDefaultSettings(true);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path File() const { return dir_ / kParameterFileName; }
 
   Bytes ReadFile() const {
@@ -56,8 +46,6 @@ class ParameterFileTest : public ::testing::Test {
     WriteFile(bytes);
     LoadParameters();
   }
-
-  fs::path dir_;
 };
 
 uint16_t Word(std::span<const uint8_t> b, size_t at) {

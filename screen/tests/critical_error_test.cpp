@@ -24,6 +24,7 @@
 #include "platform/tests/temp_dir.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -81,18 +82,14 @@ void PaintPattern() {
   }
 }
 
-class CriticalErrorTest : public ::testing::Test {
+class CriticalErrorTest : public ProgramTest {
  protected:
   void SetUp() override {
-    pt::UseHeadless();
-    DetectVideo();
-    platform::ClearInjectedErrors();
-    platform::SetStartDirectoryForTest(dir_.path());
+    ProgramTest::SetUp();
     unsetenv("RUVBASE_DRIVE_B");
     unsetenv("RUVBASE_LPT1");
     platform::PrinterSetUp();
     ErrorMessageAttr = kErrorAttr;
-    IoOk = true;
     InstallCriticalErrorHandler();
     PaintPattern();
     platform::SetCursorShape(kShape);
@@ -112,6 +109,7 @@ class CriticalErrorTest : public ::testing::Test {
     platform::PrinterClose();
     platform::EndTerminal();  // the program's end: the handler goes
     platform::ClearInjectedErrors();
+    ProgramTest::TearDown();
   }
 
   void Answer(std::vector<platform::Key> keys) { answers_ = std::move(keys); }
@@ -130,7 +128,6 @@ class CriticalErrorTest : public ::testing::Test {
 
   std::string Host(const std::string& name) { return dir_ / name; }
 
-  platform::testing::TempDir dir_;
   Screen before_;
   std::vector<Screen> boxes_;
   std::vector<platform::Key> answers_;

@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -58,14 +59,12 @@ struct Snapshot {
   uint8_t number_attr = 0;  // the cell at column 51 of row 23
 };
 
-class FieldEditorTest : public ::testing::Test {
+class FieldEditorTest : public ProgramTest {
  protected:
   void SetUp() override {
-    t::UseHeadless();
-    SetDefaultSettings(true);
+    ProgramTest::SetUp();
     UpdateClock = false;
     BeepOnError = true;
-    MessageShown = false;
     snap_ = Snapshot{};
     t::ResetBeepCount();
     // When the script runs dry, record the screen and end with F10.

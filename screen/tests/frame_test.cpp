@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "screen/clock_text.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ std::string TextAt(int column, int row, int count) {
   return pt::TextAt(row - 1, column - 1, count);
 }
 
-class FrameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pt::UseHeadless();
-    SetDefaultSettings(true);
-    DataBaseOpen = false;
-    OpenDataBaseName.clear();
-    CustomerFile = DataFile{};
-    CurRecNo = 1;
-  }
-  void TearDown() override {
-    DataBaseOpen = false;
-    UpdateClock = false;
-  }
-};
+class FrameTest : public ProgramTest {};
 
 TEST_F(FrameTest, DrawFramePaintsBoxesNameClockAndStatusLine) {
   MessageShown = true;

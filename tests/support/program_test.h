@@ -13,10 +13,6 @@
 #include "app/app_state.h"
 #include "config/settings.h"
 #include "customer/database_state.h"
-#include "platform/device_fault.h"
-#include "platform/fault_injection.h"
-#include "platform/io_status.h"
-#include "platform/keyboard.h"
 #include "platform/testing.h"
 #include "screen/critical_error.h"
 #include "screen/frame.h"
@@ -33,12 +29,8 @@ class ProgramTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     platform::SetStartDirectoryForTest(dir_.string());
-    platform::testing::UseHeadless();
-    platform::ClearInjectedErrors();
-    platform::SetHangupHandler(nullptr);
     RemoveCriticalErrorHandler();
-    platform::SetDeviceFaultHandler(nullptr);
-    ResetIoStatus();
+    platform::testing::ResetPlatform();
     SetFatalErrorHandler(nullptr);
     SetEngineAllocationFailsForTest(false);
     SetEngineWritesLeftForTest(-1);
