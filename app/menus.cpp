@@ -84,7 +84,7 @@ void DosCommands() {
 }
 
 void FindBy(char order) {
-  ResetKey(OrderIndex(order));
+  ResetKey(OrderIndex(OrderOf(order, kPanelsFallback)));
   FindRecord(order);
 }
 

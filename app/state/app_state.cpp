@@ -10,7 +10,7 @@ bool ParamsLoaded = false;
 char MenuKey = ' ';
 bool ReturnToMain = false;
 char OutputKind = ' ';
-char SortKey = ' ';
+char SortKey = kNoSortKey;
 
 namespace {
 
@@ -26,7 +26,7 @@ void ResetAppState() {
   MenuKey = ' ';
   ReturnToMain = false;
   OutputKind = ' ';
-  SortKey = ' ';
+  SortKey = kNoSortKey;
   shutdown_handler = nullptr;
 }
 

@@ -26,6 +26,9 @@ extern bool ReturnToMain;
 extern char OutputKind;  // 'F' file, 'L' labels, 'P' paper, 'S' screen
 extern char SortKey;     // 'C' customer code, 'N' name, 'Z' zip code
 
+// SortKey until the SORT menu has set it.
+constexpr char kNoSortKey = ' ';
+
 // Every switch above back at its start value, no shutdown handler.
 void ResetAppState();
 

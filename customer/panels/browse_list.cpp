@@ -53,7 +53,10 @@ const std::string& LineAt(int32_t slot) {
   return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
 }
 
-KeyString MakeListKey() { return MakeOrderKey(SortKey, CustRec); }
+// The browse list's order: SortKey's, by name while it names none.
+Order ListOrder() { return OrderOf(SortKey, kPanelsFallback); }
+
+KeyString MakeListKey() { return MakeOrderKey(ListOrder(), CustRec); }
 
 bool ReadingForward() {
   return CurrentRequest == Request::kStart ||
@@ -215,7 +218,7 @@ bool Resync() {
   const int32_t wanted = W.ListRec[edge];
   GetCustRec(CustomerFile, wanted);
   const bool found =
-      FindOwnEntry(OrderIndex(SortKey), MakeListKey(), wanted, CurRecNo);
+      FindOwnEntry(OrderIndex(ListOrder()), MakeListKey(), wanted, CurRecNo);
   if (!found) ShowMessage("Error Finding Next Record", true);
   return found;
 }
@@ -225,7 +228,7 @@ bool Resync() {
 // or MaxUp.
 void FillWindow() {
   const bool forward = ReadingForward();
-  IndexFile& index = OrderIndex(SortKey);
+  IndexFile& index = OrderIndex(ListOrder());
   for (int n = 0; n < kBatch; ++n) {
     if (forward ? W.EndR >= kListSlots : W.StartR <= 1) return;
     KeyString key;
@@ -390,7 +393,7 @@ void RemoveEntry() {
 // (or before the one that follows it when it is now the first), or drops it
 // when that neighbour is outside the window.
 void MoveEntry(const KeyString& new_key) {
-  IndexFile& index = OrderIndex(SortKey);
+  IndexFile& index = OrderIndex(ListOrder());
   const int32_t own = W.ListRec[W.Nrec];
   int32_t number = 0;
   // Not in the index: the line stays where it is.

@@ -105,7 +105,7 @@ void PrintCustomerLabel() {
 
 void DisplayRecord(char mode, std::string& line) {
   const bool list = mode == 'L';
-  IndexFile& index = OrderIndex(mode);
+  IndexFile& index = OrderIndex(OrderOf(mode, kPanelsFallback));
   PaintLabels = true;
   Paint(list);
   for (;;) {

@@ -47,9 +47,15 @@ const IndexLayout kIndexLayouts[] = {
 
 }  // namespace
 
-IndexFile& OrderIndex(char order) {
-  if (order == 'C') return CodeIndex;
-  if (order == 'Z') return ZipIndex;
+IndexFile& OrderIndex(Order order) {
+  switch (order) {
+    case Order::kCode:
+      return CodeIndex;
+    case Order::kZip:
+      return ZipIndex;
+    case Order::kName:
+      break;
+  }
   return NameIndex;
 }
 
