@@ -9,6 +9,7 @@
 #include "customer/delete_record.h"
 #include "customer/display_record.h"
 #include "customer/record_entry.h"
+#include "output/list_line.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -251,7 +252,7 @@ void FillWindow() {
     WriteDiagnosticLine();
     platform::DiscardKeys();
     W.ListRec[W.Aptr] = CurRecNo;
-    W.ListLine[W.Aptr] = MakeListLine(CustRec);
+    W.ListLine[W.Aptr] = ListLine(CustRec, kBrowseListLine);
     if (BeepOnError) Beep(500, 0);  // the click of a record read
   }
 }
@@ -450,7 +451,7 @@ void ChangeEntry() {
   const KeyString old_key = MakeListKey();
   RecordEntry("LIST");
   if (FieldKey != kFieldKeyEsc) {
-    W.ListLine[W.Nrec] = MakeListLine(CustRec);
+    W.ListLine[W.Nrec] = ListLine(CustRec, kBrowseListLine);
     FollowKeyChange(old_key);
   }
   Repaint();
@@ -652,20 +653,6 @@ bool ReturnIfEmpty() {
 }
 
 }  // namespace
-
-std::string MakeListLine(const CustomerRecord& record) {
-  std::string name = record.LastName;
-  if (!record.FirstName.empty()) name += ", " + record.FirstName;
-  if (name.size() > 30) name.resize(30);
-  std::string code = record.CustCode;
-  if (code.size() < 15) code.resize(15, ' ');
-  if (name.size() < 27) name.resize(27, ' ');
-  std::string company = record.Company.substr(0, 34);
-  company.resize(34, ' ');
-  std::string line = "  " + code + " " + name + " " + company;
-  line.resize(kLineLength, ' ');
-  return line;
-}
 
 const BrowseWindow& CurrentBrowseWindow() { return W; }
 

@@ -8,6 +8,7 @@
 #include "customer/delete_record.h"
 #include "customer/record_entry.h"
 #include "output/labels.h"
+#include "output/list_line.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/field_editor.h"
@@ -66,7 +67,7 @@ void ChangeRecord(bool list, std::string& line) {
     if (FieldKey == kFieldKeyEsc) {
       GetCustRec(CustomerFile, EditRecNo);
     } else {
-      line = MakeListLine(CustRec);
+      line = ListLine(CustRec, kBrowseListLine);
     }
   } else {
     RecordEntry("EDIT");
