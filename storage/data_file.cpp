@@ -244,7 +244,8 @@ void CloseFile(DataFile& file) {
 }
 
 void ReleaseFile(DataFile& file) {
-  if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
+  // Nothing is written, so a failing close loses nothing.
+  if (platform::FileIsOpen(file.Stream)) (void)platform::FileClose(file.Stream);
 }
 
 std::string ReplacementName(const std::string& target) {

@@ -198,8 +198,10 @@ bool WriteFatalReport(const EngineFailure& failure) {
   if (!failure.CalledFrom.empty()) {
     line("As a result from a call to " + failure.CalledFrom);
   }
-  platform::FileWrite(report, text);
-  platform::FileClose(report);
+  // A report that cannot be written whole is still the best there is: the
+  // program ends either way.
+  (void)platform::FileWrite(report, text);
+  (void)platform::FileClose(report);
   return true;
 }
 

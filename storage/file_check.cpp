@@ -20,7 +20,8 @@ class ReadOnlyFile {
     result_ = platform::FileOpen(file_, name, platform::OpenMode::kReadOnly);
   }
   ~ReadOnlyFile() {
-    if (platform::FileIsOpen(file_)) platform::FileClose(file_);
+    // Only read: a failing close loses nothing.
+    if (platform::FileIsOpen(file_)) (void)platform::FileClose(file_);
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;

@@ -177,7 +177,7 @@ void CopyIntoSettings(ParameterRecord& r) {
 
 // Closes the file if it is open; any error is ignored.
 void CloseQuietly() {
-  if (platform::FileIsOpen(file)) platform::FileClose(file);
+  if (platform::FileIsOpen(file)) (void)platform::FileClose(file);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class PrinterTest : public ::testing::Test {
     make_on_fault.clear();
   }
   void TearDown() override {
-    PrinterClose();
+    (void)PrinterClose();
     SetDeviceFaultHandler(nullptr);
   }
 

@@ -106,7 +106,7 @@ class CriticalErrorTest : public ProgramTest {
     });
   }
   void TearDown() override {
-    platform::PrinterClose();
+    (void)platform::PrinterClose();
     platform::EndTerminal();  // the program's end: the handler goes
     platform::ClearInjectedErrors();
     ProgramTest::TearDown();
