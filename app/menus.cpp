@@ -27,7 +27,7 @@
 namespace {
 
 constexpr char kEscKey = 27;
-constexpr char kReturnKey = 30;  // F9 as ReadMenuKey gives it in mode 'R'
+constexpr char kReturnKey = 30;  // F9 as ReadMenuKey gives it in kReturn mode
 constexpr int kEscRow = 20;
 
 // A precondition: the message that refuses the item now, or nullptr.
@@ -324,7 +324,8 @@ const MenuItem* FindItem(const Menu& menu, char key) {
 // Reads keys until one is carried out; false when the menu is to return
 // (Esc, or F9 in a sub-menu).
 bool RunOneItem(const Menu& menu) {
-  const char mode = menu.is_main ? 'N' : 'R';
+  const MenuKeyMode mode =
+      menu.is_main ? MenuKeyMode::kNoReturn : MenuKeyMode::kReturn;
   for (;;) {
     ReadMenuKey(MenuKey, mode);
     if (MenuKey == kEscKey) {

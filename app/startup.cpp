@@ -33,7 +33,7 @@ void StartUp(int argc, const char* const* argv) {
   }
   if (!ParamsLoaded) {
     SetDefaultSettings(ColorScreen);
-    SaveParameters('A');  // a failure here is not reported
+    SaveParameters(ParameterGroups::kAll);  // a failure here is not reported
   }
 
   DataBaseOpen = false;

@@ -70,7 +70,7 @@ TEST_F(StartUpTest, AnExistingParameterFileIsLoaded) {
   ASSERT_FALSE(ParamsLoaded);
   LinesPerPage = 42;
   DataBaseName = "BANKCUST";
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   SetDefaultSettings(true);
   Start({});
   EXPECT_TRUE(ParamsLoaded);

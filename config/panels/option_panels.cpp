@@ -63,7 +63,7 @@ struct Panel {
   int (*take_over)(const FieldTexts& texts);
   bool repaint_frame;  // the update dialogue repaints the whole frame
   const char* updated_text;
-  char selector;  // the group SaveParameters writes
+  ParameterGroups groups;  // what SaveParameters writes
 };
 
 // Writes bytes at (column, row) through the terminal's own output in the
@@ -142,7 +142,7 @@ void UpdateDialogue(const Panel& panel) {
   WriteCentered(panel.updated_text, 12, Attr(DisplayHighAttr));
   ShowKeyLegend("\"ENTER\"-UPDATE PARAMETER FILE   \"Esc\"-LEAVE", kLegendRow);
   if (ReadEnterOrEsc() != kFieldKeyEnter) return;
-  SaveParameters(panel.selector);
+  SaveParameters(panel.groups);
   if (IoOk) {
     ShowMessage("Parameter File Updated", false);
   } else {
@@ -342,7 +342,7 @@ constexpr Panel kColorPanel = {
     .take_over = TakeOverColors,
     .repaint_frame = true,
     .updated_text = "Colors Have Been Updated",
-    .selector = 'C',
+    .groups = ParameterGroups::kColors,
 };
 
 // --- OPTION Entry Panel ----------------------------------------------------
@@ -403,7 +403,7 @@ constexpr Panel kOptionPanel = {
     .take_over = TakeOverOptions,
     .repaint_frame = true,
     .updated_text = "Options Have Been Updated",
-    .selector = 'O',
+    .groups = ParameterGroups::kOptions,
 };
 
 // --- PRINT OPTION Entry Panel ----------------------------------------------
@@ -471,7 +471,7 @@ constexpr Panel kPrintOptionPanel = {
     .take_over = TakeOverPrintOptions,
     .repaint_frame = false,
     .updated_text = "Options Have Been Updated",
-    .selector = 'P',
+    .groups = ParameterGroups::kPrint,
 };
 
 }  // namespace

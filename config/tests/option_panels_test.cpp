@@ -120,7 +120,7 @@ class OptionPanelsTest : public ProgramTest {
     BuildPromptArrow();
     // The parameter file as start-up writes it; its record buffer now
     // holds the defaults.
-    SaveParameters('A');
+    SaveParameters(ParameterGroups::kAll);
     ASSERT_TRUE(IoOk);
     platform::ClearScreen();
     DrawFrame();

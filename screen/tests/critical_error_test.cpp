@@ -414,7 +414,7 @@ TEST_F(CriticalErrorTest, AbortReachesTheParameterFileSave) {
   platform::InjectHostError(FileOperation::kOpen, "RUVBASE1.PRM",
                             HostError::kReadOnlyFileSystem, 1);
   Answer({kAbort});
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   EXPECT_FALSE(IoOk);
   EXPECT_EQ(LastIoResult, 150);
   EXPECT_EQ(boxes_.size(), 1u);
@@ -425,7 +425,7 @@ TEST_F(CriticalErrorTest, AbortReachesTheParameterFileSave) {
   Answer({kRetry});
   platform::InjectHostError(FileOperation::kWrite, "RUVBASE1.PRM",
                             HostError::kInputOutput, 1);
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   EXPECT_TRUE(IoOk);
   EXPECT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(Text(boxes_[1], 19, 13, 44),
