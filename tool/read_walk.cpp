@@ -77,6 +77,7 @@ void CloseReadOnly(ReadOnlyDataBase& base) {
 }
 
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
@@ -86,34 +87,39 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
     error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
     return false;
   }
-  const IndexFileScan scan =
-      ScanIndexFile(name, index.key_length, index.duplicates);
-  if (!scan.Readable) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+  StartProgress("read", base.slots - 1);
+  CustomerBytes bytes{};
+  std::string fault;
+  const bool walked = VisitIndexRange(
+      name, index.key_length, range,
+      [&](const KeyString& /*key*/, int32_t n) {
+        if (!fault.empty()) return;
+        if (n < 1 || n >= base.slots) {
+          ++counts.stray;
+          return;
+        }
+        if (!ReadSlot(base.data, n, bytes)) {
+          fault = DataFileHostPath(base.path) + ": record " +
+                  std::to_string(n) + " cannot be read";
+          return;
+        }
+        if (CustomerSlotIsFree(bytes.data())) {
+          ++counts.stray;
+          return;
+        }
+        visit(FromBytes(bytes));
+        ++counts.customers;
+        ShowProgress(counts.customers);
+      },
+      error);
+  EndProgress();
+  if (!walked) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
     return false;
   }
-  StartProgress("read", static_cast<int64_t>(scan.Entries.size()));
-  CustomerBytes bytes{};
-  for (const ScannedEntry& entry : scan.Entries) {
-    const int32_t n = entry.RecordRef;
-    if (n < 1 || n >= base.slots) {
-      ++counts.stray;
-      continue;
-    }
-    if (!ReadSlot(base.data, n, bytes)) {
-      EndProgress();
-      error = DataFileHostPath(base.path) + ": record " + std::to_string(n) +
-              " cannot be read";
-      return false;
-    }
-    if (CustomerSlotIsFree(bytes.data())) {
-      ++counts.stray;
-      continue;
-    }
-    visit(FromBytes(bytes));
-    ++counts.customers;
-    ShowProgress(counts.customers);
+  if (!fault.empty()) {
+    error = fault;
+    return false;
   }
-  EndProgress();
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "customer/customer_record.h"
 #include "platform/files.h"
+#include "storage/file_check.h"
 #include "tool/data_base.h"
 
 enum class ExportOrder { kCode, kName, kZip };
@@ -31,11 +32,14 @@ struct WalkCounts {
   int64_t stray = 0;      // index entries that led to no live customer
 };
 
-// Hands every live customer to visit in the order of the code, name or zip
-// index. An index entry that leads outside the data file or to a deleted
-// slot is counted in stray and left out. False, with a one-line reason,
-// when the index is missing, was not closed cleanly or cannot be read (the
-// rebuild makes it anew), or a record cannot be read.
+// Hands every live customer of the key range (all of them for an open
+// range) to visit in the order of the code, name or zip index, reading
+// only the index pages on the way (storage/file_check.h,
+// VisitIndexRange). An index entry that leads outside the data file or to
+// a deleted slot is counted in stray and left out. False, with a one-line
+// reason, when the index is missing, was not closed cleanly or cannot be
+// read (the rebuild makes it anew), or a record cannot be read.
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error);

@@ -1,5 +1,10 @@
 #include "output/list_line.h"
 
+#include "base/text.h"
+#include "config/settings.h"
+#include "output/output_run.h"
+#include "screen/clock_text.h"
+
 namespace {
 
 constexpr size_t kListWidth = 80;
@@ -26,4 +31,18 @@ std::string ListLine(const CustomerRecord& record,
                      record.Company.substr(0, layout.company);
   if (layout.padded) line.resize(kListWidth, ' ');
   return line.substr(0, kListWidth);
+}
+
+ListHeader ListHeaderLines(uint16_t page) {
+  const std::string title =
+      CutText("Data Base " + DataBaseName + " as of " + DateTimeText() + " by" +
+                  std::string(SortCaption()),
+              kListWidth);
+  return {std::string(70, ' ') + "Page " + IntToText(page, 4, ' '),
+          " ",
+          CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
+                  kListWidth),
+          " ",
+          "    Customer Code     Customer Name               Company Name",
+          " "};
 }

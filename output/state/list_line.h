@@ -1,7 +1,10 @@
-// The line of a customer on the printed list and in the browse list.
+// The lines of the printed list and the browse list: a customer's line
+// and the header lines of a printed page.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "customer/customer_record.h"
@@ -25,3 +28,10 @@ constexpr ListLineLayout kBrowseListLine{
 // layout says so.
 std::string ListLine(const CustomerRecord& record,
                      const ListLineLayout& layout);
+
+// The six header lines of list page `page`: the page number at the right,
+// a blank line, the title (the data base, DateTimeText and the caption of
+// SortKey's index) centred, a blank line, the column heading, a blank line.
+constexpr int kListHeaderLines = 6;
+using ListHeader = std::array<std::string, kListHeaderLines>;
+ListHeader ListHeaderLines(uint16_t page);
