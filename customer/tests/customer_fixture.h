@@ -1,7 +1,8 @@
 // A fixture for the customer panels: over ProgramTest (a fresh start
 // directory, every module as at the start), the headless screen with the
-// default colours and an empty frame, and a script of stages: each stage's check runs when the program waits for a
-// key and the keys so far are used up, then its keys are typed.
+// default colours and an empty frame, and a script of stages: each stage's
+// check runs when the program waits for a key and the keys so far are used up,
+// then its keys are typed.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -36,9 +36,7 @@ bool CountWrite() {
 
 void SetEngineAllocationFailsForTest(bool fails) { allocation_fails = fails; }
 
-EngineIoCounts EngineIoCountsForTest() {
-  return EngineIoCounts{reads, writes};
-}
+EngineIoCounts EngineIoCountsForTest() { return EngineIoCounts{reads, writes}; }
 
 void ResetEngineIoCountsForTest() {
   reads = 0;
