@@ -50,7 +50,7 @@ struct Panel {
   const char* heading;
   std::span<const PanelField> fields;
   int max_length;
-  char mode;
+  FieldCase mode;
   int note_column;
   int vertical_step;      // cursor up/down move this many fields, wrapping
   bool esc_before_check;  // Esc leaves even with a wrong value in the field
@@ -332,7 +332,7 @@ constexpr Panel kColorPanel = {
     .heading = " COLOR Options Entry Panel ",
     .fields = kColorFields,
     .max_length = 1,
-    .mode = 'U',
+    .mode = FieldCase::kUpper,
     .note_column = 0,
     .vertical_step = 2,
     .esc_before_check = true,
@@ -393,7 +393,7 @@ constexpr Panel kOptionPanel = {
     .heading = " OPTION Entry Panel ",
     .fields = kOptionFields,
     .max_length = 1,
-    .mode = 'U',
+    .mode = FieldCase::kUpper,
     .note_column = 60,
     .vertical_step = 1,
     .esc_before_check = false,
@@ -461,7 +461,7 @@ constexpr Panel kPrintOptionPanel = {
     .heading = " PRINT OPTION Entry Panel ",
     .fields = kPrintFields,
     .max_length = 2,
-    .mode = 'L',
+    .mode = FieldCase::kAsTyped,
     .note_column = 62,
     .vertical_step = 1,
     .esc_before_check = false,

@@ -135,7 +135,7 @@ void FindRecord(char order) {
       const FindField& f = panel.fields[field];
       FieldKey = ' ';
       EditField(CustRec.*f.value, f.capacity, f.column, kPanelRow, FieldKey,
-                'U');
+                FieldCase::kUpper);
       switch (FieldKey) {
         case kFieldKeyEsc:
           MenuKey = ' ';

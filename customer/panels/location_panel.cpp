@@ -99,7 +99,8 @@ bool EditLocationFields(const LocationPanel& panel, int& field) {
   for (;;) {
     const LocationField& f = panel.fields[static_cast<size_t>(field - 1)];
     FieldKey = (f.kind == LocationKind::kDrive || retry) ? kCursorOnFirst : ' ';
-    EditField(*f.value, f.capacity, kValueColumn, f.row, FieldKey, 'U');
+    EditField(*f.value, f.capacity, kValueColumn, f.row, FieldKey,
+              FieldCase::kUpper);
     if (FieldKey == kFieldKeyEsc) return false;
     retry = !CheckField(panel, f);
     if (retry) continue;

@@ -196,12 +196,12 @@ platform::Key NextKey(const Edit& e) {
 }  // namespace
 
 void EditField(std::string& field, int max_length, int column, int row,
-               char& key, char mode) {
+               char& key, FieldCase mode) {
   Edit e{.field = field,
          .max_length = max_length,
          .column = column,
          .row = row,
-         .upper = mode == 'U' || mode == 'u'};
+         .upper = mode == FieldCase::kUpper};
   Rewrite(e);
   e.p = key != ' ' ? 1 : EndPosition(e);
   key = ' ';
