@@ -88,7 +88,7 @@ void FindBy(char order) {
   FindRecord(order);
 }
 
-void ChooseOutput(char kind) {
+void ChooseOutput(OutputTo kind) {
   OutputKind = kind;
   SortMenu();
 }
@@ -96,19 +96,19 @@ void ChooseOutput(char kind) {
 void ChooseSort(char key) {
   SortKey = key;
   switch (OutputKind) {
-    case 'F':
+    case OutputTo::kExportFile:
       ExportList();
       break;
-    case 'S':
+    case OutputTo::kBrowseList:
       BrowseList();
       break;
-    case 'P':
+    case OutputTo::kPrintedList:
       PrintList();
       break;
-    case 'L':
+    case OutputTo::kLabelRun:
       PrintLabels();
       break;
-    default:
+    case OutputTo::kNone:
       break;
   }
 }
@@ -170,19 +170,19 @@ constexpr MenuItem kOutputItems[] = {
     {.row = 9,
      .key = 'F',
      .text = " - List To File (For NU-FORMS)",
-     .action = [] { ChooseOutput('F'); }},
+     .action = [] { ChooseOutput(OutputTo::kExportFile); }},
     {.row = 11,
      .key = 'L',
      .text = " - List To Labels",
-     .action = [] { ChooseOutput('L'); }},
+     .action = [] { ChooseOutput(OutputTo::kLabelRun); }},
     {.row = 13,
      .key = 'P',
      .text = " - List To Paper",
-     .action = [] { ChooseOutput('P'); }},
+     .action = [] { ChooseOutput(OutputTo::kPrintedList); }},
     {.row = 15,
      .key = 'S',
      .text = " - List To Screen",
-     .action = [] { ChooseOutput('S'); }},
+     .action = [] { ChooseOutput(OutputTo::kBrowseList); }},
 };
 
 constexpr MenuItem kSortItems[] = {

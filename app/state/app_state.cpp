@@ -9,7 +9,7 @@ bool DiagnosticMode = false;
 bool ParamsLoaded = false;
 char MenuKey = ' ';
 bool ReturnToMain = false;
-char OutputKind = ' ';
+OutputTo OutputKind = OutputTo::kNone;
 char SortKey = kNoSortKey;
 
 namespace {
@@ -25,7 +25,7 @@ void ResetAppState() {
   ParamsLoaded = false;
   MenuKey = ' ';
   ReturnToMain = false;
-  OutputKind = ' ';
+  OutputKind = OutputTo::kNone;
   SortKey = kNoSortKey;
   shutdown_handler = nullptr;
 }

@@ -154,7 +154,7 @@ TEST_F(MenuTest, F9InSortGoesStraightToMain) {
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" MAIN Selection Menu "));
   EXPECT_FALSE(ReturnToMain);  // MAIN cleared it
-  EXPECT_EQ(OutputKind, 'F');
+  EXPECT_EQ(OutputKind, OutputTo::kExportFile);
 }
 
 TEST_F(MenuTest, EscInSortShowsOutputAgainAndEscInOutputReturnsToMain) {
@@ -165,7 +165,7 @@ TEST_F(MenuTest, EscInSortShowsOutputAgainAndEscInOutputReturnsToMain) {
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" List OUTPUT Selection Menu "));
   EXPECT_EQ(MenuKey, ' ');
-  EXPECT_EQ(OutputKind, 'S');
+  EXPECT_EQ(OutputKind, OutputTo::kBrowseList);
 
   pt::PushChar('L');
   pt::PushKey(pt::EscKey());
@@ -184,7 +184,7 @@ TEST_F(MenuTest, SortItemsSetTheSortKeyAndTheMenuShowsAgain) {
   pt::PushChar('P');
   pt::PushChar('z');
   EXPECT_FALSE(RunMain());
-  EXPECT_EQ(OutputKind, 'P');
+  EXPECT_EQ(OutputKind, OutputTo::kPrintedList);
   EXPECT_EQ(SortKey, 'Z');
   EXPECT_EQ(MenuKey, ' ');
   EXPECT_TRUE(HeadingIs(" List SORT Selection Menu "));
