@@ -75,7 +75,7 @@ const char* NeedBackupRecords() {
 
 // --- Item actions -------------------------------------------------------
 
-void AddRecords() { RecordEntry("ADD"); }
+void AddRecords() { RecordEntry(EntryMode::kAdd); }
 
 void DosCommands() {
   IoOk = true;

@@ -449,7 +449,7 @@ void FollowKeyChange(const KeyString& old_key) {
 void ChangeEntry() {
   if (!SelectEntry()) return;
   const KeyString old_key = MakeListKey();
-  RecordEntry("LIST");
+  RecordEntry(EntryMode::kList);
   if (FieldKey != kFieldKeyEsc) {
     W.ListLine[W.Nrec] = ListLine(CustRec, kBrowseListLine);
     FollowKeyChange(old_key);

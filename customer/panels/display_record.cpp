@@ -22,7 +22,7 @@ namespace scan = platform::scan;
 constexpr uint8_t kEscChar = 27;
 
 void Paint(bool list) {
-  PaintRecordPanel("FIND");
+  PaintRecordPanel(EntryMode::kFind);
   PaintLabels = false;
   if (list) {
     ShowHeading(" LIST Display Panel ", 4, Attr(HeaderAttr));
@@ -63,14 +63,14 @@ void Step(IndexFile& index, bool forward) {
 
 void ChangeRecord(bool list, std::string& line) {
   if (list) {
-    RecordEntry("LIST");
+    RecordEntry(EntryMode::kList);
     if (FieldKey == kFieldKeyEsc) {
       GetCustRec(CustomerFile, EditRecNo);
     } else {
       line = ListLine(CustRec, kBrowseListLine);
     }
   } else {
-    RecordEntry("EDIT");
+    RecordEntry(EntryMode::kEdit);
     if (FieldKey == kFieldKeyEsc) GetCustRec(CustomerFile, CurRecNo);
   }
 }

@@ -177,11 +177,11 @@ void StartRecord(bool add_mode) {
     for (int n = 1; n < kAttnField; ++n) (CustRec.*Field(n).value).clear();
     CustRec.Attn = "N";
     CustRec.Spare = "N";
-    PaintRecordPanel("ADD");
+    PaintRecordPanel(EntryMode::kAdd);
     PaintLabels = false;
     ShowHeading(" ADD Records Entry Panel ", 4, Attr(HeaderAttr));
   } else {
-    PaintRecordPanel("EDIT");
+    PaintRecordPanel(EntryMode::kEdit);
     PaintLabels = false;
     ShowHeading(" EDIT Record Entry Panel ", 4, Attr(HeaderAttr));
     OldNameKey = MakeNameKey(CustRec);
@@ -193,8 +193,8 @@ void StartRecord(bool add_mode) {
 
 }  // namespace
 
-void PaintRecordPanel(std::string_view mode) {
-  const bool find = mode == "FIND";
+void PaintRecordPanel(EntryMode mode) {
+  const bool find = mode == EntryMode::kFind;
   const uint8_t modify = Attr(ModifyAttr);
   if (PaintLabels) {
     ClearRows(4, 21);
@@ -208,7 +208,7 @@ void PaintRecordPanel(std::string_view mode) {
     WriteAt(std::string(static_cast<size_t>(f.capacity), ' '), f.column, f.row,
             blank_attr);
   }
-  if (mode == "ADD") {
+  if (mode == EntryMode::kAdd) {
     if (SupplyDate) {
       CustRec.Date = DateText();
       ShowValue(kDateField, modify);
@@ -221,9 +221,9 @@ void PaintRecordPanel(std::string_view mode) {
   ShowClock();
 }
 
-void RecordEntry(std::string_view mode) {
-  const bool add_mode = mode == "ADD";
-  const bool edit_mode = mode == "EDIT";
+void RecordEntry(EntryMode mode) {
+  const bool add_mode = mode == EntryMode::kAdd;
+  const bool edit_mode = mode == EntryMode::kEdit;
   int field = kCodeField;
   PaintLabels = true;
   StartRecord(add_mode);
