@@ -34,7 +34,7 @@ uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
 // One positioned read of a whole record; false when no record came.
 bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
   if (record_number < 0) return false;
-  ++TestState.reads;
+  if (TestHooks.record_read != nullptr) TestHooks.record_read();
   size_t transferred = 0;
   const int result =
       platform::FileReadAt(file.Stream, RecordOffset(file, record_number),
@@ -47,9 +47,9 @@ bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
 bool WriteRecords(DataFile& file, int32_t record_number, int32_t count,
                   const void* records) {
   if (record_number < 0 || count < 0) return false;
-  if (TestState.writes_left == 0) return false;
-  if (TestState.writes_left > 0) --TestState.writes_left;
-  ++TestState.writes;
+  if (TestHooks.record_write != nullptr && !TestHooks.record_write()) {
+    return false;
+  }
   const size_t size = static_cast<size_t>(count) * file.RecordSize;
   size_t transferred = 0;
   const int result =
@@ -113,7 +113,7 @@ bool OpenLocked(DataFile& file, const std::string& name) {
 }
 
 void SyncFile(DataFile& file) {
-  if (TestState.syncs_off) return;
+  if (TestHooks.sync_skipped != nullptr && TestHooks.sync_skipped()) return;
   EngineStatus = static_cast<uint16_t>(platform::FileSync(file.Stream));
   CheckStatus(file, 0);
 }
@@ -273,7 +273,8 @@ void CloseFile(DataFile& file) {
 }
 
 void ReleaseFile(DataFile& file) {
-  if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
+  // Nothing is written, so a failing close loses nothing.
+  if (platform::FileIsOpen(file.Stream)) (void)platform::FileClose(file.Stream);
 }
 
 std::string ReplacementName(const std::string& target) {
@@ -371,7 +372,7 @@ void GetRecs(DataFile& file, int32_t first, int32_t count, void* records) {
   EngineStatus = static_cast<uint16_t>(PositionResult(file));
   CheckStatus(file, first);
   if (count <= 0) return;
-  ++TestState.reads;
+  if (TestHooks.record_read != nullptr) TestHooks.record_read();
   const size_t size = static_cast<size_t>(count) * file.RecordSize;
   size_t transferred = 0;
   const bool whole =

@@ -214,13 +214,31 @@ void ShortenKey(const IndexFile& index, KeyString& key);
 KeyString ItemKey(const PageItem& item);
 void SetItemKey(PageItem& item, const KeyString& key);
 
-// --- Test hooks' state ------------------------------------------------------
+// --- Test hooks -------------------------------------------------------------
 
-struct EngineTestState {
-  bool allocation_fails = false;
-  int64_t reads = 0;
-  int64_t writes = 0;
-  int64_t writes_left = -1;  // -1: no limit
-  bool syncs_off = false;
+// Where the tests watch and steer the engine (storage/engine_testing.h, whose
+// code is linked only into tests); every member stays empty in the programs.
+struct EngineTestHooks {
+  bool (*allocation_fails)() = nullptr;  // InitEngine finds no memory
+  void (*record_read)() = nullptr;       // before a positioned record read
+  bool (*record_write)() = nullptr;      // before a positioned record write;
+                                         // false: the write transfers nothing
+  bool (*sync_skipped)() = nullptr;      // true: a sync is left out
+  int64_t (*page_cache_cap)() = nullptr;  // the page cache's cap in pages,
+                                          // -1 the built-in one
 };
-extern EngineTestState TestState;
+extern EngineTestHooks TestHooks;
+
+// The page stack entry (1..PageStackPages) that holds the page of the
+// index, or 0.
+int FindCached(const IndexFile& index, int32_t page_number);
+
+// The page cache's built-in cap: about 180 MB, the pages of the three
+// indexes of a million customers (some 72,000 pages of 2,216 bytes) and
+// room to spare.
+constexpr int64_t PageCachePages = 80 * 1024;
+// The cached copy of the index's page (nullptr when the cache has none), the
+// pages the cache holds and the memory it has taken, for the test hooks.
+const IndexPage* CachedPageCopy(const IndexFile& index, int32_t page_number);
+int64_t CachedPageCount();
+int64_t PageCacheBytes();

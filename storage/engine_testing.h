@@ -57,8 +57,9 @@ TestPageStackEntry PageStackEntryForTest(int entry);
 int RecencyListForTest(int position);
 
 // The page cache behind the page stack: its cap in pages (0 turns it off,
-// so that every page leaving the stack is written back as it leaves), and
-// the pages it holds. InitEngine sets the built-in cap again.
+// so that every page leaving the stack is written back as it leaves; -1
+// gives back the built-in cap, as every engine test starts with), and the
+// pages it holds.
 void SetPageCacheCapForTest(int64_t pages);
 int64_t PageCacheCapForTest();
 int64_t CachedPagesForTest();

@@ -19,7 +19,6 @@
 #include "base/little_endian.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
-#include "storage/engine_testing.h"
 
 namespace {
 
@@ -38,9 +37,6 @@ void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 
 // --- The page cache -------------------------------------------------------
 
-// About 180 MB: the pages of the three indexes of a million customers
-// (some 72,000 pages of 2,216 bytes) and room to spare.
-constexpr int64_t kDefaultCachePages = 80 * 1024;
 constexpr int kChunkPages = 256;
 constexpr int kRunPages = 64;  // pages per write at most
 
@@ -58,7 +54,14 @@ struct CacheTable {
   int32_t Dirty = 0;  // changed pages held
 };
 
-int64_t cache_cap = kDefaultCachePages;
+// The cap in pages: the built-in one unless a test sets another.
+int64_t CacheCap() {
+  if (TestHooks.page_cache_cap != nullptr) {
+    const int64_t cap = TestHooks.page_cache_cap();
+    if (cap >= 0) return cap;
+  }
+  return PageCachePages;
+}
 std::vector<std::unique_ptr<CachedPage[]>> chunks;
 std::vector<int32_t> free_slots;
 int64_t slots_in_use = 0;
@@ -155,8 +158,9 @@ void EmptyCache() {
 // A free slot: a new one while the cap allows, else the cache emptied.
 // -1 when there is no memory for any.
 int32_t TakeSlot() {
+  const int64_t cap = CacheCap();
   if (free_slots.empty() &&
-      static_cast<int64_t>(chunks.size()) * kChunkPages < cache_cap) {
+      static_cast<int64_t>(chunks.size()) * kChunkPages < cap) {
     std::unique_ptr<CachedPage[]> chunk(new (std::nothrow)
                                             CachedPage[kChunkPages]);
     if (chunk != nullptr) {
@@ -165,7 +169,7 @@ int32_t TakeSlot() {
       for (int i = kChunkPages - 1; i >= 0; --i) free_slots.push_back(base + i);
     }
   }
-  if (free_slots.empty() || slots_in_use >= cache_cap) {
+  if (free_slots.empty() || slots_in_use >= cap) {
     if (slots_in_use == 0) return -1;
     EmptyCache();
   }
@@ -178,7 +182,7 @@ int32_t TakeSlot() {
 // Keeps the page of a stack entry that leaves the stack; false when the
 // cache cannot take it (turned off, or no memory).
 bool KeepInCache(const PageEntry& e) {
-  if (cache_cap <= 0) return false;
+  if (CacheCap() <= 0) return false;
   int32_t slot = CachedSlot(*e.Owner, e.PageNumber);
   if (slot >= 0 && !e.Dirty) return true;  // the cached copy is the same
   if (slot < 0) {
@@ -264,6 +268,8 @@ int TakeLeastRecent() {
   return entry;
 }
 
+}  // namespace
+
 int FindCached(const IndexFile& index, int32_t page_number) {
   for (int e = 1; e <= PageStackPages; ++e) {
     if (PageStack[e].Owner == &index && PageStack[e].PageNumber == page_number)
@@ -271,8 +277,6 @@ int FindCached(const IndexFile& index, int32_t page_number) {
   }
   return 0;
 }
-
-}  // namespace
 
 void PackPageTo(const IndexPage& page, int k, uint8_t* packed) {
   std::memset(packed, 0, IndexRecordSize(k));
@@ -435,59 +439,16 @@ void SetItemKey(PageItem& item, const KeyString& key) {
   std::memcpy(item.Key, key.data(), len);
 }
 
-// --- Test hooks ---------------------------------------------------------
+// --- What the test hooks see ---------------------------------------------
 
-bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
-                          TestPage& page) {
-  const IndexPage* source = nullptr;
-  IndexPage loaded;
-  const int cached = page_number >= 1 ? FindCached(index, page_number) : 0;
+const IndexPage* CachedPageCopy(const IndexFile& index, int32_t page_number) {
   const int32_t slot = CachedSlot(index, page_number);
-  if (cached != 0) {
-    source = &PageStack[cached].Page;
-  } else if (slot >= 0) {
-    source = &Slot(slot).Page;
-  } else {
-    const int k = index.KeyLength;
-    std::vector<uint8_t> raw(IndexRecordSize(k));
-    size_t transferred = 0;
-    // The stream is only read; the handle's state does not change.
-    auto& stream = const_cast<platform::File&>(index.Data.Stream);
-    if (page_number < 1 ||
-        platform::FileReadAt(stream,
-                             static_cast<uint64_t>(page_number) * raw.size(),
-                             raw.data(), raw.size(), transferred) != 0 ||
-        transferred != raw.size() || PackedPageDamage(raw.data(), k) != 0) {
-      return false;
-    }
-    UnpackPage(raw.data(), k, loaded);
-    source = &loaded;
-  }
-  page = TestPage{};
-  page.ItemCount = source->ItemCount;
-  page.LeftChild = source->LeftChild;
-  for (int i = 1; i <= std::min<int>(source->ItemCount, ItemsPerPage); ++i) {
-    const PageItem& item = source->Items[i];
-    page.Items.push_back(
-        TestPageItem{item.RecordRef, item.ChildPage, ItemKey(item)});
-  }
-  return true;
+  return slot >= 0 ? &Slot(slot).Page : nullptr;
 }
 
-TestPageStackEntry PageStackEntryForTest(int entry) {
-  const PageEntry& e = PageStack[entry];
-  return TestPageStackEntry{e.Owner, e.PageNumber, e.Dirty};
-}
+int64_t CachedPageCount() { return slots_in_use; }
 
-int RecencyListForTest(int position) { return RecencyList[position]; }
-
-void SetPageCacheCapForTest(int64_t pages) { cache_cap = pages; }
-
-int64_t PageCacheCapForTest() { return cache_cap; }
-
-int64_t CachedPagesForTest() { return slots_in_use; }
-
-int64_t PageCacheBytesForTest() {
+int64_t PageCacheBytes() {
   int64_t bytes = static_cast<int64_t>(chunks.size()) * kChunkPages *
                   static_cast<int64_t>(sizeof(CachedPage));
   for (const CacheTable& table : tables) {
@@ -501,5 +462,4 @@ void ResetPageCache() {
   chunks.clear();
   free_slots.clear();
   slots_in_use = 0;
-  cache_cap = kDefaultCachePages;
 }

@@ -177,7 +177,7 @@ void FinishOpen(std::string_view stars) {
   OpenDataBaseName = DataBaseName;
   DataBaseOpen = true;
   ShowStatusLine(1);
-  if (ParameterFileExists()) SaveParameters('N');
+  if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
 }
 
 void ShowNotFoundBox(bool backup_found) {

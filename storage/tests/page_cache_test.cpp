@@ -23,7 +23,7 @@ class PageCacheTest : public EngineTest {
  protected:
   // Two sessions: 12,000 entries added with some deleted among them, then
   // the files opened again and most of the entries deleted, with more
-  // added. Returns the record transfers.
+  // added; cap -1 is the built-in one. Returns the record transfers.
   int64_t Run(int64_t cap) {
     InitEngine();
     SetPageCacheCapForTest(cap);
@@ -106,8 +106,7 @@ TEST_F(PageCacheTest, SameBytesAtCloseWithAndWithoutTheCache) {
   ASSERT_GT(want[0].size(), 100u * 1445u);  // deep enough to evict
   const int64_t small = Run(40);
   EXPECT_EQ(Files(), want) << "cache of 40 pages";
-  InitEngine();
-  const int64_t full = Run(PageCacheCapForTest());
+  const int64_t full = Run(-1);
 
   EXPECT_EQ(Files(), want) << "built-in cap";
   EXPECT_LT(small, plain);
