@@ -23,6 +23,7 @@ bool BackupOpen = false;
 bool BackupSelected = false;
 
 std::string OpenDataBaseName;
+std::string DamagedIndexName;
 
 int32_t CurRecNo = 1;
 
@@ -38,11 +39,12 @@ struct IndexLayout {
   const std::string* name;
   uint8_t key_length;
   uint8_t duplicates;
+  char order;  // its key's letter for MakeOrderKey
 };
 const IndexLayout kIndexLayouts[] = {
-    {&CodeIndex, &CodeIndexName, CodeKeyLen, kNoDuplicates},
-    {&NameIndex, &NameIndexName, NameKeyLen, kDuplicatesAllowed},
-    {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed},
+    {&CodeIndex, &CodeIndexName, CodeKeyLen, kNoDuplicates, 'C'},
+    {&NameIndex, &NameIndexName, NameKeyLen, kDuplicatesAllowed, 'N'},
+    {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed, 'Z'},
 };
 
 }  // namespace
@@ -96,14 +98,37 @@ namespace {
 
 // Opens one index. An index file that was not closed cleanly counts as one
 // that cannot be opened: its stale pages are given up unwritten (its open
-// mark stays until the rebuild makes it anew).
+// mark stays until the rebuild makes it anew). So does a cleanly closed one
+// whose entries do not count up to the data file's records in use (a
+// damaged root or child reference leads to another sound page, and only
+// the count tells).
 bool OpenSoundIndex(const IndexLayout& layout) {
   IndexFile& index = *layout.index;
   OpenIndex(index, *layout.name, layout.key_length, layout.duplicates);
   if (!EngineOk) return false;
-  if (!index.Data.Unclean) return true;
+  if (!index.Data.Unclean) {
+    int64_t entries = 0;
+    if (CountIndexEntries(index, entries) &&
+        entries == LiveRecs(CustomerFile)) {
+      return true;
+    }
+    DamagedIndexName = *layout.name;
+  }
   ReleaseIndex(index);
   EngineOk = false;
+  return false;
+}
+
+const IndexLayout& LayoutOf(const IndexFile& index) {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (layout.index == &index) return layout;
+  }
+  return kIndexLayouts[0];
+}
+
+bool WalkDamage(CheckedWalk& walk) {
+  walk.Damaged = true;
+  DamagedIndexName = *LayoutOf(*walk.Index).name;
   return false;
 }
 
@@ -112,6 +137,7 @@ bool OpenSoundIndex(const IndexLayout& layout) {
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
+  DamagedIndexName.clear();
   for (const IndexLayout& layout : kIndexLayouts) {
     if (!OpenSoundIndex(layout)) return false;
   }
@@ -169,4 +195,42 @@ bool AddCustomerWithKeys(int32_t& record_number) {
   if (EngineOk) AddKey(NameIndex, record_number, name);
   if (EngineOk) AddKey(ZipIndex, record_number, zip);
   return EngineOk;
+}
+
+bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
+                        const KeyString& key) {
+  if (record_number >= 1 && record_number < RecSlots(CustomerFile)) {
+    GetCustRec(CustomerFile, record_number);
+    KeyString own = MakeOrderKey(LayoutOf(index).order, CustRec);
+    if (own.size() > index.KeyLength) own.resize(index.KeyLength);
+    if (CustRec.Status == 0 && own == key) return true;
+  }
+  DamagedIndexName = *LayoutOf(index).name;
+  return false;
+}
+
+void StartCheckedWalk(CheckedWalk& walk, IndexFile& index) {
+  walk.Index = &index;
+  walk.Reached.assign(static_cast<size_t>(RecSlots(CustomerFile)) / 64 + 1, 0);
+  walk.Count = 0;
+  walk.Damaged = false;
+  ResetKey(index);
+}
+
+bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number) {
+  if (walk.Damaged) return false;
+  IndexFile& index = *walk.Index;
+  KeyString key;
+  NextKey(index, record_number, key);
+  if (!EngineOk) {
+    return walk.Count == LiveRecs(CustomerFile) ? false : WalkDamage(walk);
+  }
+  if (!EntryLeadsToRecord(index, record_number, key)) return WalkDamage(walk);
+  const auto n = static_cast<size_t>(record_number);
+  uint64_t& word = walk.Reached[n / 64];
+  const uint64_t bit = uint64_t{1} << (n % 64);
+  if ((word & bit) != 0) return WalkDamage(walk);
+  word |= bit;
+  ++walk.Count;
+  return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/engine.h"
 
@@ -57,8 +58,43 @@ void CloseDataBase();
 // of the customer record); false as soon as one fails, those that did open
 // staying open (the rebuild closes every open handle). An index file that
 // was not closed cleanly counts as one that cannot be opened: it is given
-// up unwritten. IndexesOpen is the caller's to set.
+// up unwritten. So does one closed cleanly whose entries, counted from its
+// file (CountIndexEntries), are not as many as the data file's records in
+// use, or whose tree cannot be walked: DamagedIndexName names it then.
+// CustomerFile must be open. IndexesOpen is the caller's to set.
 bool OpenIndexFiles();
+
+// The DOS name of the index that the last OpenIndexFiles or checked walk
+// found damaged; empty when none was.
+extern std::string DamagedIndexName;
+
+// A walk through one index in key order that believes no entry unchecked:
+// each entry must lead to a live record of the data file whose own key is
+// the entry's key, no record may be reached twice, and a walk to the end
+// must have reached as many records as the data file has in use. Every run
+// that prints, writes or decides from a whole index walks it this way.
+struct CheckedWalk {
+  IndexFile* Index = nullptr;
+  std::vector<uint64_t> Reached;  // a bit for each record number
+  int32_t Count = 0;              // records reached
+  bool Damaged = false;
+};
+
+// Starts a walk of CodeIndex, NameIndex or ZipIndex at its first entry
+// (the index's position is forgotten).
+void StartCheckedWalk(CheckedWalk& walk, IndexFile& index);
+
+// The next entry: its record in CustRec, its number in record_number, true.
+// False after the last entry, and at damage: walk.Damaged and
+// DamagedIndexName set, CustRec unspecified.
+bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number);
+
+// The check of one entry, for a walk that steps both ways (a browse list,
+// display stepping): true when record_number is a live record of the data
+// file whose key in that index is key; the record is in CustRec then.
+// False (DamagedIndexName set) otherwise.
+bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
+                        const KeyString& key);
 
 // Makes the three indexes anew on their names, empty; when one fails,
 // closes those made before it and answers false. IndexesOpen is the

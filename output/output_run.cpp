@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t kEscCode = 27;
 
+CheckedWalk walk;
+
 }  // namespace
 
 IndexFile& SortIndex() {
@@ -40,16 +42,18 @@ void StartWalk() {
   ResetKey(CodeIndex);
   ResetKey(NameIndex);
   ResetKey(ZipIndex);
+  StartCheckedWalk(walk, SortIndex());
   CurRecNo = 0;
 }
 
 bool NextSortedRecord() {
-  KeyString key;
-  NextKey(SortIndex(), CurRecNo, key);
-  if (!EngineOk) return false;
-  GetCustRec(CustomerFile, CurRecNo);
+  int32_t number = CurRecNo;
+  if (!NextCheckedRecord(walk, number)) return false;
+  CurRecNo = number;
   return true;
 }
+
+bool WalkFoundDamage() { return walk.Damaged; }
 
 bool EscPressed() {
   ShowClock();

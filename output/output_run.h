@@ -22,9 +22,14 @@ std::string_view SortCaption();
 void StartWalk();
 
 // Steps to the next key of SortIndex, its record number into CurRecNo, and
-// reads that record into CustRec. False (CustRec untouched) after the last
-// key.
+// reads that record into CustRec, checking both (CheckedWalk of
+// customer/database_state.h). False after the last key (CustRec untouched)
+// and when the walk found the index damaged.
 bool NextSortedRecord();
+
+// True when the walk ended on damage: the run is to stop, its printer job
+// dropped, and ShowIndexDamaged (screen/frame.h) said.
+bool WalkFoundDamage();
 
 // Refreshes the clock and reads a key if one is waiting: true when it is
 // Esc. The second code of an extended key is read and dropped; other keys

@@ -61,7 +61,10 @@ bool RunList() {
   StartWalk();
   for (;;) {
     if (EscPressed()) return false;
-    if (!NextSortedRecord()) break;
+    if (!NextSortedRecord()) {
+      if (WalkFoundDamage()) return false;
+      break;
+    }
     PrintLine(ListLine(CustRec));
     if (!IoOk) return false;
     ++PageLineCount;
@@ -96,6 +99,11 @@ void EndPrintRun() {
   if (IoOk) IoStep(result);
 }
 
+void EndDamagedRun() {
+  platform::PrinterClose();
+  ShowIndexDamaged();
+}
+
 void PrintPageHeader() {
   PrintLine(std::string(70, ' ') + "Page " +
             IntToText(PrintPageNumber, 4, ' '));
@@ -122,6 +130,10 @@ void PrintPageHeader() {
 
 void PrintList() {
   const bool complete = RunList();
+  if (WalkFoundDamage()) {
+    EndDamagedRun();
+    return;
+  }
   EndPrintRun();
   if (complete) ClearRows(4, 21);
 }

@@ -214,6 +214,13 @@ void CloseIndex(IndexFile& index);
 // writing anything (ReleaseFile): for an index that was not closed cleanly
 // and is about to be made anew.
 void ReleaseIndex(IndexFile& index);
+// Counts the entries of a freshly opened index by reading its tree straight
+// from the file (nothing cached, nothing written, nothing fatal): false when
+// a page number leads outside the file or to a page reached before, a page
+// is damaged or empty, the leaves stand at different depths or the tree is
+// deeper than a position. An index closed cleanly is believed only when its
+// count agrees with its data file.
+bool CountIndexEntries(IndexFile& index, int64_t& entries);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in
 // place to KeyLength. Keys order byte by byte (a prefix first); in an index

@@ -124,7 +124,10 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   }
   const OpenOutcome data = OpenToolDataFile(db);
   if (data != OpenOutcome::kOpened) return data;
-  if (!OpenIndexFiles()) return OpenOutcome::kNoIndexFile;
+  if (!OpenIndexFiles()) {
+    return DamagedIndexName.empty() ? OpenOutcome::kNoIndexFile
+                                    : OpenOutcome::kIndexDamaged;
+  }
   IndexesOpen = true;
   OpenDataBaseName = db.base;
   return OpenOutcome::kOpened;
@@ -151,9 +154,19 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
              "them anew";
     case OpenOutcome::kCreateFailed:
       return path + ": cannot create the data base";
+    case OpenOutcome::kIndexDamaged:
+      return IndexDamagedText();
     case OpenOutcome::kOpened:
     case OpenOutcome::kCreated:
       break;
   }
   return "";
+}
+
+std::string IndexDamagedText() {
+  const size_t separator = DamagedIndexName.find_last_of("\\:");
+  const std::string file = separator == std::string::npos
+                               ? DamagedIndexName
+                               : DamagedIndexName.substr(separator + 1);
+  return "index " + file + " is damaged: run 'ruvbase-tool rebuild'";
 }

@@ -31,6 +31,8 @@ enum class OpenOutcome {
   kNoDataFile,    // the .DAT file does not exist (or cannot be opened)
   kNoIndexFile,   // the .DAT file opened, an index file did not (or it was
                   // not closed cleanly)
+  kIndexDamaged,  // an index closed cleanly does not agree with the data
+                  // file (DamagedIndexName)
   kCreateFailed,  // a new data file could not be made
 };
 
@@ -54,6 +56,10 @@ void CloseToolDataBase();
 
 // A one-line message for an outcome that is not kOpened or kCreated.
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db);
+
+// "index NAME.IXC is damaged: run 'ruvbase-tool rebuild'" for the index
+// DamagedIndexName names.
+std::string IndexDamagedText();
 
 // The DOS name of one of the data base's files ("C:\NAME.IXC").
 std::string DataBaseFileName(const DataBasePath& db, const char* extension);

@@ -5,7 +5,6 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "platform/cp437.h"
-#include "storage/engine.h"
 #include "tool/csv.h"
 #include "tool/progress.h"
 
@@ -38,32 +37,19 @@ void AppendRow(std::string& csv, bool header) {
 
 }  // namespace
 
-std::string ExportCsv(ExportOrder order, int64_t& customers, int64_t& stray) {
-  std::string csv;
+bool ExportCsv(ExportOrder order, std::string& csv, int64_t& customers) {
+  csv.clear();
   AppendRow(csv, true);
-  IndexFile& index = IndexOf(order);
   customers = 0;
-  stray = 0;
   StartProgress("export", LiveRecs(CustomerFile));
-  ResetKey(index);
+  CheckedWalk walk;
+  StartCheckedWalk(walk, IndexOf(order));
   int32_t record_number = 0;
-  KeyString key;
-  for (;;) {
-    NextKey(index, record_number, key);
-    if (!EngineOk) break;
-    if (record_number < 1 || record_number >= RecSlots(CustomerFile)) {
-      ++stray;
-      continue;
-    }
-    GetCustRec(CustomerFile, record_number);
-    if (CustRec.Status != 0) {
-      ++stray;
-      continue;
-    }
+  while (NextCheckedRecord(walk, record_number)) {
     AppendRow(csv, false);
     ++customers;
     ShowProgress(customers);
   }
   EndProgress();
-  return csv;
+  return !walk.Damaged;
 }

@@ -22,6 +22,7 @@
 #include "tool/data_base.h"
 #include "tool/export.h"
 #include "tool/import.h"
+#include "tool/output_file.h"
 #include "tool/rebuild.h"
 
 #ifndef RUVBASE_VERSION
@@ -91,28 +92,6 @@ bool ReadWholeFile(const std::string& path, std::string& text,
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text,
-                    std::string& error) {
-  if (path == "-") {
-    std::cout << text;
-    std::cout.flush();
-    if (!std::cout) error = "cannot write to standard output";
-    return static_cast<bool>(std::cout);
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  out << text;
-  out.close();
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
 // Opens the data base of the path; false (reported) when it cannot be.
 bool OpenNamed(const std::string& path, bool create, DataBasePath& db,
                int& status) {
@@ -126,6 +105,8 @@ bool OpenNamed(const std::string& path, bool create, DataBasePath& db,
   if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
     CloseToolDataBase();
     status = BadUse(OpenFailureText(outcome, db));
+    // A damaged index is found, not a command that could not run.
+    if (outcome == OpenOutcome::kIndexDamaged) status = kFaultsFound;
     return false;
   }
   return true;
@@ -178,17 +159,16 @@ int Export(const std::vector<std::string>& args) {
   int status = kDone;
   if (!OpenNamed(names[0], false, db, status)) return status;
   int64_t customers = 0;
-  int64_t stray = 0;
-  const std::string csv = ExportCsv(order, customers, stray);
+  std::string csv;
+  const bool sound = ExportCsv(order, csv, customers);
   CloseToolDataBase();
-  std::string error;
-  if (!WriteWholeFile(names[1], csv, error)) return BadUse(error);
-  if (names[1] != "-") std::cout << "exported " << customers << "\n";
-  if (stray > 0) {
-    std::cerr << "ruvbase-tool: " << stray
-              << " index entries led to no customer and were left out; "
-                 "'ruvbase-tool check' tells more\n";
+  if (!sound) {
+    BadUse(IndexDamagedText());
+    return kFaultsFound;
   }
+  std::string error;
+  if (!WriteOutputFile(names[1], csv, error)) return BadUse(error);
+  if (names[1] != "-") std::cout << "exported " << customers << "\n";
   return kDone;
 }
 

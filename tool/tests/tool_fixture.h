@@ -50,22 +50,29 @@ class ToolTest : public ::testing::Test {
     return messages.str();
   }
 
+  // Opens the data base, exports it, closes; the CSV text, empty when the
+  // open or the walk found an index damaged (which the test must expect).
   std::string Export(ExportOrder order, const std::string& base = "CASES") {
     DataBasePath db;
     std::string error;
     EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
-    EXPECT_EQ(OpenToolDataBase(db, false), OpenOutcome::kOpened);
-    int64_t customers = 0;
-    int64_t stray = 0;
-    std::string csv = ExportCsv(order, customers, stray);
-    EXPECT_EQ(stray, expected_stray_);
+    const OpenOutcome outcome = OpenToolDataBase(db, false);
+    std::string csv;
+    bool damaged = outcome == OpenOutcome::kIndexDamaged;
+    if (outcome == OpenOutcome::kOpened) {
+      int64_t customers = 0;
+      damaged = !ExportCsv(order, csv, customers);
+    } else {
+      EXPECT_EQ(outcome, OpenOutcome::kIndexDamaged);
+    }
+    EXPECT_EQ(damaged, expect_damage_);
     CloseToolDataBase();
-    return csv;
+    return damaged ? std::string() : csv;
   }
 
   platform::testing::TempDir dir_;
   std::string error_;
-  int64_t expected_stray_ = 0;  // index entries Export expects to skip
+  bool expect_damage_ = false;  // Export is to find an index damaged
 };
 
 }  // namespace tool_test
