@@ -155,13 +155,14 @@ int LockDisk(File& file, int how) {
   }
 }
 
-// Makes what was written to fd durable. A file that cannot be synced
+// Makes what was written to fd durable (its data and the length that reading
+// it needs: fdatasync). A file that cannot be synced
 // (EINVAL: a special file; EROFS) has nothing to wait for; false when the
 // sync failed, which loses what was written.
 bool Synced(int fd) {
   int synced = -1;
   do {
-    synced = fsync(fd);
+    synced = fdatasync(fd);
   } while (synced != 0 && errno == EINTR);
   return synced == 0 || errno == EINVAL || errno == EROFS;
 }

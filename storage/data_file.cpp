@@ -243,6 +243,11 @@ void CloseFile(DataFile& file) {
   CheckStatus(file, 0);
 }
 
+void SyncRecords(DataFile& file) {
+  NamedOperation op("SyncRecords");
+  SyncFile(file);
+}
+
 void ReleaseFile(DataFile& file) {
   if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
 }

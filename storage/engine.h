@@ -124,6 +124,10 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
 // Makes the records durable, writes the header back without the open mark,
 // makes it durable and closes the file.
 void CloseFile(DataFile& file);
+// Makes the records written so far durable (the header keeps its open
+// mark): a change the user is told is done is synced first. A failed sync
+// is fatal (101).
+void SyncRecords(DataFile& file);
 // Closes the file without writing anything: its header keeps the open mark.
 // For a handle given up unchanged because its contents are stale.
 void ReleaseFile(DataFile& file);
