@@ -167,6 +167,20 @@ bool CreateDataBaseFiles() {
   return false;
 }
 
+const std::string* SpecialDataBaseFile(bool with_backup) {
+  for (const std::string* name : {&DataFileName, &CodeIndexName,
+                                  &NameIndexName, &ZipIndexName,
+                                  &BackupFileName}) {
+    if (name == &BackupFileName && !with_backup) break;
+    const platform::FileKind kind = platform::KindOfFile(*name);
+    if (kind != platform::FileKind::kMissing &&
+        kind != platform::FileKind::kRegular) {
+      return name;
+    }
+  }
+  return nullptr;
+}
+
 bool LastOpenFoundNoFile() {
   const int result = LastOpenResult();
   return result == platform::dos::kFileNotFound ||

@@ -110,6 +110,12 @@ bool CreateDataBaseFiles();
 // clears IndexesOpen.
 void CloseIndexHandles();
 
+// The first of the data base's files (the data file, the three indexes,
+// and the backup file when with_backup) that exists but is not a regular
+// file (a FIFO, a device, a directory), or nullptr. Such a set is refused
+// before any of its files is opened or changed.
+const std::string* SpecialDataBaseFile(bool with_backup);
+
 // After an open failed: true when the platform said there is no file of
 // that name (nor, maybe, its directory), the one case where a file may be
 // created in its place.

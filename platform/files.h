@@ -43,6 +43,8 @@
 // read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
 // ready" (2); each on the file's drive ("C:").
 //
+// No open waits: a FIFO without a writer is opened (or refused) at once.
+//
 // Every positioned read or write is one system call (again only after a
 // fault the handler retries). Files are opened close-on-exec: a child
 // process inherits none of them.
@@ -115,7 +117,9 @@ int FileClose(File& file);
 // process, however it ends. Printers are never locked.
 //
 // Opens an existing file as FileOpen does and takes its lock; a file
-// another handle holds gives 32, the handle closed again.
+// another handle holds gives 32, the handle closed again. Only a regular
+// file is taken (a FIFO, a device or a socket gives 5, opening nothing that
+// could block), by FileCreateLocked too.
 int FileOpenLocked(File& file, std::string_view name, OpenMode mode);
 // Creates the file as FileCreate does, but takes the lock before an
 // existing file is emptied: one another handle holds gives 32, unchanged.
@@ -133,6 +137,12 @@ int FileDelete(std::string_view name);
 int FileRename(std::string_view from, std::string_view to);
 // True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
+
+// What the name is on the host (symbolic links followed; a printer device
+// name is a device). Opens nothing and never raises a device fault (a name
+// that cannot be resolved is missing).
+enum class FileKind { kMissing, kRegular, kDirectory, kFifo, kDevice, kOther };
+FileKind KindOfFile(std::string_view name);
 
 // Maps a DOS name to the host path it names. For a name whose last
 // component does not exist, the path ends in that component as typed. A

@@ -97,6 +97,7 @@ void NameDataBaseFiles(const DataBasePath& db) {
 
 OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
   if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
   if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
   OpenFile(CustomerFile, DataFileName, CustRecLen);
@@ -111,6 +112,7 @@ OpenOutcome OpenToolDataFile(const DataBasePath& db) {
 
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
   if (create && !FileInUse(DataFileName) &&
       !platform::FileExists(DataFileName)) {
     if (!CreateDataBaseFiles()) {
@@ -156,11 +158,35 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
       return path + ": cannot create the data base";
     case OpenOutcome::kIndexDamaged:
       return IndexDamagedText();
+    case OpenOutcome::kNotRegular:
+      return SpecialFileText(db);
     case OpenOutcome::kOpened:
     case OpenOutcome::kCreated:
       break;
   }
   return "";
+}
+
+std::string SpecialFileText(const DataBasePath& db) {
+  const std::string* name = SpecialDataBaseFile(false);
+  if (name == nullptr) return "";
+  const char* what = "not a regular file";
+  switch (platform::KindOfFile(*name)) {
+    case platform::FileKind::kFifo:
+      what = "a FIFO, not a regular file";
+      break;
+    case platform::FileKind::kDevice:
+      what = "a device, not a regular file";
+      break;
+    case platform::FileKind::kDirectory:
+      what = "a directory, not a regular file";
+      break;
+    default:
+      break;
+  }
+  const std::string path =
+      (std::filesystem::path(db.directory) / name->substr(3)).string();
+  return path + ": " + what + "; nothing was opened or changed";
 }
 
 std::string IndexDamagedText() {

@@ -179,6 +179,8 @@ int Check(const std::vector<std::string>& args) {
   if (!ParseDataBasePath(args[0], db, error)) return BadUse(error);
   StartToolEngine();
   NameDataBaseFiles(db);
+  const std::string special = SpecialFileText(db);
+  if (!special.empty()) return BadUse(special);
   if (!platform::FileExists(DataFileName)) {
     return BadUse(DataFileHostPath(db) + ": no such data file");
   }
