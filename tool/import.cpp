@@ -190,6 +190,11 @@ bool AddCustomer(int64_t row, std::ostream& messages, ImportCounts& counts) {
   return true;
 }
 
+std::string RowTooLongText(int64_t row) {
+  return "row " + std::to_string(row) + ": longer than " +
+         std::to_string(kMaxCsvRowBytes) + " bytes; nothing after it was read";
+}
+
 }  // namespace
 
 bool ImportCsv(std::string_view csv, std::ostream& messages,
@@ -206,6 +211,10 @@ bool ImportCsv(std::string_view csv, std::ostream& messages,
     error = "row 1: a quoted field is not closed";
     return false;
   }
+  if (header == CsvResult::kRowTooLong) {
+    error = RowTooLongText(reader.row);
+    return false;
+  }
   if (!ReadHeader(fields, field_of_column, error)) return false;
   StartProgress("import", static_cast<int64_t>(csv.size()));
   std::vector<int> cut_columns;
@@ -216,6 +225,11 @@ bool ImportCsv(std::string_view csv, std::ostream& messages,
       EndProgress();
       error = "row " + std::to_string(reader.row) +
               ": a quoted field is not closed, or text follows its quote";
+      return false;
+    }
+    if (result == CsvResult::kRowTooLong) {
+      EndProgress();
+      error = RowTooLongText(reader.row);
       return false;
     }
     ShowProgress(static_cast<int64_t>(reader.position));
