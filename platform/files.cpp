@@ -358,6 +358,16 @@ int FileSync(File& file) {
   return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
 }
 
+int FileTruncate(File& file, uint64_t length) {
+  if (file.fd < 0) return dos::kFileNotOpen;
+  if (IsPrinter(file)) return dos::kAccessDenied;
+  if (!OffsetFits(length, 0)) return dos::kDiskWriteError;
+  for (;;) {
+    if (ftruncate(file.fd, static_cast<off_t>(length)) == 0) return dos::kOk;
+    if (errno != EINTR) return CodeOf(errno, Call::kWrite, file.name);
+  }
+}
+
 int FileClose(File& file) {
   if (file.fd < 0) return dos::kInvalidHandle;
   if (IsPrinter(file)) return internal::ClosePrinterDevice(file);

@@ -105,6 +105,8 @@ int FileWrite(File& file, std::string_view data);
 int FileLength(File& file, uint64_t& length);
 // Makes what was written durable; a failed sync gives 101.
 int FileSync(File& file);
+// Cuts the file (not a printer) to length bytes; 101 when the host refuses.
+int FileTruncate(File& file, uint64_t length);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.
 // A printer command is waited for (platform/printer.h).
 int FileClose(File& file);

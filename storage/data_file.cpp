@@ -82,6 +82,19 @@ void StoreHeaderFields(const DataFile& file, bool marked) {
   }
 }
 
+// A record cut short at the end (an append that a full disk or an end
+// stopped half-way) is dropped: the file ends after its last whole record.
+void CutPartialRecord(DataFile& file) {
+  uint64_t length = 0;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
+  CheckStatus(file, 0);
+  const uint64_t whole = static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
+  if (length == whole) return;
+  EngineStatus = static_cast<uint16_t>(platform::FileTruncate(file.Stream, whole));
+  CheckStatus(file, file.SlotCount);
+}
+
 }  // namespace
 
 // --- Steps shared with the index files ----------------------------------
@@ -161,6 +174,7 @@ void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code) {
   ReadHeader(file, record_size);
   if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
+  if (file.Unclean) CutPartialRecord(file);
   CheckHeaderFreeList(file);
   WriteOpenMark(file);
 }
