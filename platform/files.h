@@ -14,8 +14,9 @@
 // the name as typed. Other bytes are used as they stand (no code page
 // translation). "." and ".." components, empty components ("\A\\B") and
 // NUL bytes are refused with 3: no name reaches outside its drive's
-// directory (a symbolic link inside a drive is followed as the host follows
-// it).
+// directory. A symbolic link is followed as the host follows it as long as
+// it leads to a place inside the drive's directory (both resolved); one
+// that leads out of it, or to nothing, is refused with 3 as well.
 //
 // A drive letter that is not mapped does not exist: 3, path not found. A
 // mapped drive whose directory is missing is not ready: a device fault
@@ -145,6 +146,13 @@ bool FileExists(std::string_view name);
 // that cannot be resolved is missing).
 enum class FileKind { kMissing, kRegular, kDirectory, kFifo, kDevice, kOther };
 FileKind KindOfFile(std::string_view name);
+
+// The DOS name, on the same drive, of the file a symbolic link of that name
+// leads to (a link C:\BANKCUST.DAT to data/real.dat gives
+// "C:\data\real.dat"); the name as given when it is no link. A file that is
+// to be replaced whole is replaced there, so that the link keeps leading
+// to the live file.
+std::string LinkTargetName(std::string_view name);
 
 // Maps a DOS name to the host path it names. For a name whose last
 // component does not exist, the path ends in that component as typed. A

@@ -82,6 +82,15 @@ void StoreHeaderFields(const DataFile& file, bool marked) {
   }
 }
 
+// Where a file that takes the place of name whole goes: the file a
+// symbolic link of that name leads to, so that the link stays (a target
+// whose name would be too long for a handle keeps the link's name).
+std::string PlaceOf(const std::string& name) {
+  const std::string bound = name.substr(0, kNameLimit);
+  std::string place = platform::LinkTargetName(bound);
+  return place.size() > kNameLimit ? bound : place;
+}
+
 // A record cut short at the end (an append that a full disk or an end
 // stopped half-way) is dropped: the file ends after its last whole record.
 void CutPartialRecord(DataFile& file) {
@@ -267,7 +276,7 @@ void ReleaseFile(DataFile& file) {
 }
 
 std::string ReplacementName(const std::string& target) {
-  std::string name = target.substr(0, kNameLimit);
+  std::string name = PlaceOf(target);
   const size_t dot = name.find_last_of('.');
   const size_t separator = name.find_last_of("\\/:");
   if (dot == std::string::npos ||
@@ -283,9 +292,14 @@ std::string ReplacementName(const std::string& target) {
 
 void MakeWholeFile(DataFile& file, const std::string& name,
                    uint16_t record_size) {
-  if (FileInUse(name)) {
+  // A name that cannot take the file (a link out of its drive) is refused
+  // before a replacement is made that could not be put in its place.
+  std::string host;
+  int refused = FileInUse(name) ? platform::dos::kSharingViolation : 0;
+  if (refused == 0) refused = platform::ResolveName(PlaceOf(name), host);
+  if (refused != 0) {
     file = DataFile{};
-    last_open_result = platform::dos::kSharingViolation;
+    last_open_result = refused;
     EngineOk = false;
     return;
   }
@@ -297,8 +311,8 @@ void PutInPlace(DataFile& file, const std::string& target) {
   NamedOperation op("PutInPlace");
   SyncFile(file);
   const std::string bound = target.substr(0, kNameLimit);
-  EngineStatus =
-      static_cast<uint16_t>(platform::FileRename(file.Stream.name, bound));
+  EngineStatus = static_cast<uint16_t>(
+      platform::FileRename(file.Stream.name, PlaceOf(bound)));
   CheckStatus(file, 0);
   file.Stream.name = bound;
 }

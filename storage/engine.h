@@ -143,7 +143,10 @@ void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // put in its place by PutInPlace only when it is complete, so that an end
 // at any moment leaves the target as it was or the replacement whole. The
 // name is the target's with the last character of its extension replaced
-// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK").
+// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK"). A target that
+// is a symbolic link is replaced where the link leads
+// (platform::LinkTargetName): the replacement is made beside that file and
+// renamed over it, and the link stays.
 std::string ReplacementName(const std::string& target);
 // MakeFile for a file that must never be seen without its header: it is
 // made under ReplacementName(name) and put in place (an existing file is
