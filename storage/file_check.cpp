@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
-#include "storage/little_endian.h"
 
 namespace {
 

@@ -1,14 +1,20 @@
-// Writing the live customers of the open data base as CSV.
+// Writing the live customers of a data base for other tools.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-enum class ExportOrder { kCode, kName, kZip };
+#include "customer/customer_record.h"
+#include "tool/read_walk.h"
 
-// All live customers in the order of one index: a header row with the
-// twelve field names, then one row per customer, RFC 4180 quoting, CR LF,
-// UTF-8, into csv; customers receives their number. The index is walked
-// checked (CheckedWalk of customer/database_state.h): false when it is
-// damaged (DamagedIndexName), csv then unfinished and not to be written.
-bool ExportCsv(ExportOrder order, std::string& csv, int64_t& customers);
+// Every live customer of the data base (open read-only) in the order of
+// one index. False with a one-line reason as WalkCustomers; damaged: the
+// index is damaged (customers then not to be used).
+bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   std::vector<CustomerRecord>& customers, bool& damaged,
+                   std::string& error);
+
+// CSV: a header row with the twelve field names, then one row per
+// customer, RFC 4180 quoting, CR LF, UTF-8.
+std::string CsvText(const std::vector<CustomerRecord>& customers);

@@ -133,14 +133,14 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   CheckedWalk walk;
   EXPECT_EQ(Walk(CodeIndex, walk),
             (std::vector<std::string>{"C001", "C002", "C003", "C004", "C005"}));
-  EXPECT_FALSE(walk.Damaged);
+  EXPECT_FALSE(walk.Check.Damaged);
 
   // An entry whose record is deleted; then the record comes back.
   GetCustRec(CustomerFile, 3);
   const CustomerRecord third = CustRec;
   DeleteRec(CustomerFile, 3);
   EXPECT_EQ(Walk(ZipIndex, walk), (std::vector<std::string>{"C001", "C002"}));
-  EXPECT_TRUE(walk.Damaged);
+  EXPECT_TRUE(walk.Check.Damaged);
   EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXZ");
   CustRec = third;
   int32_t back = 0;
@@ -155,7 +155,7 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   AddKey(CodeIndex, 5, key);
   EXPECT_EQ(Walk(CodeIndex, walk),
             (std::vector<std::string>{"C001", "C002", "C003"}));
-  EXPECT_TRUE(walk.Damaged);
+  EXPECT_TRUE(walk.Check.Damaged);
   EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
   key = "C004";
   DeleteKey(CodeIndex, number, key);
@@ -168,7 +168,7 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   DamagedIndexName.clear();
   EXPECT_EQ(Walk(CodeIndex, walk),
             (std::vector<std::string>{"C001", "C002", "C004", "C005"}));
-  EXPECT_TRUE(walk.Damaged);
+  EXPECT_TRUE(walk.Check.Damaged);
   EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
 }
 
@@ -195,7 +195,7 @@ TEST_F(IndexTrustTest, ARecordReachedTwiceIsDamage) {
   DataBaseOpen = true;
   CheckedWalk walk;
   const std::vector<std::string> codes = Walk(CodeIndex, walk);
-  EXPECT_TRUE(walk.Damaged);
+  EXPECT_TRUE(walk.Check.Damaged);
   ASSERT_FALSE(codes.empty());
   // The first leaf, the root's first entry, then C001 again.
   EXPECT_EQ(codes.size(), 31U);

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "customer/database_state.h"
 #include "platform/tests/temp_dir.h"
@@ -50,24 +51,22 @@ class ToolTest : public ::testing::Test {
     return messages.str();
   }
 
-  // Opens the data base, exports it, closes; the CSV text, empty when the
-  // open or the walk found an index damaged (which the test must expect).
+  // Exports the data base read-only: the CSV text, empty when the walk
+  // found the index damaged (which the test must expect).
   std::string Export(ExportOrder order, const std::string& base = "CASES") {
     DataBasePath db;
     std::string error;
     EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
-    const OpenOutcome outcome = OpenToolDataBase(db, false);
-    std::string csv;
-    bool damaged = outcome == OpenOutcome::kIndexDamaged;
-    if (outcome == OpenOutcome::kOpened) {
-      int64_t customers = 0;
-      damaged = !ExportCsv(order, csv, customers);
-    } else {
-      EXPECT_EQ(outcome, OpenOutcome::kIndexDamaged);
-    }
-    EXPECT_EQ(damaged, expect_damage_);
-    CloseToolDataBase();
-    return damaged ? std::string() : csv;
+    ReadOnlyDataBase read_only;
+    EXPECT_EQ(OpenReadOnly(db, read_only), OpenOutcome::kOpened);
+    std::vector<CustomerRecord> customers;
+    bool damaged = false;
+    const bool read =
+        ReadCustomers(read_only, order, customers, damaged, error);
+    EXPECT_EQ(damaged, expect_damage_) << error;
+    EXPECT_EQ(read, !expect_damage_) << error;
+    CloseReadOnly(read_only);
+    return read ? CsvText(customers) : std::string();
   }
 
   platform::testing::TempDir dir_;

@@ -1,0 +1,142 @@
+#include "tool/read_walk.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "customer/database_state.h"
+#include "storage/file_check.h"
+#include "tool/progress.h"
+
+namespace {
+
+struct WalkIndex {
+  const char* extension;
+  uint8_t key_length;
+  bool duplicates;
+  char order;  // its key letter
+};
+
+WalkIndex IndexOf(ExportOrder order) {
+  switch (order) {
+    case ExportOrder::kName:
+      return {".IXN", NameKeyLen, true, 'N'};
+    case ExportOrder::kZip:
+      return {".IXZ", ZipKeyLen, true, 'Z'};
+    case ExportOrder::kCode:
+      break;
+  }
+  return {".IXC", CodeKeyLen, false, 'C'};
+}
+
+// The live records of the data file: from a sound header and free list,
+// else (a file not closed cleanly) counted slot by slot.
+bool RecordsInUse(const ReadOnlyDataBase& base, int32_t& in_use) {
+  const DataFileScan scan = ScanDataFile(DataFileName, CustRecLen);
+  if (scan.Readable && scan.Faults.empty()) {
+    in_use = scan.Slots - 1 - scan.FreeCount;
+    return true;
+  }
+  in_use = 0;
+  return VisitRecords(DataFileName, CustRecLen, base.slots,
+                      [&in_use](int32_t, const uint8_t* record) {
+                        if (!CustomerSlotIsFree(record)) ++in_use;
+                      });
+}
+
+// True when the record could be read whole.
+bool ReadSlot(platform::File& file, int32_t n, CustomerBytes& bytes) {
+  size_t transferred = 0;
+  return platform::FileReadAt(file, static_cast<uint64_t>(n) * CustRecLen,
+                              bytes.data(), bytes.size(), transferred) == 0 &&
+         transferred == bytes.size();
+}
+
+// The header of the index file carries the open mark (or cannot be read).
+bool IndexUnclean(const std::string& name, uint8_t key_length) {
+  platform::File file;
+  if (platform::FileOpen(file, name, platform::OpenMode::kReadOnly) != 0) {
+    return true;
+  }
+  const uint16_t size = static_cast<uint16_t>(545 + 60 * key_length);
+  std::vector<uint8_t> header(size);
+  size_t transferred = 0;
+  const bool read =
+      platform::FileReadAt(file, 0, header.data(), size, transferred) == 0 &&
+      transferred == size;
+  platform::FileClose(file);
+  return !read || HeaderCarriesOpenMark(header.data(), size);
+}
+
+}  // namespace
+
+OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
+  base = ReadOnlyDataBase{};
+  base.path = db;
+  NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
+  const int opened = platform::FileOpenLocked(base.data, DataFileName,
+                                              platform::OpenMode::kReadOnly);
+  if (opened != 0) {
+    return opened == FileHeldElsewhere ? OpenOutcome::kInUse
+                                       : OpenOutcome::kNoDataFile;
+  }
+  uint64_t length = 0;
+  platform::FileLength(base.data, length);
+  base.slots =
+      static_cast<int32_t>(std::min<uint64_t>(length / CustRecLen, INT32_MAX));
+  return OpenOutcome::kOpened;
+}
+
+void CloseReadOnly(ReadOnlyDataBase& base) {
+  if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
+}
+
+bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const std::function<void(const CustomerRecord&)>& visit,
+                   WalkCounts& counts, std::string& error) {
+  counts = WalkCounts{};
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (IndexUnclean(name, index.key_length)) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  const IndexFileScan scan =
+      ScanIndexFile(name, index.key_length, index.duplicates);
+  if (!scan.Readable) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  int32_t in_use = 0;
+  if (!RecordsInUse(base, in_use)) {
+    error = DataFileHostPath(base.path) + ": the records cannot be read";
+    return false;
+  }
+  WalkCheck check;
+  StartWalkCheck(check, index.order, base.slots, in_use);
+  StartProgress("read", static_cast<int64_t>(scan.Entries.size()));
+  CustomerBytes bytes{};
+  CustomerRecord record;
+  for (const ScannedEntry& entry : scan.Entries) {
+    const int32_t n = entry.RecordRef;
+    const bool inside = n >= 1 && n < base.slots;
+    if (inside && !ReadSlot(base.data, n, bytes)) {
+      EndProgress();
+      error = DataFileHostPath(base.path) + ": record " + std::to_string(n) +
+              " cannot be read";
+      return false;
+    }
+    if (inside) record = FromBytes(bytes);
+    if (!CheckWalkEntry(check, entry.Key, n, inside ? &record : nullptr)) {
+      break;
+    }
+    visit(record);
+    ++counts.customers;
+    ShowProgress(counts.customers);
+  }
+  EndProgress();
+  if (CheckWalkEnd(check)) return true;
+  counts.damaged = true;
+  error = IndexDamagedText();
+  return false;
+}

@@ -1,0 +1,46 @@
+// Reading a data base without changing it, for the commands that only read
+// (export, and the label and list commands): the data file is opened
+// read-only and holds its lock meanwhile (so that a running ruvbase cannot
+// open it, and one that runs is refused), and nothing is written: no open
+// mark, no header, no sync. It works on a read-only medium.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "customer/customer_record.h"
+#include "platform/files.h"
+#include "tool/data_base.h"
+
+enum class ExportOrder { kCode, kName, kZip };
+
+struct ReadOnlyDataBase {
+  DataBasePath path;
+  platform::File data;  // the .DAT file, read-only, locked
+  int32_t slots = 0;    // whole records, the header included
+};
+
+// Opens the data file of the data base read-only under its lock. kOpened,
+// kInUse (another program holds it), kNotRegular (one of the four files is
+// a FIFO, a device or a directory: nothing is opened) or kNoDataFile.
+OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base);
+void CloseReadOnly(ReadOnlyDataBase& base);
+
+struct WalkCounts {
+  int64_t customers = 0;  // customers handed to visit
+  bool damaged = false;   // the walk stopped on a damaged index
+};
+
+// Hands every live customer to visit in the order of the code, name or zip
+// index, each entry checked as every output walk checks it (WalkCheck of
+// customer/database_state.h). False, with a one-line reason, when the
+// index is missing, was not closed cleanly or cannot be read (the rebuild
+// makes it anew), or a record cannot be read; and when the index is
+// damaged (an entry that leads to no live customer of its key, a customer
+// reached twice, or fewer or more customers than the data file holds):
+// counts.damaged then, the reason IndexDamagedText, and what visit was
+// given is not to be used.
+bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const std::function<void(const CustomerRecord&)>& visit,
+                   WalkCounts& counts, std::string& error);
