@@ -4,7 +4,8 @@
 # in turn, import, export, check and rebuild each exit 2 at once with the
 # reason, and the other three files stay as they were. (A command that
 # blocked would end in the harness's timeout.) The import's own input may
-# still be a pipe.
+# still be a pipe. ruvbase refuses the data base the same way, with its box,
+# before it opens any of the files.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 tool=$(e2e_program ruvbase-tool)
@@ -47,4 +48,23 @@ rm -f "$E2E_DIR"/CUST.*
 cp "$E2E_DIR"/sound/CUST.* "$E2E_DIR/"
 "$tool" import "$db" <(printf 'CustCode,LastName\r\nK4,Wolf\r\n') > "$E2E_DIR/out.txt"
 grep -qx "read 1, added 1, refused 0, cut 0" "$E2E_DIR/out.txt" || e2e_fail "import from a pipe: $(cat "$E2E_DIR/out.txt")"
+
+# ruvbase with a FIFO index: the box, nothing opened, the FIFO stays.
+rm -f "$E2E_DIR"/CUST.*
+cp "$E2E_DIR"/sound/CUST.* "$E2E_DIR/"
+rm "$E2E_DIR/CUST.IXN"
+mkfifo "$E2E_DIR/CUST.IXN"
+e2e_start ruvbase
+e2e_wait_for "DATA BASE Entry Panel"
+e2e_keys Home F6
+e2e_type "cust"
+e2e_keys F10
+e2e_wait_for "*** File: C:\\CUST.IXN Cannot Be Opened ***"
+e2e_wait_for "Nothing Was Created Or Changed"
+e2e_type "x"
+e2e_wait_for "** Warning ** No Data Base Open"
+e2e_keys Escape
+e2e_wait_exit 0
+[ -p "$E2E_DIR/CUST.IXN" ] || e2e_fail "ruvbase replaced the FIFO"
+cmp -s "$E2E_DIR/CUST.IXC" "$E2E_DIR/sound/CUST.IXC" || e2e_fail "ruvbase changed .IXC"
 e2e_pass
