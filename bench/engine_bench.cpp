@@ -112,6 +112,21 @@ uint64_t FileSize(const std::string& path) {
 
 // --- The engine ----------------------------------------------------------
 
+// Stores the customer and its three keys; its record number.
+int32_t AddCustomer(DataFile& data, IndexFile& code_index,
+                    IndexFile& name_index, IndexFile& zip_index,
+                    const Customer& c) {
+  int32_t n = 0;
+  AddRec(data, n, c.bytes);
+  KeyString key = c.code;
+  AddKey(code_index, n, key);
+  key = c.NameKey();
+  AddKey(name_index, n, key);
+  key = c.zip;
+  AddKey(zip_index, n, key);
+  return n;
+}
+
 Times RunEngine(const std::vector<Customer>& customers,
                 const std::vector<int>& probes) {
   Times t;
@@ -125,14 +140,8 @@ Times RunEngine(const std::vector<Customer>& customers,
   MakeIndex(zip_index, "BENCH.IXZ", 10, 1);
   std::vector<int32_t> numbers(customers.size());
   for (size_t i = 0; i < customers.size(); ++i) {
-    const Customer& c = customers[i];
-    AddRec(data, numbers[i], c.bytes);
-    KeyString key = c.code;
-    AddKey(code_index, numbers[i], key);
-    key = c.NameKey();
-    AddKey(name_index, numbers[i], key);
-    key = c.zip;
-    AddKey(zip_index, numbers[i], key);
+    numbers[i] =
+        AddCustomer(data, code_index, name_index, zip_index, customers[i]);
   }
   CloseIndex(code_index);
   CloseIndex(name_index);
@@ -244,15 +253,8 @@ AckTimes AcknowledgedAdds(const std::vector<Customer>& customers, int adds) {
       MakeIndex(zip_index, "ACK.IXZ", 10, 1);
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < adds; ++i) {
-        const Customer& c = customers[static_cast<size_t>(i)];
-        int32_t n = 0;
-        AddRec(data, n, c.bytes);
-        KeyString key = c.code;
-        AddKey(code_index, n, key);
-        key = c.NameKey();
-        AddKey(name_index, n, key);
-        key = c.zip;
-        AddKey(zip_index, n, key);
+        AddCustomer(data, code_index, name_index, zip_index,
+                    customers[static_cast<size_t>(i)]);
         if (sync) SyncRecords(data);
       }
       (sync ? synced : unsynced).push_back(Seconds(start) / adds);
@@ -265,6 +267,27 @@ AckTimes AcknowledgedAdds(const std::vector<Customer>& customers, int adds) {
   std::sort(unsynced.begin(), unsynced.end());
   std::sort(synced.begin(), synced.end());
   return AckTimes{unsynced[2], synced[2]};
+}
+
+// The customer table with its three indexes, and its insert statement.
+sqlite3_stmt* MakeCustomerTable(sqlite3* db) {
+  Exec(db,
+       "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data BLOB)");
+  Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
+  Exec(db, "CREATE INDEX customer_name ON customer(name_key)");
+  Exec(db, "CREATE INDEX customer_zip ON customer(zip)");
+  return Prepare(
+      db, "INSERT INTO customer(code, name_key, zip, data) VALUES(?,?,?,?)");
+}
+
+void InsertCustomer(sqlite3_stmt* insert, const Customer& c) {
+  const std::string name_key = c.NameKey();
+  BindText(insert, 1, c.code);
+  BindText(insert, 2, name_key);
+  BindText(insert, 3, c.zip);
+  sqlite3_bind_blob(insert, 4, c.bytes, kRecordSize, SQLITE_STATIC);
+  sqlite3_step(insert);
+  sqlite3_reset(insert);
 }
 
 // The same in SQLite with the same durability: a transaction an add,
@@ -281,24 +304,10 @@ AckTimes SqliteAcknowledgedAdds(const std::vector<Customer>& customers,
       sqlite3_open("ack.sqlite", &db);
       Exec(db, "PRAGMA journal_mode=WAL");
       Exec(db, sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-      Exec(db,
-           "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data "
-           "BLOB)");
-      Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
-      Exec(db, "CREATE INDEX customer_name ON customer(name_key)");
-      Exec(db, "CREATE INDEX customer_zip ON customer(zip)");
-      sqlite3_stmt* insert = Prepare(
-          db, "INSERT INTO customer(code, name_key, zip, data) VALUES(?,?,?,?)");
+      sqlite3_stmt* insert = MakeCustomerTable(db);
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < adds; ++i) {
-        const Customer& c = customers[static_cast<size_t>(i)];
-        const std::string name_key = c.NameKey();
-        BindText(insert, 1, c.code);
-        BindText(insert, 2, name_key);
-        BindText(insert, 3, c.zip);
-        sqlite3_bind_blob(insert, 4, c.bytes, kRecordSize, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+        InsertCustomer(insert, customers[static_cast<size_t>(i)]);
       }
       (sync ? synced : unsynced).push_back(Seconds(start) / adds);
       sqlite3_finalize(insert);
@@ -319,23 +328,9 @@ Times RunSqlite(const std::vector<Customer>& customers,
   sqlite3_open("bench.sqlite", &db);
   Exec(db, "PRAGMA journal_mode=OFF");
   Exec(db, "PRAGMA synchronous=OFF");
-  Exec(db,
-       "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data BLOB)");
-  Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
-  Exec(db, "CREATE INDEX customer_name ON customer(name_key)");
-  Exec(db, "CREATE INDEX customer_zip ON customer(zip)");
+  sqlite3_stmt* insert = MakeCustomerTable(db);
   Exec(db, "BEGIN");
-  sqlite3_stmt* insert = Prepare(
-      db, "INSERT INTO customer(code, name_key, zip, data) VALUES(?,?,?,?)");
-  for (const Customer& c : customers) {
-    const std::string name_key = c.NameKey();
-    BindText(insert, 1, c.code);
-    BindText(insert, 2, name_key);
-    BindText(insert, 3, c.zip);
-    sqlite3_bind_blob(insert, 4, c.bytes, kRecordSize, SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
+  for (const Customer& c : customers) InsertCustomer(insert, c);
   sqlite3_finalize(insert);
   Exec(db, "COMMIT");
   sqlite3_close(db);

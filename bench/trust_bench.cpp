@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,33 +71,9 @@ std::vector<double> Interleaved(const std::vector<std::function<void()>>& jobs) 
   return medians;
 }
 
-CustomerRecord MakeCustomer(int i) {
-  CustomerRecord r;
-  char text[32];
-  std::snprintf(text, sizeof text, "C%08u",
-                static_cast<unsigned>((static_cast<uint64_t>(i) * 2654435761u) %
-                                      100000000u));
-  r.CustCode = text;
-  r.LastName = "Last" + std::to_string(i % 7919);
-  r.FirstName = i % 3 == 0 ? "" : "First";
-  r.Company = "Company " + std::to_string(i % 5000);
-  r.Street = std::to_string(i % 9999) + " Main Street";
-  r.CityState = "Springfield, IL";
-  std::snprintf(text, sizeof text, "%05d", (i * 7) % 100000);
-  r.Zip = text;
-  r.Attn = "N";
-  r.Spare = "N";
-  return r;
-}
-
+// BENCH filled, closed cleanly and opened again as the selection opens it.
 void Build(int count) {
-  MakeBenchDataBase();
-  OpenDataBaseName = "BENCH";
-  for (int i = 0; i < count; ++i) {
-    CustRec = MakeCustomer(i);
-    int32_t number = 0;
-    AddCustomerWithKeys(number);
-  }
+  FillBenchDataBase(count);
   CloseDataBaseFiles();
   OpenFile(CustomerFile, DataFileName, CustRecLen);
   DataBaseOpen = true;
@@ -105,19 +82,7 @@ void Build(int count) {
 }
 
 // The walk the output runs made before the checks.
-int PlainWalk(IndexFile& index) {
-  ResetKey(index);
-  KeyString key;
-  int32_t number = 0;
-  int records = 0;
-  for (;;) {
-    NextKey(index, number, key);
-    if (!EngineOk) break;
-    GetCustRec(CustomerFile, number);
-    ++records;
-  }
-  return records;
-}
+int PlainWalk(IndexFile& index) { return WalkIndex(index, true); }
 
 int CheckedWalkOf(IndexFile& index) {
   CheckedWalk walk;
@@ -168,9 +133,10 @@ void Walks(int count) {
 
 void Adds(int adds) {
   int next = 50'000'000;
+  std::mt19937 random(777);
   const auto add = [&](bool sync) {
     for (int i = 0; i < adds; ++i) {
-      CustRec = MakeCustomer(next++);
+      CustRec = BenchCustomer(next++, random);
       int32_t number = 0;
       AddCustomerWithKeys(number);
       if (sync) SyncRecords(CustomerFile);
@@ -199,19 +165,7 @@ int main(int argc, char** argv) {
     }
   }
   if (counts.empty()) counts = {100000, 1000000};
-  const fs::path dir =
-      fs::path(base) / ("ruvbase-trust-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  platform::SetStartDirectoryForTest(dir.string());
-  unsetenv("RUVBASE_LPT1");
-  platform::PrinterSetUp();
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  pt::UseHeadless();
-  pt::SetExhaustedHandler([] { pt::PushKey(pt::EnterKey()); });
-  InitEngine();
-  SetDefaultSettings(true);
-  UpdateClock = false;
-  DrawFrame();
+  const fs::path dir = StartPanelBench(base, "trust");
 
   for (const int count : counts) {
     const double built = Seconds([count] { Build(count); });

@@ -13,12 +13,7 @@ E2E_ENV="RUVBASE_DRIVE_B=$E2E_DIR/usb"
 bak="$E2E_DIR/usb/BANKCUST.BAK"
 
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys Tab
-e2e_type "b"
-e2e_keys F10
+e2e_select_base bankcust b
 e2e_wait_for '"ENTER"-CREATE'
 e2e_keys Enter
 e2e_wait_for "MAIN Selection Menu"
@@ -33,12 +28,7 @@ add() {
 }
 add "OLD-1" "Smith"
 add "OLD-2" "Jones"
-e2e_type "u"
-e2e_wait_for "Utility Selection Menu"
-e2e_type "b"
-e2e_wait_for "*** Data Base Was Successfully Backed Up ***"
-e2e_keys Escape
-e2e_wait_for "MAIN Selection Menu"
+e2e_backup
 # The records of the backup (its header carries the open mark while a
 # restore holds it).
 records() { tail -c +283 "$bak" | md5sum; }
@@ -46,13 +36,7 @@ good=$(records)
 
 # restore_old: U R offers the old backup and restores its two customers.
 restore_old() {
-  e2e_type "u"
-  e2e_wait_for "Utility Selection Menu"
-  e2e_type "r"
-  e2e_wait_for "Restore Data Base VERIFY Panel"
-  e2e_wait_for "Number Of Used Records:     2"
-  e2e_keys Enter
-  e2e_wait_for "*** Index Was Successfully Rebuilt ***"
+  e2e_restore "Number Of Used Records:     2"
   e2e_wait_for "Records :       2"
   e2e_keys Escape
   e2e_wait_for "MAIN Selection Menu"

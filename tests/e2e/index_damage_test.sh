@@ -104,19 +104,8 @@ cp "$E2E_DIR"/sound/RUV-SAMP.IX? "$E2E_DIR/"
 # The program with the damaged root: the open rebuilds the index.
 patch "$ixc" 8 1
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_wait_for "RUV-SAMP"
-e2e_keys F10
-e2e_wait_for "Data Base RUV-SAMP Successfully Opened"
-e2e_wait_for "MAIN Selection Menu"
-code=$(sed -n 2p "$RUVBASE_SRC/sample/customers.csv" | cut -d, -f1)
-e2e_keys a
-e2e_wait_for "ADD Records Entry Panel"
-e2e_type "$code"
-e2e_keys F10
-e2e_wait_for "Duplicate Customer Code .. Please Respecify"
-e2e_keys Escape
-e2e_wait_for "MAIN Selection Menu"
+e2e_open_shown RUV-SAMP
+e2e_add_refused "$(sed -n 2p "$RUVBASE_SRC/sample/customers.csv" | cut -d, -f1)"
 e2e_keys Escape
 e2e_wait_exit 0
 [ "$(u32 "$ixc" 8)" -ne 1 ] || e2e_fail "the code index was not made anew"

@@ -17,20 +17,10 @@ ln -s store/bk.bak "$E2E_DIR/usb/BANKCUST.BAK"
 E2E_ENV="RUVBASE_DRIVE_B=$E2E_DIR/usb"
 
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys Tab
-e2e_type "b"
-e2e_keys F10
+e2e_select_base bankcust b
 e2e_wait_for "Data Base BANKCUST Successfully Opened"
 e2e_wait_for "Records :       2"
-e2e_type "u"
-e2e_wait_for "Utility Selection Menu"
-e2e_type "b"
-e2e_wait_for "*** Data Base Was Successfully Backed Up ***"
-e2e_keys Escape
-e2e_wait_for "MAIN Selection Menu"
+e2e_backup
 [ -L "$E2E_DIR/usb/BANKCUST.BAK" ] || e2e_fail "the backup's link was replaced"
 [ -s "$E2E_DIR/usb/store/bk.bak" ] || e2e_fail "no backup behind the link"
 
@@ -41,12 +31,7 @@ e2e_wait_for "Record Successfully Written"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
 e2e_wait_for "Records :       3"
-e2e_type "u"
-e2e_wait_for "Utility Selection Menu"
-e2e_type "r"
-e2e_wait_for "Restore Data Base VERIFY Panel"
-e2e_keys Enter
-e2e_wait_for "*** Index Was Successfully Rebuilt ***"
+e2e_restore
 e2e_wait_for "Records :       2"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
