@@ -29,7 +29,7 @@ bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
   customers.clear();
   WalkCounts counts;
   const bool whole = WalkCustomers(
-      base, order,
+      base, order, KeyRange{},
       [&customers](const CustomerRecord& c) { customers.push_back(c); }, counts,
       error);
   damaged = counts.damaged;

@@ -23,9 +23,32 @@
 #include "tool/output_file.h"
 #include "tool/read_walk.h"
 #include "tool/rebuild.h"
+#include "tool/sheet_commands.h"
 
 #ifndef RUVBASE_VERSION
 #define RUVBASE_VERSION "0"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RUVBASE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUVBASE_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef RUVBASE_LEAK_CHECKED
+// For the leak checker of the sanitizer builds: fontconfig keeps a few
+// hundred bytes of its configuration for the whole run and never frees
+// them, whatever its callers do, and the C library's newlocale keeps the
+// list it makes of LOCPATH. Neither is ours to free; the checker stays
+// quiet about them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 #endif
 
 namespace {
@@ -55,16 +78,6 @@ class PrefixedLines : public std::streambuf {
 bool HostName(const std::string& name, std::string& host, int& status) {
   std::string error;
   if (HostFileName(name, host, error)) return true;
-  status = CommandFailure(error);
-  return false;
-}
-
-// The data base named on the command line; false (reported).
-bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {
-  std::string host;
-  if (!HostName(name, host, status)) return false;
-  std::string error;
-  if (ParseDataBasePath(host, db, error)) return true;
   status = CommandFailure(error);
   return false;
 }
@@ -295,6 +308,9 @@ const ToolCommand kCommands[] = {
     {&kExport, Export, "write the customers to a file"},
     {&kCheck, Check, "say what is wrong with a data base, changing nothing"},
     {&kRebuild, Rebuild, "make the index files anew"},
+    {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
+    {&kList, List, "print the list of customers (PDF)"},
+    {&kSheets, Sheets, "list the label sheets labels knows"},
 };
 
 void PrintUsage(std::FILE* to) {

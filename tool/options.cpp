@@ -172,3 +172,13 @@ bool HostFileName(const std::string& name, std::string& host,
   }
   return true;
 }
+
+bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {
+  std::string host;
+  std::string error;
+  if (HostFileName(name, host, error) && ParseDataBasePath(host, db, error)) {
+    return true;
+  }
+  status = CommandFailure(error);
+  return false;
+}

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "tool/data_base.h"
+
 // Exit statuses of every command.
 constexpr int kExitDone = 0;
 constexpr int kExitFaults = 1;  // done, but something was refused or wrong
@@ -82,3 +84,8 @@ int Finding(const std::string& message);
 // DOS name cannot be mapped.
 bool HostFileName(const std::string& name, std::string& host,
                   std::string& error);
+
+// The data base named on the command line: HostFileName, then
+// ParseDataBasePath. False, reported as CommandFailure, whose status goes
+// to status.
+bool NamedDataBase(const std::string& name, DataBasePath& db, int& status);

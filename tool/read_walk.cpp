@@ -92,18 +92,13 @@ void CloseReadOnly(ReadOnlyDataBase& base) {
 }
 
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
   const WalkIndex index = IndexOf(order);
   const std::string name = DataBaseFileName(base.path, index.extension);
   if (IndexUnclean(name, index.key_length)) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
-    return false;
-  }
-  const IndexFileScan scan =
-      ScanIndexFile(name, index.key_length, index.duplicates);
-  if (!scan.Readable) {
     error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
     return false;
   }
@@ -114,28 +109,40 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
   }
   WalkCheck check;
   StartWalkCheck(check, index.order, base.slots, in_use);
-  StartProgress("read", static_cast<int64_t>(scan.Entries.size()));
+  StartProgress("read", base.slots - 1);
   CustomerBytes bytes{};
   CustomerRecord record;
-  for (const ScannedEntry& entry : scan.Entries) {
-    const int32_t n = entry.RecordRef;
-    const bool inside = n >= 1 && n < base.slots;
-    if (inside && !ReadSlot(base.data, n, bytes)) {
-      EndProgress();
-      error = DataFileHostPath(base.path) + ": record " + std::to_string(n) +
-              " cannot be read";
-      return false;
-    }
-    if (inside) record = FromBytes(bytes);
-    if (!CheckWalkEntry(check, entry.Key, n, inside ? &record : nullptr)) {
-      break;
-    }
-    visit(record);
-    ++counts.customers;
-    ShowProgress(counts.customers);
-  }
+  std::string fault;
+  const bool walked = VisitIndexRange(
+      name, index.key_length, range,
+      [&](const KeyString& key, int32_t n) {
+        // Nothing more is handed out after a fault or damage.
+        if (!fault.empty() || check.Damaged) return;
+        const bool inside = n >= 1 && n < base.slots;
+        if (inside && !ReadSlot(base.data, n, bytes)) {
+          fault = DataFileHostPath(base.path) + ": record " +
+                  std::to_string(n) + " cannot be read";
+          return;
+        }
+        if (inside) record = FromBytes(bytes);
+        if (!CheckWalkEntry(check, key, n, inside ? &record : nullptr)) return;
+        visit(record);
+        ++counts.customers;
+        ShowProgress(counts.customers);
+      },
+      error);
   EndProgress();
-  if (CheckWalkEnd(check)) return true;
+  if (!walked) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+    return false;
+  }
+  if (!fault.empty()) {
+    error = fault;
+    return false;
+  }
+  // Only a walk of the whole index can be counted.
+  const bool whole = !range.HasFrom && !range.HasTo;
+  if (!check.Damaged && (!whole || CheckWalkEnd(check))) return true;
   counts.damaged = true;
   error = IndexDamagedText();
   return false;

@@ -11,6 +11,7 @@
 
 #include "customer/customer_record.h"
 #include "platform/files.h"
+#include "storage/file_check.h"
 #include "tool/data_base.h"
 
 enum class ExportOrder { kCode, kName, kZip };
@@ -32,15 +33,19 @@ struct WalkCounts {
   bool damaged = false;   // the walk stopped on a damaged index
 };
 
-// Hands every live customer to visit in the order of the code, name or zip
-// index, each entry checked as every output walk checks it (WalkCheck of
-// customer/database_state.h). False, with a one-line reason, when the
-// index is missing, was not closed cleanly or cannot be read (the rebuild
-// makes it anew), or a record cannot be read; and when the index is
-// damaged (an entry that leads to no live customer of its key, a customer
-// reached twice, or fewer or more customers than the data file holds):
+// Hands every live customer of the key range (all of them for an open
+// range) to visit in the order of the code, name or zip index, reading
+// only the index pages on the way (storage/file_check.h,
+// VisitIndexRange), each entry checked as every output walk checks it
+// (WalkCheck of customer/database_state.h; the count only for an open
+// range). False, with a one-line reason, when the index is missing, was
+// not closed cleanly or cannot be read (the rebuild makes it anew), or a
+// record cannot be read; and when the index is damaged (an entry that
+// leads to no live customer of its key, a customer reached twice, or in a
+// whole walk fewer or more customers than the data file holds):
 // counts.damaged then, the reason IndexDamagedText, and what visit was
 // given is not to be used.
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error);

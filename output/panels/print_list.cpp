@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "base/text.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "output/esc_poll.h"
@@ -11,7 +10,6 @@
 #include "output/output_run.h"
 #include "platform/io_status.h"
 #include "platform/printer.h"
-#include "screen/clock_text.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 
@@ -24,6 +22,8 @@ constexpr size_t kMaxPrintText = 255;
 constexpr size_t kListWidth = 80;
 constexpr int kHeaderLineCount = 8;
 constexpr int kPageBreakBlanks = 6;
+// The progress panel is shown after the page number and title lines.
+constexpr size_t kLinesBeforePanel = 3;
 
 void ShowListPanel() {
   const std::string text =
@@ -87,27 +87,18 @@ void EndDamagedRun() {
 }
 
 void PrintPageHeader() {
-  PrintLine(std::string(70, ' ') + "Page " +
-            IntToText(PrintPageNumber, 4, ' '));
-  if (!IoOk) return;
-  PrintLine(" ");
-  if (!IoOk) return;
-  const std::string title =
-      CutText("Data Base " + DataBaseName + " as of " + DateTimeText() + " by" +
-                  std::string(SortCaption()),
-              kListWidth);
-  PrintLine(
-      CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
-              kListWidth));
-  if (!IoOk) return;
+  const ListHeader lines = ListHeaderLines(PrintPageNumber);
+  for (size_t i = 0; i < kLinesBeforePanel; ++i) {
+    PrintLine(lines[i]);
+    if (!IoOk) return;
+  }
   ShowListPanel();
   ++PrintPageNumber;
   PageLineCount = kHeaderLineCount;
-  PrintLine(" ");
-  if (!IoOk) return;
-  PrintLine("    Customer Code     Customer Name               Company Name");
-  if (!IoOk) return;
-  PrintLine(" ");
+  for (size_t i = kLinesBeforePanel; i < lines.size(); ++i) {
+    PrintLine(lines[i]);
+    if (!IoOk) return;
+  }
 }
 
 void PrintList() {

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
+#include "base/text.h"
+#include "config/settings.h"
 #include "output/output_run.h"
+#include "screen/clock_text.h"
 
 namespace {
 
@@ -30,4 +33,18 @@ std::string ListLine(const CustomerRecord& record) {
                      Fill(name.size(), kNameWidth) + " " +
                      CutText(record.Company, kCompanyText);
   return CutText(line, kListWidth);
+}
+
+ListHeader ListHeaderLines(uint16_t page) {
+  const std::string title =
+      CutText("Data Base " + DataBaseName + " as of " + DateTimeText() + " by" +
+                  std::string(SortCaption()),
+              kListWidth);
+  return {std::string(70, ' ') + "Page " + IntToText(page, 4, ' '),
+          " ",
+          CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
+                  kListWidth),
+          " ",
+          "    Customer Code     Customer Name               Company Name",
+          " "};
 }
