@@ -5,8 +5,8 @@
 # reference (it now names another sound page, so only the count of the
 # entries tells), and one record reference of a leaf (it now names another
 # live customer, so only the check of the record's own key tells). For each,
-# the tool's export exits 1 with the damage message and leaves no output
-# file. Then a few hundred random byte changes of the three index files:
+# the tool's export, labels and list exit 1 with the damage message and
+# leave no output file. Then a few hundred random byte changes of the three index files:
 # no export that exits 0 writes another set of customers than the data file
 # holds. Last, ruvbase opens the data base with the damaged root: it
 # rebuilds the index, refuses ADD of a code of the sample as a duplicate,
@@ -34,17 +34,26 @@ u32() {
 with open(sys.argv[1], "rb") as f:
     f.seek(int(sys.argv[2])); print(int.from_bytes(f.read(4), "little"))' "$@"
 }
-# refused: the export exits 1 with the message and writes nothing.
+# refused WHAT: export, labels and list exit 1 with the message and write
+# nothing.
 refused() {
-  set +e
-  "$tool" export "$db" "$E2E_DIR/out.csv" > "$E2E_DIR/out.txt" 2>&1
-  local status=$?
-  set -e
-  [ $status -eq 1 ] || e2e_fail "$1: export exit $status: $(cat "$E2E_DIR/out.txt")"
-  grep -qxF "ruvbase-tool: index RUV-SAMP.IXC is damaged: run 'ruvbase-tool rebuild'" \
-    "$E2E_DIR/out.txt" || e2e_fail "$1: $(cat "$E2E_DIR/out.txt")"
-  [ ! -e "$E2E_DIR/out.csv" ] || e2e_fail "$1: an output file was left"
-  [ -z "$(ls -A "$E2E_DIR" | grep part || true)" ] || e2e_fail "$1: a partial file was left"
+  local command status
+  for command in "export $db $E2E_DIR/out.csv" \
+                 "labels $db --sheet 5160 -o $E2E_DIR/out.pdf" \
+                 "list $db -o $E2E_DIR/out.pdf"; do
+    set +e
+    # shellcheck disable=SC2086
+    "$tool" $command > "$E2E_DIR/out.txt" 2>&1
+    status=$?
+    set -e
+    [ $status -eq 1 ] || e2e_fail "$1, $command: exit $status: $(cat "$E2E_DIR/out.txt")"
+    grep -qxF "ruvbase-tool: index RUV-SAMP.IXC is damaged: run 'ruvbase-tool rebuild'" \
+      "$E2E_DIR/out.txt" || e2e_fail "$1, $command: $(cat "$E2E_DIR/out.txt")"
+    [ ! -e "$E2E_DIR/out.csv" ] && [ ! -e "$E2E_DIR/out.pdf" ] ||
+      e2e_fail "$1, $command: an output file was left"
+    [ -z "$(ls -A "$E2E_DIR" | grep -v '^RUV-SAMP\.\|^good-\|^sound$\|^out.txt$' || true)" ] ||
+      e2e_fail "$1, $command: a partial file was left: $(ls -A "$E2E_DIR")"
+  done
 }
 
 ixc="$E2E_DIR/RUV-SAMP.IXC"
