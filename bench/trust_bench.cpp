@@ -4,7 +4,8 @@
 //    data file (the open of a data base closed cleanly), at each COUNT;
 //  - the checked walk of the output runs against the plain walk (NextKey
 //    and the record into CustRec, nothing checked), by each index, and the
-//    printed list as the share the checks take of a whole output run;
+//    share the checks take of each whole output run (list, labels, export
+//    file);
 //  - an acknowledged add: AddCustomerWithKeys with and without the sync of
 //    the data file that precedes the success message.
 //
@@ -33,6 +34,8 @@
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
+#include "output/export_file.h"
+#include "output/labels.h"
 #include "output/output_run.h"
 #include "output/print_list.h"
 #include "platform/files.h"
@@ -61,10 +64,12 @@ double Median(std::vector<double> v) {
 }
 
 // Runs the jobs in turn, kRounds times over: the median of each.
-std::vector<double> Interleaved(const std::vector<std::function<void()>>& jobs) {
+std::vector<double> Interleaved(
+    const std::vector<std::function<void()>>& jobs) {
   std::vector<std::vector<double>> times(jobs.size());
   for (int round = 0; round < kRounds; ++round) {
-    for (size_t j = 0; j < jobs.size(); ++j) times[j].push_back(Seconds(jobs[j]));
+    for (size_t j = 0; j < jobs.size(); ++j)
+      times[j].push_back(Seconds(jobs[j]));
   }
   std::vector<double> medians;
   for (auto& t : times) medians.push_back(Median(t));
@@ -113,7 +118,8 @@ void Walks(int count) {
   for (char order : {'C', 'N', 'Z'}) {
     IndexFile& index = OrderIndex(order);
     const std::vector<double> t =
-        Interleaved({[&] { PlainWalk(index); }, [&] {
+        Interleaved({[&] { PlainWalk(index); },
+                     [&] {
                        if (CheckedWalkOf(index) != count) {
                          std::printf("checked walk failed!\n");
                        }
@@ -121,14 +127,33 @@ void Walks(int count) {
     std::printf("%21s by %c %14.3f %10.3f %7.1f %%\n", "", order, t[0], t[1],
                 100.0 * (t[1] - t[0]) / t[0]);
   }
-  // The printed list as a whole, of which the checks are a part.
+  // The output runs as a whole, of which the checks are a part: what the
+  // checked walk takes beyond the plain one, against each run's time.
   SortKey = 'N';
-  const std::vector<double> list = Interleaved({[] { PrintList(); }});
-  const std::vector<double> walk = Interleaved(
-      {[] { PlainWalk(NameIndex); }, [] { CheckedWalkOf(NameIndex); }});
-  std::printf("%21s list to paper by N %7.3f s: the checks %.1f %% of it\n", "",
-              list[0], 100.0 * (walk[1] - walk[0]) / list[0]);
-  fs::remove(fs::path(platform::StartDirectory()) / "LPT1.PRN");
+  const fs::path start = platform::StartDirectory();
+  const std::vector<double> t = Interleaved(
+      {[] { PlainWalk(NameIndex); }, [] { CheckedWalkOf(NameIndex); },
+       [&] {
+         PrintList();
+         fs::remove(start / "LPT1.PRN");
+       },
+       [&] {
+         LabelsAcross = 4;
+         PrintLabels();
+         fs::remove(start / "LPT1.PRN");
+       },
+       [&] {
+         // The panel takes the remembered name with F10.
+         pt::PushKey(platform::Key{0, platform::scan::kF10});
+         ExportList();
+       }});
+  const double checks = t[1] - t[0];
+  const char* const runs[] = {"list to paper", "labels 4 across",
+                              "export file"};
+  for (int r = 0; r < 3; ++r) {
+    std::printf("%21s %-16s by N %7.3f s: the checks %4.1f %% of it\n", "",
+                runs[r], t[2 + r], 100.0 * checks / t[2 + r]);
+  }
 }
 
 void Adds(int adds) {

@@ -98,9 +98,11 @@ void CutPartialRecord(DataFile& file) {
   EngineStatus =
       static_cast<uint16_t>(platform::FileLength(file.Stream, length));
   CheckStatus(file, 0);
-  const uint64_t whole = static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
+  const uint64_t whole =
+      static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
   if (length == whole) return;
-  EngineStatus = static_cast<uint16_t>(platform::FileTruncate(file.Stream, whole));
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileTruncate(file.Stream, whole));
   CheckStatus(file, file.SlotCount);
 }
 

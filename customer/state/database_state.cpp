@@ -185,9 +185,8 @@ bool CreateDataBaseFiles() {
 }
 
 const std::string* SpecialDataBaseFile(bool with_backup) {
-  for (const std::string* name : {&DataFileName, &CodeIndexName,
-                                  &NameIndexName, &ZipIndexName,
-                                  &BackupFileName}) {
+  for (const std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
+                                  &ZipIndexName, &BackupFileName}) {
     if (name == &BackupFileName && !with_backup) break;
     const platform::FileKind kind = platform::KindOfFile(*name);
     if (kind != platform::FileKind::kMissing &&
@@ -252,8 +251,7 @@ void StartWalkCheck(WalkCheck& check, char order, int32_t slots,
 bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
                     int32_t record_number, const CustomerRecord* record) {
   if (check.Damaged) return false;
-  if (record == nullptr || record_number < 1 ||
-      record_number >= check.Slots ||
+  if (record == nullptr || record_number < 1 || record_number >= check.Slots ||
       !RecordMatchesEntry(check.Order, key, *record)) {
     return WalkDamage(check);
   }

@@ -77,9 +77,9 @@ extern std::string DamagedIndexName;
 // the open indexes (CheckedWalk below), or read-only from the files (the
 // command-line companion), both with these checks.
 struct WalkCheck {
-  char Order = 'C';         // the index's key letter: 'C', 'N' or 'Z'
-  int32_t Slots = 0;        // records of the data file, the header included
-  int32_t InUse = 0;        // of them in use
+  char Order = 'C';   // the index's key letter: 'C', 'N' or 'Z'
+  int32_t Slots = 0;  // records of the data file, the header included
+  int32_t InUse = 0;  // of them in use
   std::vector<uint64_t> Reached;  // a bit for each record number
   int32_t Count = 0;              // records reached
   bool Damaged = false;

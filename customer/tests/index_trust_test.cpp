@@ -27,7 +27,10 @@ class IndexTrustTest : public CustomerFixture {
   void StoreCustomers(int n) {
     for (int i = 1; i <= n; ++i) {
       CustomerRecord r;
-      r.CustCode = "C" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") +
+      r.CustCode = "C" +
+                   std::string(i < 10    ? "00"
+                               : i < 100 ? "0"
+                                         : "") +
                    std::to_string(i);
       r.LastName = "NAME" + r.CustCode;
       r.Zip = std::to_string(10000 + i);
@@ -44,7 +47,8 @@ class IndexTrustTest : public CustomerFixture {
                    std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(offset);
     for (int i = 0; i < 4; ++i) {
-      f.put(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+      f.put(
+          static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
     }
   }
 

@@ -1,9 +1,9 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -145,8 +145,8 @@ TEST_F(FilesTest, LinksAreFollowedOnlyInsideTheirDrive) {
 
   // Out of the drive (to a file there or one still to be made), or through
   // a linked folder out of it: refused like a ".." path, a create too.
-  for (const char* name : {"OUT.DAT", "DANGLING.DAT", "\\UP\\outside.dat",
-                           "\\UP\\NEW.DAT"}) {
+  for (const char* name :
+       {"OUT.DAT", "DANGLING.DAT", "\\UP\\outside.dat", "\\UP\\NEW.DAT"}) {
     std::string host;
     EXPECT_EQ(ResolveName(name, host), dos::kPathNotFound) << name;
     EXPECT_EQ(FileCreate(f, name), dos::kPathNotFound) << name;

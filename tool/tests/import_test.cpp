@@ -139,8 +139,10 @@ TEST(Csv, RefusesARowPastTheLimitBeforeHoldingIt) {
   };
   const Case cases[] = {
       {"a row of the limit", fits, CsvResult::kRow},
-      {"one field past it", std::string(limit, 'a') + "\n", CsvResult::kRowTooLong},
-      {"20 million commas", std::string(20'000'000, ','), CsvResult::kRowTooLong},
+      {"one field past it", std::string(limit, 'a') + "\n",
+       CsvResult::kRowTooLong},
+      {"20 million commas", std::string(20'000'000, ','),
+       CsvResult::kRowTooLong},
       {"a quoted field past it", "\"" + std::string(limit, 'q') + "\"\n",
        CsvResult::kRowTooLong},
       {"an unclosed quote past it", "\"" + std::string(limit, 'q'),
@@ -165,7 +167,8 @@ TEST_F(ToolTest, ImportStopsAtARowPastTheLimit) {
   Import("CustCode\r\nK1\r\n" + std::string(100'000, ',') + "\r\nK2\r\n",
          counts, whole);
   EXPECT_FALSE(whole);
-  EXPECT_EQ(error_, "row 3: longer than 65536 bytes; nothing after it was read");
+  EXPECT_EQ(error_,
+            "row 3: longer than 65536 bytes; nothing after it was read");
   EXPECT_EQ(counts.added, 1);
 }
 

@@ -110,8 +110,9 @@ TEST_F(RebuildTest, MakesTheFreeListAnewFromTheSlots) {
   Import("CustCode\r\nF4\r\n", counts, whole);
   EXPECT_TRUE(whole);
   EXPECT_EQ(Export(ExportOrder::kCode),
-            std::string(kExportHeader) + "F1,,,,,,,,,,,N\r\nF2,,,,,,,,,,,N\r\n"
-            "F3,,,,,,,,,,,N\r\nF4,,,,,,,,,,,N\r\n");
+            std::string(kExportHeader) +
+                "F1,,,,,,,,,,,N\r\nF2,,,,,,,,,,,N\r\n"
+                "F3,,,,,,,,,,,N\r\nF4,,,,,,,,,,,N\r\n");
 }
 
 }  // namespace
