@@ -51,6 +51,7 @@ e2e_type "b"
 e2e_wait_for "Unable to Create Backup Files"
 e2e_keys x
 e2e_wait_gone "Unable to Create Backup Files"
+e2e_wait_for "R - Restore Data Base"
 [ "$(records)" = "$good" ] || e2e_fail "the old backup changed"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
@@ -68,6 +69,7 @@ e2e_type "a"
 e2e_wait_for "Unable to Create Backup Files"
 e2e_keys x
 e2e_wait_gone "Unable to Create Backup Files"
+e2e_wait_for "R - Restore Data Base"
 mv "$E2E_DIR/usb.out" "$E2E_DIR/usb"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"

@@ -66,6 +66,7 @@ e2e_wait_for "*** File: D:\\OUT.DAT Not Found ***"
 e2e_keys Enter
 e2e_wait_for "*** File Creation Failed ***"
 e2e_keys x
+e2e_wait_for "** Warning ** No Data Base Open"
 e2e_keys Escape
 e2e_wait_exit 0
 [ "$(md5sum < "$E2E_DIR/outside/o.dat")" = "$sum" ] || e2e_fail "the file outside changed"
