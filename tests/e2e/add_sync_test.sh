@@ -10,7 +10,9 @@ command -v strace > /dev/null || e2e_fail "strace is not installed (scripts/setu
 prog=$(e2e_program ruvbase)
 trace="$E2E_DIR/trace"
 rm -f "$E2E_EXIT_FILE"
-e2e_new_session "trap : HUP; strace -f -qq -s 4096 -o $(printf '%q' "$trace") \
+# The leak checker of a sanitizer build cannot run under a tracer.
+e2e_new_session "trap : HUP; ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0 \
+  strace -f -qq -s 4096 -o $(printf '%q' "$trace") \
   -e trace=openat,pwrite64,fdatasync,fsync,write,close $(printf '%q' "$prog"); \
   echo \$? > $(printf '%q' "$E2E_EXIT_FILE")"
 e2e_tmux set-option -t t remain-on-exit on >/dev/null
