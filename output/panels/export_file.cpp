@@ -108,12 +108,15 @@ bool WriteCustomers(bool& write_failed) {
   StartWalk();
   int32_t exported = 0;
   for (;;) {
-    // What was written before Esc stays in the file.
+    // What was written before Esc (or a damaged index) stays in the file.
     if (EscPressed()) {
       FlushExport(write_failed);
       return false;
     }
-    if (!NextSortedRecord()) return FlushExport(write_failed);
+    if (!NextSortedRecord()) {
+      const bool flushed = FlushExport(write_failed);
+      return !WalkFoundDamage() && flushed;
+    }
     for (const std::string* field : ExportFields(CustRec)) ExportLine(*field);
     if (pending.size() >= kExportBuffer && !FlushExport(write_failed)) {
       return false;
@@ -199,6 +202,10 @@ void ExportList() {
   bool write_failed = false;
   const bool complete = WriteCustomers(write_failed);
   const int closed = platform::FileClose(export_file);
+  if (WalkFoundDamage()) {
+    ShowIndexDamaged();
+    return;
+  }
   if (!complete && !write_failed) return;
   if (complete) IoStep(closed);
 
