@@ -219,11 +219,11 @@ void SetItemKey(PageItem& item, const KeyString& key);
 // Where the tests watch and steer the engine (storage/engine_testing.h, whose
 // code is linked only into tests); every member stays empty in the programs.
 struct EngineTestHooks {
-  bool (*allocation_fails)() = nullptr;  // InitEngine finds no memory
-  void (*record_read)() = nullptr;       // before a positioned record read
-  bool (*record_write)() = nullptr;      // before a positioned record write;
-                                         // false: the write transfers nothing
-  bool (*sync_skipped)() = nullptr;      // true: a sync is left out
+  bool (*allocation_fails)() = nullptr;   // InitEngine finds no memory
+  void (*record_read)() = nullptr;        // before a positioned record read
+  bool (*record_write)() = nullptr;       // before a positioned record write;
+                                          // false: the write transfers nothing
+  bool (*sync_skipped)() = nullptr;       // true: a sync is left out
   int64_t (*page_cache_cap)() = nullptr;  // the page cache's cap in pages,
                                           // -1 the built-in one
 };
