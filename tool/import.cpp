@@ -203,6 +203,23 @@ void Refuse(Run& run, int64_t number, const std::string& reason) {
   ++run.counts.refused;
 }
 
+// A note of several lines as one line: each run of line breaks and tabs
+// becomes one blank, and none is left at the ends.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool gap = false;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\t') {
+      gap = true;
+      continue;
+    }
+    if (gap && !line.empty()) line.push_back(' ');
+    gap = false;
+    line.push_back(c);
+  }
+  return line;
+}
+
 // The field's text as code page 437: transliterated (or, strict, refused
 // where it would be), upper-cased for the code and Attn, cut to the
 // capacity. False with the reason in fault.
@@ -343,8 +360,10 @@ void TakeEntry(Run& run, const Entry& entry) {
     size_t replaced = 0;
     bool cut = false;
     std::string fault;
-    if (!ConvertText(*entry.texts[f], f, run.options.strict, text, replaced,
-                     cut, fault)) {
+    // Contact programs keep notes of several lines; Comments is one.
+    const std::string& given = *entry.texts[f];
+    if (!ConvertText(f == kFieldComments ? OneLine(given) : given, f,
+                     run.options.strict, text, replaced, cut, fault)) {
       Refuse(run, n, std::string(Column(f).name) + " " + fault);
       return;
     }

@@ -108,7 +108,7 @@ constexpr CommandSyntax kImport = {
     "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
     "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
-    "\u0142) and counted.\n\n"
+    "\u0142) and counted. The lines of a note become one line of Comments.\n\n"
     "Options:\n"
     "  -e, --encoding NAME     utf-8 (without a byte order mark), "
     "windows-1252,\n"

@@ -86,4 +86,11 @@ expect_bad "in.csv: no column of the header is a field of the record" import X.D
 expect_bad "in.csv: --map: the header has no column \"Nummer\"" import X.DAT in.csv -m CustCode=Nummer
 "$tool" import -q X.DAT in.csv -m CustCode=Kunde,CityState=Ort || e2e_fail "--map import"
 [ "$("$tool" export X.DAT - | sed -n 2p)" = $'A,,,,,,B,,,,,N\r' ] || e2e_fail "--map result"
+
+# A note of several lines, as contact programs keep them, is one line of
+# Comments.
+printf 'First Name,Last Name,Home Phone,Notes\r\nAnn,Lee,,"Call first.\r\nNo Fridays."\r\n' > notes.csv
+"$tool" import -q -c generate NOTES.DAT notes.csv 2> err.txt || e2e_fail "notes import: $(cat err.txt)"
+[ "$("$tool" export NOTES.DAT - | sed -n 2p)" = $'LEE001,,Lee,Ann,,,,,,,Call first. No Fridays.,N\r' ] ||
+  e2e_fail "notes: $("$tool" export NOTES.DAT -)"
 e2e_pass

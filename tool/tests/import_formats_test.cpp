@@ -269,6 +269,24 @@ TEST_F(ImportFormatsTest, PresetAndDelimiterCanBeForced) {
                                 "", "", "a;b;c;d", "N"}}));
 }
 
+TEST_F(ImportFormatsTest, NotesOfSeveralLinesBecomeOneLineOfComments) {
+  // Contact programs keep notes of several lines; the record holds one.
+  // In the other fields a line break is still refused.
+  Run("CustCode,LastName,Comments\r\n"
+      "N1,A,\"first\r\n\r\nsecond\tthird\n\"\r\n"
+      "N2,\"B\nC\",x\r\n",
+      ImportOptions{});
+  EXPECT_EQ(counts_.added, 1);
+  EXPECT_EQ(counts_.refused, 1);
+  EXPECT_EQ(Customers(), (Rows{{"N1", "", "A", "", "", "", "", "", "", "",
+                                "first second third", "N"}}));
+  Run("BEGIN:VCARD\r\nVERSION:3.0\r\nN:D;E;;;\r\nNOTE:one\\ntwo\r\n"
+      "X-RUVBASE-CODE:N3\r\nEND:VCARD\r\n",
+      ImportOptions{});
+  EXPECT_EQ(counts_.added, 1) << error_;
+  EXPECT_EQ(Customers().back()[10], "one two");
+}
+
 TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
   ImportOptions plain;
   Run("CustCode,LastName,Zip,Comments\r\nK1,Kowalski,30301,old\r\n"
