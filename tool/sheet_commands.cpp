@@ -130,6 +130,7 @@ struct SheetOptions {
   LabelStyle style;
   // list
   std::string paper;
+  bool quiet = false;
 };
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -164,6 +165,7 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
     return s;
   }
   o.name = line.names[0];
+  o.quiet = line.quiet;
   const std::string order = OptionValue(line, "order", "code");
   if (order != "code" && order != "name" && order != "zip") {
     return CommandBadUse(syntax,
@@ -328,10 +330,20 @@ ExportOrder OrderOf(char order) {
                         : ExportOrder::kCode;
 }
 
+// What a document holds, for its summary line ("43 labels on 2 sheets").
+struct DocumentUnits {
+  const char* item;   // one customer in it, and its plural
+  const char* items;
+  const char* page;
+  const char* pages;
+};
+
 // Opens the data base and what the document needs, adds each customer of
 // the walk to it (start first, then each, then finish) and puts the
-// document where it goes; the exit status.
+// document where it goes, saying what it holds unless quiet or the
+// document is on standard output; the exit status.
 int MakeDocument(const SheetOptions& o, double width, double height,
+                 const DocumentUnits& units,
                  const std::function<void()>& start,
                  const std::function<void(const CustomerRecord&)>& each,
                  const std::function<void()>& finish) {
@@ -360,6 +372,15 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   CloseTextFonts();
   if (walked) error = write_error;
   if (!CloseDestination(o, d, written, error)) return CommandFailure(error);
+  // Without a document only the picture was made, from the first page.
+  const bool whole = o.print || (o.has_output && o.output != "-");
+  if (whole && !o.quiet) {
+    const int pages = DocumentPages();
+    std::cout << counts.customers << " "
+              << (counts.customers == 1 ? units.item : units.items) << " on "
+              << pages << " " << (pages == 1 ? units.page : units.pages)
+              << "\n";
+  }
   if (counts.stray > 0) {
     std::cerr << "ruvbase-tool: " << counts.stray
               << " index entries led to no customer and were left out; "
@@ -432,6 +453,7 @@ int Labels(int argc, char** argv) {
   }
   const int status = MakeDocument(
       o, sheet.PageWidth, sheet.PageHeight,
+      {"label", "labels", "sheet", "sheets"},
       [&] {
         bool found = true;
         StartLabelSheets(sheet, o.style, o.start - 1, found);
@@ -472,6 +494,7 @@ int List(int argc, char** argv) {
   }
   return MakeDocument(
       o, page_width, page_height,
+      {"customer", "customers", "page", "pages"},
       [&] { StartListPages(page_width, page_height); },
       [](const CustomerRecord& c) { AddListLine(ListLine(c)); },
       FinishListPages);

@@ -44,6 +44,14 @@ for sheet in 5160 L7160 L7163; do
   out=$($CHECK "$sheet.html" "$sheet" 1 $all) || e2e_fail "$sheet: $out"
 done
 
+# A summary line unless -q, or the document is on standard output.
+[ "$("$TOOL" labels CUST.DAT --sheet 5160 -o s.pdf)" = "43 labels on 2 sheets" ] ||
+  e2e_fail "labels summary: $("$TOOL" labels CUST.DAT --sheet 5160 -o s.pdf)"
+[ "$("$TOOL" list CUST.DAT -o s.pdf)" = "43 customers on 1 page" ] ||
+  e2e_fail "list summary: $("$TOOL" list CUST.DAT -o s.pdf)"
+[ -z "$("$TOOL" labels -q CUST.DAT --sheet 5160 -o s.pdf)" ] || e2e_fail "labels -q"
+[ "$("$TOOL" labels CUST.DAT --sheet 5160 | head -c 5)" = "%PDF-" ] || e2e_fail "labels to stdout"
+
 # A sheet file with the figures of L7160 lays the labels out as L7160.
 cat > own.sheet <<'SHEET'
 # like L7160
