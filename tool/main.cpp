@@ -207,7 +207,7 @@ constexpr ToolOption kExportOptions[] = {{"order", 'o', true},
 
 constexpr CommandSyntax kExport = {
     "export",
-    "DB.DAT FILE [--format csv|json|vcard|sqlite] [--order ...]",
+    "DB.DAT FILE [--format FORMAT] [--order ORDER]",
     "Writes every customer, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
