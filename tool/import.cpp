@@ -1,5 +1,6 @@
 #include "tool/import.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -85,8 +86,9 @@ KeyString CodeKeyOf(const std::string& code) {
   return MakeCodeKey(customer);
 }
 
-bool CodeIsBlank(const std::string& code) {
-  return code.find_first_not_of(' ') == std::string::npos;
+// Empty, or blanks only.
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
 }
 
 // --- the texts of the file ---------------------------------------------------
@@ -144,8 +146,9 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
               ": a quoted field is not closed, or text follows its quote";
       return Reading::kBroken;
     }
-    // A line with nothing on it is no row.
-    if (fields.size() == 1 && fields[0].empty()) continue;
+    // A line with nothing on it, or with empty fields only (as spreadsheets
+    // leave below the data), is no row.
+    if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
     entry.number = reader.row;
     entry.fault.clear();
     entry.texts = FieldTexts{};
@@ -372,14 +375,14 @@ void TakeEntry(Run& run, const Entry& entry) {
     converted.*Column(f).member = std::move(text);
   }
   bool made_code = false;
-  if (run.options.generate_codes && CodeIsBlank(converted.CustCode)) {
+  if (run.options.generate_codes && IsBlank(converted.CustCode)) {
     converted.CustCode = MakeCode(run, converted);
     made_code = true;
   }
   const KeyString code = MakeCodeKey(converted);
   int32_t record_number = 0;
   const bool taken =
-      !CodeIsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
+      !IsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
   const auto by_file = run.applied.find(code);
   if (taken && !run.options.update) {
     Refuse(run, n,
@@ -462,7 +465,7 @@ void NoteFileCode(Run& run, const Entry& entry) {
   std::string fault;
   if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
                   replaced, cut, fault) &&
-      !CodeIsBlank(code)) {
+      !IsBlank(code)) {
     run.file_codes.insert(CodeKeyOf(code));
   }
 }

@@ -207,14 +207,18 @@ TEST_F(ImportFormatsTest, GeneratedCodesAvoidTheDataBaseAndTheFile) {
   ImportOptions plain;
   Run("CustCode,LastName\r\nABER001,Aberdeen\r\nABER003,Aberdeen\r\n", plain);
   // A later row's own code is avoided too; four letters of the company
-  // when there is no last name; CUST when there is neither.
-  Run("CustCode,LastName,Company\r\n"
-      ",Aberdeen,\r\n"
-      ",Ab,\r\n"
-      ",,\"Ünited Ärts\"\r\n"
-      ",,\r\n"
-      "ABER002,Later,\r\n",
+  // when there is no last name; CUST when there is neither. A row of
+  // empty fields (what spreadsheets leave below the data) is no customer.
+  Run("CustCode,LastName,Company,FirstName\r\n"
+      ",Aberdeen,,\r\n"
+      ",Ab,,\r\n"
+      ",,\"Ünited Ärts\",\r\n"
+      ",,,Ann\r\n"
+      "ABER002,Later,,\r\n"
+      ",,,\r\n"
+      ", ,,\r\n",
       Generating());
+  EXPECT_EQ(counts_.read, 5);
   EXPECT_EQ(counts_.codes_made, 4);
   EXPECT_EQ(counts_.added, 5);
   std::vector<std::string> codes;
