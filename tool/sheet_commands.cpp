@@ -30,6 +30,7 @@
 #include "tool/read_walk.h"
 #include "tool/sheets.h"
 #include "tool/text_layout.h"
+#include "tool/transliterate.h"
 
 namespace {
 
@@ -139,9 +140,11 @@ bool ParseNumber(const std::string& text, double& value) {
   return end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
-// A bound of --from or --to as a key of the order's index.
+// A bound of --from or --to as a key of the order's index, its letters
+// brought to code page 437 as import brings them (Łoś is stored as Los).
 KeyString BoundKey(char order, const std::string& utf8) {
-  const std::string text = platform::Utf8ToCp437(utf8).text;
+  const std::string text =
+      platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
   CustomerRecord record;
   record.CustCode = text;
   record.Zip = text;

@@ -88,6 +88,11 @@ out=$($CHECK range.html L7160 1 $(seq 5 19)) || e2e_fail "code range: $out"
   -o names.pdf
 pdftotext -bbox names.pdf names.html
 out=$($CHECK names.html L7163 1 41 42) || e2e_fail "name range: $out"
+# A bound is written as the import wrote the names: Łoś was stored as Los.
+printf 'CustCode,LastName\nW1,Łoś\nW2,Lot\n' > polish.csv
+"$TOOL" import -q POLISH.DAT polish.csv 2> /dev/null || e2e_fail "import of Łoś"
+[ "$("$TOOL" labels POLISH.DAT --sheet 5160 --order name --from Łoś --to ŁOŚ -o polish.pdf)" = "1 label on 1 sheet" ] ||
+  e2e_fail "--from Łoś: $("$TOOL" labels POLISH.DAT --sheet 5160 --order name --from Łoś --to Łoś -o polish.pdf)"
 # Zip order from Z39 to the end.
 "$TOOL" labels CUST.DAT --sheet 5160 --order zip --from Z39 -o zip.pdf
 pdftotext -bbox zip.pdf zip.html
