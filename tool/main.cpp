@@ -400,8 +400,7 @@ const ToolCommand kCommands[] = {
 void PrintUsage(std::FILE* to) {
   std::fputs("usage: ruvbase-tool COMMAND [OPTIONS] NAMES...\n", to);
   for (const ToolCommand& c : kCommands) {
-    std::fprintf(to, "       ruvbase-tool %s %s\n", c.syntax->command,
-                 c.syntax->usage);
+    std::fprintf(to, "       %s\n", CommandUsage(*c.syntax).c_str());
   }
   std::fputs("       ruvbase-tool --help | --version\n", to);
 }

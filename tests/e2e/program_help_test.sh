@@ -59,6 +59,8 @@ fits_80 "ruvbase-tool --help" "$E2E_DIR.out"
 for command in import export check rebuild labels list sheets; do
   "$tool" "$command" --help > "$E2E_DIR.out" || e2e_fail "ruvbase-tool $command --help"
   fits_80 "ruvbase-tool $command --help" "$E2E_DIR.out"
+  grep -qE "^usage: ruvbase-tool $command( [^ ].*)?\$" "$E2E_DIR.out" ||
+    e2e_fail "ruvbase-tool $command --help: $(head -1 "$E2E_DIR.out")"
   rm -f "$E2E_DIR.out"
   held ruvbase-tool "$command" --help
   e2e_wait_for "-h, --help    this help; -- ends the options"
