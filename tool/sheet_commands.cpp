@@ -393,7 +393,11 @@ int MakeDocument(const SheetOptions& o, double width, double height,
 }
 
 bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
-  if (o.sheet.empty() == o.sheet_file.empty()) {
+  if (!o.sheet.empty() && !o.sheet_file.empty()) {
+    error = "--sheet and --sheet-file exclude each other";
+    return false;
+  }
+  if (o.sheet.empty() && o.sheet_file.empty()) {
     error = "give --sheet NAME or --sheet-file FILE";
     return false;
   }

@@ -206,6 +206,8 @@ expect_refusal "--start 31 is beyond the 30 labels" labels CUST.DAT --sheet 5160
 expect_refusal "no sheet 9999" labels CUST.DAT --sheet 9999 -o x.pdf
 expect_refusal "unknown option '--bogus'" labels CUST.DAT --sheet 5160 --bogus
 expect_refusal "cannot open the data file" list NONE.DAT -o x.pdf
+expect_refusal "--sheet and --sheet-file exclude each other" labels CUST.DAT --sheet 5160 --sheet-file own.sheet -o x.pdf
+expect_refusal "give --sheet NAME or --sheet-file FILE" labels CUST.DAT -o x.pdf
 [ ! -e x.pdf ] || e2e_fail "a refused run left x.pdf"
 
 e2e_pass
