@@ -335,7 +335,7 @@ ExportOrder OrderOf(char order) {
 
 // What a document holds, for its summary line ("43 labels on 2 sheets").
 struct DocumentUnits {
-  const char* item;   // one customer in it, and its plural
+  const char* item;  // one customer in it, and its plural
   const char* items;
   const char* page;
   const char* pages;
@@ -346,8 +346,7 @@ struct DocumentUnits {
 // document where it goes, saying what it holds unless quiet or the
 // document is on standard output; the exit status.
 int MakeDocument(const SheetOptions& o, double width, double height,
-                 const DocumentUnits& units,
-                 const std::function<void()>& start,
+                 const DocumentUnits& units, const std::function<void()>& start,
                  const std::function<void(const CustomerRecord&)>& each,
                  const std::function<void()>& finish) {
   ReadOnlyDataBase base;
@@ -500,8 +499,7 @@ int List(int argc, char** argv) {
     page_height = 11 * kPointsPerInch;
   }
   return MakeDocument(
-      o, page_width, page_height,
-      {"customer", "customers", "page", "pages"},
+      o, page_width, page_height, {"customer", "customers", "page", "pages"},
       [&] { StartListPages(page_width, page_height); },
       [](const CustomerRecord& c) { AddListLine(ListLine(c)); },
       FinishListPages);
