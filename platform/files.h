@@ -14,8 +14,9 @@
 // the name as typed. Other bytes are used as they stand (no code page
 // translation). "." and ".." components, empty components ("\A\\B") and
 // NUL bytes are refused with 3: no name reaches outside its drive's
-// directory (a symbolic link inside a drive is followed as the host follows
-// it).
+// directory. A symbolic link is followed as the host follows it as long as
+// it leads to a place inside the drive's directory (both resolved); one
+// that leads out of it, or to nothing, is refused with 3 as well.
 //
 // A drive letter that is not mapped does not exist: 3, path not found. A
 // mapped drive whose directory is missing is not ready: a device fault
@@ -42,6 +43,8 @@
 // for writing, a create, a write or a delete is "write-protected" (0); EIO is a
 // read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
 // ready" (2); each on the file's drive ("C:").
+//
+// No open waits: a FIFO without a writer is opened (or refused) at once.
 //
 // Every positioned read or write is one system call (again only after a
 // fault the handler retries). Files are opened close-on-exec: a child
@@ -84,28 +87,30 @@ enum class OpenMode { kReadWrite, kReadOnly, kAppend };
 
 // Creates the file, or empties an existing one; opened for reading and
 // writing. A directory gives 5.
-int FileCreate(File& file, std::string_view name);
+[[nodiscard]] int FileCreate(File& file, std::string_view name);
 // Opens an existing file. kAppend opens it for writing with position at its
 // end. A directory gives 5.
-int FileOpen(File& file, std::string_view name, OpenMode mode);
+[[nodiscard]] int FileOpen(File& file, std::string_view name, OpenMode mode);
 bool FileIsOpen(const File& file);
 
 // Positioned transfers; transferred receives the bytes moved. A short
 // transfer returns 100 (read) or 101 (write). On a closed file: 103.
-int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
-               size_t& transferred);
-int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
-                size_t& transferred);
+[[nodiscard]] int FileReadAt(File& file, uint64_t offset, void* data,
+                             size_t size, size_t& transferred);
+[[nodiscard]] int FileWriteAt(File& file, uint64_t offset, const void* data,
+                              size_t size, size_t& transferred);
 // Sequential write at file.position (appends for printers and pipes).
-int FileWrite(File& file, std::string_view data);
+[[nodiscard]] int FileWrite(File& file, std::string_view data);
 
 // The length in bytes (0 for a printer).
-int FileLength(File& file, uint64_t& length);
+[[nodiscard]] int FileLength(File& file, uint64_t& length);
 // Makes what was written durable; a failed sync gives 101.
-int FileSync(File& file);
+[[nodiscard]] int FileSync(File& file);
+// Cuts the file (not a printer) to length bytes; 101 when the host refuses.
+[[nodiscard]] int FileTruncate(File& file, uint64_t length);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.
 // A printer command is waited for (platform/printer.h).
-int FileClose(File& file);
+[[nodiscard]] int FileClose(File& file);
 
 // Locks between running programs: a data base file that one program has
 // open is refused to every other (a second copy of ruvbase, ruvbase-tool).
@@ -115,30 +120,46 @@ int FileClose(File& file);
 // process, however it ends. Printers are never locked.
 //
 // Opens an existing file as FileOpen does and takes its lock; a file
-// another handle holds gives 32, the handle closed again.
-int FileOpenLocked(File& file, std::string_view name, OpenMode mode);
+// another handle holds gives 32, the handle closed again. Only a regular
+// file is taken (a FIFO, a device or a socket gives 5, opening nothing that
+// could block), by FileCreateLocked too.
+[[nodiscard]] int FileOpenLocked(File& file, std::string_view name,
+                                 OpenMode mode);
 // Creates the file as FileCreate does, but takes the lock before an
 // existing file is emptied: one another handle holds gives 32, unchanged.
-int FileCreateLocked(File& file, std::string_view name);
+[[nodiscard]] int FileCreateLocked(File& file, std::string_view name);
 // True when the existing file of that name is locked by another handle.
 // False when it is missing or cannot be opened to look (a drive that is
 // not ready is not asked about: no device fault); nothing changes.
 bool FileLockedElsewhere(std::string_view name);
 
-int FileDelete(std::string_view name);
+[[nodiscard]] int FileDelete(std::string_view name);
 // Renames an existing file over another name (an existing file of that name
 // is replaced in one step: at every moment the name holds the old file or
 // the new one), then makes the new name durable (the directory is synced).
 // Both names must be on one drive and in one directory: 17 otherwise.
-int FileRename(std::string_view from, std::string_view to);
+[[nodiscard]] int FileRename(std::string_view from, std::string_view to);
 // True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
+
+// What the name is on the host (symbolic links followed; a printer device
+// name is a device). Opens nothing and never raises a device fault (a name
+// that cannot be resolved is missing).
+enum class FileKind { kMissing, kRegular, kDirectory, kFifo, kDevice, kOther };
+FileKind KindOfFile(std::string_view name);
+
+// The DOS name, on the same drive, of the file a symbolic link of that name
+// leads to (a link C:\BANKCUST.DAT to data/real.dat gives
+// "C:\data\real.dat"); the name as given when it is no link. A file that is
+// to be replaced whole is replaced there, so that the link keeps leading
+// to the live file.
+std::string LinkTargetName(std::string_view name);
 
 // Maps a DOS name to the host path it names. For a name whose last
 // component does not exist, the path ends in that component as typed. A
 // printer device name gives "LPT1" or "LPT2". A drive that is not ready is
 // reported as for an open.
-int ResolveName(std::string_view name, std::string& host_path);
+[[nodiscard]] int ResolveName(std::string_view name, std::string& host_path);
 
 // True when the drive letter (either case) names an existing drive: C, or a
 // mapped letter. Z is never a drive unless mapped.
@@ -154,8 +175,6 @@ const std::string& StartDirectory();
 // works on a data base in another directory than the one it was started in
 // (the command-line companion), called before any file is opened.
 void SetStartDirectory(std::string_view path);
-// For tests: the same.
-void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.
 std::string GetEnv(std::string_view name);

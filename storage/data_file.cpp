@@ -34,7 +34,7 @@ uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
 // One positioned read of a whole record; false when no record came.
 bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
   if (record_number < 0) return false;
-  ++TestState.reads;
+  if (TestHooks.record_read != nullptr) TestHooks.record_read();
   size_t transferred = 0;
   const int result =
       platform::FileReadAt(file.Stream, RecordOffset(file, record_number),
@@ -45,9 +45,9 @@ bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
 // One positioned write of a whole record; false when no record went.
 bool WriteRecord(DataFile& file, int32_t record_number, const void* record) {
   if (record_number < 0) return false;
-  if (TestState.writes_left == 0) return false;
-  if (TestState.writes_left > 0) --TestState.writes_left;
-  ++TestState.writes;
+  if (TestHooks.record_write != nullptr && !TestHooks.record_write()) {
+    return false;
+  }
   size_t transferred = 0;
   const int result =
       platform::FileWriteAt(file.Stream, RecordOffset(file, record_number),
@@ -80,6 +80,30 @@ void StoreHeaderFields(const DataFile& file, bool marked) {
     std::memcpy(WorkBuffer + OpenMarkAt, OpenMark,
                 static_cast<size_t>(MarkBytes(file.RecordSize)));
   }
+}
+
+// Where a file that takes the place of name whole goes: the file a
+// symbolic link of that name leads to, so that the link stays (a target
+// whose name would be too long for a handle keeps the link's name).
+std::string PlaceOf(const std::string& name) {
+  const std::string bound = name.substr(0, kNameLimit);
+  std::string place = platform::LinkTargetName(bound);
+  return place.size() > kNameLimit ? bound : place;
+}
+
+// A record cut short at the end (an append that a full disk or an end
+// stopped half-way) is dropped: the file ends after its last whole record.
+void CutPartialRecord(DataFile& file) {
+  uint64_t length = 0;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
+  CheckStatus(file, 0);
+  const uint64_t whole =
+      static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
+  if (length == whole) return;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileTruncate(file.Stream, whole));
+  CheckStatus(file, file.SlotCount);
 }
 
 }  // namespace
@@ -161,6 +185,7 @@ void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code) {
   ReadHeader(file, record_size);
   if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
+  if (file.Unclean) CutPartialRecord(file);
   CheckHeaderFreeList(file);
   WriteOpenMark(file);
 }
@@ -243,12 +268,18 @@ void CloseFile(DataFile& file) {
   CheckStatus(file, 0);
 }
 
+void SyncRecords(DataFile& file) {
+  NamedOperation op("SyncRecords");
+  SyncFile(file);
+}
+
 void ReleaseFile(DataFile& file) {
-  if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
+  // Nothing is written, so a failing close loses nothing.
+  if (platform::FileIsOpen(file.Stream)) (void)platform::FileClose(file.Stream);
 }
 
 std::string ReplacementName(const std::string& target) {
-  std::string name = target.substr(0, kNameLimit);
+  std::string name = PlaceOf(target);
   const size_t dot = name.find_last_of('.');
   const size_t separator = name.find_last_of("\\/:");
   if (dot == std::string::npos ||
@@ -264,9 +295,14 @@ std::string ReplacementName(const std::string& target) {
 
 void MakeWholeFile(DataFile& file, const std::string& name,
                    uint16_t record_size) {
-  if (FileInUse(name)) {
+  // A name that cannot take the file (a link out of its drive) is refused
+  // before a replacement is made that could not be put in its place.
+  std::string host;
+  int refused = FileInUse(name) ? platform::dos::kSharingViolation : 0;
+  if (refused == 0) refused = platform::ResolveName(PlaceOf(name), host);
+  if (refused != 0) {
     file = DataFile{};
-    last_open_result = platform::dos::kSharingViolation;
+    last_open_result = refused;
     EngineOk = false;
     return;
   }
@@ -278,8 +314,8 @@ void PutInPlace(DataFile& file, const std::string& target) {
   NamedOperation op("PutInPlace");
   SyncFile(file);
   const std::string bound = target.substr(0, kNameLimit);
-  EngineStatus =
-      static_cast<uint16_t>(platform::FileRename(file.Stream.name, bound));
+  EngineStatus = static_cast<uint16_t>(
+      platform::FileRename(file.Stream.name, PlaceOf(bound)));
   CheckStatus(file, 0);
   file.Stream.name = bound;
 }

@@ -4,7 +4,8 @@
 //
 // Ordinary outcomes (found, opened, inserted, deleted, not at the end) are
 // reported in EngineOk. Every other failure ends the program from inside the
-// call: the report file RUVBASE.ERR, the error box, a key, exit code 0. This
+// call, through the fatal error handler the program installs (ruvbase: the
+// report file RUVBASE.ERR, the error box, a key, exit code 0). This
 // includes damaged files: no content of a data or index file makes the
 // engine reach outside its buffers or loop for ever; what it cannot make
 // sense of ends in the fatal error path.
@@ -40,13 +41,27 @@ struct EngineFailure {
   std::string Text;      // the error text, empty for a code without one
   std::string FileName;  // empty when no file was involved
   int32_t RecordNumber = 0;
-  std::string Operation;  // where the error arose (the innermost name)
+  std::string Operation;      // where the error arose (the innermost name)
+  std::string CalledFrom;     // the operation the program called, when the
+                              // error arose in another one inside it
+  bool Initialising = false;  // the failure came from InitEngine
 };
-// A program without the full screen (the command-line companion) reports a
-// fatal failure its own way: the handler replaces the report file and the
-// error box and must end the program. nullptr restores the box.
+// The program reports a fatal failure its way: ruvbase with the report file
+// and the error box (screen/fatal_box.h), the command-line companion on
+// standard error. The handler must end the program. Without one (nullptr)
+// the engine writes the report file, gives the terminal back and ends the
+// program with exit code 0. Installed before InitEngine, whose failure is
+// the first that can come.
 using FatalErrorHandler = void (*)(const EngineFailure& failure);
 void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// The report file of a fatal failure, in the current directory.
+constexpr char FatalReportName[] = "RUVBASE.ERR";
+
+// Writes the report file (lines of text and CR LF: the time, the error, the
+// file and record when there is one, the operations); false when it could
+// not be created.
+bool WriteFatalReport(const EngineFailure& failure);
 
 // A counted string of up to MaxKeyLen characters (bytes of code page 437,
 // compared as unsigned values).
@@ -124,6 +139,10 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
 // Makes the records durable, writes the header back without the open mark,
 // makes it durable and closes the file.
 void CloseFile(DataFile& file);
+// Makes the records written so far durable (the header keeps its open
+// mark): a change the user is told is done is synced first. A failed sync
+// is fatal (101).
+void SyncRecords(DataFile& file);
 // Closes the file without writing anything: its header keeps the open mark.
 // For a handle given up unchanged because its contents are stale.
 void ReleaseFile(DataFile& file);
@@ -139,7 +158,10 @@ void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // put in its place by PutInPlace only when it is complete, so that an end
 // at any moment leaves the target as it was or the replacement whole. The
 // name is the target's with the last character of its extension replaced
-// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK").
+// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK"). A target that
+// is a symbolic link is replaced where the link leads
+// (platform::LinkTargetName): the replacement is made beside that file and
+// renamed over it, and the link stays.
 std::string ReplacementName(const std::string& target);
 // MakeFile for a file that must never be seen without its header: it is
 // made under ReplacementName(name) and put in place (an existing file is
@@ -214,6 +236,13 @@ void CloseIndex(IndexFile& index);
 // writing anything (ReleaseFile): for an index that was not closed cleanly
 // and is about to be made anew.
 void ReleaseIndex(IndexFile& index);
+// Counts the entries of a freshly opened index by reading its tree straight
+// from the file (nothing cached, nothing written, nothing fatal): false when
+// a page number leads outside the file or to a page reached before, a page
+// is damaged or empty, the leaves stand at different depths or the tree is
+// deeper than a position. An index closed cleanly is believed only when its
+// count agrees with its data file.
+bool CountIndexEntries(IndexFile& index, int64_t& entries);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in
 // place to KeyLength. Keys order byte by byte (a prefix first); in an index

@@ -154,7 +154,7 @@ KeyString BoundKey(char order, const std::string& utf8) {
     const size_t first = text.find_first_not_of(' ', comma + 1);
     record.FirstName = first == std::string::npos ? "" : text.substr(first);
   }
-  return MakeOrderKey(order, record);
+  return MakeOrderKey(OrderOf(order, kRunsFallback), record);
 }
 
 // Takes the options shared by labels and list, and those of the command;
@@ -373,7 +373,10 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   const bool written = FinishDocument(write_error) && walked;
   CloseTextFonts();
   if (walked) error = write_error;
-  if (!CloseDestination(o, d, written, error)) return CommandFailure(error);
+  // A damaged index leaves no document (none is spooled either): a finding.
+  if (!CloseDestination(o, d, written, error)) {
+    return counts.damaged ? Finding(error) : CommandFailure(error);
+  }
   // Without a document only the picture was made, from the first page.
   const bool whole = o.print || (o.has_output && o.output != "-");
   if (whole && !o.quiet) {
@@ -382,11 +385,6 @@ int MakeDocument(const SheetOptions& o, double width, double height,
               << (counts.customers == 1 ? units.item : units.items) << " on "
               << pages << " " << (pages == 1 ? units.page : units.pages)
               << "\n";
-  }
-  if (counts.stray > 0) {
-    std::cerr << "ruvbase-tool: " << counts.stray
-              << " index entries led to no customer and were left out; "
-                 "'ruvbase-tool check' tells more\n";
   }
   return kExitDone;
 }
@@ -501,7 +499,9 @@ int List(int argc, char** argv) {
   return MakeDocument(
       o, page_width, page_height, {"customer", "customers", "page", "pages"},
       [&] { StartListPages(page_width, page_height); },
-      [](const CustomerRecord& c) { AddListLine(ListLine(c)); },
+      [](const CustomerRecord& c) {
+        AddListLine(ListLine(c, kPrintedListLine));
+      },
       FinishListPages);
 }
 

@@ -9,6 +9,7 @@
 #include "customer/delete_record.h"
 #include "customer/display_record.h"
 #include "customer/record_entry.h"
+#include "output/list_line.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -37,6 +38,9 @@ enum class Request { kNone, kStart, kLineUp, kLineDown, kPageUp, kPageDown };
 
 BrowseWindow W;
 Request CurrentRequest = Request::kNone;
+// A read of the window met an index entry that leads to no record of its
+// key: the list ends with ShowIndexDamaged.
+bool IndexDamaged = false;
 
 const std::string& BlankLine() {
   static const std::string blanks(kLineLength, ' ');
@@ -53,7 +57,10 @@ const std::string& LineAt(int32_t slot) {
   return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
 }
 
-KeyString MakeListKey() { return MakeOrderKey(SortKey, CustRec); }
+// The browse list's order: SortKey's, by name while it names none.
+Order ListOrder() { return OrderOf(SortKey, kPanelsFallback); }
+
+KeyString MakeListKey() { return MakeOrderKey(ListOrder(), CustRec); }
 
 bool ReadingForward() {
   return CurrentRequest == Request::kStart ||
@@ -215,7 +222,7 @@ bool Resync() {
   const int32_t wanted = W.ListRec[edge];
   GetCustRec(CustomerFile, wanted);
   const bool found =
-      FindOwnEntry(OrderIndex(SortKey), MakeListKey(), wanted, CurRecNo);
+      FindOwnEntry(OrderIndex(ListOrder()), MakeListKey(), wanted, CurRecNo);
   if (!found) ShowMessage("Error Finding Next Record", true);
   return found;
 }
@@ -225,7 +232,7 @@ bool Resync() {
 // or MaxUp.
 void FillWindow() {
   const bool forward = ReadingForward();
-  IndexFile& index = OrderIndex(SortKey);
+  IndexFile& index = OrderIndex(ListOrder());
   for (int n = 0; n < kBatch; ++n) {
     if (forward ? W.EndR >= kListSlots : W.StartR <= 1) return;
     KeyString key;
@@ -244,11 +251,17 @@ void FillWindow() {
       }
       W.Aptr = --W.StartR;
     }
-    GetCustRec(CustomerFile, CurRecNo);
+    if (!EntryLeadsToRecord(index, CurRecNo, key)) {
+      // Nothing more is read from a damaged index; the list ends.
+      IndexDamaged = true;
+      W.MaxDown = true;
+      W.MaxUp = true;
+      return;
+    }
     WriteDiagnosticLine();
     platform::DiscardKeys();
     W.ListRec[W.Aptr] = CurRecNo;
-    W.ListLine[W.Aptr] = MakeListLine(CustRec);
+    W.ListLine[W.Aptr] = ListLine(CustRec, kBrowseListLine);
     if (BeepOnError) Beep(500, 0);  // the click of a record read
   }
 }
@@ -390,7 +403,7 @@ void RemoveEntry() {
 // (or before the one that follows it when it is now the first), or drops it
 // when that neighbour is outside the window.
 void MoveEntry(const KeyString& new_key) {
-  IndexFile& index = OrderIndex(SortKey);
+  IndexFile& index = OrderIndex(ListOrder());
   const int32_t own = W.ListRec[W.Nrec];
   int32_t number = 0;
   // Not in the index: the line stays where it is.
@@ -445,9 +458,9 @@ void FollowKeyChange(const KeyString& old_key) {
 void ChangeEntry() {
   if (!SelectEntry()) return;
   const KeyString old_key = MakeListKey();
-  RecordEntry("LIST");
+  RecordEntry(EntryMode::kList);
   if (FieldKey != kFieldKeyEsc) {
-    W.ListLine[W.Nrec] = MakeListLine(CustRec);
+    W.ListLine[W.Nrec] = ListLine(CustRec, kBrowseListLine);
     FollowKeyChange(old_key);
   }
   Repaint();
@@ -648,21 +661,14 @@ bool ReturnIfEmpty() {
   return true;
 }
 
-}  // namespace
-
-std::string MakeListLine(const CustomerRecord& record) {
-  std::string name = record.LastName;
-  if (!record.FirstName.empty()) name += ", " + record.FirstName;
-  if (name.size() > 30) name.resize(30);
-  std::string code = record.CustCode;
-  if (code.size() < 15) code.resize(15, ' ');
-  if (name.size() < 27) name.resize(27, ' ');
-  std::string company = record.Company.substr(0, 34);
-  company.resize(34, ' ');
-  std::string line = "  " + code + " " + name + " " + company;
-  line.resize(kLineLength, ' ');
-  return line;
+bool ReturnIfDamaged() {
+  if (!IndexDamaged) return false;
+  ShowIndexDamaged();
+  ReturnToMain = true;
+  return true;
 }
+
+}  // namespace
 
 const BrowseWindow& CurrentBrowseWindow() { return W; }
 
@@ -677,11 +683,12 @@ void BrowseList() {
   ClearRows(4, 21);
   ShowHeader();
   ShowLegend();
+  IndexDamaged = false;
   Reposition(Request::kStart);
   W.Lptr = kFirstRow;
   DrawPointer();
   for (;;) {
-    if (ReturnIfEmpty()) return;
+    if (ReturnIfEmpty() || ReturnIfDamaged()) return;
     WriteDiagnosticLine();
     const platform::Key key = ReadPanelKey(RecordAt(W.Nrec));
     if (!ActOnKey(key)) return;

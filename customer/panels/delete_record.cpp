@@ -115,11 +115,13 @@ DeleteAnswer VerifyDelete(char mode, std::string& line) {
   };
   if (!RemoveEntries(entries, CurRecNo)) return DeleteAnswer::kStay;
   DeleteRec(CustomerFile, CurRecNo);
+  SyncRecords(CustomerFile);
 
   if (mode == 'L') {
     line = DeletedListLine();
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  return ShowFollowingRecord(OrderIndex(mode), MakeOrderKey(mode, CustRec));
+  const Order order = OrderOf(mode, kPanelsFallback);
+  return ShowFollowingRecord(OrderIndex(order), MakeOrderKey(order, CustRec));
 }

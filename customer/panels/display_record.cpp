@@ -8,6 +8,7 @@
 #include "customer/delete_record.h"
 #include "customer/record_entry.h"
 #include "output/labels.h"
+#include "output/list_line.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/field_editor.h"
@@ -21,7 +22,7 @@ namespace scan = platform::scan;
 constexpr uint8_t kEscChar = 27;
 
 void Paint(bool list) {
-  PaintRecordPanel("FIND");
+  PaintRecordPanel(EntryMode::kFind);
   PaintLabels = false;
   if (list) {
     ShowHeading(" LIST Display Panel ", 4, Attr(HeaderAttr));
@@ -42,7 +43,7 @@ void Paint(bool list) {
 // Steps to the next (or previous) entry of the index and reads its record.
 // Past the end of the index the engine starts again at the far end, so the
 // panel wraps around; two failures in a row mean the index holds no key,
-// and the record shown stays.
+// and the record shown stays. So does a damaged entry, with its message.
 void Step(IndexFile& index, bool forward) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     int32_t number = CurRecNo;
@@ -52,24 +53,29 @@ void Step(IndexFile& index, bool forward) {
     } else {
       PrevKey(index, number, key);
     }
-    if (EngineOk) {
+    if (!EngineOk) continue;
+    // An entry that leads to no record of its key shows nothing: the record
+    // shown stays.
+    if (EntryLeadsToRecord(index, number, key)) {
       CurRecNo = number;
+    } else {
       GetCustRec(CustomerFile, CurRecNo);
-      return;
+      ShowIndexDamaged();
     }
+    return;
   }
 }
 
 void ChangeRecord(bool list, std::string& line) {
   if (list) {
-    RecordEntry("LIST");
+    RecordEntry(EntryMode::kList);
     if (FieldKey == kFieldKeyEsc) {
       GetCustRec(CustomerFile, EditRecNo);
     } else {
-      line = MakeListLine(CustRec);
+      line = ListLine(CustRec, kBrowseListLine);
     }
   } else {
-    RecordEntry("EDIT");
+    RecordEntry(EntryMode::kEdit);
     if (FieldKey == kFieldKeyEsc) GetCustRec(CustomerFile, CurRecNo);
   }
 }
@@ -105,7 +111,7 @@ void PrintCustomerLabel() {
 
 void DisplayRecord(char mode, std::string& line) {
   const bool list = mode == 'L';
-  IndexFile& index = OrderIndex(mode);
+  IndexFile& index = OrderIndex(OrderOf(mode, kPanelsFallback));
   PaintLabels = true;
   Paint(list);
   for (;;) {

@@ -43,8 +43,11 @@ bool RunList() {
   StartWalk();
   for (;;) {
     if (EscPressed()) return false;
-    if (!NextSortedRecord()) break;
-    PrintLine(ListLine(CustRec));
+    if (!NextSortedRecord()) {
+      if (WalkFoundDamage()) return false;
+      break;
+    }
+    PrintLine(ListLine(CustRec, kPrintedListLine));
     if (!IoOk) return false;
     ++PageLineCount;
     if (PageLineCount >= LinesPerPage - 4) {
@@ -78,6 +81,13 @@ void EndPrintRun() {
   if (IoOk) IoStep(result);
 }
 
+void EndDamagedRun() {
+  // The run stops on the damage; how the printer took its last lines
+  // changes nothing of that.
+  (void)platform::PrinterClose();
+  ShowIndexDamaged();
+}
+
 void PrintPageHeader() {
   const ListHeader lines = ListHeaderLines(PrintPageNumber);
   for (size_t i = 0; i < kLinesBeforePanel; ++i) {
@@ -95,6 +105,10 @@ void PrintPageHeader() {
 
 void PrintList() {
   const bool complete = RunList();
+  if (WalkFoundDamage()) {
+    EndDamagedRun();
+    return;
+  }
   EndPrintRun();
   if (complete) ClearRows(4, 21);
 }

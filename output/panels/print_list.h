@@ -31,6 +31,10 @@ bool PrintBlankLines(int count);
 // that did not end well) leaves IoOk false when it was true.
 void EndPrintRun();
 
+// Ends a run that stopped on a damaged index: the job goes no further and
+// the damage is said (ShowIndexDamaged).
+void EndDamagedRun();
+
 // Prints the six header lines of a list page (page number, title with the
 // data base, the date and time and the sort caption, column heading) and
 // shows the progress panel; the page number goes up by one and the line

@@ -10,6 +10,7 @@
 
 #include "platform/device_fault.h"
 #include "platform/files.h"
+#include "platform/testing.h"
 #include "platform/tests/temp_dir.h"
 
 namespace platform {
@@ -43,7 +44,7 @@ class PrinterTest : public ::testing::Test {
     make_on_fault.clear();
   }
   void TearDown() override {
-    PrinterClose();
+    (void)PrinterClose();
     SetDeviceFaultHandler(nullptr);
   }
 

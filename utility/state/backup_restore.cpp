@@ -19,9 +19,13 @@ bool WriteBackup(const CopyProgress& progress) {
     CloseFile(BackupFile);
     BackupOpen = false;
   }
-  // The old backup stays whole until the new one has taken its place.
-  MakeFile(BackupFile, ReplacementName(BackupFileName), CustRecLen);
+  // The old backup stays whole until the new one has taken its place, and
+  // so does its handle: a new backup that cannot be made leaves the counts
+  // of the old one (BackupRecordsInUse) for the restore.
+  DataFile fresh;
+  MakeFile(fresh, ReplacementName(BackupFileName), CustRecLen);
   if (!EngineOk) return false;
+  BackupFile = fresh;
   BackupOpen = true;
 
   int32_t copied = 0;
@@ -75,7 +79,9 @@ bool RestoreFromBackup(const CopyProgress& progress) {
   IndexesOpen = false;
   for (const std::string* name :
        {&CodeIndexName, &NameIndexName, &ZipIndexName}) {
-    platform::FileDelete(*name);
+    // An index file that is not there is as good as deleted; one that
+    // stays is made anew by the rebuild all the same.
+    (void)platform::FileDelete(*name);
   }
   PutInPlace(restored, DataFileName);
   // The old data file has no name any more: nothing of it is written.
