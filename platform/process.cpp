@@ -227,7 +227,7 @@ void ShowRowOnNormalScreen(int row) {
   }
   int cursor_row = 0;
   int cursor_col = 0;
-  GetCursorPos(cursor_row, cursor_col);
+  GetCursorAt(cursor_col, cursor_row);
 
   std::string out;
   int at_row = 0;  // terminal row (1-based) of the written row; 0: unknown

@@ -75,18 +75,18 @@ EndRoutine SetEndRoutine(EndRoutine routine) {
 
 bool ColorTerminal() { return driver != nullptr && driver->color(); }
 
-Cell GetCell(int row, int col) {
+Cell CellAt(int col, int row) {
   if (!InRange(row, col)) return Cell{};
   return grid[row * kScreenCols + col];
 }
 
-void PutCell(int row, int col, Cell cell) {
+void PutCellAt(int col, int row, Cell cell) {
   if (!InRange(row, col)) return;
   grid[row * kScreenCols + col] = cell;
   Changed();
 }
 
-void PutText(int row, int col, std::string_view text, uint8_t attr) {
+void PutTextAt(int col, int row, std::string_view text, uint8_t attr) {
   if (text.empty() || !InRange(row, col)) return;
   int index = row * kScreenCols + col;
   for (char ch : text) {
@@ -113,13 +113,13 @@ void InvalidateTerminal() {
   if (driver != nullptr) driver->invalidate();
 }
 
-void SetCursorPos(int row, int col) {
+void SetCursorAt(int col, int row) {
   cursor_row = std::clamp(row, 0, kScreenRows - 1);
   cursor_col = std::clamp(col, 0, kScreenCols - 1);
   Changed();
 }
 
-void GetCursorPos(int& row, int& col) {
+void GetCursorAt(int& col, int& row) {
   row = cursor_row;
   col = cursor_col;
 }

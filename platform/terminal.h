@@ -11,8 +11,8 @@
 // pushed to the terminal whenever the program waits for a key, and by
 // Present().
 //
-// Rows and columns here are counted from 0. The screen services above count
-// from 1.
+// Positions are given as (column, row), as in the screen services above,
+// but counted from 0 here (the screen services count from 1).
 #pragma once
 
 #include <cstdint>
@@ -77,12 +77,12 @@ bool ColorTerminal();
 
 // Reads and writes of single cells; out-of-range positions are ignored
 // (reads give a blank in attribute 7).
-Cell GetCell(int row, int col);
-void PutCell(int row, int col, Cell cell);
+Cell CellAt(int column, int row);
+void PutCellAt(int column, int row, Cell cell);
 
-// Writes bytes into consecutive cells from (row, col), continuing on the next
-// row past column 79, stopping at the end of the screen.
-void PutText(int row, int col, std::string_view text, uint8_t attr);
+// Writes bytes into consecutive cells from (column, row), continuing on the
+// next row past column 79, stopping at the end of the screen.
+void PutTextAt(int column, int row, std::string_view text, uint8_t attr);
 
 // Copies all 2000 cells out of or into the grid, in row order.
 void SaveCells(Cell (&out)[kScreenCells]);
@@ -98,8 +98,8 @@ void InvalidateTerminal();
 
 // --- Cursor ----------------------------------------------------------------
 
-void SetCursorPos(int row, int col);
-void GetCursorPos(int& row, int& col);
+void SetCursorAt(int column, int row);
+void GetCursorAt(int& column, int& row);
 
 // PC cursor shape: start scan line in the high byte, end in the low byte;
 // bit 5 of the start line (0x2000) hides the cursor. The start-up shape is

@@ -391,7 +391,7 @@ void CursesPresent() {
   shown_valid = true;
   int row = 0;
   int col = 0;
-  GetCursorPos(row, col);
+  GetCursorAt(col, row);
   const uint16_t shape = GetCursorShape();
   const int visible = (shape & 0x2000) != 0 ? 0 : 1;
   wmove(stdscr, row, col);
@@ -556,7 +556,7 @@ void CursesEnd() {
     if (!gone) {
       int row = 0;
       int col = 0;
-      GetCursorPos(row, col);
+      GetCursorAt(col, row);
       winsize ws{};
       int rows = kScreenRows;
       int cols = kScreenCols;

@@ -61,8 +61,8 @@ inline Key ExtKey(uint8_t s) { return Key{0, s}; }
 // Screen inspection.
 // The characters of a row (0-based) as 80 bytes of code page 437.
 std::string RowText(int row);
-// The characters from (row, col), count cells.
-std::string TextAt(int row, int col, int count);
+// The characters from (column, row) (0-based), count cells.
+std::string ScreenTextAt(int column, int row, int count);
 // The whole screen as 25 lines joined by '\n' (for failure messages).
 std::string ScreenDump();
 

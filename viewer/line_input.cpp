@@ -15,8 +15,8 @@ void ShowField(int row, int col, size_t max_len, const std::string& field,
                size_t cursor) {
   std::string cells = field;
   cells.resize(max_len, ' ');
-  platform::PutText(row, col, cells, kFieldAttr);
-  platform::SetCursorPos(row, col + static_cast<int>(cursor));
+  platform::PutTextAt(col, row, cells, kFieldAttr);
+  platform::SetCursorAt(col + static_cast<int>(cursor), row);
 }
 
 // A line being edited: the text, its width, the cursor (0-based) and the

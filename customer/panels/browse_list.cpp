@@ -90,7 +90,7 @@ void ResetAllIndexes() {
 const char* FlagText(bool flag) { return flag ? "TRUE" : "FALSE"; }
 
 void WriteTerminalRow(int row, const std::string& text) {
-  platform::SetCursorPos(row - 1, 0);
+  platform::SetCursorAt(0, row - 1);
   platform::SetTextAttr(7);
   platform::ClearToEndOfRow();
   platform::WriteText(text);

@@ -27,7 +27,7 @@ void PaintVerifyPanel(const KeyString& name_key) {
   WriteAt("Customer Name   ", 20, 13, Attr(DisplayLowAttr));
   WriteAt(PromptArrow, 40, 13, Attr(ArrowAttr));
   WriteAt(name_key, 46, 13, Attr(DisplayHighAttr));
-  platform::SetCursorPos(22, 12);
+  platform::SetCursorAt(12, 22);
 }
 
 // One index entry of the record: removed, and put back if a later step of

@@ -98,7 +98,7 @@ platform::Key ReadPanelKey(int32_t status_record) {
   if (UpdateClock) {
     while (!platform::KeyWaiting()) ShowClock();
   }
-  platform::SetCursorPos(22, 12);
+  platform::SetCursorAt(12, 22);
   const platform::Key key = platform::ReadKey();
   ClearMessage();
   return key;

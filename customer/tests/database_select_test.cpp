@@ -72,7 +72,7 @@ TEST_F(SelectTest, PanelShowsTheSettings) {
                  // The name field is edited first, cursor behind the text.
                  EXPECT_EQ(Cursor().row, 12);
                  EXPECT_EQ(Cursor().column, kValueColumn + 8 - 1);
-                 EXPECT_EQ(platform::GetCell(11, 26).attr, Attr(ModifyAttr));
+                 EXPECT_EQ(platform::CellAt(26, 11).attr, Attr(ModifyAttr));
                },
                {Esc()}}});
   SelectDataBase();

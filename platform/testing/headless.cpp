@@ -132,9 +132,9 @@ void SetExhaustedHandler(std::function<void()> handler) {
   exhausted_handler = std::move(handler);
 }
 
-std::string RowText(int row) { return TextAt(row, 0, kScreenCols); }
+std::string RowText(int row) { return ScreenTextAt(0, row, kScreenCols); }
 
-std::string TextAt(int row, int col, int count) {
+std::string ScreenTextAt(int col, int row, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
     const int index = row * kScreenCols + col + i;

@@ -80,18 +80,18 @@ TEST_F(KeyboardTest, ExhaustedScriptRunsTheHandler) {
 TEST_F(KeyboardTest, DefaultExhaustedHandlerAbortsWithTheScreen) {
   EXPECT_DEATH(
       {
-        PutText(3, 0, "Waiting Screen", 7);
+        PutTextAt(0, 3, "Waiting Screen", 7);
         ReadKey();
       },
       "Waiting Screen");
 }
 
 TEST_F(KeyboardTest, ReadingShowsTheGridFirst) {
-  PutText(0, 0, "menu", 7);
+  PutTextAt(0, 0, "menu", 7);
   testing::PushChar('1');
   ReadKey();
   EXPECT_EQ(testing::PresentCount(), 1);
-  PutText(0, 0, "next", 7);
+  PutTextAt(0, 0, "next", 7);
   KeyWaiting();
   EXPECT_EQ(testing::PresentCount(), 2);
 }

@@ -30,7 +30,7 @@ class FatalErrorTest : public EngineTest {
   // Fills the screen so that what the box leaves alone can be seen.
   void FillScreen() {
     for (int r = 0; r < platform::kScreenRows; ++r) {
-      platform::PutText(r, 0, std::string(80, 'x'), 0x1E);
+      platform::PutTextAt(0, r, std::string(80, 'x'), 0x1E);
     }
   }
 

@@ -15,11 +15,11 @@ constexpr uint16_t kDiskFull = 101;
 
 // Screen rows and columns count from 1 here; the grid counts from 0.
 void Put(int row, int column, const std::string& text) {
-  platform::PutText(row - 1, column - 1, text, kBoxAttr);
+  platform::PutTextAt(column - 1, row - 1, text, kBoxAttr);
 }
 
 void PutChar(int row, int column, uint8_t ch) {
-  platform::PutCell(row - 1, column - 1, platform::Cell{ch, kBoxAttr});
+  platform::PutCellAt(column - 1, row - 1, platform::Cell{ch, kBoxAttr});
 }
 
 // Text row t of the box, centred.
@@ -87,7 +87,7 @@ void ShowFatalError(const EngineFailure& failure) {
   const platform::HangupEndsAtOnce failed;
   platform::DiscardKeys();
   platform::ReadKey();
-  platform::SetCursorPos(23, 0);
+  platform::SetCursorAt(0, 23);
   platform::SetTextAttr(7);
   platform::ClearToEndOfRow();
   platform::EndTerminal();

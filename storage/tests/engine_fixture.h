@@ -61,13 +61,13 @@ inline void SaveScreenAtExit() {
     std::ofstream out(ScreenFile(), std::ios::binary);
     for (int r = 0; r < platform::kScreenRows; ++r) {
       for (int c = 0; c < platform::kScreenCols; ++c) {
-        const platform::Cell cell = platform::GetCell(r, c);
+        const platform::Cell cell = platform::CellAt(c, r);
         out.put(static_cast<char>(cell.ch));
         out.put(static_cast<char>(cell.attr));
       }
     }
     int row = 0, col = 0;
-    platform::GetCursorPos(row, col);
+    platform::GetCursorAt(col, row);
     out.put(static_cast<char>(row));
     out.put(static_cast<char>(col));
     out.put(static_cast<char>(platform::GetTextAttr()));

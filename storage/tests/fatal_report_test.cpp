@@ -13,7 +13,7 @@ class FatalReportTest : public EngineTest {};
 TEST_F(FatalReportTest, WithoutAHandlerTheReportIsWrittenAndNothingDrawn) {
   SetFatalErrorHandler(nullptr);
   for (int r = 0; r < platform::kScreenRows; ++r) {
-    platform::PutText(r, 0, std::string(80, 'x'), 0x1E);
+    platform::PutTextAt(0, r, std::string(80, 'x'), 0x1E);
   }
   DataFile file;
   EXPECT_FATAL(MakeFile(file, "F.DAT", 300));

@@ -154,15 +154,15 @@ TEST_F(LineInputTest, FieldIsShownBlackOnGreyWithCursorOnItsStart) {
   bool insert_mode = false;
   platform::testing::PushKey(platform::testing::EnterKey());
   InputLine(24, 15, 63, field, insert_mode);
-  EXPECT_EQ(platform::testing::TextAt(24, 15, 4), "ab  ");
+  EXPECT_EQ(platform::testing::ScreenTextAt(15, 24, 4), "ab  ");
   for (int col = 15; col < 15 + 63; ++col) {
-    EXPECT_EQ(platform::GetCell(24, col).attr, 112) << col;
+    EXPECT_EQ(platform::CellAt(col, 24).attr, 112) << col;
   }
-  EXPECT_EQ(platform::GetCell(24, 14).attr, 7);
-  EXPECT_EQ(platform::GetCell(24, 78).attr, 7);
+  EXPECT_EQ(platform::CellAt(14, 24).attr, 7);
+  EXPECT_EQ(platform::CellAt(78, 24).attr, 7);
   int row = 0;
   int col = 0;
-  platform::GetCursorPos(row, col);
+  platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 24);
   EXPECT_EQ(col, 15);
 }
