@@ -109,9 +109,9 @@ void PrintCustomerLabel() {
   PrintSingleLabel();
 }
 
-void DisplayRecord(char mode, std::string& line) {
-  const bool list = mode == 'L';
-  IndexFile& index = OrderIndex(OrderOf(mode, kPanelsFallback));
+void DisplayRecord(PanelMode mode, std::string& line) {
+  const bool list = mode.entry == EntryMode::kList;
+  IndexFile& index = OrderIndex(mode.order);
   PaintLabels = true;
   Paint(list);
   for (;;) {
