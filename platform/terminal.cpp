@@ -19,8 +19,8 @@ uint64_t generation = 0;
 const internal::Driver* driver = nullptr;
 EndRoutine end_routine = nullptr;
 
-bool InRange(int row, int col) {
-  return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+bool OnScreen(int column, int row) {
+  return row >= 0 && row < kScreenRows && column >= 0 && column < kScreenCols;
 }
 
 void Changed() { ++generation; }
@@ -75,20 +75,20 @@ EndRoutine SetEndRoutine(EndRoutine routine) {
 
 bool ColorTerminal() { return driver != nullptr && driver->color(); }
 
-Cell CellAt(int col, int row) {
-  if (!InRange(row, col)) return Cell{};
-  return grid[row * kScreenCols + col];
+Cell CellAt(int column, int row) {
+  if (!OnScreen(column, row)) return Cell{};
+  return grid[row * kScreenCols + column];
 }
 
-void PutCellAt(int col, int row, Cell cell) {
-  if (!InRange(row, col)) return;
-  grid[row * kScreenCols + col] = cell;
+void PutCellAt(int column, int row, Cell cell) {
+  if (!OnScreen(column, row)) return;
+  grid[row * kScreenCols + column] = cell;
   Changed();
 }
 
-void PutTextAt(int col, int row, std::string_view text, uint8_t attr) {
-  if (text.empty() || !InRange(row, col)) return;
-  int index = row * kScreenCols + col;
+void PutTextAt(int column, int row, std::string_view text, uint8_t attr) {
+  if (text.empty() || !OnScreen(column, row)) return;
+  int index = row * kScreenCols + column;
   for (char ch : text) {
     if (index >= kScreenCells) break;
     grid[index++] = Cell{static_cast<uint8_t>(ch), attr};
@@ -113,15 +113,15 @@ void InvalidateTerminal() {
   if (driver != nullptr) driver->invalidate();
 }
 
-void SetCursorAt(int col, int row) {
+void SetCursorAt(int column, int row) {
   cursor_row = std::clamp(row, 0, kScreenRows - 1);
-  cursor_col = std::clamp(col, 0, kScreenCols - 1);
+  cursor_col = std::clamp(column, 0, kScreenCols - 1);
   Changed();
 }
 
-void GetCursorAt(int& col, int& row) {
+void GetCursorAt(int& column, int& row) {
   row = cursor_row;
-  col = cursor_col;
+  column = cursor_col;
 }
 
 uint16_t GetCursorShape() { return cursor_shape; }

@@ -300,7 +300,8 @@ void GoneNow() {
 
 bool Fits() { return LINES >= kScreenRows && COLS >= kScreenCols; }
 
-void DrawCell(int row, int col, Cell cell) {
+// Draws a cell of the grid at (col, row); curses takes the row first.
+void DrawCellAt(int col, int row, Cell cell) {
   const CellStyle s = StyleOf(cell.attr, mode);
   uint8_t ch = s.invisible ? ' ' : cell.ch;
   attr_t a = A_NORMAL;
@@ -384,7 +385,7 @@ void CursesPresent() {
   for (int i = 0; i < kScreenCells; ++i) {
     if (!shown_valid || grid[i].ch != shown[i].ch ||
         grid[i].attr != shown[i].attr) {
-      DrawCell(i / kScreenCols, i % kScreenCols, grid[i]);
+      DrawCellAt(i % kScreenCols, i / kScreenCols, grid[i]);
       shown[i] = grid[i];
     }
   }
@@ -564,8 +565,8 @@ void CursesEnd() {
         rows = ws.ws_row;
         cols = ws.ws_col;
       }
-      WriteAll(STDOUT_FILENO, RenderGrid(internal::GridCells(), row, col, mode,
-                                         utf8, rows, cols));
+      WriteAll(STDOUT_FILENO, GridSequences(internal::GridCells(), col, row,
+                                            mode, utf8, cols, rows));
     }
   }
   active = false;

@@ -134,11 +134,11 @@ void SetExhaustedHandler(std::function<void()> handler) {
 
 std::string RowText(int row) { return ScreenTextAt(0, row, kScreenCols); }
 
-std::string ScreenTextAt(int col, int row, int count) {
+std::string ScreenTextAt(int column, int row, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
-    const int index = row * kScreenCols + col + i;
-    if (row < 0 || col < 0 || index >= kScreenCells) break;
+    const int index = row * kScreenCols + column + i;
+    if (row < 0 || column < 0 || index >= kScreenCells) break;
     out.push_back(static_cast<char>(internal::GridCells()[index].ch));
   }
   return out;
