@@ -24,7 +24,7 @@ platform::Cell CellAt(int column, int row) {
   return platform::CellAt(column - 1, row - 1);
 }
 
-std::string ScreenTextAt(int row, int column, int count) {
+std::string TextAt(int column, int row, int count) {
   return pt::ScreenTextAt(column - 1, row - 1, count);
 }
 
@@ -34,7 +34,7 @@ bool HeadingIs(const std::string& title) {
   return Heading().find(title) != std::string::npos;
 }
 
-std::string Message() { return ScreenTextAt(23, 13, 56); }
+std::string Message() { return TextAt(13, 23, 56); }
 
 class MenuTest : public ProgramTest {
  protected:
@@ -89,17 +89,17 @@ TEST_F(MenuTest, MainMenuShowsItsItemsAtTheirPlaces) {
       {18, "U", " - Utilities"},
   };
   for (const auto& item : items) {
-    EXPECT_EQ(ScreenTextAt(item.row, 31, 1), item.key) << item.row;
+    EXPECT_EQ(TextAt(31, item.row, 1), item.key) << item.row;
     EXPECT_EQ(CellAt(31, item.row).attr, MenuHighAttr);
     const std::string text = item.text;
-    EXPECT_EQ(ScreenTextAt(item.row, 32, static_cast<int>(text.size())), text);
+    EXPECT_EQ(TextAt(32, item.row, static_cast<int>(text.size())), text);
     EXPECT_EQ(CellAt(32, item.row).attr, MenuLowAttr);
   }
-  EXPECT_EQ(ScreenTextAt(20, 29, 20), "Esc - Leave RUV-BASE");
+  EXPECT_EQ(TextAt(29, 20, 20), "Esc - Leave RUV-BASE");
   EXPECT_EQ(CellAt(29, 20).attr, MenuHighAttr);
   EXPECT_EQ(CellAt(32, 20).attr, MenuLowAttr);
   // The frame around stays.
-  EXPECT_EQ(ScreenTextAt(2, 35, 8), "RUV-BASE");
+  EXPECT_EQ(TextAt(35, 2, 8), "RUV-BASE");
 }
 
 TEST_F(MenuTest, EscInMainReturns) {
@@ -128,11 +128,9 @@ TEST_F(MenuTest, SubMenusShowTheirTitlesAndColumns) {
     EXPECT_FALSE(RunMain());
     EXPECT_TRUE(HeadingIs(m.title));
     const std::string item = m.item;
-    EXPECT_EQ(ScreenTextAt(m.row, m.key_column, static_cast<int>(item.size())),
-              item);
+    EXPECT_EQ(TextAt(m.key_column, m.row, static_cast<int>(item.size())), item);
     const std::string esc = m.esc_text;
-    EXPECT_EQ(ScreenTextAt(20, m.esc_column, static_cast<int>(esc.size())),
-              esc);
+    EXPECT_EQ(TextAt(m.esc_column, 20, static_cast<int>(esc.size())), esc);
   }
 }
 
@@ -141,14 +139,14 @@ TEST_F(MenuTest, F9InSortGoesStraightToMain) {
   pt::PushChar('l');  // either case
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" List OUTPUT Selection Menu "));
-  EXPECT_EQ(ScreenTextAt(9, 31, 31), "F - List To File (For NU-FORMS)");
-  EXPECT_EQ(ScreenTextAt(15, 31, 18), "S - List To Screen");
+  EXPECT_EQ(TextAt(31, 9, 31), "F - List To File (For NU-FORMS)");
+  EXPECT_EQ(TextAt(31, 15, 18), "S - List To Screen");
 
   pt::PushText("LF");
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" List SORT Selection Menu "));
-  EXPECT_EQ(ScreenTextAt(11, 28, 25), "N - Sort BY Customer Name");
-  EXPECT_EQ(ScreenTextAt(20, 26, 21), "Esc - Leave SORT Menu");
+  EXPECT_EQ(TextAt(28, 11, 25), "N - Sort BY Customer Name");
+  EXPECT_EQ(TextAt(26, 20, 21), "Esc - Leave SORT Menu");
 
   pt::PushChar('L');
   pt::PushChar('F');
@@ -285,7 +283,7 @@ TEST_F(MenuTest, PreconditionsThatHoldRunTheItem) {
   pt::PushText("F");
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" FIND Selection Menu "));
-  EXPECT_EQ(ScreenTextAt(11, 31, 29), "N - Find By Last & First Name");
+  EXPECT_EQ(TextAt(31, 11, 29), "N - Find By Last & First Name");
 }
 
 TEST_F(MenuTest, MessagesStayQuietWithoutTheBeepOption) {
@@ -307,8 +305,8 @@ TEST_F(MenuTest, RefreshRepaintsTheWholeFrame) {
   pt::PushText("Us");
   EXPECT_FALSE(RunMain());
   EXPECT_EQ(CellAt(1, 1).ch, 201);
-  EXPECT_EQ(ScreenTextAt(25, 49, 19), "Current Record # : ");
-  EXPECT_EQ(ScreenTextAt(25, 80, 1), " ");
+  EXPECT_EQ(TextAt(49, 25, 19), "Current Record # : ");
+  EXPECT_EQ(TextAt(80, 25, 1), " ");
   EXPECT_TRUE(HeadingIs(" Utility Selection Menu "));
 }
 

@@ -27,7 +27,7 @@ CustomerRecord Sample() {
   return r;
 }
 
-std::string ScreenTextAt(size_t offset, const CustomerBytes& b) {
+std::string TextAt(const CustomerBytes& b, size_t offset) {
   return std::string(b.begin() + offset + 1,
                      b.begin() + offset + 1 + b[offset]);
 }
@@ -61,7 +61,7 @@ TEST(CustomerRecordTest, BytesStandAtTheirOffsets) {
   };
   for (const Where& w : fields) {
     SCOPED_TRACE(w.offset);
-    EXPECT_EQ(ScreenTextAt(w.offset, b), w.text);
+    EXPECT_EQ(TextAt(b, w.offset), w.text);
   }
   // Bytes behind a text's length are written as 0.
   EXPECT_EQ(b[4 + 1 + 8], 0);

@@ -22,7 +22,7 @@ platform::Cell CellAt(int column, int row) {
 }
 
 // The text from 1-based column and row.
-std::string ScreenTextAt(int row, int column, int count) {
+std::string TextAt(int column, int row, int count) {
   return pt::ScreenTextAt(column - 1, row - 1, count);
 }
 
@@ -36,17 +36,17 @@ TEST_F(FrameTest, DrawFramePaintsBoxesNameClockAndStatusLine) {
   EXPECT_EQ(CellAt(1, 22).ch, 201);
   EXPECT_EQ(CellAt(80, 24).ch, 188);
   EXPECT_EQ(CellAt(1, 1).attr, BoxOutlineAttr);
-  EXPECT_EQ(ScreenTextAt(2, 35, 8), "RUV-BASE");
+  EXPECT_EQ(TextAt(35, 2, 8), "RUV-BASE");
   EXPECT_EQ(CellAt(35, 2).attr, BoxInsertAttr);
   // 5 March 1990 14:07, ending in column 78.
-  EXPECT_EQ(ScreenTextAt(2, 57, 22), " March 05,1990 02:07pm");
+  EXPECT_EQ(TextAt(57, 2, 22), " March 05,1990 02:07pm");
   EXPECT_EQ(CellAt(78, 2).attr, BoxInsertAttr);
   EXPECT_EQ(CellAt(79, 2).attr, 0);
-  EXPECT_EQ(ScreenTextAt(23, 3, 9), "Messages:");
+  EXPECT_EQ(TextAt(3, 23, 9), "Messages:");
   EXPECT_EQ(CellAt(3, 23).attr, BoxInsertAttr);
   EXPECT_EQ(CellAt(20, 23).attr, 0);  // the box is filled with attribute 0
   EXPECT_FALSE(MessageShown);
-  EXPECT_EQ(ScreenTextAt(25, 49, 26), "Current Record # :       1");
+  EXPECT_EQ(TextAt(49, 25, 26), "Current Record # :       1");
 }
 
 TEST_F(FrameTest, StatusLineWithoutADataBaseShowsNoNameAndNoCount) {
@@ -73,35 +73,35 @@ TEST_F(FrameTest, StatusLineShowsNumbersAbove65535InFull) {
   CustomerFile.SlotCount = 70001 + 25;  // header and 25 deleted slots
   CustomerFile.FreeCount = 25;
   ShowStatusLine(70000);
-  EXPECT_EQ(ScreenTextAt(25, 3, 20), "Data Base : BANKCUST");
+  EXPECT_EQ(TextAt(3, 25, 20), "Data Base : BANKCUST");
   EXPECT_EQ(CellAt(15, 25).attr, InfoHighAttr);
-  EXPECT_EQ(ScreenTextAt(25, 28, 17), "Records :   70000");
+  EXPECT_EQ(TextAt(28, 25, 17), "Records :   70000");
   EXPECT_EQ(CellAt(44, 25).attr, InfoHighAttr);
-  EXPECT_EQ(ScreenTextAt(25, 68, 7), "  70000");
+  EXPECT_EQ(TextAt(68, 25, 7), "  70000");
   ShowStatusLine(9999999);
-  EXPECT_EQ(ScreenTextAt(25, 68, 7), "9999999");
+  EXPECT_EQ(TextAt(68, 25, 7), "9999999");
 }
 
 TEST_F(FrameTest, MessagesShowInTheMessageAreaAndBeepOnlyWhenAsked) {
   DrawFrame();
   ShowMessage("Current Data Base Is Empty", false);
-  EXPECT_EQ(ScreenTextAt(23, 13, 26), "Current Data Base Is Empty");
+  EXPECT_EQ(TextAt(13, 23, 26), "Current Data Base Is Empty");
   EXPECT_EQ(CellAt(13, 23).attr, ErrorMessageAttr);
   EXPECT_TRUE(MessageShown);
   EXPECT_EQ(pt::BeepCount(), 0);
 
   ShowMessage("Short", true);  // the longer message is cleared first
-  EXPECT_EQ(ScreenTextAt(23, 13, 26), "Short" + std::string(21, ' '));
+  EXPECT_EQ(TextAt(13, 23, 26), "Short" + std::string(21, ' '));
   EXPECT_EQ(pt::BeepCount(), 1);
 
   BeepOnError = false;
   ShowInvalidKey();
-  EXPECT_EQ(ScreenTextAt(23, 13, 31), " Invalid Key .. Please Re-Enter");
+  EXPECT_EQ(TextAt(13, 23, 31), " Invalid Key .. Please Re-Enter");
   EXPECT_EQ(pt::BeepCount(), 1);
 
   ClearMessage();
   EXPECT_FALSE(MessageShown);
-  EXPECT_EQ(ScreenTextAt(23, 13, 56), std::string(56, ' '));
+  EXPECT_EQ(TextAt(13, 23, 56), std::string(56, ' '));
   EXPECT_EQ(CellAt(13, 23).attr, 15);
   EXPECT_EQ(CellAt(68, 23).attr, 15);
   EXPECT_EQ(CellAt(69, 23).attr, 0);  // the message area ends at column 68
@@ -126,8 +126,8 @@ TEST_F(FrameTest, HeadingBlanksTheRowAndCentresTheText) {
 TEST_F(FrameTest, KeyLegendStartsPressAtTheCentredColumn) {
   WriteAt(std::string(80, '#'), 1, 21, 0x1F);
   ShowKeyLegend("\"F10\"-ENTER   \"Esc\"-ABORT", 21);
-  EXPECT_EQ(ScreenTextAt(21, 24, 33), " Press \"F10\"-ENTER   \"Esc\"-ABORT ");
-  EXPECT_EQ(ScreenTextAt(21, 1, 23), std::string(23, ' '));
+  EXPECT_EQ(TextAt(24, 21, 33), " Press \"F10\"-ENTER   \"Esc\"-ABORT ");
+  EXPECT_EQ(TextAt(1, 21, 23), std::string(23, ' '));
   EXPECT_EQ(CellAt(23, 21).attr, 7);
   EXPECT_EQ(CellAt(24, 21).attr, PromptAttr);
   EXPECT_EQ(CellAt(31, 21).attr, PromptAttr);
@@ -157,7 +157,7 @@ TEST_F(FrameTest, ReadMenuKeyInModeNRefusesF9AndOtherExtendedKeys) {
   EXPECT_EQ(key, 'a');
   EXPECT_EQ(pt::BeepCount(), 2);  // two refusals
   EXPECT_FALSE(MessageShown);     // cleared when the key came
-  EXPECT_EQ(ScreenTextAt(23, 13, 31), std::string(31, ' '));
+  EXPECT_EQ(TextAt(13, 23, 31), std::string(31, ' '));
   int row = 0, col = 0;
   platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 22);
@@ -193,7 +193,7 @@ TEST_F(FrameTest, ReadMenuKeyDropsTypeaheadAndClearsTheMessage) {
   ReadMenuKey(key, MenuKeyMode::kNoReturn);
   EXPECT_EQ(key, 'u');
   EXPECT_FALSE(MessageShown);
-  EXPECT_EQ(ScreenTextAt(23, 13, 56), std::string(56, ' '));
+  EXPECT_EQ(TextAt(13, 23, 56), std::string(56, ' '));
 }
 
 TEST_F(FrameTest, ReadMenuKeyLeavesTheClockAloneWhenNotAsked) {
@@ -227,7 +227,7 @@ TEST_F(FrameTest, ShowClockEndsInColumn78AndLeavesTheLeftAlone) {
   WriteAt(std::string(80, '#'), 1, 2, 0x07);
   pt::SetClock({1992, 2, 3, 9, 4, 0, 0});
   ShowClock();
-  EXPECT_EQ(ScreenTextAt(2, 54, 26), "#Feburary 03,1992 09:04am#");
+  EXPECT_EQ(TextAt(54, 2, 26), "#Feburary 03,1992 09:04am#");
   EXPECT_EQ(CellAt(55, 2).attr, BoxInsertAttr);
 }
 
