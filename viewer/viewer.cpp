@@ -306,8 +306,8 @@ void ShowPrompt(const char* prompt) {
 
 void Find() {
   ShowPrompt("Enter string:");
-  if (InputLine(kStatusRow, 15, kSearchFieldLen, state.search_field,
-                state.insert_mode)) {
+  if (InputLineAt(15, kStatusRow, kSearchFieldLen, state.search_field,
+                  state.insert_mode)) {
     for (char& c : state.search_field) c = UpperAscii(c);
     SearchText(state.top_line, state.column_offset + 1, state.top_line);
   } else {
@@ -336,8 +336,8 @@ bool ParseLineNumber(const std::string& field, int& number) {
 void GoToLine() {
   ShowPrompt("Enter line number:");
   int number = 0;
-  if (InputLine(kStatusRow, 19, kLineFieldLen, state.line_field,
-                state.insert_mode) &&
+  if (InputLineAt(19, kStatusRow, kLineFieldLen, state.line_field,
+                  state.insert_mode) &&
       ParseLineNumber(state.line_field, number) && number <= TableCount() - 1) {
     state.top_line = std::max(number - 1, 0);
   }
@@ -353,8 +353,8 @@ void Print() {
   int row = 0;
   int col = 0;
   platform::GetCursorAt(col, row);
-  if (InputLine(row, col, kPrintFieldLen, state.print_field,
-                state.insert_mode)) {
+  if (InputLineAt(col, row, kPrintFieldLen, state.print_field,
+                  state.insert_mode)) {
     // Create (replacing a file of that name); failing that, open it for
     // reading and writing; failing that, nothing happens.
     platform::File file;
