@@ -39,12 +39,13 @@ struct LeftScreen {
   int beeps = -1;
   bool saved = false;
 
-  platform::Cell At(int row, int col) const {  // 1-based, as the box
+  platform::Cell CellAt(int col, int row) const {  // 1-based, as the box
     return cells[(row - 1) * platform::kScreenCols + (col - 1)];
   }
-  std::string Text(int row, int col, int count) const {
+  std::string TextAt(int col, int row, int count) const {
     std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(At(row, col + i).ch);
+    for (int i = 0; i < count; ++i)
+      s += static_cast<char>(CellAt(col + i, row).ch);
     return s;
   }
 };

@@ -21,7 +21,7 @@ TEST_F(FatalReportTest, WithoutAHandlerTheReportIsWrittenAndNothingDrawn) {
   ASSERT_TRUE(s.saved);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      ASSERT_EQ(s.At(row, col).ch, 'x') << row << "," << col;
+      ASSERT_EQ(s.CellAt(col, row).ch, 'x') << row << "," << col;
     }
   }
   EXPECT_EQ(s.pending_keys, 1);  // no key was waited for
