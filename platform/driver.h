@@ -35,6 +35,11 @@ const Driver* ActiveDriver();
 const Cell* GridCells();
 uint64_t GridGeneration();
 
+// Shows the grid (Present) when it changed since it was last shown and the
+// last present is at least a frame (16 ms, MonotonicMs) ago: a poll of the
+// keyboard in the middle of work.
+void PresentPaced();
+
 // Puts the grid, cursor, shape and text attribute back to their start-up
 // state (blanks in attribute 7, cursor (0, 0), shape 0x0607, attribute 7).
 void ResetGrid();

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/driver.h"
 
 namespace platform {
 namespace {
+
+// One frame: what work draws while it runs reaches the terminal at most
+// this often.
+constexpr int64_t kFrameMs = 16;
 
 Cell grid[kScreenCells];
 int cursor_row = 0;
@@ -16,6 +21,11 @@ int cursor_col = 0;
 uint16_t cursor_shape = 0x0607;
 uint8_t text_attr = 7;
 uint64_t generation = 0;
+uint64_t shown_generation = 0;  // the grid as the terminal was last given it
+bool shown_stale = true;         // the next Present sends whatever it holds
+int64_t last_present_ms = 0;
+int64_t first_unshown_ms = 0;  // when the oldest change not yet shown came
+bool presented_once = false;
 const internal::Driver* driver = nullptr;
 EndRoutine end_routine = nullptr;
 
@@ -23,7 +33,24 @@ bool InRange(int row, int col) {
   return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
 }
 
-void Changed() { ++generation; }
+bool FrameDue(int64_t now) {
+  return !presented_once || now - last_present_ms >= kFrameMs;
+}
+
+// Every change of the grid, the cursor or its shape. Work that draws while
+// it runs (progress boxes, counts) is shown once its oldest unshown change
+// is a frame old, so a screen drawn in one go is sent whole and a long run
+// shows itself without sending each of its steps.
+void Changed() {
+  ++generation;
+  if (driver == nullptr) return;
+  const int64_t now = MonotonicMs();
+  if (generation == shown_generation + 1) {
+    first_unshown_ms = now;
+    return;
+  }
+  if (now - first_unshown_ms >= kFrameMs && FrameDue(now)) Present();
+}
 
 void FillRow(int row, int from_col, uint8_t attr) {
   for (int c = from_col; c < kScreenCols; ++c) {
@@ -48,10 +75,18 @@ void LineFeed() {
 
 namespace internal {
 
-void SetDriver(const Driver* d) { driver = d; }
+void SetDriver(const Driver* d) {
+  driver = d;
+  shown_stale = true;
+  presented_once = false;
+}
 const Driver* ActiveDriver() { return driver; }
 const Cell* GridCells() { return grid; }
 uint64_t GridGeneration() { return generation; }
+
+void PresentPaced() {
+  if (generation != shown_generation && FrameDue(MonotonicMs())) Present();
+}
 
 void ResetGrid() {
   std::fill(std::begin(grid), std::end(grid), Cell{});
@@ -106,10 +141,17 @@ void RestoreCells(const Cell (&in)[kScreenCells]) {
 }
 
 void Present() {
-  if (driver != nullptr) driver->present();
+  if (driver == nullptr) return;
+  if (generation == shown_generation && !shown_stale) return;
+  driver->present();
+  shown_generation = generation;
+  shown_stale = false;
+  presented_once = true;
+  last_present_ms = MonotonicMs();
 }
 
 void InvalidateTerminal() {
+  shown_stale = true;
   if (driver != nullptr) driver->invalidate();
 }
 
