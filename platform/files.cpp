@@ -138,7 +138,7 @@ int OpenDisk(File& file, const Target& target, int flags, Call call) {
     return dos::kAccessDenied;
   }
   file.fd = fd;
-  file.child_pid = -1;
+  file.spooled = false;
   file.position = 0;
   file.device = device;
   return dos::kOk;

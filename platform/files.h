@@ -74,7 +74,7 @@ constexpr int kDeviceFaultBase = 150;
 
 struct File {
   int fd = -1;
-  int child_pid = -1;     // a printer command's process, for |command
+  bool spooled = false;   // a printer command's job: fd is its spool file
   uint64_t position = 0;  // where the next FileWrite goes
   std::string name;       // the DOS name it was opened under, as given
   std::string device;     // "C:" for a disk file, "LPT1" for a printer

@@ -100,6 +100,7 @@ void ResetGrid() {
 }  // namespace internal
 
 void EndTerminal() {
+  internal::EndPrinterCommand();
   if (EndRoutine routine = std::exchange(end_routine, nullptr)) routine();
   if (driver != nullptr) driver->end();
 }
