@@ -60,11 +60,18 @@ struct Menu {
 
 // --- Preconditions ------------------------------------------------------
 
+// Work on the data base's files needs one open (a restore that failed, or
+// a re-open after a command that failed, leaves none).
+const char* NeedDataBase() {
+  return DataBaseOpen ? nullptr : "** Warning ** No Data Base Open";
+}
+
 const char* NeedCustomers() {
   return CustomerRecordsInUse() > 0 ? nullptr : "Current Data Base Is Empty";
 }
 
 const char* NeedBackupSelected() {
+  if (const char* refusal = NeedDataBase()) return refusal;
   return BackupSelected ? nullptr : "No Backup Data Base Selected";
 }
 
@@ -121,7 +128,7 @@ void RefreshScreen() {
 // --- The tables -----------------------------------------------------------
 
 constexpr MenuItem kMainItems[] = {
-    {6, 'A', " - Add Records", nullptr, AddRecords},
+    {6, 'A', " - Add Records", NeedDataBase, AddRecords},
     {8, 'C', " - DOS Commands", nullptr, DosCommands},
     {10, 'D', " - Select/Create A Data Base", nullptr, SelectDataBase},
     {12, 'F', " - Find..Edit/Delete A Record", NeedCustomers, FindMenu},

@@ -24,6 +24,7 @@ constexpr size_t kCodeWidth = 15;
 constexpr size_t kNameText = 30;
 constexpr size_t kNameWidth = 27;
 constexpr size_t kCompanyText = 32;
+constexpr size_t kMessageTextLen = 56;
 
 // The blanks that fill text of the given length up to width (none when it
 // is that wide already).
@@ -93,7 +94,11 @@ bool PrintBlankLines(int count) {
 
 void EndPrintRun() {
   const int result = platform::PrinterClose();
-  if (IoOk) IoStep(result);
+  if (IoOk || result != 0) IoStep(result);
+  if (IoOk) return;
+  // The printer command's own word on why it failed, until the next key.
+  const std::string reason = platform::PrinterFaultReason();
+  if (!reason.empty()) ShowMessage(CutText(reason, kMessageTextLen), false);
 }
 
 void PrintPageHeader() {
@@ -115,7 +120,9 @@ void PrintPageHeader() {
   PageLineCount = kHeaderLineCount;
   PrintLine(" ");
   if (!IoOk) return;
-  PrintLine("    Customer Code     Customer Name               Company Name");
+  const std::string heading =
+      "    Customer Code     Customer Name               Company Name";
+  PrintLine(heading + Fill(heading.size(), kListWidth));
   if (!IoOk) return;
   PrintLine(" ");
 }
@@ -123,5 +130,5 @@ void PrintPageHeader() {
 void PrintList() {
   const bool complete = RunList();
   EndPrintRun();
-  if (complete) ClearRows(4, 21);
+  if (complete && IoOk) ClearRows(4, 21);
 }

@@ -15,6 +15,7 @@
 #include "platform/device_fault.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -260,6 +261,34 @@ bool FileLockedElsewhere(std::string_view name) {
   return held;
 }
 
+bool FilePeek(std::string_view name, void* data, size_t size, size_t& got,
+              uint64_t& length) {
+  got = 0;
+  length = 0;
+  Target target;
+  if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
+    return false;
+  }
+  const int fd = open(target.host_path.c_str(),
+                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool seen = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (seen) {
+    length = static_cast<uint64_t>(st.st_size);
+    while (got < size) {
+      const ssize_t n = pread(fd, static_cast<char*>(data) + got, size - got,
+                              static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) seen = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return seen;
+}
+
 bool FileIsOpen(const File& file) { return file.fd >= 0; }
 
 namespace {
@@ -333,6 +362,8 @@ int FileLength(File& file, uint64_t& length) {
 int FileSync(File& file) {
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsPrinter(file)) return dos::kOk;
+  // A sync may take a while on a slow disk: the screen is shown first.
+  Present();
   return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
 }
 

@@ -125,6 +125,13 @@ int FileCreateLocked(File& file, std::string_view name);
 // not ready is not asked about: no device fault); nothing changes.
 bool FileLockedElsewhere(std::string_view name);
 
+// A look at an existing disk file before it is opened for work: its length
+// and up to size bytes from its start (got says how many). Raises no device
+// fault and takes no lock; false when it cannot be looked at (missing, a
+// drive that is not ready, no access, not a plain file, a printer).
+bool FilePeek(std::string_view name, void* data, size_t size, size_t& got,
+              uint64_t& length);
+
 int FileDelete(std::string_view name);
 // Renames an existing file over another name (an existing file of that name
 // is replaced in one step: at every moment the name holds the old file or
