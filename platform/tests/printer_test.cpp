@@ -236,10 +236,15 @@ TEST_F(PrinterTest, CommandReasonIsKeptAndLogged) {
   KeepPrinterLog(false);
 }
 
-// A clock that runs five seconds ahead at every look: the printer's waits time
-// out at once.
+// A clock that runs five seconds ahead at every look, once the file
+// clock_starter names exists (always when it is empty): the printer's waits
+// time out at once.
 int64_t fast_ms = 0;
-int64_t FastClock() { return fast_ms += 5000; }
+std::string clock_starter;
+int64_t FastClock() {
+  if (!clock_starter.empty() && !fs::exists(clock_starter)) return fast_ms;
+  return fast_ms += 5000;
+}
 
 bool ProcessGone(pid_t pid) {
   // Gone, or a zombie that is not ours to reap.
@@ -293,6 +298,7 @@ TEST_F(PrinterTest, CommandThatHangsIsNotReadyAndAbortEndsItsGroup) {
     SCOPED_TRACE(command);
     fs::remove(dir_ / "child.txt");
     fs::remove(dir_ / "shell.txt");
+    clock_starter = dir_ / "shell.txt";  // the command is ready
     SetLpt1(command);
     ASSERT_EQ(PrinterWriteLine("LINE"), dos::kOk);
     faults.clear();
@@ -308,6 +314,7 @@ TEST_F(PrinterTest, CommandThatHangsIsNotReadyAndAbortEndsItsGroup) {
     EXPECT_TRUE(ProcessGone(child));
     EXPECT_FALSE(GroupAlive(shell)) << "a process of the group is left";
   }
+  clock_starter.clear();
   testing::SetMonotonicClock(nullptr);
 }
 
