@@ -37,19 +37,23 @@ bool FrameDue(int64_t now) {
   return !presented_once || now - last_present_ms >= kFrameMs;
 }
 
-// Every change of the grid, the cursor or its shape. Work that draws while
-// it runs (progress boxes, counts) is shown once its oldest unshown change
-// is a frame old, so a screen drawn in one go is sent whole and a long run
-// shows itself without sending each of its steps.
+// Called before every change of the grid, the cursor or its shape. Work
+// that draws while it runs (progress boxes, counts) is shown once its
+// oldest unshown change is a frame old, at most once a frame. The grid is
+// sent as it stands before the new change: a step of work draws in one
+// go, so what is sent is the last step whole, never one half drawn.
+void Pace() {
+  if (driver == nullptr || generation == shown_generation) return;
+  const int64_t now = MonotonicMs();
+  if (now - first_unshown_ms >= kFrameMs && FrameDue(now)) Present();
+}
+
+// After every such change.
 void Changed() {
   ++generation;
-  if (driver == nullptr) return;
-  const int64_t now = MonotonicMs();
-  if (generation == shown_generation + 1) {
-    first_unshown_ms = now;
-    return;
+  if (driver != nullptr && generation == shown_generation + 1) {
+    first_unshown_ms = MonotonicMs();
   }
-  if (now - first_unshown_ms >= kFrameMs && FrameDue(now)) Present();
 }
 
 void FillRow(int row, int from_col, uint8_t attr) {
@@ -77,6 +81,8 @@ namespace internal {
 
 void SetDriver(const Driver* d) {
   driver = d;
+  // A new driver has shown nothing yet: the next Present sends the grid.
+  shown_generation = generation;
   shown_stale = true;
   presented_once = false;
 }
@@ -118,12 +124,14 @@ Cell GetCell(int row, int col) {
 
 void PutCell(int row, int col, Cell cell) {
   if (!InRange(row, col)) return;
+  Pace();
   grid[row * kScreenCols + col] = cell;
   Changed();
 }
 
 void PutText(int row, int col, std::string_view text, uint8_t attr) {
   if (text.empty() || !InRange(row, col)) return;
+  Pace();
   int index = row * kScreenCols + col;
   for (char ch : text) {
     if (index >= kScreenCells) break;
@@ -137,6 +145,7 @@ void SaveCells(Cell (&out)[kScreenCells]) {
 }
 
 void RestoreCells(const Cell (&in)[kScreenCells]) {
+  Pace();
   std::copy(std::begin(in), std::end(in), std::begin(grid));
   Changed();
 }
@@ -157,6 +166,7 @@ void InvalidateTerminal() {
 }
 
 void SetCursorPos(int row, int col) {
+  Pace();
   cursor_row = std::clamp(row, 0, kScreenRows - 1);
   cursor_col = std::clamp(col, 0, kScreenCols - 1);
   Changed();
@@ -170,6 +180,7 @@ void GetCursorPos(int& row, int& col) {
 uint16_t GetCursorShape() { return cursor_shape; }
 
 void SetCursorShape(uint16_t shape) {
+  Pace();
   cursor_shape = shape;
   Changed();
 }
@@ -178,6 +189,7 @@ void SetTextAttr(uint8_t attr) { text_attr = attr; }
 uint8_t GetTextAttr() { return text_attr; }
 
 void ClearScreen() {
+  Pace();
   std::fill(std::begin(grid), std::end(grid), Cell{' ', text_attr});
   cursor_row = 0;
   cursor_col = 0;
@@ -185,11 +197,13 @@ void ClearScreen() {
 }
 
 void ClearToEndOfRow() {
+  Pace();
   FillRow(cursor_row, cursor_col, text_attr);
   Changed();
 }
 
 void WriteText(std::string_view text) {
+  Pace();
   for (char c : text) {
     const auto ch = static_cast<uint8_t>(c);
     if (ch == '\r') {
@@ -213,6 +227,7 @@ void ScrollUp(int top, int bottom, uint8_t fill_attr) {
   top = std::max(top, 0);
   bottom = std::min(bottom, kScreenRows - 1);
   if (top > bottom) return;
+  Pace();
   std::copy(grid + (top + 1) * kScreenCols, grid + (bottom + 1) * kScreenCols,
             grid + top * kScreenCols);
   FillRow(bottom, 0, fill_attr);
@@ -223,6 +238,7 @@ void ScrollDown(int top, int bottom, uint8_t fill_attr) {
   top = std::max(top, 0);
   bottom = std::min(bottom, kScreenRows - 1);
   if (top > bottom) return;
+  Pace();
   std::copy_backward(grid + top * kScreenCols, grid + bottom * kScreenCols,
                      grid + (bottom + 1) * kScreenCols);
   FillRow(top, 0, fill_attr);
