@@ -269,11 +269,10 @@ Outcome Feed(Command& c, int spool, uint64_t size, const std::string& device) {
             pread(spool, chunk.data(),
                   static_cast<size_t>(std::min<uint64_t>(kChunk, size - sent)),
                   static_cast<off_t>(sent));
-        if (n <= 0 && errno != EINTR) {
-          EndGroup(c);
-          return Outcome::kRefused;
-        }
-        chunk_len = n > 0 ? static_cast<size_t>(n) : 0;
+        if (n < 0 && errno == EINTR) continue;
+        // The spool cannot be read back: the job cannot be handed over.
+        if (n <= 0) return Outcome::kRefused;
+        chunk_len = static_cast<size_t>(n);
         chunk_off = 0;
       }
       const ssize_t n =
