@@ -94,7 +94,8 @@ enum class BackupProbe {
 // backup.
 BackupProbe ProbeBackupFile();
 
-// The name the last probe moved a damaged backup file to ("C:\BK// BANKCUST.BK!"), or empty.
+// The name the last probe moved a damaged backup file to (for example
+// "C:\BK\BANKCUST.BK!"), or empty.
 extern std::string DamagedBackupName;
 
 // Adds CustRec to the data file as a new record and its three keys to the

@@ -50,9 +50,9 @@ std::string last_reason;
 
 struct Command {
   pid_t pid = -1;
-  int in = -1;    // the write end of its standard input (non-blocking)
-  int peek = -1;  // the read end too: how much it has not read yet
-  int err = -1;   // the read end of its standard error (non-blocking)
+  int in = -1;         // the write end of its standard input (non-blocking)
+  int peek = -1;       // the read end too: how much it has not read yet
+  int err = -1;        // the read end of its standard error (non-blocking)
   std::string errors;  // the first bytes it wrote there
 };
 
@@ -130,7 +130,8 @@ void ReadErrors(Command& c) {
       if (n == 0) CloseFd(c.err);
       return;
     }
-    const size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, c.errors.size());
+    const size_t room =
+        kKeptErrorBytes - std::min(kKeptErrorBytes, c.errors.size());
     c.errors.append(buffer, std::min(room, static_cast<size_t>(n)));
   }
 }
@@ -230,7 +231,8 @@ void LogErrors(const std::vector<std::string>& lines,
   std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d ", t.year,
                 t.month, t.day, t.hour, t.minute, t.second);
   std::string text;
-  for (const std::string& line : lines) text += date + device + ": " + line + "\n";
+  for (const std::string& line : lines)
+    text += date + device + ": " + line + "\n";
   internal::WriteAll(fd, text);
   close(fd);
 }

@@ -598,9 +598,7 @@ TEST_F(SelectTest, DamagedBackupIsKeptAsideAndTheDataBaseOpens) {
   const std::string cases[] = {"", "GARBAGE", wrong_size, bad_list};
   for (const std::string& damaged : cases) {
     SCOPED_TRACE(damaged.size());
-    {
-      std::ofstream(HostFile("BANKCUST.BAK"), std::ios::binary) << damaged;
-    }
+    { std::ofstream(HostFile("BANKCUST.BAK"), std::ios::binary) << damaged; }
     Script({F10()}, {});
     SelectDataBase();
     EXPECT_TRUE(AllStagesRan());

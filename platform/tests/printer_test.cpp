@@ -224,7 +224,8 @@ TEST_F(PrinterTest, CommandReasonIsKeptAndLogged) {
   EXPECT_EQ(PrinterClose(), 152);
   EXPECT_EQ(PrinterFaultReason(), "lp: printer ? on fire");
   const std::string log = ReadHostFile(dir_ / "LPT1.LOG");
-  EXPECT_NE(log.find(" LPT1: lp: printer \xc3\xa9 on fire\n"), std::string::npos)
+  EXPECT_NE(log.find(" LPT1: lp: printer \xc3\xa9 on fire\n"),
+            std::string::npos)
       << log;
   EXPECT_NE(log.find(" LPT1: second line\n"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
@@ -248,7 +249,8 @@ int64_t FastClock() {
 
 bool ProcessGone(pid_t pid) {
   // Gone, or a zombie that is not ours to reap.
-  const std::string stat = ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat =
+      ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
   if (stat.empty()) return true;
   const size_t paren = stat.rfind(')');
   return paren != std::string::npos && stat.size() > paren + 2 &&
