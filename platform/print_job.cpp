@@ -231,8 +231,13 @@ void LogErrors(const std::vector<std::string>& lines,
   std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d ", t.year,
                 t.month, t.day, t.hour, t.minute, t.second);
   std::string text;
-  for (const std::string& line : lines)
-    text += date + device + ": " + line + "\n";
+  for (const std::string& line : lines) {
+    text += date;
+    text += device;
+    text += ": ";
+    text += line;
+    text += '\n';
+  }
   internal::WriteAll(fd, text);
   close(fd);
 }
