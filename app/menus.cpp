@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/app_state.h"
+#include "base/text.h"
 #include "config/option_panels.h"
 #include "config/settings.h"
 #include "customer/browse_list.h"
@@ -19,9 +20,9 @@
 #include "screen/screen.h"
 #include "shell/command_shell.h"
 #include "storage/engine.h"
-#include "utility/backup_restore.h"
+#include "utility/backup_panels.h"
 #include "utility/database_info.h"
-#include "utility/index_rebuild.h"
+#include "utility/rebuild_panel.h"
 
 namespace {
 

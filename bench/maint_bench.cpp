@@ -21,8 +21,10 @@
 #include "platform/testing.h"
 #include "screen/frame.h"
 #include "storage/engine.h"
+#include "utility/backup_panels.h"
 #include "utility/backup_restore.h"
 #include "utility/index_rebuild.h"
+#include "utility/rebuild_panel.h"
 
 namespace {
 

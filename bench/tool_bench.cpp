@@ -23,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#ifndef RUVBASE_TOOL
-#define RUVBASE_TOOL "ruvbase-tool"
-#endif
+#include "bench/tool_run.h"
 
 namespace {
 
@@ -65,24 +63,6 @@ std::string MakeCsv(int count) {
     csv += row;
   }
   return csv;
-}
-
-double Run(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const std::chrono::duration<double> took =
-      std::chrono::steady_clock::now() - start;
-  if (status != 0) {
-    std::fprintf(stderr, "tool_bench: \"%s\" gave %d\n", command.c_str(),
-                 status);
-  }
-  return took.count();
-}
-
-uint64_t Size(const fs::path& p) {
-  std::error_code ec;
-  const auto n = fs::file_size(p, ec);
-  return ec ? 0 : n;
 }
 
 void Bench(const fs::path& dir, int count) {

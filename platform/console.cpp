@@ -1,9 +1,82 @@
 #include "platform/console.h"
 
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace platform {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+int RunProgram(const std::vector<std::string>& argv, std::string& error) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) {
+    args.push_back(const_cast<char*>(a.c_str()));
+  }
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (spawned != 0) {
+    error = "cannot run " + argv[0] + ": " + std::strerror(spawned);
+    return -1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      error = std::string("cannot wait for ") + argv[0];
+      return -1;
+    }
+  }
+  if (!WIFEXITED(status)) {
+    error = argv[0] + " was ended by a signal";
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+std::FILE* CreateTemporaryFile(const std::string& prefix, std::string& path) {
+  std::string name = prefix + "XXXXXX";
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int saved = errno;
+    close(fd);
+    unlink(name.c_str());
+    errno = saved;
+    return nullptr;
+  }
+  path = name;
+  return file;
+}
+
+bool LocalePaperSize(int& width_mm, int& height_mm) {
+  locale_t locale = newlocale(LC_PAPER_MASK, "", nullptr);
+  if (locale == nullptr) return false;
+  // glibc gives the sizes as numbers in the pointer's place.
+  height_mm = static_cast<int>(
+      reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+  width_mm = static_cast<int>(
+      reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+  freelocale(locale);
+  return width_mm > 0 && height_mm > 0;
+}
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -45,6 +46,13 @@ struct Cell {
 // are dropped, so that nothing happens unseen; a resize repaints. A
 // larger terminal shows the grid at its top left.
 bool StartTerminal();
+
+// Why the last StartTerminal returned false, for a one-line message after
+// the program's name: "standard input and output must be a terminal",
+// "terminal type 'foo' is unknown (set TERM)", or that the terminal cannot
+// move the cursor (TERM=dumb). Nothing has been written to the terminal
+// then.
+std::string TerminalRefusal();
 
 // Gives the terminal back in its normal mode. The last grid stays visible on
 // the normal screen (a blank grid leaves a cleared screen), with the cursor

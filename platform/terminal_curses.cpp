@@ -607,9 +607,49 @@ void EndAtExit() { EndTerminal(); }
 
 }  // namespace
 
+namespace {
+
+std::string refusal;
+
+// Whether terminfo knows the terminal and it can address the cursor; the
+// reason when not. Nothing is written to the terminal.
+bool TerminalUsable() {
+  const char* type = std::getenv("TERM");
+  const std::string name = type != nullptr ? type : "";
+  if (name.empty()) {
+    refusal = "TERM is not set (set TERM to the type of the terminal)";
+    return false;
+  }
+  int error = 0;
+  if (setupterm(name.c_str(), STDOUT_FILENO, &error) != OK) {
+    refusal = "terminal type '" + name + "' is unknown (set TERM)";
+    return false;
+  }
+  char cup[] = "cup";
+  const char* move = tigetstr(cup);
+  // tigetstr gives (char*)-1 for a name that is no string capability.
+  const bool addressable =
+      move != nullptr && reinterpret_cast<intptr_t>(move) != -1;
+  del_curterm(cur_term);
+  if (!addressable) {
+    refusal = "terminal type '" + name +
+              "' cannot move the cursor; a full-screen terminal is needed "
+              "(set TERM)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string TerminalRefusal() { return refusal; }
+
 bool StartTerminal() {
   if (active) return true;
+  refusal = "standard input and output must be a terminal";
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return false;
+  if (screen == nullptr && !TerminalUsable()) return false;
+  refusal = "the terminal cannot be started";
   utf8 = ChooseUtf8Locale();
   InstallHandlers();
   if (screen == nullptr) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "base/text.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"

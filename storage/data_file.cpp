@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
-#include "storage/little_endian.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
-#include "storage/little_endian.h"
 
 namespace {
 
@@ -313,4 +313,88 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                           " neither in the tree nor on the free list");
   }
   return scan;
+}
+
+namespace {
+
+struct RangeWalk {
+  ReadOnlyFile* file = nullptr;
+  uint8_t key_length = 0;
+  uint16_t record_size = 0;
+  int32_t slots = 0;
+  const KeyRange* range = nullptr;
+  const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
+  std::string fault;  // set when a page on the way is unusable
+};
+
+enum class RangeStep { kGoOn, kEnd, kFault };
+
+// Visits the entries of the range below the page, in order.
+RangeStep VisitRangePage(RangeWalk& w, int32_t page_number, int depth) {
+  const std::string page_name = "page " + Num(page_number);
+  if (page_number < 1 || page_number >= w.slots || depth > PositionSteps) {
+    w.fault = "a link leads to " + page_name + ", outside the tree";
+    return RangeStep::kFault;
+  }
+  std::vector<uint8_t> raw(w.record_size);
+  if (!w.file->Read(w.record_size, page_number, raw.data())) {
+    w.fault = page_name + " cannot be read";
+    return RangeStep::kFault;
+  }
+  if (PackedPageDamage(raw.data(), w.key_length) != 0) {
+    w.fault = page_name + " is damaged";
+    return RangeStep::kFault;
+  }
+  IndexPage page;
+  UnpackPage(raw.data(), w.key_length, page);
+  const KeyRange& r = *w.range;
+  for (int i = 0; i <= page.ItemCount; ++i) {
+    const bool has_item = i < page.ItemCount;
+    const KeyString key = has_item ? ItemKey(page.Items[i + 1]) : KeyString();
+    // The subtree left of an item below From holds no key of the range.
+    const bool child_below = has_item && r.HasFrom && key < r.From;
+    if (page.LeftChild != 0 && !child_below) {
+      const RangeStep step = VisitRangePage(w, ChildOf(page, i), depth + 1);
+      if (step != RangeStep::kGoOn) return step;
+    }
+    if (!has_item || (r.HasFrom && key < r.From)) continue;
+    if (r.HasTo && key.compare(0, r.To.size(), r.To) > 0) {
+      return RangeStep::kEnd;
+    }
+    (*w.visit)(key, page.Items[i + 1].RecordRef);
+  }
+  return RangeStep::kGoOn;
+}
+
+}  // namespace
+
+bool VisitIndexRange(
+    const std::string& name, uint8_t key_length, const KeyRange& range,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
+    std::string& error) {
+  ReadOnlyFile file(name);
+  if (file.result() != 0) {
+    error = OpenFault(file.result());
+    return false;
+  }
+  const uint16_t record_size = IndexRecordSize(key_length);
+  DataFileScan pages;
+  ScanHeaderAndFreeList(file, record_size, "its key length", pages);
+  if (!pages.Readable) {
+    error = pages.Faults.empty() ? "cannot be read" : pages.Faults.front();
+    return false;
+  }
+  if (pages.RootPage == 0) return true;
+  RangeWalk w;
+  w.file = &file;
+  w.key_length = key_length;
+  w.record_size = record_size;
+  w.slots = pages.Slots;
+  w.range = &range;
+  w.visit = &visit;
+  if (VisitRangePage(w, pages.RootPage, 1) == RangeStep::kFault) {
+    error = w.fault;
+    return false;
+  }
+  return true;
 }

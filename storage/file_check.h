@@ -49,3 +49,25 @@ struct IndexFileScan {
 
 IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                             bool duplicates_allowed);
+
+// Part of an index for a walk: from the first key not below From up to the
+// last key whose first To.size() characters are not above To (so a bound
+// is an inclusive prefix); a bound that is not set leaves its end open.
+// Keys compare as the index orders them, byte by byte.
+struct KeyRange {
+  bool HasFrom = false;
+  KeyString From;
+  bool HasTo = false;
+  KeyString To;
+};
+
+// Hands the entries of the index file whose keys lie in the range to
+// visit, in key order, reading only the pages on the way: the search goes
+// down to the first key not below From, and the walk ends after the last
+// key not above To. False, with a one-line reason, when the file or a page
+// on the way cannot be read or a page is damaged (what was handed out
+// before stands).
+bool VisitIndexRange(
+    const std::string& name, uint8_t key_length, const KeyRange& range,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
+    std::string& error);

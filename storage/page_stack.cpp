@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
 #include "storage/engine_testing.h"
-#include "storage/little_endian.h"
 
 namespace {
 

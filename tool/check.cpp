@@ -75,6 +75,11 @@ std::string CustomerCount(int64_t n) {
 }
 
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
+  return CheckDataBase(db, out, out);
+}
+
+CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
+                           std::ostream& closing) {
   NameDataBaseFiles(db);
   CheckSummary summary;
   // The data file: header, free list, which slots are live.
@@ -167,10 +172,11 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
     summary.faults += faults.count();
   }
   if (summary.faults == 0) {
-    out << db.base << ": sound, " << CustomerCount(summary.customers) << "\n";
+    closing << db.base << ": sound, " << CustomerCount(summary.customers)
+            << "\n";
   } else {
-    out << db.base << ": " << summary.faults
-        << (summary.faults == 1 ? " fault" : " faults") << "\n";
+    closing << db.base << ": " << summary.faults
+            << (summary.faults == 1 ? " fault" : " faults") << "\n";
   }
   return summary;
 }

@@ -18,7 +18,11 @@ struct CheckSummary {
 // file's free list (every deleted slot on it once, no live slot on it),
 // each index's tree rules, every live customer indexed exactly once under
 // each of its three keys, no key pointing at a deleted slot or outside the
-// file. Writes one line per fault, then a closing line, to out.
+// file. Writes one line per fault to out, then a closing line (sound, or
+// the number of faults) to closing.
+CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
+                           std::ostream& closing);
+// The same with the closing line on out.
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out);
 
 // "1 customer", "2 customers": the count as the closing lines of check and

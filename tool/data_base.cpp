@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/text.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "customer/path_check.h"
 #include "platform/files.h"
-#include "screen/screen.h"
 #include "storage/engine.h"
 
 namespace {

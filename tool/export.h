@@ -1,14 +1,21 @@
-// Writing the live customers of the open data base as CSV.
+// Writing the live customers of a data base for other tools.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-enum class ExportOrder { kCode, kName, kZip };
+#include "customer/customer_record.h"
+#include "tool/read_walk.h"
 
-// All live customers in the order of one index: a header row with the
-// twelve field names, then one row per customer, RFC 4180 quoting, CR LF,
-// UTF-8. Returns the CSV text; customers receives their number, and
-// stray the number of index entries that led to no live customer (a
-// damaged index: they are left out).
-std::string ExportCsv(ExportOrder order, int64_t& customers, int64_t& stray);
+// Every live customer of the data base (open read-only) in the order of
+// one index; stray receives the number of index entries that led to no
+// live customer (a damaged index: they are left out). False with a
+// one-line reason as WalkCustomers.
+bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   std::vector<CustomerRecord>& customers, int64_t& stray,
+                   std::string& error);
+
+// CSV: a header row with the twelve field names, then one row per
+// customer, RFC 4180 quoting, CR LF, UTF-8.
+std::string CsvText(const std::vector<CustomerRecord>& customers);

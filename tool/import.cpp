@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "platform/cp437.h"
-#include "screen/screen.h"
 #include "storage/engine.h"
 #include "tool/csv.h"
 #include "tool/progress.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "base/text.h"
 #include "config/parameter_file.h"
 #include "config/settings.h"
 #include "platform/files.h"

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text.h"
 #include "customer/browse_list.h"
 #include "customer/tests/customer_fixture.h"
 #include "output/tests/output_fixture.h"

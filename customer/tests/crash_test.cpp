@@ -20,11 +20,11 @@
 #include <string>
 #include <thread>
 
+#include "base/little_endian.h"
 #include "customer/database_select.h"
 #include "customer/delete_record.h"
 #include "customer/record_entry.h"
 #include "customer/tests/customer_fixture.h"
-#include "storage/little_endian.h"
 
 namespace customer_test {
 namespace {

@@ -1,4 +1,5 @@
 #include "customer/customer_record.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

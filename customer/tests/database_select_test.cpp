@@ -152,10 +152,11 @@ TEST_F(SelectTest, EscWithADataBaseOpenLeavesItAsItWas) {
 TEST_F(SelectTest, EscWithNoDataBaseOpenEndsTheProgram) {
   EXPECT_EXIT(
       {
+        SetShutdownHandler([] { std::exit(3); });
         t::PushKey(Esc());
         SelectDataBase();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(SelectTest, ParameterMessageIsShownOnce) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "customer/browse_list.h"
 #include "customer/delete_record.h"
 #include "customer/find_record.h"

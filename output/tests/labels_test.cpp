@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "output/label_text.h"
 #include "output/tests/output_fixture.h"
 #include "screen/screen.h"
 

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
+#include "screen/clock_text.h"
 #include "screen/screen.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"

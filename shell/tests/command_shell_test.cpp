@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "customer/database_select.h"
 #include "customer/tests/customer_fixture.h"
 #include "platform/io_status.h"

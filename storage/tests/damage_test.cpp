@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "storage/little_endian.h"
+#include "base/little_endian.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {

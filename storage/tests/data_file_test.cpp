@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "storage/little_endian.h"
+#include "base/little_endian.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {

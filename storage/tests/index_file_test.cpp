@@ -2,7 +2,7 @@
 // layout, eviction and write-back counted at the file layer, recency, reuse
 // of freed pages, closing one index among several.
 
-#include "storage/little_endian.h"
+#include "base/little_endian.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {

@@ -1,6 +1,6 @@
 // Key insertion and deletion: the worked examples, page by page.
 
-#include "storage/little_endian.h"
+#include "base/little_endian.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {

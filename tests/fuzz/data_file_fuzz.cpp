@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "customer/customer_record.h"
-#include "storage/little_endian.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

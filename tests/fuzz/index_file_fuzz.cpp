@@ -2,7 +2,7 @@
 // its page size names, walked both ways, searched, changed and closed.
 #include <string>
 
-#include "storage/little_endian.h"
+#include "base/little_endian.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

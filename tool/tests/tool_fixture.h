@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "customer/database_state.h"
 #include "platform/tests/temp_dir.h"
@@ -54,13 +55,15 @@ class ToolTest : public ::testing::Test {
     DataBasePath db;
     std::string error;
     EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
-    EXPECT_EQ(OpenToolDataBase(db, false), OpenOutcome::kOpened);
-    int64_t customers = 0;
+    ReadOnlyDataBase read_only;
+    EXPECT_EQ(OpenReadOnly(db, read_only), OpenOutcome::kOpened);
+    std::vector<CustomerRecord> customers;
     int64_t stray = 0;
-    std::string csv = ExportCsv(order, customers, stray);
+    EXPECT_TRUE(ReadCustomers(read_only, order, customers, stray, error))
+        << error;
     EXPECT_EQ(stray, expected_stray_);
-    CloseToolDataBase();
-    return csv;
+    CloseReadOnly(read_only);
+    return CsvText(customers);
   }
 
   platform::testing::TempDir dir_;

@@ -9,6 +9,7 @@
 
 #include "customer/tests/customer_fixture.h"
 #include "platform/io_status.h"
+#include "utility/backup_panels.h"
 
 namespace customer_test {
 namespace {

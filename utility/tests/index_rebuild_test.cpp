@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "customer/tests/customer_fixture.h"
+#include "utility/rebuild_panel.h"
 
 namespace customer_test {
 namespace {

@@ -1,0 +1,39 @@
+// The program-wide switches set at start-up and shared by the menus and the
+// operations behind them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The arrow entry panels draw in front of each field: three double lines
+// (205), a right-pointing triangle (16) and a blank. Built by
+// BuildPromptArrow at start-up.
+extern std::string PromptArrow;
+void BuildPromptArrow();
+
+extern bool ColorScreen;     // the screen is a colour screen
+extern bool DiagnosticMode;  // the first argument was exactly "d" or "D"
+extern bool ParamsLoaded;    // the parameter file was found and read
+
+// The key last read by a menu; operations that read single keys with
+// ReadMenuKey leave theirs here for the menu to see.
+extern char MenuKey;
+
+// Set by F9 in a sub-menu or panel: every sub-menu returns while it is set,
+// and the MAIN menu clears it.
+extern bool ReturnToMain;
+
+extern char OutputKind;  // 'F' file, 'L' labels, 'P' paper, 'S' screen
+extern char SortKey;     // 'C' customer code, 'N' name, 'Z' zip code
+
+// True when the argument turns on the diagnostic mode: exactly "d" or "D".
+bool IsDiagnosticArgument(const char* argument);
+
+// The orderly end of the program (app/shutdown.h), installed by the
+// program's entry so that panels below it can end the program too.
+using ShutdownHandler = void (*)();
+void SetShutdownHandler(ShutdownHandler handler);
+
+// Runs the installed handler; without one (or should it return) the
+// program ends with exit code 0.
+[[noreturn]] void EndProgram();

@@ -1,0 +1,275 @@
+#include "customer/database_select.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "config/parameter_file.h"
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "customer/location_panel.h"
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "screen/field_editor.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "storage/engine.h"
+#include "utility/backup_panels.h"
+#include "utility/rebuild_panel.h"
+
+namespace {
+
+constexpr int kDirLen = 35;
+constexpr int kNameLen = 8;
+constexpr size_t kFileNameLen = 64;
+
+// The panel edits these copies of the five location settings; they reach
+// the settings only when the user presses F10.
+struct PanelValues {
+  std::string drive;
+  std::string dir;
+  std::string name;
+  std::string backup_drive;
+  std::string backup_dir;
+};
+PanelValues panel;
+
+// In screen order: field 1 is the first line.
+const LocationField kFields[] = {
+    {&panel.drive, LocationKind::kDrive, 8, 1, "Data Base Drive     ",
+     "(Ex: C)        "},
+    {&panel.dir, LocationKind::kDir, 10, kDirLen, "Data Base Directory ",
+     "(Ex: \\CUSTDAT\\)"},
+    {&panel.name, LocationKind::kName, 12, kNameLen, "Name of Data Base   ",
+     "(Ex: BANKCUST)"},
+    {&panel.backup_drive, LocationKind::kDrive, 14, 1, "Bkup Base Drive     ",
+     "(Ex: B)        "},
+    {&panel.backup_dir, LocationKind::kDir, 16, kDirLen, "Bkup Base Directory ",
+     "(Ex: \\CUSTBK\\)"},
+};
+constexpr int kNameField = 3;
+
+const LocationPanel kPanel = {kFields, "Data Base File Must be Specified",
+                              "Invalid Character Found In Data Base..Pos "};
+
+void FillPanelFromSettings() {
+  panel.drive = std::string(1, DataBaseDrive);
+  panel.dir = DataBaseDir;
+  panel.name = DataBaseName;
+  panel.backup_drive = std::string(1, BackupDrive);
+  panel.backup_dir = BackupDir;
+}
+
+std::string FileName(char drive, const std::string& dir,
+                     std::string_view extension) {
+  std::string name =
+      std::string(1, drive) + ":" + dir + DataBaseName + std::string(extension);
+  if (name.size() > kFileNameLen) name.resize(kFileNameLen);
+  return name;
+}
+
+void CommitPanel() {
+  DataBaseDrive = panel.drive[0];
+  DataBaseDir = panel.dir;
+  DataBaseName = panel.name;
+  BackupDrive = panel.backup_drive[0];
+  BackupDir = panel.backup_dir;
+  BackupSelected = false;
+  DataFileName = FileName(DataBaseDrive, DataBaseDir, ".DAT");
+  CodeIndexName = FileName(DataBaseDrive, DataBaseDir, ".IXC");
+  NameIndexName = FileName(DataBaseDrive, DataBaseDir, ".IXN");
+  ZipIndexName = FileName(DataBaseDrive, DataBaseDir, ".IXZ");
+  BackupFileName = FileName(BackupDrive, BackupDir, ".BAK");
+}
+
+void CloseCurrentDataBase() {
+  const bool was_open = DataBaseOpen;
+  CloseDataBase();
+  if (was_open) ShowStatusLine(0);
+}
+
+// A box with two lines and "ANY KEY to RESPECIFY", waiting for the key.
+void ShowFailureBox(const std::string& line1, const std::string& line2) {
+  const uint8_t error = Attr(ErrorMessageAttr);
+  ShowWorkBox(10, 10, 70, 14);
+  WriteCentered(line1, 11, error);
+  WriteCentered(line2, 13, error);
+  ShowKeyLegend("ANY KEY to RESPECIFY", 21);
+  WaitForKey();
+}
+
+// Another running copy of the program holds the file.
+void ShowInUse(const std::string& name) {
+  ShowFailureBox("*** File: " + name + " Is In Use ***",
+                 "Another Copy Of RUV-BASE Has This Data Base Open");
+}
+
+// The file exists (or may: a fault answered with abort) but the platform
+// refused to open it: nothing is created over it.
+void ShowCannotOpen(const std::string& name) {
+  ShowFailureBox("*** File: " + name + " Cannot Be Opened ***",
+                 "Nothing Was Created Or Changed");
+}
+
+// Tests the locks of the data file and the backup file before anything
+// touches them; shows the box and answers false when another copy of the
+// program holds one of them.
+bool DataBaseFree() {
+  for (const std::string* name : {&DataFileName, &BackupFileName}) {
+    if (name == &BackupFileName && BackupDrive == kNoBackupDrive) continue;
+    if (FileInUse(*name)) {
+      ShowInUse(*name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// After an open of a file that exists or may exist failed: the box that
+// says why (held by another copy, refused by the platform, a fault
+// answered with abort).
+void ShowRefusal(const std::string& name) {
+  if (LastOpenResult() == FileHeldElsewhere) {
+    ShowInUse(name);
+  } else {
+    ShowCannotOpen(name);
+  }
+}
+
+// After an open failed: the refusal box, or false when the platform said
+// there is no file of that name, which alone may be created.
+bool RefusedExistingFile(const std::string& name) {
+  if (LastOpenFoundNoFile()) return false;
+  ShowRefusal(name);
+  return true;
+}
+
+// Opens the backup file, or creates it when there is none, and closes it
+// again; its handle keeps the counts for the not-found prompt. False when
+// the user is to respecify: the file exists but cannot be opened, or it
+// could not be created and the user chose so.
+bool ProbeBackup() {
+  if (BackupDrive == kNoBackupDrive) return true;
+  const BackupProbe probe = ProbeBackupFile();
+  if (probe == BackupProbe::kSelected) return true;
+  if (probe == BackupProbe::kRefused) {
+    ShowRefusal(BackupFileName);
+    ShowMessage("** Warning ** No Data Base Open", true);
+    return false;
+  }
+  ShowWorkBox(5, 11, 75, 13);
+  WriteCentered("*** Unable To Create Bkup File: " + BackupFileName + " ***",
+                12, Attr(ErrorMessageAttr));
+  ShowKeyLegend("\"ENTER\"-RESPECIFY   \"Esc\"-BYPASS BKUP CREATE", 21);
+  if (ReadEnterOrEsc() == kFieldKeyEnter) return false;
+  PaintDataBasePanel();
+  return true;
+}
+
+// The data base is open: say so, set the state, remember the locations.
+void FinishOpen(std::string_view stars) {
+  ShowMessage(std::string(stars) + "Data Base " + DataBaseName +
+                  " Successfully Opened ***",
+              false);
+  IndexesOpen = true;
+  OpenDataBaseName = DataBaseName;
+  DataBaseOpen = true;
+  ShowStatusLine(1);
+  if (ParameterFileExists()) SaveParameters('N');
+  if (!DamagedBackupName.empty()) {
+    const std::string name =
+        DamagedBackupName.substr(DamagedBackupName.find_last_of("\\:") + 1);
+    ShowMessage("Damaged Backup File Kept As " + name, true);
+    DamagedBackupName.clear();
+  }
+}
+
+void ShowNotFoundBox(bool backup_found) {
+  const std::string not_found = "*** File: " + DataFileName + " Not Found ***";
+  const uint8_t error = Attr(ErrorMessageAttr);
+  if (backup_found) {
+    ShowWorkBox(10, 10, 70, 14);
+    WriteCentered(not_found, 11, error);
+    WriteCentered("*** Backup Data Base WAS Found ***", 13, error);
+    ShowKeyLegend("\"ENTER\"-RESTORE   \"Esc\"-RESPECIFY", 21);
+  } else {
+    ShowWorkBox(10, 11, 70, 13);
+    WriteCentered(not_found, 12, error);
+    ShowKeyLegend("\"ENTER\"-CREATE   \"Esc\"-RESPECIFY", 21);
+  }
+}
+
+void ShowCreationFailed() {
+  ShowFailureBox("*** File Creation Failed ***",
+                 "Check Drive, Directory, And Available Space");
+}
+
+}  // namespace
+
+void PaintDataBasePanel() {
+  ClearRows(4, 21);
+  ShowClock();
+  ShowHeading(" DATA BASE Entry Panel ", 4, Attr(HeaderAttr));
+  PaintLocationFields(kPanel);
+  ShowKeyLegend("\"F10\"-ENTER   \"Esc\"-ABORT", 21);
+}
+
+void SelectDataBase() {
+  int field = kNameField;
+  for (;;) {
+    FillPanelFromSettings();
+    PaintDataBasePanel();
+    if (!ParamsLoaded) {
+      ShowMessage("Parameter File Not Found .. Defaults Used", false);
+      ParamsLoaded = true;
+    }
+    if (!EditLocationFields(kPanel, field)) {
+      if (DataBaseOpen) return;
+      EndProgram();
+    }
+
+    CommitPanel();
+    CloseCurrentDataBase();
+    if (!DataBaseFree()) {
+      ShowMessage("** Warning ** No Data Base Open", true);
+      continue;
+    }
+    if (!ProbeBackup()) continue;
+
+    OpenFile(CustomerFile, DataFileName, CustRecLen);
+    if (EngineOk) {
+      RepairCustomerFile(CustomerFile);
+      // An index file that is missing or cannot be opened is made anew; a
+      // rebuild that cannot create the files ends the program.
+      if (!OpenIndexFiles()) RebuildIndexes();
+      FinishOpen("*** ");
+      return;
+    }
+
+    // A data file that exists is never offered for creation or restore.
+    if (RefusedExistingFile(DataFileName)) {
+      ShowMessage("** Warning ** No Data Base Open", true);
+      continue;
+    }
+    const bool backup_found = BackupRecordsInUse() > 0;
+    ShowNotFoundBox(backup_found);
+    if (ReadEnterOrEsc() == kFieldKeyEnter) {
+      if (backup_found) {
+        VerifyRestore();
+        if (IoOk) {
+          FinishOpen("***  ");
+          return;
+        }
+        ShowMessage("ERROR Restoring Data Base", true);
+      } else if (CreateDataBaseFiles()) {
+        FinishOpen("***  ");
+        return;
+      } else {
+        ShowCreationFailed();
+      }
+    }
+    ShowMessage("** Warning ** No Data Base Open", true);
+  }
+}

@@ -1,0 +1,264 @@
+#include "customer/record_entry.h"
+
+#include <cstddef>
+#include <string>
+
+#include "app/app_state.h"
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "screen/clock_text.h"
+#include "screen/field_editor.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "storage/engine.h"
+
+int32_t EditRecNo = 0;
+bool PaintLabels = false;
+
+namespace {
+
+struct PanelField {
+  std::string CustomerRecord::*value;
+  int column;
+  int row;
+  int capacity;
+  char mode;  // 'U' upper case, 'L' as typed
+  const char* label;
+  int label_column;
+  int arrow_column;
+  int up;  // field reached by cursor up and down
+  int down;
+};
+
+// The twelve fields in field order, with their places on the panel and the
+// grid that cursor up and down follow.
+const PanelField kFields[] = {
+    {&CustomerRecord::CustCode, 20, 6, kCustCodeLen, 'U', "Cust. Code   ", 2,
+     15, 12, 3},
+    {&CustomerRecord::Date, 62, 6, kDateLen, 'L', "      Date ", 46, 57, 10, 4},
+    {&CustomerRecord::LastName, 20, 8, kLastNameLen, 'L', "Last Name    ", 2,
+     15, 1, 5},
+    {&CustomerRecord::FirstName, 62, 8, kFirstNameLen, 'L', "First Name ", 46,
+     57, 2, 8},
+    {&CustomerRecord::Company, 20, 10, kCompanyLen, 'L', "Company Name ", 2, 15,
+     3, 6},
+    {&CustomerRecord::Street, 20, 11, kStreetLen, 'L', "Street Addr. ", 2, 15,
+     5, 7},
+    {&CustomerRecord::CityState, 20, 12, kCityStateLen, 'L', "City, State  ", 2,
+     15, 6, 9},
+    {&CustomerRecord::Zip, 62, 12, kZipLen, 'L', "Zip ", 52, 57, 4, 10},
+    {&CustomerRecord::BusPhone, 20, 14, kBusPhoneLen, 'L', "Bus. Phone   ", 2,
+     15, 7, 11},
+    {&CustomerRecord::HomePhone, 62, 14, kHomePhoneLen, 'L', "Home Phone ", 46,
+     57, 8, 2},
+    {&CustomerRecord::Comments, 20, 16, kCommentsLen, 'L', "Comments     ", 2,
+     15, 9, 12},
+    {&CustomerRecord::Attn, 20, 18, kAttnLen, 'U', "Name = ATTN:", 2, 15, 11,
+     1},
+};
+constexpr int kFieldCount = 12;
+constexpr int kCodeField = 1;
+constexpr int kDateField = 2;
+constexpr int kAttnField = 12;
+
+const PanelField& Field(int number) { return kFields[number - 1]; }
+
+void ShowValue(int number, uint8_t attr) {
+  const PanelField& f = Field(number);
+  WriteAt(CustRec.*f.value, f.column, f.row, attr);
+}
+
+KeyString OldCodeKey;
+KeyString OldNameKey;
+KeyString OldZipKey;
+KeyString NewCodeKey;
+KeyString NewNameKey;
+KeyString NewZipKey;
+
+// The checks of a save, in their order; shows the message of the first that
+// fails and moves to its field. True when all passed.
+bool CheckRecord(int& field) {
+  switch (CheckEntryRules(CustRec)) {
+    case RecordFault::kNone:
+      return true;
+    case RecordFault::kAttnNotYesNo:
+      ShowMessage("Specify \"Y\" or \"N\"", true);
+      field = kAttnField;
+      return false;
+    case RecordFault::kAttnWithoutCompanyOrName:
+      ShowMessage("ATTN Not Allowed With Blank Company Name or Name", true);
+      field = kAttnField;
+      return false;
+    case RecordFault::kCodeMissing:
+      ShowMessage(" Customer Code Must Be Specified ", true);
+      field = kCodeField;
+      return false;
+  }
+  return false;
+}
+
+void BuildNewKeys() {
+  NewNameKey = MakeNameKey(CustRec);
+  NewCodeKey = MakeCodeKey(CustRec);
+  NewZipKey = MakeZipKey(CustRec);
+}
+
+// True when the code key is already in the code index.
+bool CodeTaken(int32_t& record_number) {
+  KeyString key = NewCodeKey;
+  FindKey(CodeIndex, record_number, key);
+  return EngineOk;
+}
+
+// Saves a new record. True when it and its three keys were written.
+bool SaveNewRecord(int& field) {
+  if (CodeTaken(CurRecNo)) {
+    ShowMessage("Duplicate Customer Code .. Please Respecify", true);
+    field = kCodeField;
+    return false;
+  }
+  CustRec.Status = 0;
+  EngineOk = true;
+  if (!AddCustomerWithKeys(CurRecNo)) {
+    ShowMessage(" ERROR Writting Record ", true);
+    ShowStatusLine(CurRecNo);
+    return false;
+  }
+  ShowMessage(" Record Successfully Written", false);
+  ShowStatusLine(CurRecNo);
+  return true;
+}
+
+// Replaces the old key of the changed record with the new one.
+void UpdateIndex(IndexFile& index, const KeyString& old_key,
+                 const KeyString& new_key, const char* failure) {
+  if (old_key == new_key) return;
+  int32_t record_number = EditRecNo;
+  KeyString key = old_key;
+  DeleteKey(index, record_number, key);
+  if (EngineOk) {
+    key = new_key;
+    AddKey(index, EditRecNo, key);
+  }
+  if (!EngineOk) ShowMessage(failure, true);
+}
+
+// Saves the changed record in place. False when the new code is taken (the
+// panel goes on); true once the record was written.
+bool SaveChangedRecord(bool edit_mode, int& field) {
+  CustRec.Status = 0;
+  if (edit_mode) EditRecNo = CurRecNo;
+  if (NewCodeKey != OldCodeKey) {
+    int32_t scratch = 0;
+    if (CodeTaken(scratch)) {
+      ShowMessage("New Customer Code Already Exists", true);
+      field = kCodeField;
+      return false;
+    }
+  }
+  EngineOk = true;
+  PutCustRec(CustomerFile, EditRecNo);
+  UpdateIndex(CodeIndex, OldCodeKey, NewCodeKey, "Code Index Update FAILED");
+  UpdateIndex(NameIndex, OldNameKey, NewNameKey, "Name Index Update FAILED");
+  UpdateIndex(ZipIndex, OldZipKey, NewZipKey, "Zip Index Update FAILED");
+  if (EngineOk) {
+    ShowMessage(" Record Successfully Written", false);
+    ShowStatusLine(EditRecNo);
+  }
+  return true;
+}
+
+// Sets up the panel for a new record (ADD) or the record in CustRec.
+void StartRecord(bool add_mode) {
+  if (add_mode) {
+    for (int n = 1; n < kAttnField; ++n) (CustRec.*Field(n).value).clear();
+    CustRec.Attn = "N";
+    CustRec.Spare = "N";
+    PaintRecordPanel("ADD");
+    PaintLabels = false;
+    ShowHeading(" ADD Records Entry Panel ", 4, Attr(HeaderAttr));
+  } else {
+    PaintRecordPanel("EDIT");
+    PaintLabels = false;
+    ShowHeading(" EDIT Record Entry Panel ", 4, Attr(HeaderAttr));
+    OldNameKey = MakeNameKey(CustRec);
+    OldCodeKey = MakeCodeKey(CustRec);
+    OldZipKey = MakeZipKey(CustRec);
+  }
+  ShowKeyLegend("\"F10\"-SAVE   \"Esc\"-LEAVE", 21);
+}
+
+}  // namespace
+
+void PaintRecordPanel(std::string_view mode) {
+  const bool find = mode == "FIND";
+  const uint8_t modify = Attr(ModifyAttr);
+  if (PaintLabels) {
+    ClearRows(4, 21);
+    for (const PanelField& f : kFields) {
+      WriteAt(f.label, f.label_column, f.row, Attr(DisplayLowAttr));
+      WriteAt(PromptArrow, f.arrow_column, f.row, Attr(ArrowAttr));
+    }
+  }
+  const uint8_t blank_attr = find ? Attr(DisplayLowAttr) : modify;
+  for (const PanelField& f : kFields) {
+    WriteAt(std::string(static_cast<size_t>(f.capacity), ' '), f.column, f.row,
+            blank_attr);
+  }
+  if (mode == "ADD") {
+    if (SupplyDate) {
+      CustRec.Date = DateText();
+      ShowValue(kDateField, modify);
+    }
+    ShowValue(kAttnField, modify);
+  } else {
+    const uint8_t value_attr = find ? Attr(DisplayHighAttr) : modify;
+    for (int n = 1; n <= kFieldCount; ++n) ShowValue(n, value_attr);
+  }
+  ShowClock();
+}
+
+void RecordEntry(std::string_view mode) {
+  const bool add_mode = mode == "ADD";
+  const bool edit_mode = mode == "EDIT";
+  int field = kCodeField;
+  PaintLabels = true;
+  StartRecord(add_mode);
+  for (;;) {
+    const PanelField& f = Field(field);
+    FieldKey = ' ';
+    EditField(CustRec.*f.value, f.capacity, f.column, f.row, FieldKey, f.mode);
+    switch (FieldKey) {
+      case kFieldKeyTab:
+      case kFieldKeyEnter:
+        field = field % kFieldCount + 1;
+        break;
+      case kFieldKeyShiftTab:
+        field = field == 1 ? kFieldCount : field - 1;
+        break;
+      case kFieldKeyUp:
+        field = f.up;
+        break;
+      case kFieldKeyDown:
+        field = f.down;
+        break;
+      case kFieldKeyEsc:
+        return;
+      case kFieldKeyF10:
+        if (!CheckRecord(field)) break;
+        BuildNewKeys();
+        if (add_mode) {
+          if (SaveNewRecord(field)) {
+            field = kCodeField;
+            StartRecord(true);
+          }
+        } else if (SaveChangedRecord(edit_mode, field)) {
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}

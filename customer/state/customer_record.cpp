@@ -1,0 +1,130 @@
+#include "customer/customer_record.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "base/text.h"
+
+CustomerRecord CustRec;
+
+namespace {
+
+constexpr size_t kStatusSize = 4;
+
+// The text fields in the order and at the offsets of the on-disk record.
+const CustomerTextField kTextFields[] = {
+    {"CustCode", &CustomerRecord::CustCode, 4, kCustCodeLen},
+    {"Date", &CustomerRecord::Date, 20, kDateLen},
+    {"LastName", &CustomerRecord::LastName, 39, kLastNameLen},
+    {"FirstName", &CustomerRecord::FirstName, 55, kFirstNameLen},
+    {"Company", &CustomerRecord::Company, 66, kCompanyLen},
+    {"Street", &CustomerRecord::Street, 107, kStreetLen},
+    {"CityState", &CustomerRecord::CityState, 148, kCityStateLen},
+    {"Zip", &CustomerRecord::Zip, 179, kZipLen},
+    {"BusPhone", &CustomerRecord::BusPhone, 190, kBusPhoneLen},
+    {"HomePhone", &CustomerRecord::HomePhone, 211, kHomePhoneLen},
+    {"Comments", &CustomerRecord::Comments, 227, kCommentsLen},
+    {"Attn", &CustomerRecord::Attn, 278, kAttnLen},
+    {"Spare", &CustomerRecord::Spare, 280, kSpareLen},
+};
+
+std::string Cut(const std::string& text, size_t capacity) {
+  return text.substr(0, std::min(text.size(), capacity));
+}
+
+}  // namespace
+
+std::span<const CustomerTextField> CustomerTextFields() { return kTextFields; }
+
+CustomerBytes ToBytes(const CustomerRecord& record) {
+  CustomerBytes bytes{};
+  const auto status = static_cast<uint32_t>(record.Status);
+  for (size_t i = 0; i < kStatusSize; ++i) {
+    bytes[i] = static_cast<uint8_t>(status >> (8 * i));
+  }
+  for (const CustomerTextField& f : kTextFields) {
+    const std::string& text = record.*f.member;
+    const size_t length = std::min(text.size(), f.capacity);
+    bytes[f.offset] = static_cast<uint8_t>(length);
+    std::copy_n(text.begin(), length, bytes.begin() + f.offset + 1);
+  }
+  return bytes;
+}
+
+CustomerRecord FromBytes(const CustomerBytes& bytes) {
+  CustomerRecord record;
+  uint32_t status = 0;
+  for (size_t i = 0; i < kStatusSize; ++i) {
+    status |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  }
+  record.Status = static_cast<int32_t>(status);
+  for (const CustomerTextField& f : kTextFields) {
+    const size_t length = std::min<size_t>(bytes[f.offset], f.capacity);
+    const auto* first = bytes.data() + f.offset + 1;
+    record.*f.member = std::string(first, first + length);
+  }
+  return record;
+}
+
+void GetCustRec(DataFile& file, int32_t record_number) {
+  CustomerBytes bytes{};
+  GetRec(file, record_number, bytes.data());
+  CustRec = FromBytes(bytes);
+}
+
+void PutCustRec(DataFile& file, int32_t record_number) {
+  const CustomerBytes bytes = ToBytes(CustRec);
+  PutRec(file, record_number, bytes.data());
+}
+
+void AddCustRec(DataFile& file, int32_t& record_number) {
+  const CustomerBytes bytes = ToBytes(CustRec);
+  AddRec(file, record_number, bytes.data());
+}
+
+KeyString MakeCodeKey(const CustomerRecord& record) {
+  return UpperCase(Cut(record.CustCode, kCustCodeLen));
+}
+
+KeyString MakeNameKey(const CustomerRecord& record) {
+  std::string key = Cut(record.LastName, kLastNameLen);
+  key.resize(kLastNameLen, ' ');
+  key += Cut(record.FirstName, kFirstNameLen);
+  return UpperCase(key);
+}
+
+KeyString MakeZipKey(const CustomerRecord& record) {
+  return UpperCase(Cut(record.Zip, kZipLen));
+}
+
+KeyString MakeOrderKey(char order, const CustomerRecord& record) {
+  if (order == 'C') return MakeCodeKey(record);
+  if (order == 'Z') return MakeZipKey(record);
+  return MakeNameKey(record);
+}
+
+RecordFault CheckEntryRules(const CustomerRecord& record) {
+  if (record.Attn != "Y" && record.Attn != "N") {
+    return RecordFault::kAttnNotYesNo;
+  }
+  if (record.Attn == "Y" &&
+      (record.Company.empty() ||
+       (record.LastName.empty() && record.FirstName.empty()))) {
+    return RecordFault::kAttnWithoutCompanyOrName;
+  }
+  // A code of blanks only is no code; leading blanks before other
+  // characters are allowed.
+  if (!(record.CustCode > std::string(kCustCodeLen, ' '))) {
+    return RecordFault::kCodeMissing;
+  }
+  return RecordFault::kNone;
+}
+
+bool CustomerSlotIsFree(const uint8_t* record) {
+  return record[0] != 0 || record[1] != 0 || record[2] != 0 || record[3] != 0;
+}
+
+void RepairCustomerFile(DataFile& file) {
+  if (file.Unclean) RebuildFreeList(file, CustomerSlotIsFree);
+}

@@ -1,0 +1,23 @@
+#include "output/esc_poll.h"
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+#include "screen/frame.h"
+
+namespace {
+
+constexpr uint8_t kEscCode = 27;
+
+}  // namespace
+
+bool EscPressed() {
+  ShowClock();
+  if (!platform::KeyWaiting()) return false;
+  const uint8_t code = platform::ReadKeyCode();
+  if (code == kEscCode) return true;
+  // Only the 0 of an extended key has a second code behind it: any other
+  // key stands alone, and an Esc typed after it is read at the next poll.
+  if (code == 0 && platform::KeyWaiting()) platform::ReadKeyCode();
+  return false;
+}

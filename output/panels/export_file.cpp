@@ -1,0 +1,201 @@
+#include "output/export_file.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/parameter_file.h"
+#include "config/settings.h"
+#include "customer/customer_record.h"
+#include "customer/database_state.h"
+#include "customer/location_panel.h"
+#include "output/esc_poll.h"
+#include "output/output_run.h"
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "screen/field_editor.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+
+std::string ExportFileName;
+
+namespace {
+
+constexpr size_t kExportNameLen = 60;
+constexpr size_t kPanelTextLen = 80;
+constexpr char kEnterKey = 13;
+constexpr char kEscKey = 27;
+constexpr int kNameField = 3;
+
+platform::File export_file;
+
+// The values being edited on the panel.
+struct PanelValues {
+  std::string drive;
+  std::string dir;
+  std::string name;
+};
+PanelValues panel;
+
+const LocationField kFields[] = {
+    {&panel.drive, LocationKind::kDrive, 8, 1, "Drive For File      ",
+     "(Ex: C)        "},
+    {&panel.dir, LocationKind::kDir, 10, kMaxDirLength, "Directory For File  ",
+     "(Ex: \\CUSTDAT\\)"},
+    {&panel.name, LocationKind::kName, 12, kMaxNameLength,
+     "Name of Data Base   ", "(Ex: BANKCUST)"},
+};
+
+const LocationPanel kPanel = {kFields, "File Must be Specified",
+                              "Invalid Character Found In File Name..Pos "};
+
+// The twelve fields of a customer, in the order of the file.
+std::array<const std::string*, 12> ExportFields(const CustomerRecord& r) {
+  return {&r.CustCode, &r.Date,      &r.LastName,  &r.FirstName,
+          &r.Company,  &r.Street,    &r.CityState, &r.Zip,
+          &r.BusPhone, &r.HomePhone, &r.Comments,  &r.Attn};
+}
+
+// Creates the file empty; on success remembers the location in the
+// parameter file (when there is one). IoOk tells whether the file is open.
+void CreateExportFile() {
+  IoOk = true;
+  if (!IoStep(platform::FileCreate(export_file, ExportFileName))) return;
+  if (ParameterFileExists()) SaveParameters('N');
+  // The file is open whatever became of the parameter file.
+  IoOk = true;
+}
+
+// The box of the export's own panels with three centred texts.
+void ShowExportBox(std::string_view first, std::string_view second,
+                   std::string_view third, uint16_t role) {
+  ShowWorkBox(10, 8, 70, 16);
+  WriteCentered(first, 10, Attr(role));
+  WriteCentered(second, 12, Attr(role));
+  WriteCentered(third, 14, Attr(role));
+}
+
+void ShowFileBox(std::string_view first, std::string_view third,
+                 uint16_t role) {
+  ShowExportBox(first, ExportFileName, third, role);
+}
+
+// The walk over the chosen index. False when it stopped early: Esc, or a
+// write that failed (write_failed tells the fault answered with abort from
+// the others).
+bool WriteCustomers(bool& write_failed) {
+  write_failed = false;
+  StartWalk();
+  int32_t exported = 0;
+  for (;;) {
+    if (EscPressed()) return false;
+    if (!NextSortedRecord()) return true;
+    for (const std::string* field : ExportFields(CustRec)) {
+      ExportLine(*field);
+      if (!IoOk) {
+        write_failed = LastIoResult < platform::dos::kDeviceFaultBase;
+        return false;
+      }
+    }
+    ++exported;
+    ShowStatusLine(exported);
+  }
+}
+
+}  // namespace
+
+void PaintExportPanel() {
+  ClearRows(4, 21);
+  ShowClock();
+  ShowHeading(" NU-FORMS File Entry Panel ", 4, Attr(HeaderAttr));
+  PaintLocationFields(kPanel);
+  WriteAt("NOTE: An extension of \".NUF\" will automatically be added", 2, 14,
+          Attr(DisplayLowAttr));
+  ShowKeyLegend("\"F10\"-ENTER   \"Esc\"-ABORT", 21);
+}
+
+void EnterExportFile() {
+  int field = kNameField;
+  for (;;) {
+    IoOk = true;
+    panel.drive = std::string(1, ExportDrive);
+    panel.dir = ExportDir;
+    panel.name = ExportName;
+    PaintExportPanel();
+    if (!EditLocationFields(kPanel, field)) {
+      IoOk = false;
+      return;
+    }
+    ExportDrive = panel.drive[0];
+    ExportDir = panel.dir;
+    ExportName = panel.name;
+    std::string name(1, ExportDrive);
+    name += ":";
+    name += ExportDir;
+    name += ExportName;
+    name += ".NUF";
+    ExportFileName = CutText(name, kExportNameLen);
+    if (!platform::FileExists(ExportFileName)) {
+      CreateExportFile();
+      return;
+    }
+    ShowWorkBox(20, 11, 60, 13);
+    ShowClock();
+    WriteCentered("Selected File Already Exists", 12, Attr(DisplayHighAttr));
+    ShowKeyLegend("\"ENTER\"-REPLACE FILE   \"Esc\"-RESPECIFY", 21);
+    if (ReadEnterOrEsc() == kEnterKey) {
+      CreateExportFile();
+      return;
+    }
+  }
+}
+
+void ExportLine(std::string_view text) {
+  IoOk = true;
+  ClearMessage();
+  std::string line(text);
+  line += "\r\n";
+  IoStep(platform::FileWrite(export_file, line));
+}
+
+void ExportList() {
+  for (;;) {
+    EnterExportFile();
+    if (FieldKey == kEscKey) return;
+    if (IoOk) break;
+    ShowFileBox(
+        "Error Creating File:", "Check Drive, Directory, and Available Space",
+        ErrorMessageAttr);
+    ShowKeyLegend("\"Enter\" To RESPECIFY or \"ESC\" To ABORT", 21);
+    if (ReadEnterOrEsc() == kEscKey) return;
+  }
+
+  ShowExportBox(
+      CutText("Data Base " + DataBaseName + " Is Being Written To File:",
+              kPanelTextLen),
+      ExportFileName, "Sorted By " + std::string(SortCaption()),
+      DisplayLowAttr);
+  ShowKeyLegend("\"Esc\" To ABORT", 21);
+  bool write_failed = false;
+  const bool complete = WriteCustomers(write_failed);
+  const int closed = platform::FileClose(export_file);
+  if (!complete && !write_failed) return;
+  if (complete) IoStep(closed);
+
+  ClearRows(4, 21);
+  if (write_failed || !IoOk || LastIoResult != 0) {
+    ShowFileBox(
+        "Error Closing File:", "Check Drive, Directory, and Available Space",
+        ErrorMessageAttr);
+    ShowKeyLegend("\"Any Key\" To CONTINUE", 21);
+    WaitForKey();
+    return;
+  }
+  ShowFileBox("NU-FORMS File:", "Successfully Created", DisplayLowAttr);
+  ShowKeyLegend("\"Any Key\" To CONTINUE", 21);
+  ClearMessage();
+  WaitForKey();
+  ClearRows(4, 21);
+}

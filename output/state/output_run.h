@@ -1,0 +1,31 @@
+// What the three output runs (the printed list, the labels and the export
+// file) share: the index that SortKey chooses and its caption, and the walk
+// over that index into CustRec. The Esc check made before each record is in
+// output/esc_poll.h.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "storage/engine.h"
+
+// The index SortKey chooses: 'N' NameIndex, 'Z' ZipIndex, any other value
+// CodeIndex.
+IndexFile& SortIndex();
+
+// The caption of that index: " Customer Code", " Customer Name" or
+// " Zip Code".
+std::string_view SortCaption();
+
+// Forgets the positions of all three indexes, so that the walk starts at
+// the first key, and sets CurRecNo to 0.
+void StartWalk();
+
+// Steps to the next key of SortIndex, its record number into CurRecNo, and
+// reads that record into CustRec. False (CustRec untouched) after the last
+// key.
+bool NextSortedRecord();
+
+// The text cut to at most length characters.
+std::string CutText(std::string_view text, size_t length);

@@ -1,0 +1,136 @@
+#include "screen/frame.h"
+
+#include <string>
+
+#include "base/text.h"
+#include "config/settings.h"
+#include "customer/database_state.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "screen/clock_text.h"
+#include "screen/screen.h"
+
+bool MessageShown = false;
+
+namespace {
+
+constexpr int kMessageRow = 23;
+constexpr int kMessageColumn = 13;
+constexpr int kMessageWidth = 56;
+constexpr int kStatusRow = 25;
+constexpr uint8_t kBlankAttr = 15;    // ClearMessage and ClearRows
+constexpr uint8_t kStatusAttr = 7;    // the status line's first blanking
+constexpr uint8_t kTerminalAttr = 7;  // the terminal's normal text colour
+
+// Moves the cursor to column 1 of the row and blanks the row through the
+// terminal in its normal text colour.
+void BlankRowThroughTerminal(int row) {
+  platform::SetCursorPos(row - 1, 0);
+  platform::SetTextAttr(kTerminalAttr);
+  platform::ClearToEndOfRow();
+}
+
+}  // namespace
+
+void DrawFrame() {
+  DrawBox(1, 1, 80, 3, Attr(BoxOutlineAttr), 0, 1);
+  DrawBox(1, 22, 80, 24, Attr(BoxOutlineAttr), 0, 1);
+  WriteAt("RUV-BASE", 35, 2, Attr(BoxInsertAttr));
+  ShowClock();
+  WriteAt("Messages:", 3, kMessageRow, Attr(BoxInsertAttr));
+  MessageShown = false;
+  ShowStatusLine(CurRecNo);
+}
+
+void ShowStatusLine(int32_t record_number) {
+  WriteAt(std::string(79, ' '), 1, kStatusRow, kStatusAttr);
+  WriteAt("Data Base : ", 3, kStatusRow, Attr(InfoLowAttr));
+  WriteAt(OpenDataBaseName, 15, kStatusRow, Attr(InfoHighAttr));
+  WriteAt("Records : ", 28, kStatusRow, Attr(InfoLowAttr));
+  if (DataBaseOpen) {
+    WriteAt(IntToText(NotNegative(CustomerRecordsInUse()), 7, ' '), 38,
+            kStatusRow, Attr(InfoHighAttr));
+  }
+  WriteAt("Current Record # : ", 49, kStatusRow, Attr(InfoLowAttr));
+  WriteAt(IntToText(NotNegative(record_number), 7, ' '), 68, kStatusRow,
+          Attr(InfoHighAttr));
+}
+
+void ShowMessage(std::string_view text, bool beep) {
+  ClearMessage();
+  if (beep && BeepOnError) Beep(300, 100);
+  WriteAt(text, kMessageColumn, kMessageRow, Attr(ErrorMessageAttr));
+  MessageShown = true;
+}
+
+void ClearMessage() {
+  WriteAt(std::string(kMessageWidth, ' '), kMessageColumn, kMessageRow,
+          kBlankAttr);
+  MessageShown = false;
+}
+
+void ShowInvalidKey() { ShowMessage(" Invalid Key .. Please Re-Enter", true); }
+
+void ShowHeading(std::string_view text, int row, uint8_t attr) {
+  BlankRowThroughTerminal(row);
+  WriteAt(text, CenteredColumn(static_cast<int>(text.size())), row, attr);
+}
+
+void ShowKeyLegend(std::string_view text, int row) {
+  std::string legend(text);
+  legend.push_back(' ');
+  const int column = CenteredColumn(static_cast<int>(legend.size()) + 7);
+  BlankRowThroughTerminal(row);
+  WriteAt(" Press ", column, row, Attr(PromptAttr));
+  WriteAt(legend, column + 7, row, Attr(PromptAttr));
+}
+
+void ClearRows(int first, int last) {
+  const std::string blanks(platform::kScreenCols, ' ');
+  for (int row = first; row <= last; ++row) WriteAt(blanks, 1, row, kBlankAttr);
+}
+
+void ReadMenuKey(char& key, char mode) {
+  platform::SetCursorPos(kMessageRow - 1, kMessageColumn - 1);
+  platform::DiscardKeys();
+  for (;;) {
+    if (UpdateClock) {
+      while (!platform::KeyWaiting()) ShowClock();
+    }
+    platform::SetCursorPos(kMessageRow - 1, kMessageColumn - 1);
+    const uint8_t code = platform::ReadKeyCode();
+    if (code == 0 && platform::KeyWaiting()) {
+      const uint8_t second = platform::ReadKeyCode();
+      if (mode == 'R' && second == platform::scan::kF9) {
+        key = 30;
+        break;
+      }
+      ShowInvalidKey();
+      continue;
+    }
+    key = static_cast<char>(code);
+    break;
+  }
+  ClearMessage();
+}
+
+char ReadEnterOrEsc() {
+  constexpr char kEnter = 13;
+  constexpr char kEsc = 27;
+  for (;;) {
+    char key = ' ';
+    ReadMenuKey(key, 'N');  // clears the message area
+    if (key == kEnter || key == kEsc) return key;
+    ShowInvalidKey();
+  }
+}
+
+void ShowWorkBox(int left, int top, int right, int bottom) {
+  ClearRows(4, 21);
+  DrawBox(left, top, right, bottom, Attr(BoxOutlineAttr), 0, 1);
+}
+
+void ShowClock() {
+  const std::string text = DateTimeText();
+  WriteAt(text, 79 - static_cast<int>(text.size()), 2, Attr(BoxInsertAttr));
+}

@@ -1,0 +1,65 @@
+// The standard frame (title box with product name and clock, work area
+// rows 4-21, message box rows 22-24, status line row 25), messages,
+// headings, key legends and the menu key reader.
+//
+// Colours come from the colour roles of config/settings.h; the status line
+// reads the open-data-base state of customer/database_state.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// True while the message area holds a message (ShowMessage sets it,
+// ClearMessage and DrawFrame clear it).
+extern bool MessageShown;
+
+// Paints the title box, product name, clock, message box and status line
+// (with CurRecNo).
+void DrawFrame();
+
+// Paints row 25: the open data base's name, its records in use (only while
+// one is open) and the record number, both numbers in full in 7 columns.
+void ShowStatusLine(int32_t record_number);
+
+// Shows the text in the message area (row 23 from column 13), beeping first
+// when asked and BeepOnError is on. The text is not cut: at most 56
+// characters.
+void ShowMessage(std::string_view text, bool beep);
+
+// Blanks the 56 cells of the message area in attribute 15.
+void ClearMessage();
+
+// " Invalid Key .. Please Re-Enter" with a beep.
+void ShowInvalidKey();
+
+// Blanks the row through the terminal (cursor left at column 1 of the row)
+// and writes the text centred in the attribute.
+void ShowHeading(std::string_view text, int row, uint8_t attr);
+
+// Blanks the row through the terminal and writes " Press ", the text and a
+// blank, centred, in PromptAttr.
+void ShowKeyLegend(std::string_view text, int row);
+
+// Writes 80 blanks in attribute 15 on each row from first to last.
+void ClearRows(int first, int last);
+
+// Waits for one menu key with the cursor in the message area, after
+// discarding keys already typed; keeps the clock current meanwhile when
+// UpdateClock is on. Ordinary and control characters come back as
+// themselves. Mode 'R' returns F9 as the character 30; in mode 'N' F9, and
+// in both modes every other extended key, is refused with ShowInvalidKey
+// and the wait goes on. The message area is cleared before returning.
+void ReadMenuKey(char& key, char mode);
+
+// Reads menu keys (mode 'N') until Enter or Esc and returns which; any
+// other key gets ShowInvalidKey. The message area is cleared after each key.
+char ReadEnterOrEsc();
+
+// Clears rows 4 to 21 and draws a box there in BoxOutlineAttr with border
+// style 1, its inside blanked in attribute 0: the box of the work area's
+// confirmations, failures and progress panels.
+void ShowWorkBox(int left, int top, int right, int bottom);
+
+// Writes DateTimeText on row 2 so that it ends in column 78.
+void ShowClock();

@@ -1,0 +1,118 @@
+// The read-only walk over part of an index (VisitIndexRange) against the
+// same range picked from all keys in order, on trees of one to three
+// levels, with and without duplicates.
+
+#include <algorithm>
+#include <random>
+
+#include "storage/file_check.h"
+#include "storage/tests/engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+class IndexRangeTest : public EngineTest {
+ protected:
+  // An index of count keys of four digits and a letter (with duplicates
+  // every key twice), closed; the entries in key order.
+  std::vector<Entry> Make(int count, bool duplicates) {
+    IndexFile index;
+    MakeIndex(index, "R.IDX", 6, duplicates ? 1 : 0);
+    std::vector<Entry> entries;
+    std::mt19937 random(7);
+    for (int i = 0; i < count; ++i) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%04d%c",
+                    static_cast<int>(random() % 5000),
+                    'A' + static_cast<int>(random() % 3));
+      for (int copy = 0; copy < (duplicates ? 2 : 1); ++copy) {
+        KeyString key = text;
+        AddKey(index, i * 2 + copy + 1, key);
+        if (EngineOk) entries.emplace_back(text, i * 2 + copy + 1);
+      }
+    }
+    CloseIndex(index);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+
+  static std::vector<Entry> Walk(const KeyRange& range) {
+    std::vector<Entry> got;
+    std::string error;
+    EXPECT_TRUE(VisitIndexRange(
+        "R.IDX", 6, range,
+        [&got](const KeyString& key, int32_t r) { got.emplace_back(key, r); },
+        error))
+        << error;
+    return got;
+  }
+
+  static std::vector<Entry> Expected(const std::vector<Entry>& all,
+                                     const KeyRange& r) {
+    std::vector<Entry> want;
+    for (const Entry& e : all) {
+      if (r.HasFrom && e.first < r.From) continue;
+      if (r.HasTo && e.first.compare(0, r.To.size(), r.To) > 0) continue;
+      want.push_back(e);
+    }
+    return want;
+  }
+};
+
+TEST_F(IndexRangeTest, RangesAgreeWithTheKeysInOrder) {
+  for (const int count : {5, 200, 3000}) {
+    for (const bool duplicates : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (duplicates ? " dup" : ""));
+      const std::vector<Entry> all = Make(count, duplicates);
+      EXPECT_EQ(Walk(KeyRange{}), all);
+      std::mt19937 random(11);
+      for (int n = 0; n < 40; ++n) {
+        KeyRange r;
+        r.HasFrom = random() % 4 != 0;
+        r.HasTo = random() % 4 != 0;
+        r.From = std::to_string(random() % 6000).substr(0, 1 + random() % 4);
+        r.To = std::to_string(random() % 6000).substr(0, 1 + random() % 4);
+        SCOPED_TRACE(r.From + " to " + r.To);
+        EXPECT_EQ(Walk(r), Expected(all, r));
+      }
+      // Every key as both bounds: its entries alone, wherever the tree
+      // put them (equal keys may stand on both sides of an inner item).
+      for (const Entry& e : all) {
+        const KeyRange exact{true, e.first, true, e.first};
+        ASSERT_EQ(Walk(exact), Expected(all, exact)) << e.first;
+      }
+      const KeyString middle = all[all.size() / 2].first;
+      const KeyRange prefix{true, middle.substr(0, 2), true,
+                            middle.substr(0, 2)};
+      EXPECT_EQ(Walk(prefix), Expected(all, prefix));
+    }
+  }
+}
+
+TEST_F(IndexRangeTest, AnEmptyIndexAndAMissingOrDamagedFile) {
+  IndexFile index;
+  MakeIndex(index, "E.IDX", 6, 0);
+  CloseIndex(index);
+  std::string error;
+  int visits = 0;
+  const auto count = [&visits](const KeyString&, int32_t) { ++visits; };
+  EXPECT_TRUE(VisitIndexRange("E.IDX", 6, KeyRange{}, count, error));
+  EXPECT_EQ(visits, 0);
+  EXPECT_FALSE(VisitIndexRange("NONE.IDX", 6, KeyRange{}, count, error));
+  EXPECT_EQ(error, "does not exist");
+  // The root page's item count beyond 60.
+  Make(200, false);
+  std::string bytes = ReadHostFile(HostPath("R.IDX"));
+  const uint16_t size = IndexRecordSize(6);
+  int32_t root = 0;  // the header's root page, little-endian at byte 8
+  for (int i = 3; i >= 0; --i) {
+    root = root << 8 | static_cast<uint8_t>(bytes[8 + static_cast<size_t>(i)]);
+  }
+  bytes[static_cast<size_t>(root) * size] = static_cast<char>(200);
+  WriteHostFile(HostPath("R.IDX"), bytes);
+  EXPECT_FALSE(VisitIndexRange("R.IDX", 6, KeyRange{}, count, error));
+  EXPECT_EQ(error, "page " + std::to_string(root) + " is damaged");
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,86 @@
+# ruvbase-tool follows the conventions of a command: --help of every
+# command (exit 0, nothing written), unknown options refused with the hint
+# (no file made of them), --, -q, DOS-form names through the drive mapping,
+# and the commands that only read leave every byte and time of the data
+# base as it was, on a read-only medium too.
+source "$RUVBASE_SRC/tests/e2e/lib.sh"
+tool=$(e2e_program ruvbase-tool)
+cd "$E2E_DIR"
+
+for command in import export check rebuild; do
+  "$tool" "$command" --help > help.out 2> help.err ||
+    e2e_fail "$command --help failed"
+  grep -q "^usage: ruvbase-tool $command " help.out ||
+    e2e_fail "$command --help: $(cat help.out)"
+  grep -q -- "-q, --quiet" help.out || e2e_fail "$command --help lacks -q"
+  [ ! -s help.err ] || e2e_fail "$command --help wrote to stderr"
+  rm help.out help.err
+  [ -z "$(ls -A)" ] || e2e_fail "$command --help left: $(ls -A)"
+done
+
+printf 'CustCode,LastName,Zip\r\nK1,Kowalski,30301\r\nK2,Abernathy,10001\r\n' > in.csv
+# Option errors: exit 2, one line and the hint, nothing made.
+expect_bad_use() {
+  local want=$1; shift
+  set +e
+  "$tool" "$@" > out.txt 2> err.txt
+  local code=$?
+  set -e
+  [ "$code" = 2 ] || e2e_fail "$* gave exit $code"
+  [ "$(sed -n 1p err.txt)" = "$want" ] || e2e_fail "$*: $(cat err.txt)"
+  [ "$(sed -n 2p err.txt)" = "Try 'ruvbase-tool ${1} --help' for more information." ] ||
+    e2e_fail "$*: no hint: $(cat err.txt)"
+  [ ! -s out.txt ] || e2e_fail "$*: wrote $(cat out.txt)"
+}
+expect_bad_use "ruvbase-tool export: unknown option '--verbose'" export NEW.DAT --verbose
+expect_bad_use "ruvbase-tool import: unknown option '--bogus'" import NEW.DAT in.csv --bogus
+expect_bad_use "ruvbase-tool check: too many names (usage: ruvbase-tool check DB.DAT)" check A.DAT B.DAT
+expect_bad_use "ruvbase-tool export: the option '--order' needs a value" export NEW.DAT out.csv --order
+expect_bad_use "ruvbase-tool rebuild: the option '--delete-duplicates' takes no value" rebuild A.DAT --delete-duplicates=1
+[ ! -e ./--verbose ] && [ ! -e NEW.DAT ] || e2e_fail "a bad use made files: $(ls -A)"
+set +e; "$tool" frobnicate > out.txt 2> err.txt; code=$?; set -e
+[ "$code" = 2 ] && grep -q "unknown command 'frobnicate'" err.txt || e2e_fail "unknown command: $code $(cat err.txt)"
+
+# DOS-form names: drive C is the current directory, B a mapped one.
+mkdir -p shop stick/data
+"$tool" import 'C:\SHOP\CUST.DAT' in.csv > out.txt || e2e_fail "import by DOS name"
+[ "$(cat out.txt)" = "read 2, added 2, refused 0, cut 0" ] || e2e_fail "import said $(cat out.txt)"
+[ -f shop/CUST.DAT ] && [ -f shop/CUST.IXZ ] || e2e_fail "not in shop/: $(ls -R)"
+RUVBASE_DRIVE_B="$E2E_DIR/stick" "$tool" export -q 'C:\shop\cust.dat' 'B:\DATA\OUT.CSV' > out.txt ||
+  e2e_fail "export to drive B"
+[ ! -s out.txt ] || e2e_fail "-q still said $(cat out.txt)"
+grep -q "^K2,,Abernathy" stick/data/OUT.CSV || e2e_fail "B:\\DATA\\OUT.CSV: $(ls -R stick)"
+set +e; "$tool" check 'Q:\CUST.DAT' 2> err.txt; code=$?; set -e
+[ "$code" = 2 ] && grep -q "Q:\\\\CUST.DAT: no such drive or directory" err.txt ||
+  e2e_fail "unmapped drive: $code $(cat err.txt)"
+
+# -- ends the options: a file named -x.csv.
+cp in.csv ./-x.csv
+"$tool" import -q -- shop/CUST.DAT -x.csv 2> err.txt && e2e_fail "the taken codes were not refused"
+grep -q "ruvbase-tool: row 2: refused: CustCode K1 is already in the data base" err.txt ||
+  e2e_fail "-- file: $(cat err.txt)"
+
+# Export and check only read: no open mark, no header write, no sync. The
+# files keep their bytes and their times.
+snapshot() { (cd shop && for f in CUST.*; do echo "$f $(stat -c %.9Y "$f") $(sha1sum < "$f")"; done); }
+before=$(snapshot)
+"$tool" export shop/CUST.DAT - --order name > name.csv
+"$tool" check shop/CUST.DAT > check.out || e2e_fail "check: $(cat check.out)"
+[ "$(snapshot)" = "$before" ] || e2e_fail "reading changed the files: $before / $(snapshot)"
+grep -q "^K2,,Abernathy" name.csv || e2e_fail "export -: $(cat name.csv)"
+
+# On a read-only medium (a private read-only bind mount) both still work,
+# and import says why it cannot.
+if unshare -m true 2>/dev/null; then
+  unshare -m sh -c 'mount --bind shop shop && mount -o remount,bind,ro shop &&
+    "$0" export shop/CUST.DAT ro.csv &&
+    "$0" check shop/CUST.DAT > ro-check.out &&
+    { "$0" import shop/CUST.DAT in.csv 2> ro-import.err; echo "import=$?" > ro-import.code; }' "$tool" \
+    > ro.out 2> ro.err || e2e_fail "read-only medium: $(cat ro.out ro.err)"
+  grep -qx "exported 2" ro.out && grep -q "CUST: sound, 2 customers" ro-check.out ||
+    e2e_fail "read-only: $(cat ro.out ro-check.out)"
+  grep -qx "import=2" ro-import.code || e2e_fail "import on a read-only medium: $(cat ro-import.code ro-import.err)"
+else
+  echo "note: no mount namespace here; the read-only medium is not tried"
+fi
+e2e_pass

@@ -1,0 +1,123 @@
+#include "tool/read_walk.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "customer/database_state.h"
+#include "storage/file_check.h"
+#include "tool/progress.h"
+
+namespace {
+
+struct WalkIndex {
+  const char* extension;
+  uint8_t key_length;
+  bool duplicates;
+};
+
+WalkIndex IndexOf(ExportOrder order) {
+  switch (order) {
+    case ExportOrder::kName:
+      return {".IXN", NameKeyLen, true};
+    case ExportOrder::kZip:
+      return {".IXZ", ZipKeyLen, true};
+    case ExportOrder::kCode:
+      break;
+  }
+  return {".IXC", CodeKeyLen, false};
+}
+
+// True when the record could be read whole.
+bool ReadSlot(platform::File& file, int32_t n, CustomerBytes& bytes) {
+  size_t transferred = 0;
+  return platform::FileReadAt(file, static_cast<uint64_t>(n) * CustRecLen,
+                              bytes.data(), bytes.size(), transferred) == 0 &&
+         transferred == bytes.size();
+}
+
+// The header of the index file carries the open mark (or cannot be read).
+bool IndexUnclean(const std::string& name, uint8_t key_length) {
+  platform::File file;
+  if (platform::FileOpen(file, name, platform::OpenMode::kReadOnly) != 0) {
+    return true;
+  }
+  const uint16_t size = static_cast<uint16_t>(545 + 60 * key_length);
+  std::vector<uint8_t> header(size);
+  size_t transferred = 0;
+  const bool read =
+      platform::FileReadAt(file, 0, header.data(), size, transferred) == 0 &&
+      transferred == size;
+  platform::FileClose(file);
+  return !read || HeaderCarriesOpenMark(header.data(), size);
+}
+
+}  // namespace
+
+OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
+  base = ReadOnlyDataBase{};
+  base.path = db;
+  NameDataBaseFiles(db);
+  const int opened = platform::FileOpenLocked(base.data, DataFileName,
+                                              platform::OpenMode::kReadOnly);
+  if (opened != 0) {
+    return opened == FileHeldElsewhere ? OpenOutcome::kInUse
+                                       : OpenOutcome::kNoDataFile;
+  }
+  uint64_t length = 0;
+  platform::FileLength(base.data, length);
+  base.slots =
+      static_cast<int32_t>(std::min<uint64_t>(length / CustRecLen, INT32_MAX));
+  return OpenOutcome::kOpened;
+}
+
+void CloseReadOnly(ReadOnlyDataBase& base) {
+  if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
+}
+
+bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
+                   const std::function<void(const CustomerRecord&)>& visit,
+                   WalkCounts& counts, std::string& error) {
+  counts = WalkCounts{};
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (IndexUnclean(name, index.key_length)) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  StartProgress("read", base.slots - 1);
+  CustomerBytes bytes{};
+  std::string fault;
+  const bool walked = VisitIndexRange(
+      name, index.key_length, range,
+      [&](const KeyString& /*key*/, int32_t n) {
+        if (!fault.empty()) return;
+        if (n < 1 || n >= base.slots) {
+          ++counts.stray;
+          return;
+        }
+        if (!ReadSlot(base.data, n, bytes)) {
+          fault = DataFileHostPath(base.path) + ": record " +
+                  std::to_string(n) + " cannot be read";
+          return;
+        }
+        if (CustomerSlotIsFree(bytes.data())) {
+          ++counts.stray;
+          return;
+        }
+        visit(FromBytes(bytes));
+        ++counts.customers;
+        ShowProgress(counts.customers);
+      },
+      error);
+  EndProgress();
+  if (!walked) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+    return false;
+  }
+  if (!fault.empty()) {
+    error = fault;
+    return false;
+  }
+  return true;
+}

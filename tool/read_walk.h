@@ -1,0 +1,45 @@
+// Reading a data base without changing it, for the commands that only read
+// (export, and the label and list commands): the data file is opened
+// read-only and holds its lock meanwhile (so that a running ruvbase cannot
+// open it, and one that runs is refused), and nothing is written: no open
+// mark, no header, no sync. It works on a read-only medium.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "customer/customer_record.h"
+#include "platform/files.h"
+#include "storage/file_check.h"
+#include "tool/data_base.h"
+
+enum class ExportOrder { kCode, kName, kZip };
+
+struct ReadOnlyDataBase {
+  DataBasePath path;
+  platform::File data;  // the .DAT file, read-only, locked
+  int32_t slots = 0;    // whole records, the header included
+};
+
+// Opens the data file of the data base read-only under its lock. kOpened,
+// kInUse (another program holds it) or kNoDataFile.
+OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base);
+void CloseReadOnly(ReadOnlyDataBase& base);
+
+struct WalkCounts {
+  int64_t customers = 0;  // customers handed to visit
+  int64_t stray = 0;      // index entries that led to no live customer
+};
+
+// Hands every live customer of the key range (all of them for an open
+// range) to visit in the order of the code, name or zip index, reading
+// only the index pages on the way (storage/file_check.h,
+// VisitIndexRange). An index entry that leads outside the data file or to
+// a deleted slot is counted in stray and left out. False, with a one-line
+// reason, when the index is missing, was not closed cleanly or cannot be
+// read (the rebuild makes it anew), or a record cannot be read.
+bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const KeyRange& range,
+                   const std::function<void(const CustomerRecord&)>& visit,
+                   WalkCounts& counts, std::string& error);

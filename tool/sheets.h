@@ -1,0 +1,47 @@
+// Label sheets for laser and inkjet printers: the page, the size of one
+// label, where the first label sits and the pitch from one label to the
+// next, across and down. All lengths in points (1/72 inch).
+//
+// The built-in sheets are the address-label sheets most used with US
+// Letter and A4 paper, named by their product numbers; a custom sheet comes
+// from a small text file (ReadSheetFile, format in ruvbase-tool(1)).
+#pragma once
+
+#include <span>
+#include <string>
+
+struct Sheet {
+  std::string Name;
+  std::string Paper;  // "Letter", "A4" or "custom", for the sheet listing
+  double PageWidth = 0;
+  double PageHeight = 0;
+  double LabelWidth = 0;
+  double LabelHeight = 0;
+  double Left = 0;    // page edge to the first label's left edge
+  double Top = 0;     // page edge to the first label's top edge
+  double PitchX = 0;  // one label's left edge to the next one's
+  double PitchY = 0;  // one label's top edge to the next one's below
+  int Across = 0;
+  int Down = 0;
+};
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// The built-in sheets, in the order `ruvbase-tool sheets` lists them.
+std::span<const Sheet> BuiltInSheets();
+
+// The built-in sheet of that name (any case); false when there is none.
+bool FindSheet(const std::string& name, Sheet& sheet);
+
+// Reads a custom sheet from the text of a sheet file; on failure error
+// holds "line N: reason".
+bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error);
+
+// The positions on one sheet.
+inline int SheetPositions(const Sheet& sheet) {
+  return sheet.Across * sheet.Down;
+}
+
+// The top left corner of position (0-based, across then down).
+void PositionCorner(const Sheet& sheet, int position, double& x, double& y);

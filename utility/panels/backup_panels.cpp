@@ -1,0 +1,117 @@
+#include "utility/backup_panels.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "base/text.h"
+#include "config/settings.h"
+#include "customer/database_state.h"
+#include "platform/io_status.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "utility/backup_restore.h"
+#include "utility/rebuild_panel.h"
+#include "utility/work_box.h"
+
+namespace {
+
+constexpr char kEnterKey = 13;
+constexpr char kEscKey = 27;
+
+// A count in five columns, blank-filled (a wider one in full).
+std::string CountText(int32_t count) {
+  return IntToText(static_cast<uint32_t>(count < 0 ? 0 : count), 5, ' ');
+}
+
+// Paints the VERIFY panel for a backup of n records in use whose last one
+// is in CustRec.
+void PaintVerifyPanel(int32_t n) {
+  const bool trailer = IsBackupTrailer(CustRec);
+  if (trailer) {
+    ShowWorkBox(10, 10, 70, 14);
+  } else {
+    ShowWorkBox(10, 9, 70, 15);
+  }
+  ShowHeading(" Restore Data Base VERIFY Panel ", 4, Attr(HeaderAttr));
+  ShowKeyLegend("\"Enter\"-CONTINUE WITH RESTORE   \"Esc\"-DO NOT RESTORE", 21);
+  if (trailer) {
+    const uint8_t low = Attr(DisplayLowAttr);
+    const uint8_t high = Attr(DisplayHighAttr);
+    WriteAt("Date Of Last Backup   : ", 18, 11, low);
+    WriteAt(CustRec.Company, 42, 11, high);
+    WriteAt("Number Of Used Records: ", 18, 13, low);
+    WriteAt(CountText(n - 1), 42, 13, high);
+    return;
+  }
+  const uint8_t error = Attr(ErrorMessageAttr);
+  WriteCentered("Info About Backup Data Base Not Available", 10, error);
+  WriteCentered(" *** WARNING ***  Backup Data Base Could Be Bad", 12, error);
+  WriteCentered("Used Records In Backup Data Base : " + CountText(n), 14,
+                error);
+}
+
+}  // namespace
+
+void BackupDataBase() {
+  ShowProgressBox(10, 70,
+                  "Backup Of Data Base " + DataBaseName + " In Progress");
+  if (!WriteBackup(ShowStatusLine)) {
+    ShowFailureBox(10, 70, "Unable to Create Backup Files",
+                   "Check Drive, Directory, And Available Space");
+    return;
+  }
+  ShowMessage("*** Data Base Was Successfully Backed Up ***", false);
+}
+
+void RestoreDataBase() {
+  ShowProgressBox(10, 70,
+                  "Restore of Data Base " + DataBaseName + " In Progress");
+  if (!RestoreFromBackup(ShowStatusLine)) {
+    IoOk = false;
+    ShowFailureBox(15, 65, "Unable to Create Data Base Files",
+                   "Check to Make Sure Space Is Available");
+    return;
+  }
+  ShowMessage("*** Data Base Was Successfully Restored ***", false);
+  ShowStatusLine(1);
+  IoOk = true;
+}
+
+void VerifyRestore() {
+  if (BackupOpen) {
+    CloseFile(BackupFile);
+    BackupOpen = false;
+  }
+  OpenFile(BackupFile, BackupFileName, CustRecLen);
+  if (!EngineOk) {
+    ShowMessage("*** Backup Data Base Is Not Available ***", true);
+    IoOk = false;
+    return;
+  }
+  BackupOpen = true;
+  RepairCustomerFile(BackupFile);
+  // The last record of a backup made by this program is its trailer.
+  const int32_t n = LiveRecs(BackupFile);
+  if (n > 0 && n < RecSlots(BackupFile)) {
+    GetCustRec(BackupFile, n);
+  } else {
+    CustRec = CustomerRecord{};
+  }
+  PaintVerifyPanel(n);
+
+  for (;;) {
+    char key = ' ';
+    ReadMenuKey(key, 'N');
+    if (key == kEscKey) {
+      MenuKey = ' ';
+      IoOk = false;
+      return;
+    }
+    if (key == kEnterKey) {
+      RestoreDataBase();
+      if (IoOk) RebuildIndexes();
+      return;
+    }
+    ShowInvalidKey();
+  }
+}

@@ -1,0 +1,16 @@
+// The backup and restore panels over the file work of
+// utility/backup_restore.h.
+#pragma once
+
+// The backup with its progress box, failure box and closing message.
+void BackupDataBase();
+
+// The VERIFY panel: what the backup's trailer says (or a warning when its
+// last record is no trailer); Enter restores and rebuilds the indexes, Esc
+// changes nothing. IoOk afterwards: true when the data file was re-created
+// from the backup.
+void VerifyRestore();
+
+// The restore with its progress box, failure box and closing message;
+// IoOk false when the data file could not be created.
+void RestoreDataBase();
