@@ -245,13 +245,23 @@ int FileCreateLocked(File& file, std::string_view name) {
   return CreateFile(file, name, true);
 }
 
-bool FileLockedElsewhere(std::string_view name) {
+namespace {
+
+// Opens an existing disk file only to look at it: read-only, without a
+// device fault or an injected failure; -1 when it cannot be.
+int OpenToLook(std::string_view name) {
   Target target;
   if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
-    return false;
+    return -1;
   }
-  const int fd = open(target.host_path.c_str(),
-                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return open(target.host_path.c_str(),
+              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+}  // namespace
+
+bool FileLockedElsewhere(std::string_view name) {
+  const int fd = OpenToLook(name);
   if (fd < 0) return false;
   // A shared lock meets an exclusive one and leaves other lookers alone.
   File probe;
@@ -265,12 +275,7 @@ bool FilePeek(std::string_view name, void* data, size_t size, size_t& got,
               uint64_t& length) {
   got = 0;
   length = 0;
-  Target target;
-  if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
-    return false;
-  }
-  const int fd = open(target.host_path.c_str(),
-                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = OpenToLook(name);
   if (fd < 0) return false;
   struct stat st {};
   bool seen = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -42,14 +42,8 @@ add "Z9" "O'Hara" "10001" 3
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
 
-e2e_type "u"
-e2e_wait_for "Utility Selection Menu"
-e2e_type "b"
-e2e_wait_for "*** Data Base Was Successfully Backed Up ***"
-e2e_keys Escape
-e2e_wait_for "MAIN Selection Menu"
-e2e_keys Escape
-e2e_wait_exit 0
+e2e_backup_from_main
+e2e_leave_to_main_and_exit
 [ -s "$E2E_DIR/usb/custbk/BANKCUST.BAK" ] || e2e_fail "no backup on drive B"
 
 rm "$(e2e_file BANKCUST.DAT)"

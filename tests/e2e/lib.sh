@@ -289,3 +289,28 @@ e2e_program_pid() {
   shell=$(e2e_tmux list-panes -t t -F '#{pane_pid}' | head -n 1)
   pgrep -P "$shell" | head -n 1
 }
+
+# e2e_backup_from_main: from the MAIN menu, U B; waits for the success
+# message (the UTILITY menu stays).
+e2e_backup_from_main() {
+  e2e_type "u"
+  e2e_wait_for "Utility Selection Menu"
+  e2e_type "b"
+  e2e_wait_for "*** Data Base Was Successfully Backed Up ***"
+}
+
+# e2e_leave_display_panel: from the FIND Display Panel back to the MAIN menu.
+e2e_leave_display_panel() {
+  e2e_keys Escape
+  e2e_wait_gone "FIND Display Panel"
+  e2e_keys F9
+  e2e_wait_for "MAIN Selection Menu"
+}
+
+# e2e_leave_to_main_and_exit: Esc to the MAIN menu, Esc there, exit code 0.
+e2e_leave_to_main_and_exit() {
+  e2e_keys Escape
+  e2e_wait_for "MAIN Selection Menu"
+  e2e_keys Escape
+  e2e_wait_exit 0
+}

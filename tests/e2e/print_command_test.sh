@@ -57,32 +57,30 @@ leave
 masked "$(e2e_file LPT1.PRN)" >"$(e2e_file plain.txt)"
 [ "$(wc -l <"$(e2e_file plain.txt)")" -eq $lines ] || e2e_fail "plain run: $(wc -l <"$(e2e_file plain.txt)") lines"
 
-# A command that fails when the run closes; R once the flag file is there.
-start_printing '|if [ -e FLAG ]; then cat >> OUT; else echo run >> RUNS; exit 1; fi'
-print_list
-e2e_wait_for "$box"
-[ ! -e "$(e2e_file OUT)" ] || e2e_fail "the failed command printed"
-touch "$(e2e_file FLAG)"
-e2e_type "r"
-e2e_wait_gone "$box"
-e2e_wait_for "List SORT Selection Menu"
-cmp -s <(masked "$(e2e_file OUT)") "$(e2e_file plain.txt)" ||
-  e2e_fail "the retried job differs from the plain run ($(wc -l <"$(e2e_file OUT)") lines)"
-[ "$(wc -l <"$(e2e_file RUNS)")" -eq 1 ] || e2e_fail "the command ran $(wc -l <"$(e2e_file RUNS)") times before"
-leave
+# retried_list UNWILLING: the list through a command that runs UNWILLING
+# until the file FLAG is there and then prints to OUT; FLAG is made while
+# the box is up and R answers it. OUT must be the plain run, once.
+retried_list() {
+  rm -f "$(e2e_file FLAG)" "$(e2e_file OUT)"
+  start_printing "|if [ -e FLAG ]; then cat >> OUT; else $1; fi"
+  print_list
+  e2e_wait_for "$box"
+  [ ! -e "$(e2e_file OUT)" ] || e2e_fail "the unwilling command printed"
+  touch "$(e2e_file FLAG)"
+  e2e_type "r"
+  e2e_wait_gone "$box"
+  e2e_wait_for "List SORT Selection Menu"
+  cmp -s <(masked "$(e2e_file OUT)") "$(e2e_file plain.txt)" ||
+    e2e_fail "after R the job is not the plain run ($(wc -l <"$(e2e_file OUT)") lines)"
+  leave
+}
 
-# A command that stops reading after 150 lines: R sends the whole job again.
-start_printing '|if [ -e FLAG2 ]; then cat >> OUT2; else head -n 150 >> PART; fi'
-print_list
-e2e_wait_for "$box"
+# A command that fails when the run closes.
+retried_list "echo run >> RUNS; exit 1"
+[ "$(wc -l <"$(e2e_file RUNS)")" -eq 1 ] || e2e_fail "the command ran $(wc -l <"$(e2e_file RUNS)") times before"
+# A command that stops reading after 150 lines.
+retried_list "head -n 150 >> PART"
 [ "$(wc -l <"$(e2e_file PART)")" -eq 150 ] || e2e_fail "PART: $(wc -l <"$(e2e_file PART)") lines"
-touch "$(e2e_file FLAG2)"
-e2e_type "r"
-e2e_wait_gone "$box"
-e2e_wait_for "List SORT Selection Menu"
-cmp -s <(masked "$(e2e_file OUT2)") "$(e2e_file plain.txt)" ||
-  e2e_fail "the list after R is not complete ($(wc -l <"$(e2e_file OUT2)") lines)"
-leave
 
 # A: the run ends without a success message; the command's reason shows.
 start_printing '|cat >/dev/null; echo "lp: printer HP-4 is offline" >&2; exit 1'

@@ -67,10 +67,7 @@ e2e_type "a"
 e2e_wait_for "Label Print Aborted"
 e2e_wait_gone "$box"
 alive "sleep 1017" && e2e_fail "the command's grandchild is left after A"
-e2e_keys Escape
-e2e_wait_gone "FIND Display Panel"
-e2e_keys F9
-e2e_wait_for "MAIN Selection Menu"
+e2e_leave_display_panel
 
 # A hangup during the wait: the program ends, its files closed cleanly, and
 # the command goes with it.
