@@ -15,6 +15,7 @@
 #include "platform/driver.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
+#include "platform/terminal.h"
 
 namespace platform::internal {
 namespace {
@@ -91,6 +92,9 @@ int OpenPrinterDevice(int number, File& file) {
   file.position = 0;
   file.device = DeviceName(number);
   ClearPrinterReason();
+  // Whatever the run has drawn is on the screen before a printer is waited
+  // for.
+  Present();
   while (!TryOpen(number, file)) {
     if (!ReportDeviceFault(fault::kNotReady, file.device)) {
       return dos::kDeviceFaultBase + fault::kNotReady;

@@ -198,6 +198,14 @@ TEST_F(PrintListTest, CommandThatFailsGetsTheWholeListAgainOrIsAborted) {
   EXPECT_EQ(LastIoResult, 152);
   EXPECT_EQ(Message(), "lp: The printer is not responding.");
   EXPECT_TRUE(RowHas(12, "Is Being Printed By"));  // not cleared
+
+  // Esc: the command gets the job as far as it went.
+  std::ofstream{flag};
+  std::filesystem::remove(HostFile("out.txt"));
+  t::PushTypeahead(Esc());
+  PrintList();
+  EXPECT_TRUE(IoOk);
+  EXPECT_EQ(HostText("out.txt"), Header(1));
   unsetenv("RUVBASE_LPT1");
   platform::PrinterSetUp();
 }

@@ -2,8 +2,8 @@
 # A printer that takes nothing is "not ready", never a hang, in a real
 # terminal: with RUVBASE_LPT1='|sleep ...' the single label (F4) opens the
 # not-ready box after the wait and A ends the command ("Label Print
-# Aborted"); a hangup during the wait ends the program with its files
-# closed cleanly and no child or grandchild left; the viewer gives up
+# Aborted"); a hangup or termination signal during the wait ends the
+# program with its files closed cleanly and no child or grandchild left; the viewer gives up
 # without a box. And a key typed together with Esc during a slow list (every
 # record read waits, through the LD_PRELOAD shim) stops it.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
@@ -69,27 +69,29 @@ e2e_wait_gone "$box"
 alive "sleep 1017" && e2e_fail "the command's grandchild is left after A"
 e2e_leave_display_panel
 
-# A hangup during the wait: the program ends, its files closed cleanly, and
-# the command goes with it.
+# A hangup or a termination signal during the wait: the program ends, its
+# files closed cleanly, and the command goes with it.
 e2e_keys Escape
 e2e_wait_exit 0
-start_with "RUVBASE_LPT1='|sleep 1019 & wait'"
-show_first
-e2e_keys F4
-wait_alive "sleep 1019"
-pid=$(e2e_program_pid)
-[ -n "$pid" ] || e2e_fail "no program process"
-kill -HUP "$pid"
-e2e_wait_process_end "$pid"
-e2e_wait_exit 0
-for f in RUV-SAMP.DAT RUV-SAMP.IXC RUV-SAMP.IXN RUV-SAMP.IXZ; do
-  mark=$(od -An -tx1 -j14 -N4 "$(e2e_file $f)" | tr -d ' \n')
-  [ "$mark" = 00000000 ] || e2e_fail "$f still carries the open mark ($mark)"
-done
-end=$((SECONDS + E2E_TIMEOUT))
-while alive "sleep 1019"; do
-  [ $SECONDS -lt $end ] || e2e_fail "the command's grandchild outlived the program"
-  sleep 0.05
+for signal in HUP TERM; do
+  start_with "RUVBASE_LPT1='|sleep 1019 & wait'"
+  show_first
+  e2e_keys F4
+  wait_alive "sleep 1019"
+  pid=$(e2e_program_pid)
+  [ -n "$pid" ] || e2e_fail "no program process"
+  kill -$signal "$pid"
+  e2e_wait_process_end "$pid"
+  e2e_wait_exit 0
+  for f in RUV-SAMP.DAT RUV-SAMP.IXC RUV-SAMP.IXN RUV-SAMP.IXZ; do
+    mark=$(od -An -tx1 -j14 -N4 "$(e2e_file $f)" | tr -d ' \n')
+    [ "$mark" = 00000000 ] || e2e_fail "SIG$signal: $f still carries the open mark ($mark)"
+  done
+  end=$((SECONDS + E2E_TIMEOUT))
+  while alive "sleep 1019"; do
+    [ $SECONDS -lt $end ] || e2e_fail "SIG$signal: the command's grandchild outlived the program"
+    sleep 0.05
+  done
 done
 
 # The viewer gives up silently after the wait.
