@@ -3,8 +3,8 @@
 # terminal: with RUVBASE_LPT1='|sleep ...' the single label (F4) opens the
 # not-ready box after the wait and A ends the command ("Label Print
 # Aborted"); a hangup or termination signal during the wait ends the
-# program with its files closed cleanly and no child or grandchild left; the viewer gives up
-# without a box. And a key typed together with Esc during a slow list (every
+# program with its files closed cleanly and no child or grandchild left;
+# the viewer gives up without a box. And a key typed together with Esc during a slow list (every
 # record read waits, through the LD_PRELOAD shim) stops it.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
