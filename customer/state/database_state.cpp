@@ -152,9 +152,9 @@ std::string DamagedBackupName;
 // A backup file that an open would end the program on (empty, too short,
 // not a data file) is renamed whole to NAME.BK!, replacing an older one of
 // that name, so that the probe goes on as for a missing backup and no byte
-// of it is lost. DamagedBackupName says where it went (else empty).
+// of it is lost. DamagedBackupName says where it went until the data base
+// selection has said so.
 void SetDamagedBackupAside() {
-  DamagedBackupName.clear();
   if (!platform::FileExists(BackupFileName) || FileInUse(BackupFileName) ||
       !DataFileHeaderDamaged(BackupFileName, CustRecLen)) {
     return;

@@ -94,8 +94,9 @@ enum class BackupProbe {
 // backup.
 BackupProbe ProbeBackupFile();
 
-// The name the last probe moved a damaged backup file to (for example
-// "C:\BK\BANKCUST.BK!"), or empty.
+// The name a probe moved a damaged backup file to (for example
+// "C:\BK\BANKCUST.BK!"), until the data base selection has said so once
+// a data base is open (and emptied it); else empty.
 extern std::string DamagedBackupName;
 
 // Adds CustRec to the data file as a new record and its three keys to the
