@@ -313,8 +313,10 @@ TEST_F(PrinterTest, CommandThatHangsIsNotReadyAndAbortEndsItsGroup) {
     ASSERT_GT(shell, 0);
     ASSERT_GT(child, 0);
     EXPECT_TRUE(ProcessGone(shell));
-    EXPECT_TRUE(ProcessGone(child));
+    // The killed grandchild dies as soon as it runs again.
+    for (int i = 0; i < 10000 && GroupAlive(shell); ++i) usleep(1000);
     EXPECT_FALSE(GroupAlive(shell)) << "a process of the group is left";
+    EXPECT_TRUE(ProcessGone(child));
   }
   clock_starter.clear();
   testing::SetMonotonicClock(nullptr);

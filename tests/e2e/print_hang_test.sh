@@ -38,6 +38,15 @@ wait_alive() {
     sleep 0.05
   done
 }
+# wait_ended COMMAND WHAT: waits until no process has that command line (a
+# killed one may take a moment to go); fails with WHAT.
+wait_ended() {
+  local end=$((SECONDS + E2E_TIMEOUT))
+  while alive "$1"; do
+    [ $SECONDS -lt $end ] || e2e_fail "$2"
+    sleep 0.05
+  done
+}
 
 # Key and Esc together during a slow list: the list stops.
 start_with "$(e2e_slow_io_env 1000)"
@@ -66,7 +75,7 @@ e2e_wait_for "$box" 30
 e2e_type "a"
 e2e_wait_for "Label Print Aborted"
 e2e_wait_gone "$box"
-alive "sleep 1017" && e2e_fail "the command's grandchild is left after A"
+wait_ended "sleep 1017" "the command's grandchild is left after A"
 e2e_leave_display_panel
 
 # A hangup or a termination signal during the wait: the program ends, its
@@ -87,11 +96,7 @@ for signal in HUP TERM; do
     mark=$(od -An -tx1 -j14 -N4 "$(e2e_file $f)" | tr -d ' \n')
     [ "$mark" = 00000000 ] || e2e_fail "SIG$signal: $f still carries the open mark ($mark)"
   done
-  end=$((SECONDS + E2E_TIMEOUT))
-  while alive "sleep 1019"; do
-    [ $SECONDS -lt $end ] || e2e_fail "SIG$signal: the command's grandchild outlived the program"
-    sleep 0.05
-  done
+  wait_ended "sleep 1019" "SIG$signal: the command's grandchild outlived the program"
 done
 
 # The viewer gives up silently after the wait.
@@ -107,7 +112,7 @@ wait_alive "sleep 1018"
 e2e_wait_gone "If you want to print the file" 30
 e2e_wait_for "Row=0001,Col=001"
 e2e_screen | grep -qF "not ready" && e2e_fail "the viewer showed a box"
-alive "sleep 1018" && e2e_fail "the viewer left its command running"
+wait_ended "sleep 1018" "the viewer left its command running"
 e2e_keys Escape
 e2e_wait_for "EXIT=0"
 e2e_pass
