@@ -1,8 +1,9 @@
 #include "tool/csv.h"
 
-CsvReader MakeCsvReader(std::string_view text) {
+CsvReader MakeCsvReader(std::string_view text, char delimiter) {
   CsvReader reader;
   reader.text = text;
+  reader.delimiter = delimiter;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") reader.position = 3;
   return reader;
 }
@@ -62,19 +63,39 @@ CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
       if (!ReadQuoted(reader, field)) return CsvResult::kBadQuote;
       fields.push_back(std::move(field));
       if (AtRowEnd(reader)) return CsvResult::kRow;
-      if (t[p] != ',') return CsvResult::kBadQuote;
+      if (t[p] != reader.delimiter) return CsvResult::kBadQuote;
       ++p;
       continue;
     }
     const size_t start = p;
-    while (p < t.size() && t[p] != ',' && t[p] != '\n' &&
+    while (p < t.size() && t[p] != reader.delimiter && t[p] != '\n' &&
            !(t[p] == '\r' && (p + 1 == t.size() || t[p + 1] == '\n'))) {
       ++p;
     }
     fields.emplace_back(t.substr(start, p - start));
     if (AtRowEnd(reader)) return CsvResult::kRow;
-    ++p;  // the comma
+    ++p;  // the delimiter
   }
+}
+
+char SniffDelimiter(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const char candidates[] = {',', ';', '\t'};
+  size_t counts[3] = {0, 0, 0};
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n' || c == '\r') break;
+    for (size_t i = 0; i < 3; ++i) {
+      if (c == candidates[i]) ++counts[i];
+    }
+  }
+  size_t best = 0;
+  for (size_t i = 1; i < 3; ++i) {
+    if (counts[i] > counts[best]) best = i;
+  }
+  return candidates[best];
 }
 
 void AppendCsvField(std::string& line, std::string_view field) {

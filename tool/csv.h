@@ -1,6 +1,7 @@
 // Comma-separated values as RFC 4180 lays them out: fields separated by
-// commas, rows by CR LF (a lone LF is taken too), a field in double quotes
-// may hold commas, line breaks and doubled quotes.
+// commas (or another delimiter: the semicolon of spreadsheets in many
+// locales, the tab), rows by CR LF (a lone LF is taken too), a field in
+// double quotes may hold delimiters, line breaks and doubled quotes.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +16,14 @@ struct CsvReader {
   std::string_view text;
   size_t position = 0;
   int64_t row = 0;  // number of the row read last, 1-based
+  char delimiter = ',';
 };
 
-CsvReader MakeCsvReader(std::string_view text);
+CsvReader MakeCsvReader(std::string_view text, char delimiter = ',');
+
+// The delimiter of the text's first row: whichever of comma, semicolon and
+// tab stands there most often outside quotes; a comma when none does.
+char SniffDelimiter(std::string_view text);
 
 enum class CsvResult {
   kRow,       // fields hold the next row

@@ -157,3 +157,15 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
   }
   return "";
 }
+
+bool IsDataBaseFile(const DataBasePath& db, const std::string& host_path) {
+  for (const char* extension : {".DAT", ".IXC", ".IXN", ".IXZ", ".BAK"}) {
+    std::string own;
+    if (platform::ResolveName(DataBaseFileName(db, extension), own) != 0) {
+      continue;
+    }
+    std::error_code ec;
+    if (std::filesystem::equivalent(host_path, own, ec) && !ec) return true;
+  }
+  return false;
+}

@@ -60,3 +60,9 @@ std::string DataBaseFileName(const DataBasePath& db, const char* extension);
 
 // The host path of the .DAT file, for messages.
 std::string DataFileHostPath(const DataBasePath& db);
+
+// True when the host path is one of the data base's own files (its data,
+// index or backup file, whatever the case of its name or the path that
+// reaches it): a file a command must not write over. The data base's files
+// must have been named (NameDataBaseFiles).
+bool IsDataBaseFile(const DataBasePath& db, const std::string& host_path);

@@ -1,5 +1,6 @@
 #include "tool/export.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/cp437.h"
@@ -41,4 +42,44 @@ std::string CsvText(const std::vector<CustomerRecord>& customers) {
   AppendRow(csv, nullptr);
   for (const CustomerRecord& c : customers) AppendRow(csv, &c);
   return csv;
+}
+
+namespace {
+
+void AppendJsonString(std::string& out, const std::string& utf8) {
+  out.push_back('"');
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string JsonText(const std::vector<CustomerRecord>& customers) {
+  if (customers.empty()) return "[]\n";
+  const auto fields = CustomerTextFields();
+  std::string json = "[\n";
+  for (size_t n = 0; n < customers.size(); ++n) {
+    json += "  {";
+    for (size_t i = 0; i < kColumnCount; ++i) {
+      if (i > 0) json += ", ";
+      AppendJsonString(json, fields[i].name);
+      json += ": ";
+      AppendJsonString(json,
+                       platform::Cp437ToUtf8(customers[n].*fields[i].member));
+    }
+    json += n + 1 < customers.size() ? "},\n" : "}\n";
+  }
+  return json + "]\n";
 }

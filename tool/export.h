@@ -19,3 +19,7 @@ bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
 // CSV: a header row with the twelve field names, then one row per
 // customer, RFC 4180 quoting, CR LF, UTF-8.
 std::string CsvText(const std::vector<CustomerRecord>& customers);
+
+// JSON: one array of objects, one per customer, each field a string
+// (UTF-8), in record order.
+std::string JsonText(const std::vector<CustomerRecord>& customers);

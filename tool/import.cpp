@@ -1,7 +1,10 @@
 #include "tool/import.h"
 
-#include <array>
+#include <cctype>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,43 +12,28 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "storage/engine.h"
 #include "tool/csv.h"
 #include "tool/progress.h"
+#include "tool/text_encoding.h"
+#include "tool/transliterate.h"
+#include "tool/vcard.h"
 #include "utility/backup_restore.h"
 
 namespace {
 
-// The columns a CSV file may name: the twelve fields of the record panel.
-constexpr size_t kColumnCount = 12;
-
-const CustomerTextField& Column(int field) {
-  return CustomerTextFields()[static_cast<size_t>(field)];
+const CustomerTextField& Column(size_t field) {
+  return CustomerTextFields()[field];
 }
 
-int ColumnByName(const std::string& name) {
-  for (size_t i = 0; i < kColumnCount; ++i) {
-    if (UpperCase(name) == UpperCase(CustomerTextFields()[i].name)) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-std::string ColumnNames() {
-  std::string names;
-  for (size_t i = 0; i < kColumnCount; ++i) {
-    if (i > 0) names += ", ";
-    names += CustomerTextFields()[i].name;
-  }
-  return names;
-}
-
-// Code and ATTN flag are typed in upper case.
-bool UpperCaseColumn(const CustomerTextField& field) {
-  return field.member == &CustomerRecord::CustCode ||
-         field.member == &CustomerRecord::Attn;
-}
+// One customer of the file: its row (or the line of its card), its texts,
+// and why it cannot be taken at all (a wrong number of fields).
+struct Entry {
+  int64_t number = 0;
+  FieldTexts texts;
+  std::string fault;
+};
 
 std::string CharacterName(char32_t ch) {
   char code[16];
@@ -59,13 +47,14 @@ std::string CharacterName(char32_t ch) {
   return glyph + "\" (" + name + ")";
 }
 
-// Why the text of a column cannot be taken, or empty.
+// Why the text of a field cannot be taken, or empty.
 std::string ConversionFault(const platform::Utf8Conversion& c) {
   switch (c.fault) {
     case platform::Utf8Fault::kNone:
       return "";
     case platform::Utf8Fault::kNotUtf8:
-      return "is not UTF-8 at character " + std::to_string(c.position);
+      return "is not UTF-8 at character " + std::to_string(c.position) +
+             " (--encoding names the file's encoding)";
     case platform::Utf8Fault::kControl:
       return "holds the control character " + CharacterName(c.character) +
              " at character " + std::to_string(c.position);
@@ -90,150 +79,475 @@ std::string RuleFault(RecordFault fault) {
   return "";
 }
 
-// The header row: which column holds which field. False with a reason.
-bool ReadHeader(const std::vector<std::string>& names,
-                std::vector<int>& field_of_column, std::string& error) {
-  field_of_column.assign(names.size(), -1);
-  std::array<bool, kColumnCount> seen{};
-  for (size_t c = 0; c < names.size(); ++c) {
-    const int field = ColumnByName(names[c]);
-    if (field < 0) {
-      error = "the header names an unknown column \"" + names[c] +
-              "\" (the columns are " + ColumnNames() + ")";
-      return false;
-    }
-    if (seen[static_cast<size_t>(field)]) {
-      error = "the header names the column " + names[c] + " twice";
-      return false;
-    }
-    seen[static_cast<size_t>(field)] = true;
-    field_of_column[c] = field;
-  }
-  return true;
+KeyString CodeKeyOf(const std::string& code) {
+  CustomerRecord customer;
+  customer.CustCode = code;
+  return MakeCodeKey(customer);
 }
 
-void Refuse(std::ostream& messages, int64_t row, const std::string& reason,
-            ImportCounts& counts) {
-  messages << "row " << row << ": refused: " << reason << "\n";
-  ++counts.refused;
+bool CodeIsBlank(const std::string& code) {
+  return code.find_first_not_of(' ') == std::string::npos;
 }
 
-// Builds the record of one row; false (reported) when it is refused.
-bool BuildRecord(const std::vector<std::string>& fields,
-                 const std::vector<int>& field_of_column, int64_t row,
-                 std::ostream& messages, ImportCounts& counts,
-                 std::vector<int>& cut_columns) {
-  if (fields.size() != field_of_column.size()) {
-    Refuse(messages, row,
-           "it has " + std::to_string(fields.size()) +
-               " fields where the header names " +
-               std::to_string(field_of_column.size()),
-           counts);
-    return false;
-  }
-  CustRec = CustomerRecord{};
-  cut_columns.clear();
-  for (size_t c = 0; c < fields.size(); ++c) {
-    const CustomerTextField& column = Column(field_of_column[c]);
-    platform::Utf8Conversion text = platform::Utf8ToCp437(fields[c]);
-    const std::string fault = ConversionFault(text);
-    if (!fault.empty()) {
-      Refuse(messages, row, std::string(column.name) + " " + fault, counts);
-      return false;
-    }
-    if (UpperCaseColumn(column)) text.text = UpperCase(text.text);
-    if (text.text.size() > column.capacity) {
-      text.text.resize(column.capacity);
-      cut_columns.push_back(field_of_column[c]);
-    }
-    CustRec.*column.member = std::move(text.text);
-  }
-  if (CustRec.Attn.empty()) CustRec.Attn = "N";
-  CustRec.Spare = "N";
-  CustRec.Status = 0;
-  const std::string rule = RuleFault(CheckEntryRules(CustRec));
-  if (!rule.empty()) {
-    Refuse(messages, row, rule, counts);
-    return false;
-  }
-  if (IsBackupTrailer(CustRec)) {
-    Refuse(messages, row,
-           "CustCode " + std::string(BackupTrailerCode) +
-               " is kept for the backup's information record",
-           counts);
-    return false;
-  }
-  return true;
-}
+// --- the texts of the file ---------------------------------------------------
 
-// Adds CustRec with its three keys; false (reported) when its code is
-// taken.
-bool AddCustomer(int64_t row, std::ostream& messages, ImportCounts& counts) {
-  KeyString code = MakeCodeKey(CustRec);
-  int32_t taken_by = 0;
-  FindKey(CodeIndex, taken_by, code);
-  if (EngineOk) {
-    Refuse(messages, row,
-           "CustCode " + platform::Cp437ToUtf8(MakeCodeKey(CustRec)) +
-               " is already in the data base (record " +
-               std::to_string(taken_by) + ")",
-           counts);
-    return false;
-  }
-  int32_t record_number = 0;
-  if (!AddCustomerWithKeys(record_number)) {
-    // Not reached with sound indexes: the code was free and the record
-    // number is new.
-    Refuse(messages, row, "its keys could not be added", counts);
-    return false;
-  }
-  return true;
-}
+// Hands each entry of the file to sink, with how far into the text it
+// ends.
+using EntrySink = std::function<void(const Entry& entry, size_t position)>;
 
-}  // namespace
+enum class Reading {
+  kWhole,
+  kUnusable,  // no header, or one that cannot be used: no entry handed on
+  kBroken,    // broken quoting: the entries before it were handed on
+};
 
-bool ImportCsv(std::string_view csv, std::ostream& messages,
-               ImportCounts& counts, std::string& error) {
-  CsvReader reader = MakeCsvReader(csv);
+// The rows of a CSV text. With announce, says which columns are ignored.
+Reading CsvEntries(std::string_view text, const ImportOptions& options,
+                   std::ostream* announce, const EntrySink& sink,
+                   std::string& error) {
+  const char delimiter =
+      options.delimiter != 0 ? options.delimiter : SniffDelimiter(text);
+  CsvReader reader = MakeCsvReader(text, delimiter);
   std::vector<std::string> fields;
-  std::vector<int> field_of_column;
   const CsvResult header = ReadCsvRow(reader, fields);
   if (header == CsvResult::kEnd) {
     error = "the file is empty (a header row is needed)";
-    return false;
+    return Reading::kUnusable;
   }
   if (header == CsvResult::kBadQuote) {
     error = "row 1: a quoted field is not closed";
-    return false;
+    return Reading::kUnusable;
   }
-  if (!ReadHeader(fields, field_of_column, error)) return false;
-  StartProgress("import", static_cast<int64_t>(csv.size()));
-  std::vector<int> cut_columns;
+  ColumnMap map;
+  if (!MakeColumnMap(fields, options.preset, options.map, map, error)) {
+    return Reading::kUnusable;
+  }
+  const size_t columns = fields.size();
+  if (announce != nullptr && map.preset != Preset::kNone) {
+    *announce << "the header is the contacts export of "
+              << PresetName(map.preset) << " (--preset "
+              << PresetName(map.preset) << "); " << map.ignored.size()
+              << " other columns ignored\n";
+  } else if (announce != nullptr && !map.ignored.empty()) {
+    *announce << "columns ignored:";
+    for (size_t i = 0; i < map.ignored.size(); ++i) {
+      *announce << (i == 0 ? " " : ", ") << map.ignored[i];
+    }
+    *announce << "\n";
+  }
+  Entry entry;
   for (;;) {
     const CsvResult result = ReadCsvRow(reader, fields);
     if (result == CsvResult::kEnd) break;
     if (result == CsvResult::kBadQuote) {
-      EndProgress();
       error = "row " + std::to_string(reader.row) +
               ": a quoted field is not closed, or text follows its quote";
-      return false;
+      return Reading::kBroken;
     }
-    ShowProgress(static_cast<int64_t>(reader.position));
     // A line with nothing on it is no row.
     if (fields.size() == 1 && fields[0].empty()) continue;
-    ++counts.read;
-    if (!BuildRecord(fields, field_of_column, reader.row, messages, counts,
-                     cut_columns)) {
-      continue;
+    entry.number = reader.row;
+    entry.fault.clear();
+    entry.texts = FieldTexts{};
+    if (fields.size() != columns) {
+      entry.fault = "it has " + std::to_string(fields.size()) +
+                    " fields where the header names " + std::to_string(columns);
+    } else {
+      entry.texts = RowTexts(map, fields);
     }
-    if (!AddCustomer(reader.row, messages, counts)) continue;
-    ++counts.added;
-    for (const int field : cut_columns) {
-      messages << "row " << reader.row << ": " << Column(field).name
-               << " cut to " << Column(field).capacity << " characters\n";
-      ++counts.cut;
+    sink(entry, reader.position);
+  }
+  return Reading::kWhole;
+}
+
+// The cards of a vCard text.
+Reading VcardEntries(std::string_view text, const EntrySink& sink,
+                     std::string& error) {
+  std::vector<VcardEntry> cards;
+  const bool whole = ReadVcards(text, cards, error);
+  Entry entry;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    entry.number = cards[i].line;
+    entry.texts = std::move(cards[i].texts);
+    sink(entry, (i + 1) * text.size() / cards.size());  // for the progress
+  }
+  return whole ? Reading::kWhole : Reading::kBroken;
+}
+
+// --- one import
+// ----------------------------------------------------------------
+
+struct Run {
+  const ImportOptions& options;
+  std::ostream& messages;
+  ImportCounts& counts;
+  const char* unit = "row ";  // how messages name an entry
+  // Codes the file gives itself (the generated ones must not take them).
+  std::set<KeyString> file_codes;
+  // Codes added or replaced by this run, and the entry that did it.
+  std::map<KeyString, int64_t> applied;
+  // The next counter of each prefix of generated codes.
+  std::map<std::string, int> next_counter;
+  // Dry run: the codes of the data base (and those the run would add) and
+  // the records the run would have written.
+  std::map<KeyString, int32_t> dry_codes;
+  std::map<KeyString, CustomerRecord> dry_records;
+};
+
+void Report(Run& run, int64_t number, const std::string& text) {
+  run.messages << run.unit << number << ": " << text << "\n";
+}
+
+void Refuse(Run& run, int64_t number, const std::string& reason) {
+  Report(run, number, "refused: " + reason);
+  ++run.counts.refused;
+}
+
+// The field's text as code page 437: transliterated (or, strict, refused
+// where it would be), upper-cased for the code and Attn, cut to the
+// capacity. False with the reason in fault.
+bool ConvertText(const std::string& utf8, size_t field, bool strict,
+                 std::string& cp437, size_t& replaced, bool& cut,
+                 std::string& fault) {
+  const Transliteration t = TransliterateForCp437(utf8);
+  if (strict && t.replaced > 0) {
+    fault = "holds " + CharacterName(t.first) + " at character " +
+            std::to_string(t.first_at) +
+            ", which code page 437 lacks (--strict)";
+    return false;
+  }
+  platform::Utf8Conversion c = platform::Utf8ToCp437(t.text);
+  fault = ConversionFault(c);
+  if (!fault.empty()) return false;
+  replaced = t.replaced;
+  if (field == kFieldCustCode || field == kFieldAttn) {
+    c.text = UpperCase(c.text);
+  }
+  cut = c.text.size() > Column(field).capacity;
+  if (cut) c.text.resize(Column(field).capacity);
+  cp437 = std::move(c.text);
+  return true;
+}
+
+// Whether the code key is taken in the data base; record_number receives
+// its record.
+bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
+  if (run.options.dry_run) {
+    const auto it = run.dry_codes.find(code);
+    if (it == run.dry_codes.end()) return false;
+    record_number = it->second;
+    return true;
+  }
+  KeyString key = code;
+  FindKey(CodeIndex, record_number, key);
+  return EngineOk;
+}
+
+bool CodeInUse(Run& run, const KeyString& code) {
+  int32_t ignored = 0;
+  return run.file_codes.count(code) != 0 || run.applied.count(code) != 0 ||
+         CodeTaken(run, code, ignored);
+}
+
+// A new code for the customer: the first four letters of the last name
+// (else of the company, else "CUST") in ASCII and upper case, and a
+// counter of three digits or more.
+std::string MakeCode(Run& run, const CustomerRecord& customer) {
+  std::string prefix;
+  for (const std::string* source : {&customer.LastName, &customer.Company}) {
+    for (const char byte : *source) {
+      const auto code = static_cast<uint8_t>(byte);
+      const char a = code < 0x80 ? byte : platform::Cp437ToAscii(code);
+      if (std::isalpha(static_cast<unsigned char>(a)) != 0 &&
+          prefix.size() < 4) {
+        prefix.push_back(
+            static_cast<char>(std::toupper(static_cast<unsigned char>(a))));
+      }
+    }
+    if (!prefix.empty()) break;
+  }
+  if (prefix.empty()) prefix = "CUST";
+  int& counter = run.next_counter[prefix];
+  if (counter == 0) counter = 1;
+  for (;; ++counter) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", counter);
+    std::string code = prefix + digits;
+    if (!CodeInUse(run, CodeKeyOf(code))) {
+      ++counter;
+      return code;
     }
   }
+}
+
+// The stored customer of a taken code.
+CustomerRecord StoredCustomer(Run& run, const KeyString& code,
+                              int32_t record_number) {
+  if (!run.options.dry_run) {
+    GetCustRec(CustomerFile, record_number);
+    return CustRec;
+  }
+  const auto it = run.dry_records.find(code);
+  if (it != run.dry_records.end()) return it->second;
+  CustomerRecord stored;
+  if (run.options.dry_run_base != nullptr) {
+    ReadCustomer(*run.options.dry_run_base, record_number, stored);
+  }
+  return stored;
+}
+
+// Rewrites the record in place and moves its name and zip keys where they
+// changed (the code key is the same). False when an index refused.
+bool ReplaceCustomer(int32_t record_number, const CustomerRecord& customer) {
+  GetCustRec(CustomerFile, record_number);
+  const KeyString old_name = MakeNameKey(CustRec);
+  const KeyString old_zip = MakeZipKey(CustRec);
+  CustRec = customer;
+  CustRec.Status = 0;
+  EngineOk = true;
+  PutCustRec(CustomerFile, record_number);
+  bool whole = true;
+  const struct {
+    IndexFile* index;
+    KeyString old_key;
+    KeyString new_key;
+  } keys[] = {{&NameIndex, old_name, MakeNameKey(customer)},
+              {&ZipIndex, old_zip, MakeZipKey(customer)}};
+  for (const auto& k : keys) {
+    if (k.old_key == k.new_key) continue;
+    int32_t removed = record_number;
+    KeyString key = k.old_key;
+    DeleteKey(*k.index, removed, key);
+    if (EngineOk) {
+      key = k.new_key;
+      AddKey(*k.index, record_number, key);
+    }
+    whole = whole && EngineOk;
+  }
+  return whole;
+}
+
+// Takes one entry: converts, merges, checks and adds or replaces it.
+void TakeEntry(Run& run, const Entry& entry) {
+  const int64_t n = entry.number;
+  if (!entry.fault.empty()) {
+    Refuse(run, n, entry.fault);
+    return;
+  }
+  CustomerRecord converted;
+  std::vector<size_t> cut_fields;
+  std::vector<std::pair<size_t, size_t>> replaced_fields;
+  for (size_t f = 0; f < kEntryFields; ++f) {
+    if (!entry.texts[f]) continue;
+    std::string text;
+    size_t replaced = 0;
+    bool cut = false;
+    std::string fault;
+    if (!ConvertText(*entry.texts[f], f, run.options.strict, text, replaced,
+                     cut, fault)) {
+      Refuse(run, n, std::string(Column(f).name) + " " + fault);
+      return;
+    }
+    if (cut) cut_fields.push_back(f);
+    if (replaced > 0) replaced_fields.emplace_back(f, replaced);
+    converted.*Column(f).member = std::move(text);
+  }
+  bool made_code = false;
+  if (run.options.generate_codes && CodeIsBlank(converted.CustCode)) {
+    converted.CustCode = MakeCode(run, converted);
+    made_code = true;
+  }
+  const KeyString code = MakeCodeKey(converted);
+  int32_t record_number = 0;
+  const bool taken =
+      !CodeIsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
+  const auto by_file = run.applied.find(code);
+  if (taken && !run.options.update) {
+    Refuse(run, n,
+           by_file != run.applied.end()
+               ? "CustCode " + platform::Cp437ToUtf8(code) + " is given by " +
+                     run.unit + std::to_string(by_file->second) + " already"
+               : "CustCode " + platform::Cp437ToUtf8(code) +
+                     " is already in the data base (record " +
+                     std::to_string(record_number) + ")");
+    return;
+  }
+  // A new customer starts empty; a replaced one keeps what the file has no
+  // column for.
+  CustomerRecord customer;
+  customer.Attn = "N";
+  customer.Spare = "N";
+  if (taken) customer = StoredCustomer(run, code, record_number);
+  for (size_t f = 0; f < kEntryFields; ++f) {
+    if (entry.texts[f] || (f == kFieldCustCode && made_code)) {
+      customer.*Column(f).member = converted.*Column(f).member;
+    }
+  }
+  if (customer.Attn.empty()) customer.Attn = "N";
+  if (customer.Spare.empty()) customer.Spare = "N";
+  customer.Status = 0;
+  const std::string rule = RuleFault(CheckEntryRules(customer));
+  if (!rule.empty()) {
+    Refuse(run, n, rule);
+    return;
+  }
+  if (IsBackupTrailer(customer)) {
+    Refuse(run, n,
+           "CustCode " + std::string(BackupTrailerCode) +
+               " is kept for the backup's information record");
+    return;
+  }
+  if (run.options.dry_run) {
+    if (!taken) run.dry_codes.emplace(code, 0);
+    run.dry_records[code] = customer;
+  } else if (taken) {
+    if (!ReplaceCustomer(record_number, customer)) {
+      // Not reached with sound indexes: the keys were the record's own.
+      Refuse(run, n, "its keys could not be changed");
+      return;
+    }
+  } else {
+    CustRec = customer;
+    int32_t added_as = 0;
+    if (!AddCustomerWithKeys(added_as)) {
+      // Not reached with sound indexes: the code was free and the record
+      // number is new.
+      Refuse(run, n, "its keys could not be added");
+      return;
+    }
+  }
+  run.applied[code] = n;
+  ++(taken ? run.counts.updated : run.counts.added);
+  if (made_code) ++run.counts.codes_made;
+  for (const size_t f : cut_fields) {
+    Report(run, n,
+           std::string(Column(f).name) + " cut to " +
+               std::to_string(Column(f).capacity) + " characters");
+    ++run.counts.cut;
+  }
+  for (const auto& [f, replaced] : replaced_fields) {
+    Report(run, n,
+           std::string(Column(f).name) + ": " + std::to_string(replaced) +
+               (replaced == 1 ? " character" : " characters") +
+               " replaced by the nearest of code page 437");
+    run.counts.transliterated += static_cast<int64_t>(replaced);
+  }
+}
+
+// Notes the code the entry gives (for the generated ones to avoid).
+void NoteFileCode(Run& run, const Entry& entry) {
+  if (!entry.texts[kFieldCustCode]) return;
+  std::string code;
+  size_t replaced = 0;
+  bool cut = false;
+  std::string fault;
+  if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
+                  replaced, cut, fault) &&
+      !CodeIsBlank(code)) {
+    run.file_codes.insert(CodeKeyOf(code));
+  }
+}
+
+bool LoadDryRunCodes(Run& run, std::string& error) {
+  if (run.options.dry_run_base == nullptr) return true;
+  return WalkIndexKeys(
+      *run.options.dry_run_base, ExportOrder::kCode,
+      [&run](const KeyString& key, int32_t record) {
+        run.dry_codes.emplace(key, record);
+      },
+      error);
+}
+
+}  // namespace
+
+bool ImportFile(std::string_view bytes, const ImportOptions& options,
+                std::ostream& messages, ImportCounts& counts,
+                std::string& error) {
+  std::string text;
+  if (!DecodeToUtf8(bytes, options.encoding, text, error)) return false;
+  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
+  const bool vcard = LooksLikeVcard(text);
+  if (vcard) run.unit = "line ";
+  // The file is read twice when codes are made: first for the codes it
+  // gives itself. A CSV file is never held as entries, only as text.
+  const auto read = [&](std::ostream* announce, const EntrySink& sink) {
+    error.clear();
+    return vcard ? VcardEntries(text, sink, error)
+                 : CsvEntries(text, options, announce, sink, error);
+  };
+  if (options.generate_codes &&
+      read(nullptr, [&run](const Entry& entry, size_t) {
+        NoteFileCode(run, entry);
+      }) == Reading::kUnusable) {
+    return false;
+  }
+  std::string index_error;
+  if (options.dry_run && !LoadDryRunCodes(run, index_error)) {
+    error = index_error;
+    return false;
+  }
+  StartProgress("import", static_cast<int64_t>(text.size()));
+  const Reading reading =
+      read(&messages, [&run, &counts](const Entry& entry, size_t position) {
+        ++counts.read;
+        TakeEntry(run, entry);
+        ShowProgress(static_cast<int64_t>(position));
+      });
   EndProgress();
-  return true;
+  return reading == Reading::kWhole;
+}
+
+ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
+                                ImportOptions options, std::ostream& messages,
+                                ImportCounts& counts, std::string& error) {
+  StartToolEngine();
+  ReadOnlyDataBase read_only;
+  if (options.dry_run) {
+    // Nothing is opened for writing, nothing is made.
+    const OpenOutcome outcome = OpenReadOnly(db, read_only);
+    if (outcome == OpenOutcome::kOpened) {
+      options.dry_run_base = &read_only;
+    } else if (outcome == OpenOutcome::kInUse ||
+               platform::FileExists(DataFileName)) {
+      error = OpenFailureText(outcome, db);
+      return ImportResult::kCannotOpen;
+    }
+  } else {
+    const OpenOutcome outcome = OpenToolDataBase(db, true);
+    if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
+      CloseToolDataBase();
+      error = OpenFailureText(outcome, db);
+      return ImportResult::kCannotOpen;
+    }
+  }
+  const bool whole = ImportFile(bytes, options, messages, counts, error);
+  if (options.dry_run) {
+    CloseReadOnly(read_only);
+  } else {
+    CloseToolDataBase();
+  }
+  return whole ? ImportResult::kDone : ImportResult::kBadFile;
+}
+
+bool ImportCsv(std::string_view csv, std::ostream& messages,
+               ImportCounts& counts, std::string& error) {
+  const ImportOptions options;
+  return ImportFile(csv, options, messages, counts, error);
+}
+
+std::string ImportSummary(const ImportCounts& counts,
+                          const ImportOptions& options) {
+  std::string line = options.dry_run ? "dry run, nothing changed: " : "";
+  line += "read " + std::to_string(counts.read) + ", added " +
+          std::to_string(counts.added) + ", refused " +
+          std::to_string(counts.refused) + ", cut " +
+          std::to_string(counts.cut);
+  if (options.update) line += ", updated " + std::to_string(counts.updated);
+  if (counts.transliterated > 0) {
+    line += ", transliterated " + std::to_string(counts.transliterated);
+  }
+  if (options.generate_codes) {
+    line += ", codes made " + std::to_string(counts.codes_made);
+  }
+  return line;
 }

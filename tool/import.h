@@ -1,5 +1,5 @@
-// Adding customers from a CSV file to the open data base, with the rules of
-// record entry.
+// Adding customers from a CSV or vCard file to a data base, with the rules
+// of record entry.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +7,67 @@
 #include <string>
 #include <string_view>
 
-struct ImportCounts {
-  int64_t read = 0;     // data rows read
-  int64_t added = 0;    // customers added
-  int64_t refused = 0;  // rows refused
-  int64_t cut = 0;      // texts cut to their field's capacity
+#include "tool/column_map.h"
+#include "tool/data_base.h"
+#include "tool/read_walk.h"
+
+struct ImportOptions {
+  std::string encoding;         // empty: by the byte order mark, else UTF-8
+  char delimiter = 0;           // 0: sniffed from the header row
+  std::string preset;           // "google", "outlook", empty: by the header
+  ColumnPairs map;              // --map Field=Column
+  bool generate_codes = false;  // a row without a code gets one
+  bool update = false;  // a code the data base has: that customer replaced
+  bool strict = false;  // a character to transliterate refuses its row
+  // Nothing is changed: the rows are checked against the data base opened
+  // read-only in dry_run_base (nullptr: there is no data base yet).
+  bool dry_run = false;
+  ReadOnlyDataBase* dry_run_base = nullptr;
 };
 
-// Imports the CSV text (UTF-8, a header row naming the columns by the
-// record's field names in any order) into the open data base. Each refused
-// row and each cut text is reported on messages with its row number (the
-// header is row 1). False, with a one-line reason in error, when the
-// header cannot be used or the quoting is broken; the rows before the
-// broken one stay added.
+struct ImportCounts {
+  int64_t read = 0;            // data rows (or cards) read
+  int64_t added = 0;           // customers added
+  int64_t updated = 0;         // customers replaced (--update)
+  int64_t refused = 0;         // rows refused
+  int64_t cut = 0;             // texts cut to their field's capacity
+  int64_t transliterated = 0;  // characters code page 437 lacks, replaced
+  int64_t codes_made = 0;      // codes generated
+};
+
+// Imports the file's bytes: decoded (ImportOptions::encoding), then vCards
+// when the text is some, else CSV with a header row (column_map.h) into
+// the open data base (customer/database_state.h), or, in a dry run, into
+// nothing. Each row refused and each text cut or transliterated is
+// reported on messages with its row number (the header is row 1; for
+// vCards the line of the card's BEGIN); unknown columns in one line. A
+// code the file repeats: the first row wins and later ones are refused,
+// with update the last wins. False, with a one-line reason in error, when
+// the file cannot be decoded, the header cannot be used or the quoting is
+// broken; the rows before the broken one stay added.
+bool ImportFile(std::string_view bytes, const ImportOptions& options,
+                std::ostream& messages, ImportCounts& counts,
+                std::string& error);
+
+enum class ImportResult {
+  kDone,        // the file was read whole (rows may have been refused)
+  kCannotOpen,  // the data base could not be opened or made: nothing done
+  kBadFile,     // the file could not be read whole (ImportFile false)
+};
+
+// The whole command: opens the data base (made when it is missing; in a
+// dry run read-only, a missing one taken as empty and not made), imports
+// the bytes and closes it again. error holds the one-line reason of
+// kCannotOpen and kBadFile.
+ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
+                                ImportOptions options, std::ostream& messages,
+                                ImportCounts& counts, std::string& error);
+
+// ImportFile of UTF-8 CSV with the default options.
 bool ImportCsv(std::string_view csv, std::ostream& messages,
                ImportCounts& counts, std::string& error);
+
+// The closing line: "read 3, added 2, refused 1, cut 0", then the updated
+// (with update), transliterated and generated counts where there are any.
+std::string ImportSummary(const ImportCounts& counts,
+                          const ImportOptions& options);

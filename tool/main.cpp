@@ -23,6 +23,11 @@
 #include "tool/output_file.h"
 #include "tool/read_walk.h"
 #include "tool/rebuild.h"
+#include "tool/text_encoding.h"
+#include "tool/vcard.h"
+#ifdef RUVBASE_HAVE_SQLITE
+#include "tool/sqlite_export.h"
+#endif
 #include "tool/sheet_commands.h"
 
 #ifndef RUVBASE_VERSION
@@ -82,33 +87,58 @@ bool HostName(const std::string& name, std::string& host, int& status) {
   return false;
 }
 
-// Opens the data base of the path for a change; false (reported) when it
-// cannot be.
-bool OpenNamed(const DataBasePath& db, bool create, int& status) {
-  StartToolEngine();
-  const OpenOutcome outcome = OpenToolDataBase(db, create);
-  if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
-    CloseToolDataBase();
-    status = CommandFailure(OpenFailureText(outcome, db));
-    return false;
-  }
-  return true;
-}
-
 // --- import ----------------------------------------------------------------
+
+constexpr ToolOption kImportOptions[] = {
+    {"encoding", 'e', true}, {"delimiter", 'd', true}, {"map", 'm', true},
+    {"preset", 'p', true},   {"codes", 'c', true},     {"dry-run", 'n', false},
+    {"update", 'u', false},  {"strict", 's', false},
+};
 
 constexpr CommandSyntax kImport = {
     "import",
-    "DB.DAT FILE.CSV",
-    "Adds the customers of a CSV file (UTF-8, a header row naming the\n"
-    "columns CustCode, Date, LastName, FirstName, Company, Street,\n"
-    "CityState, Zip, BusPhone, HomePhone, Comments, Attn in any order) with\n"
-    "the checks of record entry; creates the data base when it does not\n"
-    "exist. FILE.CSV of - is standard input.\n\n"
-    "Options:\n",
-    {},
+    "DB.DAT FILE",
+    "Adds the customers of a CSV or vCard file with the checks of record\n"
+    "entry; creates the data base when it does not exist. FILE of - is\n"
+    "standard input.\n\n"
+    "CSV: a header row names the columns, by the record's field names\n"
+    "(CustCode, Date, LastName, FirstName, Company, Street, CityState, Zip,\n"
+    "BusPhone, HomePhone, Comments, Attn, in any order and case), or it is\n"
+    "the contacts export of Google Contacts or Outlook (found by its\n"
+    "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
+    "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
+    "Characters code page 437 lacks are replaced by their nearest (l for\n"
+    "\u0142) and counted.\n\n"
+    "Options:\n"
+    "  -e, --encoding NAME     utf-8 (without a byte order mark), "
+    "windows-1252,\n"
+    "                          latin-1, cp437, utf-16le, utf-16be\n"
+    "  -d, --delimiter C       the field delimiter: , ; or tab\n"
+    "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
+    "  -p, --preset NAME       google or outlook, whatever the header\n"
+    "  -c, --codes generate    a row without a code gets one (ABER001)\n"
+    "  -n, --dry-run           check everything, change nothing\n"
+    "  -u, --update            replace the customer of a code that exists\n"
+    "                          (fields without a column keep their texts)\n"
+    "  -s, --strict            refuse a row whose text must be "
+    "transliterated\n",
+    kImportOptions,
     2,
     2};
+
+// The delimiter an option names: one character, or "tab".
+bool DelimiterOf(const std::string& text, char& delimiter) {
+  if (text == "tab" || text == "\\t" || text == "\t") {
+    delimiter = '\t';
+    return true;
+  }
+  if (text.size() != 1 || text[0] == '"' || text[0] == '\n' ||
+      text[0] == '\r') {
+    return false;
+  }
+  delimiter = text[0];
+  return true;
+}
 
 int Import(int argc, char** argv) {
   CommandLine line;
@@ -116,43 +146,78 @@ int Import(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
+  ImportOptions options;
+  options.encoding = OptionValue(line, "encoding", "");
+  if (!options.encoding.empty() && !KnownEncoding(options.encoding)) {
+    return CommandBadUse(kImport,
+                         "--encoding takes utf-8, windows-1252, "
+                         "latin-1, cp437, utf-16le or utf-16be, not " +
+                             options.encoding);
+  }
+  if (HasOption(line, "delimiter") &&
+      !DelimiterOf(OptionValue(line, "delimiter", ""), options.delimiter)) {
+    return CommandBadUse(kImport, "--delimiter takes one character or tab");
+  }
+  options.preset = OptionValue(line, "preset", "");
+  if (!options.preset.empty() && options.preset != "google" &&
+      options.preset != "outlook") {
+    return CommandBadUse(
+        kImport, "--preset takes google or outlook, not " + options.preset);
+  }
+  const std::string codes = OptionValue(line, "codes", "");
+  if (!codes.empty() && codes != "generate") {
+    return CommandBadUse(kImport, "--codes takes generate, not " + codes);
+  }
+  options.generate_codes = codes == "generate";
+  for (const auto& [name, value] : line.options) {
+    std::string error;
+    if (name == "map" && !ParseColumnPairs(value, options.map, error)) {
+      return CommandBadUse(kImport, error);
+    }
+  }
+  options.dry_run = HasOption(line, "dry-run");
+  options.update = HasOption(line, "update");
+  options.strict = HasOption(line, "strict");
+
   int status = kExitDone;
   DataBasePath db;
   std::string input;
   if (!NamedDataBase(line.names[0], db, status)) return status;
   if (!HostName(line.names[1], input, status)) return status;
-  std::string csv;
+  std::string bytes;
   std::string error;
-  if (!ReadInputFile(input, csv, error)) return CommandFailure(error);
-  if (!OpenNamed(db, true, status)) return status;
+  if (!ReadInputFile(input, bytes, error)) return CommandFailure(error);
   ImportCounts counts;
   PrefixedLines prefixed;
   std::ostream messages(&prefixed);
-  const bool whole = ImportCsv(csv, messages, counts, error);
-  CloseToolDataBase();
-  if (!line.quiet) {
-    std::cout << "read " << counts.read << ", added " << counts.added
-              << ", refused " << counts.refused << ", cut " << counts.cut
-              << "\n";
+  const ImportResult result =
+      ImportIntoDataBase(db, bytes, options, messages, counts, error);
+  if (result == ImportResult::kCannotOpen) return CommandFailure(error);
+  if (!line.quiet) std::cout << ImportSummary(counts, options) << "\n";
+  if (result == ImportResult::kBadFile) {
+    return CommandFailure(line.names[1] + ": " + error);
   }
-  if (!whole) return CommandFailure(line.names[1] + ": " + error);
   return counts.refused > 0 ? kExitFaults : kExitDone;
 }
 
 // --- export ----------------------------------------------------------------
 
-constexpr ToolOption kExportOptions[] = {{"order", 'o', true}};
+constexpr ToolOption kExportOptions[] = {{"order", 'o', true},
+                                         {"format", 'f', true}};
 
 constexpr CommandSyntax kExport = {
     "export",
-    "DB.DAT FILE.CSV [--order code|name|zip]",
-    "Writes every customer as CSV (a header row with the twelve field\n"
-    "names, RFC 4180 quoting, CR LF, UTF-8) in code, name or zip order.\n"
-    "Opens the data base read-only. FILE.CSV of - is standard output; a\n"
-    "file is written under a temporary name beside it and put in its place\n"
-    "when complete.\n\n"
+    "DB.DAT FILE [--format csv|json|vcard|sqlite] [--order ...]",
+    "Writes every customer, in code, name or zip order, as CSV (a header\n"
+    "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
+    "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
+    "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
+    "customers with the three indexes). Opens the data base read-only.\n"
+    "FILE of - is standard output (not for sqlite); a file is written under\n"
+    "a temporary name beside it and put in its place when complete.\n\n"
     "Options:\n"
-    "  -o, --order code|name|zip   the index whose order to follow (code)\n",
+    "  -f, --format csv|json|vcard|sqlite   what to write (csv)\n"
+    "  -o, --order code|name|zip            the index to follow (code)\n",
     kExportOptions,
     2,
     2};
@@ -173,26 +238,52 @@ int Export(int argc, char** argv) {
     return CommandBadUse(kExport,
                          "--order takes code, name or zip, not " + order_name);
   }
+  const std::string format = OptionValue(line, "format", "csv");
+  if (format != "csv" && format != "json" && format != "vcard" &&
+      format != "sqlite") {
+    return CommandBadUse(kExport,
+                         "--format takes csv, json, vcard or sqlite, "
+                         "not " +
+                             format);
+  }
+  if (format == "sqlite" && line.names[1] == "-") {
+    return CommandBadUse(kExport, "an SQLite data base is a file, not -");
+  }
+#ifndef RUVBASE_HAVE_SQLITE
+  if (format == "sqlite") {
+    return CommandFailure("this ruvbase-tool was built without SQLite");
+  }
+#endif
   int status = kExitDone;
-  DataBasePath db;
   std::string output;
-  if (!NamedDataBase(line.names[0], db, status)) return status;
   if (!HostName(line.names[1], output, status)) return status;
-  StartToolEngine();
   ReadOnlyDataBase base;
-  const OpenOutcome outcome = OpenReadOnly(db, base);
-  if (outcome != OpenOutcome::kOpened) {
-    return CommandFailure(OpenFailureText(outcome, db));
+  std::string error;
+  if (!OpenNamedReadOnly(line.names[0], base, error)) {
+    return CommandFailure(error);
+  }
+  if (output != "-" && IsDataBaseFile(base.path, output)) {
+    CloseReadOnly(base);
+    return CommandFailure(line.names[1] +
+                          ": a file of the data base itself; nothing written");
   }
   std::vector<CustomerRecord> customers;
   int64_t stray = 0;
-  std::string error;
   const bool read = ReadCustomers(base, order, customers, stray, error);
   CloseReadOnly(base);
   if (!read) return CommandFailure(error);
-  if (!WriteOutputFile(output, CsvText(customers), error)) {
-    return CommandFailure(error);
+  bool written = false;
+  if (format == "sqlite") {
+#ifdef RUVBASE_HAVE_SQLITE
+    written = WriteSqliteFile(output, customers, error);
+#endif
+  } else {
+    const std::string text = format == "json"    ? JsonText(customers)
+                             : format == "vcard" ? VcardText(customers)
+                                                 : CsvText(customers);
+    written = WriteOutputFile(output, text, error);
   }
+  if (!written) return CommandFailure(error);
   if (output != "-" && !line.quiet) {
     std::cout << "exported " << customers.size() << "\n";
   }
@@ -223,24 +314,16 @@ int Check(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  int status = kExitDone;
-  DataBasePath db;
-  if (!NamedDataBase(line.names[0], db, status)) return status;
-  StartToolEngine();
   // A running ruvbase keeps its files open (and marked as open): reading
   // them now would report what it has not written yet. The lock, held on a
   // read-only handle, keeps ruvbase out while the check reads.
   ReadOnlyDataBase base;
-  const OpenOutcome outcome = OpenReadOnly(db, base);
-  if (outcome == OpenOutcome::kNoDataFile &&
-      !platform::FileExists(DataFileName)) {
-    return CommandFailure(DataFileHostPath(db) + ": no such data file");
-  }
-  if (outcome != OpenOutcome::kOpened) {
-    return CommandFailure(OpenFailureText(outcome, db));
+  std::string error;
+  if (!OpenNamedReadOnly(line.names[0], base, error)) {
+    return CommandFailure(error);
   }
   std::ostringstream closing;
-  const CheckSummary summary = CheckDataBase(db, std::cout, closing);
+  const CheckSummary summary = CheckDataBase(base.path, std::cout, closing);
   CloseReadOnly(base);
   if (!line.quiet) std::cout << closing.str();
   return summary.faults == 0 ? kExitDone : kExitFaults;
@@ -305,7 +388,7 @@ struct ToolCommand {
 };
 
 const ToolCommand kCommands[] = {
-    {&kImport, Import, "add customers from a CSV file"},
+    {&kImport, Import, "add customers from a CSV or vCard file"},
     {&kExport, Export, "write the customers to a file"},
     {&kCheck, Check, "say what is wrong with a data base, changing nothing"},
     {&kRebuild, Rebuild, "make the index files anew"},

@@ -5,6 +5,7 @@
 
 #include "customer/database_state.h"
 #include "storage/file_check.h"
+#include "tool/options.h"
 #include "tool/progress.h"
 
 namespace {
@@ -72,6 +73,50 @@ OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
 
 void CloseReadOnly(ReadOnlyDataBase& base) {
   if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
+}
+
+bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
+                       std::string& error) {
+  std::string host;
+  DataBasePath db;
+  if (!HostFileName(name, host, error) || !ParseDataBasePath(host, db, error)) {
+    return false;
+  }
+  StartToolEngine();
+  const OpenOutcome outcome = OpenReadOnly(db, base);
+  if (outcome == OpenOutcome::kOpened) return true;
+  error =
+      outcome == OpenOutcome::kNoDataFile && !platform::FileExists(DataFileName)
+          ? DataFileHostPath(db) + ": no such data file"
+          : OpenFailureText(outcome, db);
+  return false;
+}
+
+bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer) {
+  CustomerBytes bytes{};
+  if (n < 1 || n >= base.slots || !ReadSlot(base.data, n, bytes) ||
+      CustomerSlotIsFree(bytes.data())) {
+    return false;
+  }
+  customer = FromBytes(bytes);
+  return true;
+}
+
+bool WalkIndexKeys(
+    const ReadOnlyDataBase& base, ExportOrder order,
+    const std::function<void(const KeyString& key, int32_t record)>& visit,
+    std::string& error) {
+  const WalkIndex index = IndexOf(order);
+  const std::string name = DataBaseFileName(base.path, index.extension);
+  if (IndexUnclean(name, index.key_length)) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  if (!VisitIndexRange(name, index.key_length, KeyRange{}, visit, error)) {
+    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+    return false;
+  }
+  return true;
 }
 
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,

@@ -27,6 +27,17 @@ struct ReadOnlyDataBase {
 OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base);
 void CloseReadOnly(ReadOnlyDataBase& base);
 
+// The data base a command names (a host path or a DOS-form name, as
+// options.h HostFileName takes it), with the engine started and opened
+// read-only. False with a one-line reason: a name that is no data base's,
+// no such data file, one another program holds.
+bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
+                       std::string& error);
+
+// The live customer in slot n; false when n is outside the file, the slot
+// is free or cannot be read.
+bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer);
+
 struct WalkCounts {
   int64_t customers = 0;  // customers handed to visit
   int64_t stray = 0;      // index entries that led to no live customer
@@ -43,3 +54,11 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
                    const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,
                    WalkCounts& counts, std::string& error);
+
+// The keys of the code, name or zip index and their record numbers, in key
+// order, without reading a record. False with a one-line reason as
+// WalkCustomers.
+bool WalkIndexKeys(
+    const ReadOnlyDataBase& base, ExportOrder order,
+    const std::function<void(const KeyString& key, int32_t record)>& visit,
+    std::string& error);

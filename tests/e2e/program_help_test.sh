@@ -45,4 +45,11 @@ for program in ruvbase ruvbdoc1 ruvbdoc2 ruvinfo; do
   empty_dir "$program on a terminal it cannot use"
 done
 
+# The companion's commands too: help in a terminal, nothing written.
+for command in import export check rebuild; do
+  held ruvbase-tool "$command" --help
+  e2e_wait_for "-h, --help    this help; -- ends the options"
+  e2e_wait_for "EXIT=0"
+done
+empty_dir "ruvbase-tool COMMAND --help in a terminal"
 e2e_pass

@@ -54,6 +54,14 @@ set +e; "$tool" check 'Q:\CUST.DAT' 2> err.txt; code=$?; set -e
 [ "$code" = 2 ] && grep -q "Q:\\\\CUST.DAT: no such drive or directory" err.txt ||
   e2e_fail "unmapped drive: $code $(cat err.txt)"
 
+# Export never writes over a file of the data base it reads.
+for target in shop/CUST.IXN 'C:\SHOP\cust.dat'; do
+  set +e; "$tool" export shop/CUST.DAT "$target" 2> err.txt; code=$?; set -e
+  [ "$code" = 2 ] && grep -qxF "ruvbase-tool: $target: a file of the data base itself; nothing written" err.txt ||
+    e2e_fail "export over $target: $code $(cat err.txt)"
+done
+"$tool" check -q shop/CUST.DAT || e2e_fail "the data base was harmed"
+
 # -- ends the options: a file named -x.csv.
 cp in.csv ./-x.csv
 "$tool" import -q -- shop/CUST.DAT -x.csv 2> err.txt && e2e_fail "the taken codes were not refused"

@@ -21,7 +21,7 @@ printf 'CustCode,LastName,Zip,Company\r\nk1,Kowalski,30301,"Kowalski, Sons"\r\nK
 
 tool_run import CUST.DAT in.csv
 e2e_wait_for "read 3, added 2, refused 1, cut 1"
-e2e_wait_for "row 3: refused: CustCode K1 is already in the data base (record 1)"
+e2e_wait_for "ruvbase-tool: row 3: refused: CustCode K1 is given by row 2 already"
 e2e_wait_for "row 4: LastName cut to 15 characters"
 e2e_wait_for "EXIT=1"
 for f in CUST.DAT CUST.IXC CUST.IXN CUST.IXZ; do
@@ -49,7 +49,7 @@ tool_run check CUST.DAT
 e2e_wait_for "CUST: sound, 2 customers"
 
 tool_run export MISSING.DAT out.csv
-e2e_wait_for "MISSING.DAT: cannot open the data file"
+e2e_wait_for "MISSING.DAT: no such data file"
 e2e_wait_for "EXIT=2"
 tool_run import CUST.DAT nothere.csv
 e2e_wait_for "ruvbase-tool: cannot read nothere.csv: No such file or directory"

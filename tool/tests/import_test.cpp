@@ -14,12 +14,11 @@ TEST_F(ToolTest, ImportsTheFixtureWithItsCountsAndMessages) {
       Import(Fixture("import_cases.csv"), counts, whole);
   EXPECT_TRUE(whole) << error_;
   EXPECT_EQ(messages,
-            "row 4: refused: CustCode A100 is already in the data base "
-            "(record 1)\n"
+            "row 4: refused: CustCode A100 is given by row 2 already\n"
             "row 5: CustCode cut to 15 characters\n"
             "row 5: LastName cut to 15 characters\n"
-            "row 6: refused: CustCode LONGCODE1234567 is already in the data "
-            "base (record 3)\n"
+            "row 6: refused: CustCode LONGCODE1234567 is given by row 5 "
+            "already\n"
             "row 7: refused: Attn Y needs a Company and a LastName or "
             "FirstName\n"
             "row 8: refused: LastName holds the control character U+000D (a "
@@ -92,10 +91,11 @@ TEST_F(ToolTest, ImportRefusesAHeaderItCannotUse) {
   };
   const Case cases[] = {
       {"", "the file is empty (a header row is needed)"},
-      {"CustCode,Phone\r\n",
-       "the header names an unknown column \"Phone\" (the columns are "
+      {"Kunde;Telefon\r\n",
+       "no column of the header is a field of the record (the fields are "
        "CustCode, Date, LastName, FirstName, Company, Street, CityState, "
-       "Zip, BusPhone, HomePhone, Comments, Attn)"},
+       "Zip, BusPhone, HomePhone, Comments, Attn; --map Field=Column names "
+       "others)"},
       {"CustCode,custcode\r\n", "the header names the column custcode twice"},
       {"CustCode\r\nA1\r\n\"A2\r\n",
        "row 3: a quoted field is not closed, "
@@ -194,11 +194,12 @@ TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
       "C4,\xED\xA0\x80\r\n"        // a surrogate
       "C5,\xC3\xA9t\xC3\xA9\r\n",  // été
       counts, whole);
+  const std::string hint = " (--encoding names the file's encoding)\n";
   EXPECT_EQ(messages,
-            "row 2: refused: LastName is not UTF-8 at character 3\n"
-            "row 3: refused: LastName is not UTF-8 at character 1\n"
-            "row 4: refused: LastName is not UTF-8 at character 1\n"
-            "row 5: refused: LastName is not UTF-8 at character 1\n");
+            "row 2: refused: LastName is not UTF-8 at character 3" + hint +
+                "row 3: refused: LastName is not UTF-8 at character 1" + hint +
+                "row 4: refused: LastName is not UTF-8 at character 1" + hint +
+                "row 5: refused: LastName is not UTF-8 at character 1" + hint);
   EXPECT_EQ(counts.added, 1);
   EXPECT_EQ(Export(ExportOrder::kCode),
             std::string(kExportHeader) + "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");

@@ -1,0 +1,71 @@
+// Which columns of an imported file feed which fields of the record: the
+// record's own field names, the contact exports of Google Contacts and
+// Outlook (presets), and the user's own --map.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The twelve fields of the record panel, CustCode to Attn, in record
+// order (CustomerTextFields()).
+constexpr size_t kEntryFields = 12;
+enum EntryField : size_t {
+  kFieldCustCode,
+  kFieldDate,
+  kFieldLastName,
+  kFieldFirstName,
+  kFieldCompany,
+  kFieldStreet,
+  kFieldCityState,
+  kFieldZip,
+  kFieldBusPhone,
+  kFieldHomePhone,
+  kFieldComments,
+  kFieldAttn,
+};
+
+// The texts of one customer as a file gives them (UTF-8). No value: the
+// file has nothing for that field (an update keeps the stored text).
+using FieldTexts = std::array<std::optional<std::string>, kEntryFields>;
+
+enum class Preset { kNone, kGoogle, kOutlook };
+
+// Field=Column pairs of --map.
+using ColumnPairs = std::vector<std::pair<std::string, std::string>>;
+
+struct ColumnMap {
+  Preset preset = Preset::kNone;
+  // The column of each field, or -1: the record's own names and --map.
+  std::array<int, kEntryFields> column{};
+  std::map<std::string, size_t> by_name;  // upper-cased name -> column
+  std::vector<std::string> ignored;       // columns that feed no field
+};
+
+// Takes "Field=Column,Field=Column" apart into pairs (appended). False
+// with a one-line reason.
+bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
+                      std::string& error);
+
+// Reads the header. preset "google" or "outlook" forces that preset;
+// empty chooses one when the header is one of theirs (their published
+// column sets, old and new), else the record's own field names (any case)
+// name the columns. --map pairs come last and win. False with a one-line
+// reason: an unknown preset or field, a --map column the header lacks, a
+// field named twice, or no column that feeds a field.
+bool MakeColumnMap(const std::vector<std::string>& header,
+                   const std::string& preset, const ColumnPairs& pairs,
+                   ColumnMap& map, std::string& error);
+
+// The texts of one row (as many fields as the header).
+FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row);
+
+// "google", "outlook", or "" for none.
+const char* PresetName(Preset preset);
+
+// The field of that name (any case), or -1.
+int FieldByName(const std::string& name);
