@@ -31,19 +31,13 @@ show_first() {
 }
 # alive COMMAND: true while a process with exactly that command line runs.
 alive() { pgrep -xf -- "$1" >/dev/null; }
-wait_alive() {
+# wait_process alive|ended COMMAND: waits until such a process runs, or
+# until none does (a killed one may take a moment to go); fails with the
+# command and what it waited for.
+wait_process() {
   local end=$((SECONDS + E2E_TIMEOUT))
-  until alive "$1"; do
-    [ $SECONDS -lt $end ] || e2e_fail "no process $1"
-    sleep 0.05
-  done
-}
-# wait_ended COMMAND WHAT: waits until no process has that command line (a
-# killed one may take a moment to go); fails with WHAT.
-wait_ended() {
-  local end=$((SECONDS + E2E_TIMEOUT))
-  while alive "$1"; do
-    [ $SECONDS -lt $end ] || e2e_fail "$2"
+  while if [ "$1" = alive ]; then ! alive "$2"; else alive "$2"; fi; do
+    [ $SECONDS -lt $end ] || e2e_fail "no process $2 $1"
     sleep 0.05
   done
 }
@@ -70,12 +64,12 @@ e2e_wait_exit 0
 start_with "RUVBASE_LPT1='|sleep 1017 & wait'"
 show_first
 e2e_keys F4
-wait_alive "sleep 1017"
+wait_process alive "sleep 1017"
 e2e_wait_for "$box" 30
 e2e_type "a"
 e2e_wait_for "Label Print Aborted"
 e2e_wait_gone "$box"
-wait_ended "sleep 1017" "the command's grandchild is left after A"
+wait_process ended "sleep 1017"  # the grandchild goes with A
 e2e_leave_display_panel
 
 # A hangup or a termination signal during the wait: the program ends, its
@@ -86,7 +80,7 @@ for signal in HUP TERM; do
   start_with "RUVBASE_LPT1='|sleep 1019 & wait'"
   show_first
   e2e_keys F4
-  wait_alive "sleep 1019"
+  wait_process alive "sleep 1019"
   pid=$(e2e_program_pid)
   [ -n "$pid" ] || e2e_fail "no program process"
   kill -$signal "$pid"
@@ -96,7 +90,7 @@ for signal in HUP TERM; do
     mark=$(od -An -tx1 -j14 -N4 "$(e2e_file $f)" | tr -d ' \n')
     [ "$mark" = 00000000 ] || e2e_fail "SIG$signal: $f still carries the open mark ($mark)"
   done
-  wait_ended "sleep 1019" "SIG$signal: the command's grandchild outlived the program"
+  wait_process ended "sleep 1019"  # the grandchild goes with the program
 done
 
 # The viewer gives up silently after the wait.
@@ -108,11 +102,11 @@ e2e_wait_for "If you want to print the file enter LPT1 or LPT2"
 e2e_keys Home
 e2e_type "LPT1"
 e2e_keys Enter
-wait_alive "sleep 1018"
+wait_process alive "sleep 1018"
 e2e_wait_gone "If you want to print the file" 30
 e2e_wait_for "Row=0001,Col=001"
 e2e_screen | grep -qF "not ready" && e2e_fail "the viewer showed a box"
-wait_ended "sleep 1018" "the viewer left its command running"
+wait_process ended "sleep 1018"  # the viewer ends its command
 e2e_keys Escape
 e2e_wait_for "EXIT=0"
 e2e_pass
