@@ -27,7 +27,7 @@
 namespace {
 
 constexpr char kEscKey = 27;
-constexpr char kReturnKey = 30;  // F9 as ReadMenuKey gives it in mode 'R'
+constexpr char kReturnKey = 30;  // F9 as ReadMenuKey gives it in kReturn mode
 constexpr int kEscRow = 20;
 
 // A precondition: the message that refuses the item now, or nullptr.
@@ -37,8 +37,8 @@ struct MenuItem {
   int row;
   char key;  // upper case; the lower-case letter chooses it too
   const char* text;
-  Refusal refusal;  // nullptr: always allowed
-  void (*action)();
+  Refusal refusal = nullptr;  // nullptr: always allowed
+  void (*action)() = nullptr;
 };
 
 // What a menu does after an item was carried out (unless ReturnToMain).
@@ -82,7 +82,7 @@ const char* NeedBackupRecords() {
 
 // --- Item actions -------------------------------------------------------
 
-void AddRecords() { RecordEntry("ADD"); }
+void AddRecords() { RecordEntry(EntryMode::kAdd); }
 
 void DosCommands() {
   IoOk = true;
@@ -91,11 +91,11 @@ void DosCommands() {
 }
 
 void FindBy(char order) {
-  ResetKey(OrderIndex(order));
+  ResetKey(OrderIndex(OrderOf(order, kPanelsFallback)));
   FindRecord(order);
 }
 
-void ChooseOutput(char kind) {
+void ChooseOutput(OutputTo kind) {
   OutputKind = kind;
   SortMenu();
 }
@@ -103,19 +103,19 @@ void ChooseOutput(char kind) {
 void ChooseSort(char key) {
   SortKey = key;
   switch (OutputKind) {
-    case 'F':
+    case OutputTo::kExportFile:
       ExportList();
       break;
-    case 'S':
+    case OutputTo::kBrowseList:
       BrowseList();
       break;
-    case 'P':
+    case OutputTo::kPrintedList:
       PrintList();
       break;
-    case 'L':
+    case OutputTo::kLabelRun:
       PrintLabels();
       break;
-    default:
+    case OutputTo::kNone:
       break;
   }
 }
@@ -129,109 +129,185 @@ void RefreshScreen() {
 // --- The tables -----------------------------------------------------------
 
 constexpr MenuItem kMainItems[] = {
-    {6, 'A', " - Add Records", NeedDataBase, AddRecords},
-    {8, 'C', " - DOS Commands", nullptr, DosCommands},
-    {10, 'D', " - Select/Create A Data Base", nullptr, SelectDataBase},
-    {12, 'F', " - Find..Edit/Delete A Record", NeedCustomers, FindMenu},
-    {14, 'L', " - List To File, Labels, Paper, or Screen", NeedCustomers,
-     OutputMenu},
-    {16, 'O', " - Options", nullptr, EnvironmentMenu},
-    {18, 'U', " - Utilities", nullptr, UtilityMenu},
+    {.row = 6,
+     .key = 'A',
+     .text = " - Add Records",
+     .refusal = NeedDataBase,
+     .action = AddRecords},
+    {.row = 8, .key = 'C', .text = " - DOS Commands", .action = DosCommands},
+    {.row = 10,
+     .key = 'D',
+     .text = " - Select/Create A Data Base",
+     .action = SelectDataBase},
+    {.row = 12,
+     .key = 'F',
+     .text = " - Find..Edit/Delete A Record",
+     .refusal = NeedCustomers,
+     .action = FindMenu},
+    {.row = 14,
+     .key = 'L',
+     .text = " - List To File, Labels, Paper, or Screen",
+     .refusal = NeedCustomers,
+     .action = OutputMenu},
+    {.row = 16, .key = 'O', .text = " - Options", .action = EnvironmentMenu},
+    {.row = 18, .key = 'U', .text = " - Utilities", .action = UtilityMenu},
 };
 
 constexpr MenuItem kEnvironmentItems[] = {
-    {9, 'C', " - Color Options", nullptr, ColorPanel},
-    {11, 'O', " - Other Options", nullptr, OptionPanel},
-    {13, 'P', " - Printer Options", nullptr, PrintOptionPanel},
+    {.row = 9, .key = 'C', .text = " - Color Options", .action = ColorPanel},
+    {.row = 11, .key = 'O', .text = " - Other Options", .action = OptionPanel},
+    {.row = 13,
+     .key = 'P',
+     .text = " - Printer Options",
+     .action = PrintOptionPanel},
 };
 
 constexpr MenuItem kFindItems[] = {
-    {9, 'C', " - Find By Customer Code", nullptr, [] { FindBy('C'); }},
-    {11, 'N', " - Find By Last & First Name", nullptr, [] { FindBy('N'); }},
-    {13, 'Z', " - Find By Zip Code", nullptr, [] { FindBy('Z'); }},
+    {.row = 9,
+     .key = 'C',
+     .text = " - Find By Customer Code",
+     .action = [] { FindBy('C'); }},
+    {.row = 11,
+     .key = 'N',
+     .text = " - Find By Last & First Name",
+     .action = [] { FindBy('N'); }},
+    {.row = 13,
+     .key = 'Z',
+     .text = " - Find By Zip Code",
+     .action = [] { FindBy('Z'); }},
 };
 
 constexpr MenuItem kOutputItems[] = {
-    {9, 'F', " - List To File (For NU-FORMS)", nullptr,
-     [] { ChooseOutput('F'); }},
-    {11, 'L', " - List To Labels", nullptr, [] { ChooseOutput('L'); }},
-    {13, 'P', " - List To Paper", nullptr, [] { ChooseOutput('P'); }},
-    {15, 'S', " - List To Screen", nullptr, [] { ChooseOutput('S'); }},
+    {.row = 9,
+     .key = 'F',
+     .text = " - List To File (For NU-FORMS)",
+     .action = [] { ChooseOutput(OutputTo::kExportFile); }},
+    {.row = 11,
+     .key = 'L',
+     .text = " - List To Labels",
+     .action = [] { ChooseOutput(OutputTo::kLabelRun); }},
+    {.row = 13,
+     .key = 'P',
+     .text = " - List To Paper",
+     .action = [] { ChooseOutput(OutputTo::kPrintedList); }},
+    {.row = 15,
+     .key = 'S',
+     .text = " - List To Screen",
+     .action = [] { ChooseOutput(OutputTo::kBrowseList); }},
 };
 
 constexpr MenuItem kSortItems[] = {
-    {9, 'C', " - Sort By Customer Code", nullptr, [] { ChooseSort('C'); }},
-    {11, 'N', " - Sort BY Customer Name", nullptr, [] { ChooseSort('N'); }},
-    {13, 'Z', " - Sort BY Zip Code", nullptr, [] { ChooseSort('Z'); }},
+    {.row = 9,
+     .key = 'C',
+     .text = " - Sort By Customer Code",
+     .action = [] { ChooseSort('C'); }},
+    {.row = 11,
+     .key = 'N',
+     .text = " - Sort BY Customer Name",
+     .action = [] { ChooseSort('N'); }},
+    {.row = 13,
+     .key = 'Z',
+     .text = " - Sort BY Zip Code",
+     .action = [] { ChooseSort('Z'); }},
 };
 
 constexpr MenuItem kUtilityItems[] = {
-    {8, 'B', " - Backup Data Base", NeedBackupSelected, BackupDataBase},
-    {10, 'D', " - Display Data Base Info", nullptr, ShowDataBaseInfo},
-    {12, 'I', " - Rebuild Index Files", NeedCustomers, RebuildIndexes},
-    {14, 'R', " - Restore Data Base", NeedBackupRecords, VerifyRestore},
-    {16, 'S', " - Refresh The Screen", nullptr, RefreshScreen},
+    {.row = 8,
+     .key = 'B',
+     .text = " - Backup Data Base",
+     .refusal = NeedBackupSelected,
+     .action = BackupDataBase},
+    {.row = 10,
+     .key = 'D',
+     .text = " - Display Data Base Info",
+     .action = ShowDataBaseInfo},
+    {.row = 12,
+     .key = 'I',
+     .text = " - Rebuild Index Files",
+     .refusal = NeedCustomers,
+     .action = RebuildIndexes},
+    {.row = 14,
+     .key = 'R',
+     .text = " - Restore Data Base",
+     .refusal = NeedBackupRecords,
+     .action = VerifyRestore},
+    {.row = 16,
+     .key = 'S',
+     .text = " - Refresh The Screen",
+     .action = RefreshScreen},
 };
 
-constexpr Menu kMainMenu = {" MAIN Selection Menu ",
-                            31,
-                            32,
-                            29,
-                            " - Leave RUV-BASE",
-                            kMainItems,
-                            true,
-                            AfterItem::kBlankKey,
-                            false};
+constexpr Menu kMainMenu = {
+    .title = " MAIN Selection Menu ",
+    .key_column = 31,
+    .text_column = 32,
+    .esc_column = 29,
+    .esc_text = " - Leave RUV-BASE",
+    .items = kMainItems,
+    .is_main = true,
+    .after = AfterItem::kBlankKey,
+    .esc_blanks_key = false,
+};
 
-constexpr Menu kEnvironmentMenu = {" ENVIRONMENT Option Selection Menu ",
-                                   29,
-                                   30,
-                                   27,
-                                   " - Leave Options Menu",
-                                   kEnvironmentItems,
-                                   false,
-                                   AfterItem::kBlankKey,
-                                   false};
+constexpr Menu kEnvironmentMenu = {
+    .title = " ENVIRONMENT Option Selection Menu ",
+    .key_column = 29,
+    .text_column = 30,
+    .esc_column = 27,
+    .esc_text = " - Leave Options Menu",
+    .items = kEnvironmentItems,
+    .is_main = false,
+    .after = AfterItem::kBlankKey,
+    .esc_blanks_key = false,
+};
 
-constexpr Menu kFindMenu = {" FIND Selection Menu ",
-                            31,
-                            32,
-                            29,
-                            " - Leave FIND Menu",
-                            kFindItems,
-                            false,
-                            AfterItem::kReturnIfEscLeft,
-                            false};
+constexpr Menu kFindMenu = {
+    .title = " FIND Selection Menu ",
+    .key_column = 31,
+    .text_column = 32,
+    .esc_column = 29,
+    .esc_text = " - Leave FIND Menu",
+    .items = kFindItems,
+    .is_main = false,
+    .after = AfterItem::kReturnIfEscLeft,
+    .esc_blanks_key = false,
+};
 
-constexpr Menu kOutputMenu = {" List OUTPUT Selection Menu ",
-                              31,
-                              32,
-                              29,
-                              " - Leave OUTPUT Menu",
-                              kOutputItems,
-                              false,
-                              AfterItem::kReturnIfEscLeft,
-                              false};
+constexpr Menu kOutputMenu = {
+    .title = " List OUTPUT Selection Menu ",
+    .key_column = 31,
+    .text_column = 32,
+    .esc_column = 29,
+    .esc_text = " - Leave OUTPUT Menu",
+    .items = kOutputItems,
+    .is_main = false,
+    .after = AfterItem::kReturnIfEscLeft,
+    .esc_blanks_key = false,
+};
 
-constexpr Menu kSortMenu = {" List SORT Selection Menu ",
-                            28,
-                            29,
-                            26,
-                            " - Leave SORT Menu",
-                            kSortItems,
-                            false,
-                            AfterItem::kBlankKey,
-                            true};
+constexpr Menu kSortMenu = {
+    .title = " List SORT Selection Menu ",
+    .key_column = 28,
+    .text_column = 29,
+    .esc_column = 26,
+    .esc_text = " - Leave SORT Menu",
+    .items = kSortItems,
+    .is_main = false,
+    .after = AfterItem::kBlankKey,
+    .esc_blanks_key = true,
+};
 
-constexpr Menu kUtilityMenu = {" Utility Selection Menu ",
-                               29,
-                               30,
-                               27,
-                               " - Leave UTILITY Menu",
-                               kUtilityItems,
-                               false,
-                               AfterItem::kReturnIfEscLeft,
-                               false};
+constexpr Menu kUtilityMenu = {
+    .title = " Utility Selection Menu ",
+    .key_column = 29,
+    .text_column = 30,
+    .esc_column = 27,
+    .esc_text = " - Leave UTILITY Menu",
+    .items = kUtilityItems,
+    .is_main = false,
+    .after = AfterItem::kReturnIfEscLeft,
+    .esc_blanks_key = false,
+};
 
 // --- The one menu routine ---------------------------------------------------
 
@@ -259,7 +335,8 @@ const MenuItem* FindItem(const Menu& menu, char key) {
 // Reads keys until one is carried out; false when the menu is to return
 // (Esc, or F9 in a sub-menu).
 bool RunOneItem(const Menu& menu) {
-  const char mode = menu.is_main ? 'N' : 'R';
+  const MenuKeyMode mode =
+      menu.is_main ? MenuKeyMode::kNoReturn : MenuKeyMode::kReturn;
   for (;;) {
     ReadMenuKey(MenuKey, mode);
     if (MenuKey == kEscKey) {

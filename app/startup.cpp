@@ -8,12 +8,14 @@
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "screen/critical_error.h"
+#include "screen/fatal_box.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
 
 void StartUp(int argc, const char* const* argv) {
   DetectVideo();
+  InstallFatalBox();
   InitEngine();
   InstallCriticalErrorHandler();
   platform::PrinterSetUp();
@@ -32,7 +34,7 @@ void StartUp(int argc, const char* const* argv) {
   }
   if (!ParamsLoaded) {
     SetDefaultSettings(ColorScreen);
-    SaveParameters('A');  // a failure here is not reported
+    SaveParameters(ParameterGroups::kAll);  // a failure here is not reported
   }
 
   DataBaseOpen = false;

@@ -116,10 +116,6 @@ void SetStartDirectory(std::string_view path) {
   start_directory_set = true;
 }
 
-void SetStartDirectoryForTest(std::string_view path) {
-  SetStartDirectory(path);
-}
-
 std::string GetEnv(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value != nullptr ? value : "";

@@ -193,7 +193,9 @@ int CreateFile(File& file, std::string_view name, bool lock) {
   while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
     if (errno != EINTR) result = CodeOf(errno, Call::kWrite, target.host_path);
   }
-  if (result != dos::kOk) FileClose(file);
+  // The first failure is the one reported; the close only gives the handle
+  // back.
+  if (result != dos::kOk) (void)FileClose(file);
   return result;
 }
 
@@ -226,7 +228,7 @@ int FileOpen(File& file, std::string_view name, OpenMode mode) {
   uint64_t length = 0;
   result = FileLength(file, length);
   if (result != dos::kOk) {
-    FileClose(file);
+    (void)FileClose(file);  // the length's failure is the one reported
     return result;
   }
   file.position = length;
@@ -237,7 +239,9 @@ int FileOpenLocked(File& file, std::string_view name, OpenMode mode) {
   int result = FileOpen(file, name, mode);
   if (result != dos::kOk || IsPrinter(file)) return result;
   result = LockDisk(file, LOCK_EX);
-  if (result != dos::kOk) FileClose(file);
+  // The first failure is the one reported; the close only gives the handle
+  // back.
+  if (result != dos::kOk) (void)FileClose(file);
   return result;
 }
 

@@ -84,28 +84,28 @@ enum class OpenMode { kReadWrite, kReadOnly, kAppend };
 
 // Creates the file, or empties an existing one; opened for reading and
 // writing. A directory gives 5.
-int FileCreate(File& file, std::string_view name);
+[[nodiscard]] int FileCreate(File& file, std::string_view name);
 // Opens an existing file. kAppend opens it for writing with position at its
 // end. A directory gives 5.
-int FileOpen(File& file, std::string_view name, OpenMode mode);
+[[nodiscard]] int FileOpen(File& file, std::string_view name, OpenMode mode);
 bool FileIsOpen(const File& file);
 
 // Positioned transfers; transferred receives the bytes moved. A short
 // transfer returns 100 (read) or 101 (write). On a closed file: 103.
-int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
-               size_t& transferred);
-int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
-                size_t& transferred);
+[[nodiscard]] int FileReadAt(File& file, uint64_t offset, void* data,
+                             size_t size, size_t& transferred);
+[[nodiscard]] int FileWriteAt(File& file, uint64_t offset, const void* data,
+                              size_t size, size_t& transferred);
 // Sequential write at file.position (appends for printers and pipes).
-int FileWrite(File& file, std::string_view data);
+[[nodiscard]] int FileWrite(File& file, std::string_view data);
 
 // The length in bytes (0 for a printer).
-int FileLength(File& file, uint64_t& length);
+[[nodiscard]] int FileLength(File& file, uint64_t& length);
 // Makes what was written durable; a failed sync gives 101.
-int FileSync(File& file);
+[[nodiscard]] int FileSync(File& file);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.
 // A printer command is waited for (platform/printer.h).
-int FileClose(File& file);
+[[nodiscard]] int FileClose(File& file);
 
 // Locks between running programs: a data base file that one program has
 // open is refused to every other (a second copy of ruvbase, ruvbase-tool).
@@ -116,10 +116,11 @@ int FileClose(File& file);
 //
 // Opens an existing file as FileOpen does and takes its lock; a file
 // another handle holds gives 32, the handle closed again.
-int FileOpenLocked(File& file, std::string_view name, OpenMode mode);
+[[nodiscard]] int FileOpenLocked(File& file, std::string_view name,
+                                 OpenMode mode);
 // Creates the file as FileCreate does, but takes the lock before an
 // existing file is emptied: one another handle holds gives 32, unchanged.
-int FileCreateLocked(File& file, std::string_view name);
+[[nodiscard]] int FileCreateLocked(File& file, std::string_view name);
 // True when the existing file of that name is locked by another handle.
 // False when it is missing or cannot be opened to look (a drive that is
 // not ready is not asked about: no device fault); nothing changes.
@@ -129,15 +130,15 @@ bool FileLockedElsewhere(std::string_view name);
 // and up to size bytes from its start (got says how many). Raises no device
 // fault and takes no lock; false when it cannot be looked at (missing, a
 // drive that is not ready, no access, not a plain file, a printer).
-bool FilePeek(std::string_view name, void* data, size_t size, size_t& got,
-              uint64_t& length);
+[[nodiscard]] bool FilePeek(std::string_view name, void* data, size_t size,
+                            size_t& got, uint64_t& length);
 
-int FileDelete(std::string_view name);
+[[nodiscard]] int FileDelete(std::string_view name);
 // Renames an existing file over another name (an existing file of that name
 // is replaced in one step: at every moment the name holds the old file or
 // the new one), then makes the new name durable (the directory is synced).
 // Both names must be on one drive and in one directory: 17 otherwise.
-int FileRename(std::string_view from, std::string_view to);
+[[nodiscard]] int FileRename(std::string_view from, std::string_view to);
 // True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
 
@@ -145,7 +146,7 @@ bool FileExists(std::string_view name);
 // component does not exist, the path ends in that component as typed. A
 // printer device name gives "LPT1" or "LPT2". A drive that is not ready is
 // reported as for an open.
-int ResolveName(std::string_view name, std::string& host_path);
+[[nodiscard]] int ResolveName(std::string_view name, std::string& host_path);
 
 // True when the drive letter (either case) names an existing drive: C, or a
 // mapped letter. Z is never a drive unless mapped.
@@ -161,8 +162,6 @@ const std::string& StartDirectory();
 // works on a data base in another directory than the one it was started in
 // (the command-line companion), called before any file is opened.
 void SetStartDirectory(std::string_view path);
-// For tests: the same.
-void SetStartDirectoryForTest(std::string_view path);
 
 // An environment variable; empty when unset.
 std::string GetEnv(std::string_view name);

@@ -54,12 +54,12 @@ void PrinterSetUp();
 
 // The printer run on LPT1. Each returns a DOS result code (0 success).
 // Opening an open printer does nothing.
-int PrinterOpen();
+[[nodiscard]] int PrinterOpen();
 // Writes the text and CR LF; the bytes go out untranslated. Opens the
 // printer first when it is not open.
-int PrinterWriteLine(std::string_view text);
+[[nodiscard]] int PrinterWriteLine(std::string_view text);
 // Ends the run (0 when the printer is not open).
-int PrinterClose();
+[[nodiscard]] int PrinterClose();
 bool PrinterIsOpen();
 
 // The first line a printer command wrote on its standard error in the last

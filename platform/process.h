@@ -28,8 +28,8 @@ namespace platform {
 // its path missing); 8 when memory ran out; 11 for a file that cannot be run
 // as a program (no program format, no execute permission, a directory);
 // otherwise the host's error number.
-int RunCommandInterpreter(std::string_view interpreter,
-                          std::string_view command);
+[[nodiscard]] int RunCommandInterpreter(std::string_view interpreter,
+                                        std::string_view command);
 
 // While the terminal is given to a child: clears the terminal's normal
 // screen and puts its cursor at the top left, so that the child's output

@@ -45,7 +45,7 @@ struct Cell {
 // size) a one-line notice stands in for the grid, and keys typed meanwhile
 // are dropped, so that nothing happens unseen; a resize repaints. A
 // larger terminal shows the grid at its top left.
-bool StartTerminal();
+[[nodiscard]] bool StartTerminal();
 
 // Why the last StartTerminal returned false, for a one-line message after
 // the program's name: "standard input and output must be a terminal",

@@ -18,12 +18,25 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
+namespace platform {
+
+// Drive C (and the printer files) at path from now on, as SetStartDirectory
+// (platform/files.h) does: each test's own directory.
+void SetStartDirectoryForTest(std::string_view path);
+
+}  // namespace platform
+
 namespace platform::testing {
 
 // Switches to the headless driver with a blank grid (blanks in attribute 7),
 // cursor (0, 0), shape 0x0607, text attribute 7, an empty key script, no
 // beeps, the clock fixed at 5 March 1990 14:07:00, a colour screen.
 void UseHeadless();
+
+// The whole platform as at a program's start, for the next test: UseHeadless,
+// no injected faults, no hangup or device fault handler, IoOk true and
+// LastIoResult 0.
+void ResetPlatform();
 
 // A colour or monochrome screen, with its start-up cursor shape (0x0607 or
 // 0x0C0D).

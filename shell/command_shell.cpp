@@ -98,7 +98,7 @@ void DosCommandShell() {
     WriteAt(std::string(kCommandLength, ' '), kCommandColumn, kCommandRow,
             Attr(ModifyAttr));
     EditField(command, kCommandLength, kCommandColumn, kCommandRow, FieldKey,
-              'L');
+              FieldCase::kAsTyped);
     if (FieldKey == kFieldKeyEnter || FieldKey == kFieldKeyF10) {
       RunCommand(command);
       command_ran = true;

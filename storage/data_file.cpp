@@ -34,7 +34,7 @@ uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
 // One positioned read of a whole record; false when no record came.
 bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
   if (record_number < 0) return false;
-  ++TestState.reads;
+  if (TestHooks.record_read != nullptr) TestHooks.record_read();
   size_t transferred = 0;
   const int result =
       platform::FileReadAt(file.Stream, RecordOffset(file, record_number),
@@ -45,9 +45,9 @@ bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
 // One positioned write of a whole record; false when no record went.
 bool WriteRecord(DataFile& file, int32_t record_number, const void* record) {
   if (record_number < 0) return false;
-  if (TestState.writes_left == 0) return false;
-  if (TestState.writes_left > 0) --TestState.writes_left;
-  ++TestState.writes;
+  if (TestHooks.record_write != nullptr && !TestHooks.record_write()) {
+    return false;
+  }
   size_t transferred = 0;
   const int result =
       platform::FileWriteAt(file.Stream, RecordOffset(file, record_number),
@@ -271,7 +271,8 @@ void CloseFile(DataFile& file) {
 }
 
 void ReleaseFile(DataFile& file) {
-  if (platform::FileIsOpen(file.Stream)) platform::FileClose(file.Stream);
+  // Nothing is written, so a failing close loses nothing.
+  if (platform::FileIsOpen(file.Stream)) (void)platform::FileClose(file.Stream);
 }
 
 std::string ReplacementName(const std::string& target) {

@@ -4,7 +4,8 @@
 //
 // Ordinary outcomes (found, opened, inserted, deleted, not at the end) are
 // reported in EngineOk. Every other failure ends the program from inside the
-// call: the report file RUVBASE.ERR, the error box, a key, exit code 0. This
+// call, through the fatal error handler the program installs (ruvbase: the
+// report file RUVBASE.ERR, the error box, a key, exit code 0). This
 // includes damaged files: no content of a data or index file makes the
 // engine reach outside its buffers or loop for ever; what it cannot make
 // sense of ends in the fatal error path.
@@ -40,13 +41,27 @@ struct EngineFailure {
   std::string Text;      // the error text, empty for a code without one
   std::string FileName;  // empty when no file was involved
   int32_t RecordNumber = 0;
-  std::string Operation;  // where the error arose (the innermost name)
+  std::string Operation;      // where the error arose (the innermost name)
+  std::string CalledFrom;     // the operation the program called, when the
+                              // error arose in another one inside it
+  bool Initialising = false;  // the failure came from InitEngine
 };
-// A program without the full screen (the command-line companion) reports a
-// fatal failure its own way: the handler replaces the report file and the
-// error box and must end the program. nullptr restores the box.
+// The program reports a fatal failure its way: ruvbase with the report file
+// and the error box (screen/fatal_box.h), the command-line companion on
+// standard error. The handler must end the program. Without one (nullptr)
+// the engine writes the report file, gives the terminal back and ends the
+// program with exit code 0. Installed before InitEngine, whose failure is
+// the first that can come.
 using FatalErrorHandler = void (*)(const EngineFailure& failure);
 void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// The report file of a fatal failure, in the current directory.
+constexpr char FatalReportName[] = "RUVBASE.ERR";
+
+// Writes the report file (lines of text and CR LF: the time, the error, the
+// file and record when there is one, the operations); false when it could
+// not be created.
+bool WriteFatalReport(const EngineFailure& failure);
 
 // A counted string of up to MaxKeyLen characters (bytes of code page 437,
 // compared as unsigned values).

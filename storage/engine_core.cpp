@@ -1,5 +1,5 @@
 // The engine state, start-up, the named-operation bookkeeping, the check
-// point and the fatal error path (report file and error box).
+// point and the fatal error path (the handler, the report file).
 
 #include <cstdlib>
 #include <new>
@@ -10,20 +10,18 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "storage/engine_internal.h"
-#include "storage/engine_testing.h"
 
 bool EngineOk = true;
 uint16_t EngineStatus = 0;
 uint8_t* WorkBuffer = nullptr;
 PageEntry* PageStack = nullptr;
 uint8_t* RecencyList = nullptr;
-EngineTestState TestState;
+EngineTestHooks TestHooks;
 
 namespace {
 
 constexpr size_t kNameLimit = 40;
 constexpr size_t kFileNameLimit = 66;
-constexpr char kReportFile[] = "RUVBASE.ERR";
 
 std::string first_level_name;
 std::string nested_name;
@@ -111,93 +109,14 @@ std::string TimeStampText() {
          std::to_string(t.day) + "/" + std::to_string(t.year);
 }
 
-// Writes RUVBASE.ERR; false when it could not be created.
-bool WriteReport(const std::string& message, const std::string& file_name,
-                 int32_t record_number) {
-  platform::File report;
-  if (platform::FileCreate(report, kReportFile) != 0) return false;
-  std::string text;
-  auto line = [&text](const std::string& s) { text += s + "\r\n"; };
-  line("Database Access Fatal Error generated at  " + TimeStampText());
-  line("");
-  line("Error " + std::to_string(EngineStatus) + message);
-  line("");
-  if (!file_name.empty()) {
-    line("File: " + file_name);
-    line("Record: " + std::to_string(record_number));
-  }
-  line("");
-  line("Error occured in procedure/function " + InnermostName());
-  if (nesting_level >= 2)
-    line("As a result from a call to " + first_level_name);
-  platform::FileWrite(report, text);
-  platform::FileClose(report);
-  return true;
-}
-
-// --- The error box ------------------------------------------------------
-
-constexpr uint8_t kBoxAttr = 0x0F;  // bright white on black
-constexpr int kBoxLeft = 5, kBoxRight = 75, kBoxTop = 9, kBoxBottom = 22;
-
-// Screen rows and columns count from 1 here; the grid counts from 0.
-void Put(int row, int column, const std::string& text) {
-  platform::PutText(row - 1, column - 1, text, kBoxAttr);
-}
-
-void PutChar(int row, int column, uint8_t ch) {
-  platform::PutCell(row - 1, column - 1, platform::Cell{ch, kBoxAttr});
-}
-
-// Text row t of the box, centred.
-void PutCentred(int text_row, const std::string& text) {
-  Put(kBoxTop + text_row, 39 - static_cast<int>(text.size() / 2), text);
-}
-
-void DrawErrorBox(const std::string& message, const std::string& line1) {
-  constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8,
-                    kBottomRight = 0xBC, kHorizontal = 0xCD, kVertical = 0xBA;
-  for (int row = kBoxTop; row <= kBoxBottom; ++row) {
-    for (int column = kBoxLeft; column <= kBoxRight; ++column) {
-      const bool top = row == kBoxTop, bottom = row == kBoxBottom;
-      const bool left = column == kBoxLeft, right = column == kBoxRight;
-      uint8_t ch = ' ';
-      if ((top || bottom) && (left || right)) {
-        ch = top ? (left ? kTopLeft : kTopRight)
-                 : (left ? kBottomLeft : kBottomRight);
-      } else if (top || bottom) {
-        ch = kHorizontal;
-      } else if (left || right) {
-        ch = kVertical;
-      }
-      PutChar(row, column, ch);
-    }
-  }
-  const bool init_error = initialising && EngineStatus == 1005;
-  const std::string title = init_error ? "RUV-BASE Initialization Error"
-                                       : "Fatal Database Access Error";
-  Put(kBoxTop, 39 - static_cast<int>((title.size() + 2) / 2),
-      " " + title + " ");
-  Put(kBoxTop + 2, 8, std::to_string(EngineStatus) + message);
-  PutCentred(4, line1);
-  if (EngineStatus == 101) PutCentred(6, "Your Disk is probably FULL");
-  if (initialising || EngineStatus == 1005) {
-    PutCentred(9, "RUV-BASE requires at least 256K of available memory.");
-    PutCentred(10, "Check available memory and restart.");
-  } else {
-    PutCentred(8, "TO INSURE YOUR DATABASE IS RECOVERED CORRECTLY:");
-    PutCentred(9, "delete all database files with the extension .IX?,");
-    PutCentred(10, "be sure there is enough disk space,");
-    PutCentred(11, "then restart RUVBASE.");
-  }
-}
-
 }  // namespace
 
 // --- Start-up ----------------------------------------------------------
 
 bool AllocateEngineMemory() {
-  if (TestState.allocation_fails) return false;
+  if (TestHooks.allocation_fails != nullptr && TestHooks.allocation_fails()) {
+    return false;
+  }
   if (PageStack == nullptr) {
     PageStack = new (std::nothrow) PageEntry[PageStackPages + 1];
     RecencyList = new (std::nothrow) uint8_t[PageStackPages + 1];
@@ -260,49 +179,46 @@ void SetFatalErrorHandler(FatalErrorHandler handler) {
   fatal_handler = handler;
 }
 
+bool WriteFatalReport(const EngineFailure& failure) {
+  platform::File report;
+  if (platform::FileCreate(report, FatalReportName) != 0) return false;
+  std::string text;
+  auto line = [&text](const std::string& s) { text += s + "\r\n"; };
+  line("Database Access Fatal Error generated at  " + TimeStampText());
+  line("");
+  line("Error " + std::to_string(failure.Code) +
+       (failure.Text.empty() ? "" : ": " + failure.Text));
+  line("");
+  if (!failure.FileName.empty()) {
+    line("File: " + failure.FileName);
+    line("Record: " + std::to_string(failure.RecordNumber));
+  }
+  line("");
+  line("Error occured in procedure/function " + failure.Operation);
+  if (!failure.CalledFrom.empty()) {
+    line("As a result from a call to " + failure.CalledFrom);
+  }
+  // A report that cannot be written whole is still the best there is: the
+  // program ends either way.
+  (void)platform::FileWrite(report, text);
+  (void)platform::FileClose(report);
+  return true;
+}
+
 void FatalError(const std::string& file_name, int32_t record_number) {
+  const EngineFailure failure{
+      EngineStatus,    ErrorText(EngineStatus),
+      file_name,       record_number,
+      InnermostName(), nesting_level >= 2 ? first_level_name : std::string(),
+      initialising};
   if (fatal_handler != nullptr) {
-    fatal_handler(EngineFailure{EngineStatus, ErrorText(EngineStatus),
-                                file_name, record_number, InnermostName()});
+    fatal_handler(failure);
     std::abort();  // a handler ends the program
   }
-  platform::Beep(220, 200);
-  std::string message = ErrorText(EngineStatus);
-  if (!message.empty()) message = ": " + message;
-  const bool created = WriteReport(message, file_name, record_number);
-  const std::string line1 =
-      created ? std::string("See ") + kReportFile + " for more information"
-              : std::string("Could not create error file ") + kReportFile;
-  DrawErrorBox(message, line1);
   // The files are left as the failure found them (their open marks tell
   // the next start): a hangup here closes nothing.
   const platform::HangupEndsAtOnce failed;
-  platform::DiscardKeys();
-  platform::ReadKey();
-  platform::SetCursorPos(23, 0);
-  platform::SetTextAttr(7);
-  platform::ClearToEndOfRow();
+  WriteFatalReport(failure);
   platform::EndTerminal();
   std::exit(0);
 }
-
-// --- Test hooks ---------------------------------------------------------
-
-void SetEngineAllocationFailsForTest(bool fails) {
-  TestState.allocation_fails = fails;
-}
-
-EngineIoCounts EngineIoCountsForTest() {
-  return EngineIoCounts{TestState.reads, TestState.writes};
-}
-
-void ResetEngineIoCountsForTest() {
-  TestState.reads = 0;
-  TestState.writes = 0;
-}
-
-void SetEngineWritesLeftForTest(int64_t writes) {
-  TestState.writes_left = writes;
-}
-
-uint16_t EngineStatusForTest() { return EngineStatus; }

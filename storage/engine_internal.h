@@ -198,12 +198,18 @@ void ShortenKey(const IndexFile& index, KeyString& key);
 KeyString ItemKey(const PageItem& item);
 void SetItemKey(PageItem& item, const KeyString& key);
 
-// --- Test hooks' state ------------------------------------------------------
+// --- Test hooks -------------------------------------------------------------
 
-struct EngineTestState {
-  bool allocation_fails = false;
-  int64_t reads = 0;
-  int64_t writes = 0;
-  int64_t writes_left = -1;  // -1: no limit
+// Where the tests watch and steer the engine (storage/engine_testing.h, whose
+// code is linked only into tests); every member stays empty in the programs.
+struct EngineTestHooks {
+  bool (*allocation_fails)() = nullptr;  // InitEngine finds no memory
+  void (*record_read)() = nullptr;       // before a positioned record read
+  bool (*record_write)() = nullptr;      // before a positioned record write;
+                                         // false: the write transfers nothing
 };
-extern EngineTestState TestState;
+extern EngineTestHooks TestHooks;
+
+// The page stack entry (1..PageStackPages) that holds the page of the
+// index, or 0.
+int FindCached(const IndexFile& index, int32_t page_number);

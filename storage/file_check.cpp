@@ -20,7 +20,8 @@ class ReadOnlyFile {
     result_ = platform::FileOpen(file_, name, platform::OpenMode::kReadOnly);
   }
   ~ReadOnlyFile() {
-    if (platform::FileIsOpen(file_)) platform::FileClose(file_);
+    // Only read: a failing close loses nothing.
+    if (platform::FileIsOpen(file_)) (void)platform::FileClose(file_);
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
@@ -145,67 +146,93 @@ std::string KeyText(const PageItem& item) {
 }
 
 void WalkPage(TreeWalk& w, int32_t page_number, int depth, bool is_root,
-              const Bound& low, const Bound& high) {
+              const Bound& low, const Bound& high);
+
+// The link to the page: inside the file, not on the free list, reached
+// once, not too deep. False (with the fault) when the walk stops here.
+bool EnterPage(TreeWalk& w, int32_t page_number, int depth,
+               const std::string& page_name) {
   std::vector<std::string>& faults = w.scan->Faults;
-  const std::string page_name = "page " + Num(page_number);
   if (page_number < 1 || page_number >= w.slots) {
     faults.push_back("a link leads to page " + Num(page_number) +
                      ", outside the file");
-    return;
+    return false;
   }
   uint8_t& state = w.state[static_cast<size_t>(page_number)];
   if (state == kFree) {
     faults.push_back(page_name + " is in the tree and on the free list");
-    return;
+    return false;
   }
   if (state == kInTree) {
     faults.push_back(page_name + " is reached twice in the tree");
-    return;
+    return false;
   }
   state = kInTree;
   if (depth > PositionSteps) {
     faults.push_back("the tree is deeper than " + Num(PositionSteps) +
                      " levels at " + page_name);
-    return;
+    return false;
   }
+  return true;
+}
+
+// Reads and unpacks the page. False (with the fault) when it cannot be
+// read or its packed form is damaged.
+bool ReadTreePage(TreeWalk& w, int32_t page_number,
+                  const std::string& page_name, IndexPage& page) {
+  std::vector<std::string>& faults = w.scan->Faults;
   std::vector<uint8_t> raw(w.record_size);
   if (!w.file->Read(w.record_size, page_number, raw.data())) {
     faults.push_back(page_name + " cannot be read");
-    return;
+    return false;
   }
   const int k = w.rules.KeyLength;
   const uint16_t damage = PackedPageDamage(raw.data(), k);
   if (damage == damage::kItemCount) {
     faults.push_back(page_name + " holds " + Num(raw[0]) +
                      " items, more than 60");
-    return;
+    return false;
   }
   if (damage == damage::kKeyLength) {
     faults.push_back(page_name + " holds a key longer than " + Num(k));
-    return;
+    return false;
   }
   if (damage == damage::kChildLink) {
     faults.push_back(page_name + " mixes leaf and inner links");
-    return;
+    return false;
   }
-  IndexPage page;
   UnpackPage(raw.data(), k, page);
+  return true;
+}
+
+// The page's item count and, for a leaf, its depth against the first
+// leaf's. False when the page holds no items and the walk stops here.
+bool CheckPageShape(TreeWalk& w, const IndexPage& page, int depth, bool is_root,
+                    const std::string& page_name) {
+  std::vector<std::string>& faults = w.scan->Faults;
   const int count = page.ItemCount;
   if (count == 0 || (!is_root && count < HalfPage)) {
     faults.push_back(page_name + " holds " + Num(count) + " items; " +
                      (is_root ? "the root needs 1 to 60"
                               : "every page but the root needs 30 to 60"));
-    if (count == 0) return;
+    if (count == 0) return false;
   }
-  const bool leaf = page.LeftChild == 0;
-  if (leaf) {
+  if (page.LeftChild == 0) {
     if (w.leaf_depth == 0) w.leaf_depth = depth;
     if (depth != w.leaf_depth) {
       faults.push_back("leaf " + page_name + " is at depth " + Num(depth) +
                        ", another leaf at " + Num(w.leaf_depth));
     }
   }
-  // Every item lies between its neighbours and the bounds from above.
+  return true;
+}
+
+// Every item lies between its neighbours and the bounds from above.
+void CheckKeyOrder(TreeWalk& w, const IndexPage& page,
+                   const std::string& page_name, const Bound& low,
+                   const Bound& high) {
+  std::vector<std::string>& faults = w.scan->Faults;
+  const int count = page.ItemCount;
   for (int i = 1; i <= count; ++i) {
     const PageItem& item = page.Items[i];
     const KeyString key = ItemKey(item);
@@ -222,6 +249,14 @@ void WalkPage(TreeWalk& w, int32_t page_number, int depth, bool is_root,
                        " is out of order before " + KeyText(high.item));
     }
   }
+}
+
+// The entries in key order: each child's walk (inside its bounds) before
+// the item that follows it.
+void WalkEntries(TreeWalk& w, const IndexPage& page, int depth,
+                 const Bound& low, const Bound& high) {
+  const int count = page.ItemCount;
+  const bool leaf = page.LeftChild == 0;
   for (int i = 0; i <= count; ++i) {
     if (!leaf) {
       Bound child_low = low;
@@ -235,6 +270,17 @@ void WalkPage(TreeWalk& w, int32_t page_number, int depth, bool is_root,
       w.scan->Entries.push_back(ScannedEntry{ItemKey(item), item.RecordRef});
     }
   }
+}
+
+void WalkPage(TreeWalk& w, int32_t page_number, int depth, bool is_root,
+              const Bound& low, const Bound& high) {
+  const std::string page_name = "page " + Num(page_number);
+  if (!EnterPage(w, page_number, depth, page_name)) return;
+  IndexPage page;
+  if (!ReadTreePage(w, page_number, page_name, page)) return;
+  if (!CheckPageShape(w, page, depth, is_root, page_name)) return;
+  CheckKeyOrder(w, page, page_name, low, high);
+  WalkEntries(w, page, depth, low, high);
 }
 
 // Why a file could not be opened, in plain words.

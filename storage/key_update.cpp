@@ -107,8 +107,92 @@ bool InsertBelow(IndexFile& index, TreePath& path, int32_t p, int32_t r,
 
 // --- Deletion --------------------------------------------------------------
 
+// The pages of an underflow repair once the sibling is chosen: the parent,
+// the child that fell below 30 items (page b, right of item s of the
+// parent), and the sibling (page c) that gives items or takes part in the
+// merge; m and n their item counts, k the items the sibling can spare
+// ((n - 29) / 2, none when not above 0).
+struct Repair {
+  int32_t b;
+  int32_t c;
+  int b_entry;
+  int c_entry;
+  IndexPage& parent;
+  IndexPage& child;
+  IndexPage& sibling;
+  int s;
+  int m;
+  int n;
+  int k;
+};
+
+// The right sibling has items to spare: k of them come over through the
+// parent (its separator already came down to the end of the child).
+void BorrowFromRight(Repair& r) {
+  for (int i = 1; i <= r.k - 1; ++i) {
+    r.child.Items[r.m + 1 + i] = r.sibling.Items[i];
+  }
+  r.parent.Items[r.s] = r.sibling.Items[r.k];
+  r.parent.Items[r.s].ChildPage = r.c;
+  r.sibling.LeftChild = r.sibling.Items[r.k].ChildPage;
+  for (int i = 1; i <= r.n - r.k; ++i) {
+    r.sibling.Items[i] = r.sibling.Items[i + r.k];
+  }
+  r.sibling.ItemCount = static_cast<uint8_t>(r.n - r.k);
+  r.child.ItemCount = static_cast<uint8_t>(r.m + r.k);
+  MarkDirty(r.c_entry);
+}
+
+// The right sibling has none to spare: it is merged into the child after
+// the separator, and its page goes. True when the parent fell below 30.
+bool MergeRightSibling(Repair& r) {
+  for (int i = 1; i <= r.n; ++i)
+    r.child.Items[r.m + 1 + i] = r.sibling.Items[i];
+  r.child.ItemCount = static_cast<uint8_t>(r.m + 1 + r.n);
+  for (int i = r.s; i < r.parent.ItemCount; ++i) {
+    r.parent.Items[i] = r.parent.Items[i + 1];
+  }
+  --r.parent.ItemCount;
+  ReleasePage(r.c_entry);
+  return r.parent.ItemCount < HalfPage;
+}
+
+// The child is the last one and its left sibling has items to spare: k of
+// them come over through the parent, in front of the child's own.
+void BorrowFromLeft(Repair& r) {
+  for (int i = r.m; i >= 1; --i) r.child.Items[i + r.k] = r.child.Items[i];
+  r.child.Items[r.k] = r.parent.Items[r.s];
+  r.child.Items[r.k].ChildPage = r.child.LeftChild;
+  for (int i = 1; i <= r.k - 1; ++i) {
+    r.child.Items[i] = r.sibling.Items[r.n - r.k + 1 + i];
+  }
+  r.child.LeftChild = r.sibling.Items[r.n - r.k + 1].ChildPage;
+  r.parent.Items[r.s] = r.sibling.Items[r.n - r.k + 1];
+  r.parent.Items[r.s].ChildPage = r.b;
+  r.sibling.ItemCount = static_cast<uint8_t>(r.n - r.k);
+  r.child.ItemCount = static_cast<uint8_t>(r.m + r.k);
+  MarkDirty(r.b_entry);
+  MarkDirty(r.c_entry);  // the sibling gave items: it changed too
+}
+
+// The child is the last one and its left sibling has none to spare: the
+// separator and the child are merged into the sibling, and the child's
+// page goes. True when the parent fell below 30.
+bool MergeIntoLeftSibling(Repair& r) {
+  r.sibling.Items[r.n + 1] = r.parent.Items[r.s];
+  r.sibling.Items[r.n + 1].ChildPage = r.child.LeftChild;
+  for (int i = 1; i <= r.m; ++i)
+    r.sibling.Items[r.n + 1 + i] = r.child.Items[i];
+  r.sibling.ItemCount = static_cast<uint8_t>(r.n + 1 + r.m);
+  --r.parent.ItemCount;
+  ReleasePage(r.b_entry);
+  MarkDirty(r.c_entry);
+  return r.parent.ItemCount < HalfPage;
+}
+
 // Repairs child page b (fewer than 30 items), the child to the right of
-// item s of parent page a. True when a has fallen below 30 items in turn.
+// item s of parent page a, in one of the four cases above. True when a has
+// fallen below 30 items in turn.
 bool RepairUnderflow(IndexFile& index, const TreePath& path, int32_t a,
                      int32_t b, int s) {
   const int a_entry = FetchPage(index, a);
@@ -129,66 +213,41 @@ bool RepairUnderflow(IndexFile& index, const TreePath& path, int32_t a,
     }
     return c_entry;
   };
+  auto repair = [&](int32_t c, int c_entry, int separator) {
+    IndexPage& sibling = PageOf(c_entry);
+    const int n = sibling.ItemCount;
+    return Repair{.b = b,
+                  .c = c,
+                  .b_entry = b_entry,
+                  .c_entry = c_entry,
+                  .parent = parent,
+                  .child = child,
+                  .sibling = sibling,
+                  .s = separator,
+                  .m = m,
+                  .n = n,
+                  .k = (n - 29) / 2};
+  };
   bool too_small = false;
   if (parent.ItemCount > s) {  // b has a right sibling
     ++s;
     const int32_t c = parent.Items[s].ChildPage;
-    const int c_entry = fetch_sibling(c);
-    IndexPage& sibling = PageOf(c_entry);
-    const int n = sibling.ItemCount;
-    const int k = (n - 29) / 2;
+    Repair r = repair(c, fetch_sibling(c), s);
     child.Items[m + 1] = parent.Items[s];  // the separator comes down
-    child.Items[m + 1].ChildPage = sibling.LeftChild;
-    if (k > 0) {  // borrow k items through the parent
-      for (int i = 1; i <= k - 1; ++i)
-        child.Items[m + 1 + i] = sibling.Items[i];
-      parent.Items[s] = sibling.Items[k];
-      parent.Items[s].ChildPage = c;
-      sibling.LeftChild = sibling.Items[k].ChildPage;
-      for (int i = 1; i <= n - k; ++i) sibling.Items[i] = sibling.Items[i + k];
-      sibling.ItemCount = static_cast<uint8_t>(n - k);
-      child.ItemCount = static_cast<uint8_t>(m + k);
-      MarkDirty(c_entry);
-    } else {  // merge the sibling into b
-      for (int i = 1; i <= n; ++i) child.Items[m + 1 + i] = sibling.Items[i];
-      child.ItemCount = static_cast<uint8_t>(m + 1 + n);
-      for (int i = s; i < parent.ItemCount; ++i) {
-        parent.Items[i] = parent.Items[i + 1];
-      }
-      --parent.ItemCount;
-      ReleasePage(c_entry);
-      too_small = parent.ItemCount < HalfPage;
+    child.Items[m + 1].ChildPage = r.sibling.LeftChild;
+    if (r.k > 0) {
+      BorrowFromRight(r);
+    } else {
+      too_small = MergeRightSibling(r);
     }
     MarkDirty(b_entry);
   } else {  // b is the last child: its left sibling
     const int32_t c = s == 1 ? parent.LeftChild : parent.Items[s - 1].ChildPage;
-    const int c_entry = fetch_sibling(c);
-    IndexPage& sibling = PageOf(c_entry);
-    const int n = sibling.ItemCount;
-    const int k = (n - 29) / 2;
-    if (k > 0) {  // borrow k items through the parent
-      for (int i = m; i >= 1; --i) child.Items[i + k] = child.Items[i];
-      child.Items[k] = parent.Items[s];
-      child.Items[k].ChildPage = child.LeftChild;
-      for (int i = 1; i <= k - 1; ++i) {
-        child.Items[i] = sibling.Items[n - k + 1 + i];
-      }
-      child.LeftChild = sibling.Items[n - k + 1].ChildPage;
-      parent.Items[s] = sibling.Items[n - k + 1];
-      parent.Items[s].ChildPage = b;
-      sibling.ItemCount = static_cast<uint8_t>(n - k);
-      child.ItemCount = static_cast<uint8_t>(m + k);
-      MarkDirty(b_entry);
-      MarkDirty(c_entry);  // the sibling gave items: it changed too
-    } else {               // merge b into the sibling
-      sibling.Items[n + 1] = parent.Items[s];
-      sibling.Items[n + 1].ChildPage = child.LeftChild;
-      for (int i = 1; i <= m; ++i) sibling.Items[n + 1 + i] = child.Items[i];
-      sibling.ItemCount = static_cast<uint8_t>(n + 1 + m);
-      --parent.ItemCount;
-      ReleasePage(b_entry);
-      too_small = parent.ItemCount < HalfPage;
-      MarkDirty(c_entry);
+    Repair r = repair(c, fetch_sibling(c), s);
+    if (r.k > 0) {
+      BorrowFromLeft(r);
+    } else {
+      too_small = MergeIntoLeftSibling(r);
     }
   }
   MarkDirty(a_entry);

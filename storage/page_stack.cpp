@@ -8,7 +8,6 @@
 #include "base/little_endian.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
-#include "storage/engine_testing.h"
 
 namespace {
 
@@ -68,6 +67,8 @@ int TakeLeastRecent() {
   return entry;
 }
 
+}  // namespace
+
 int FindCached(const IndexFile& index, int32_t page_number) {
   for (int e = 1; e <= PageStackPages; ++e) {
     if (PageStack[e].Owner == &index && PageStack[e].PageNumber == page_number)
@@ -75,8 +76,6 @@ int FindCached(const IndexFile& index, int32_t page_number) {
   }
   return 0;
 }
-
-}  // namespace
 
 uint16_t PackedPageDamage(const uint8_t* in, int k) {
   const int count = in[kItemCountAt];
@@ -210,46 +209,3 @@ void SetItemKey(PageItem& item, const KeyString& key) {
   item.KeyLen = static_cast<uint8_t>(len);
   std::memcpy(item.Key, key.data(), len);
 }
-
-// --- Test hooks ---------------------------------------------------------
-
-bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
-                          TestPage& page) {
-  const IndexPage* source = nullptr;
-  IndexPage loaded;
-  const int cached = page_number >= 1 ? FindCached(index, page_number) : 0;
-  if (cached != 0) {
-    source = &PageStack[cached].Page;
-  } else {
-    const int k = index.KeyLength;
-    std::vector<uint8_t> raw(IndexRecordSize(k));
-    size_t transferred = 0;
-    // The stream is only read; the handle's state does not change.
-    auto& stream = const_cast<platform::File&>(index.Data.Stream);
-    if (page_number < 1 ||
-        platform::FileReadAt(stream,
-                             static_cast<uint64_t>(page_number) * raw.size(),
-                             raw.data(), raw.size(), transferred) != 0 ||
-        transferred != raw.size() || PackedPageDamage(raw.data(), k) != 0) {
-      return false;
-    }
-    UnpackPage(raw.data(), k, loaded);
-    source = &loaded;
-  }
-  page = TestPage{};
-  page.ItemCount = source->ItemCount;
-  page.LeftChild = source->LeftChild;
-  for (int i = 1; i <= std::min<int>(source->ItemCount, ItemsPerPage); ++i) {
-    const PageItem& item = source->Items[i];
-    page.Items.push_back(
-        TestPageItem{item.RecordRef, item.ChildPage, ItemKey(item)});
-  }
-  return true;
-}
-
-TestPageStackEntry PageStackEntryForTest(int entry) {
-  const PageEntry& e = PageStack[entry];
-  return TestPageStackEntry{e.Owner, e.PageNumber, e.Dirty};
-}
-
-int RecencyListForTest(int position) { return RecencyList[position]; }

@@ -64,6 +64,104 @@ std::string ShownName(const DataBasePath& db, const char* extension) {
   return DataBaseFileName(db, extension).substr(3);  // without "C:\"
 }
 
+// What the data pass found, by record number: whether the record is live,
+// and its code, name and zip keys.
+struct LiveRecords {
+  int32_t slots = 0;
+  std::vector<bool> is_live;
+  std::vector<std::array<KeyString, 3>> keys;
+  int64_t customers = 0;
+};
+
+// The data pass: the data file's header, its free list, which slots are
+// live. Returns the number of faults.
+int64_t CheckDataFile(const DataBasePath& db, std::ostream& out,
+                      LiveRecords& live) {
+  FaultList faults(out, ShownName(db, ".DAT"));
+  const DataFileScan scan = ScanDataFile(DataFileName, CustRecLen);
+  for (const std::string& f : scan.Faults) faults.Add(f);
+  if (!scan.Readable) return faults.count();
+  const int32_t slots = scan.Slots;
+  live.slots = slots;
+  live.is_live.assign(static_cast<size_t>(slots), false);
+  live.keys.resize(static_cast<size_t>(slots));
+  std::vector<bool> on_list(static_cast<size_t>(slots), false);
+  for (const int32_t n : scan.FreeList) on_list[static_cast<size_t>(n)] = true;
+  StartProgress("check", slots);
+  const bool read_all = VisitRecords(
+      DataFileName, CustRecLen, slots, [&](int32_t n, const uint8_t* bytes) {
+        CustomerBytes record;
+        std::copy_n(bytes, CustRecLen, record.begin());
+        const CustomerRecord customer = FromBytes(record);
+        const bool listed = on_list[static_cast<size_t>(n)];
+        if (customer.Status == 0) {
+          live.is_live[static_cast<size_t>(n)] = true;
+          live.keys[static_cast<size_t>(n)] = {MakeCodeKey(customer),
+                                               MakeNameKey(customer),
+                                               MakeZipKey(customer)};
+          ++live.customers;
+          if (listed) {
+            faults.Add("record " + std::to_string(n) + " (code " +
+                       QuotedKey(MakeCodeKey(customer)) +
+                       ") is live but on the free list");
+          }
+        } else if (!listed) {
+          faults.Add("record " + std::to_string(n) +
+                     " is deleted but not on the free list");
+        }
+        ShowProgress(n);
+      });
+  EndProgress();
+  if (!read_all) faults.Add("a record cannot be read");
+  return faults.count();
+}
+
+// The index pass for one index: its tree, then its entries against the
+// live records. Returns the number of faults.
+int64_t CheckIndexFile(const DataBasePath& db, std::ostream& out, size_t which,
+                       const LiveRecords& live) {
+  const IndexRule& rule = kIndexes[which];
+  const std::string name = DataBaseFileName(db, rule.extension);
+  FaultList faults(out, ShownName(db, rule.extension));
+  const IndexFileScan scan =
+      ScanIndexFile(name, rule.key_length, rule.duplicates);
+  for (const std::string& f : scan.Faults) faults.Add(f);
+  const int32_t slots = live.slots;
+  if (!scan.Readable || slots <= 0) return faults.count();
+  std::vector<int> times(static_cast<size_t>(slots), 0);
+  for (const ScannedEntry& e : scan.Entries) {
+    const std::string entry = "the key " + QuotedKey(e.Key) + " of record " +
+                              std::to_string(e.RecordRef);
+    if (e.RecordRef < 1 || e.RecordRef >= slots) {
+      faults.Add(entry + " points outside the data file");
+      continue;
+    }
+    const auto r = static_cast<size_t>(e.RecordRef);
+    if (!live.is_live[r]) {
+      faults.Add(entry + " points at a deleted slot");
+      continue;
+    }
+    const KeyString& want = live.keys[r][which];
+    if (e.Key != want) {
+      faults.Add(entry + " does not match the record's " + rule.what + " key " +
+                 QuotedKey(want));
+      continue;
+    }
+    ++times[r];
+  }
+  for (int32_t n = 1; n < slots; ++n) {
+    const auto r = static_cast<size_t>(n);
+    if (!live.is_live[r] || times[r] == 1) continue;
+    const std::string record = "record " + std::to_string(n) + " (" +
+                               rule.what + " key " +
+                               QuotedKey(live.keys[r][which]) + ")";
+    faults.Add(times[r] == 0 ? record + " is missing from the index"
+                             : record + " is in the index " +
+                                   std::to_string(times[r]) + " times");
+  }
+  return faults.count();
+}
+
 }  // namespace
 
 std::string QuotedKey(const KeyString& key) {
@@ -82,94 +180,11 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
                            std::ostream& closing) {
   NameDataBaseFiles(db);
   CheckSummary summary;
-  // The data file: header, free list, which slots are live.
-  // By record number: whether it is live, and its code, name and zip keys.
-  std::vector<bool> is_live;
-  std::vector<std::array<KeyString, 3>> keys;
-  int32_t slots = 0;
-  {
-    FaultList faults(out, ShownName(db, ".DAT"));
-    const DataFileScan scan = ScanDataFile(DataFileName, CustRecLen);
-    for (const std::string& f : scan.Faults) faults.Add(f);
-    if (scan.Readable) {
-      slots = scan.Slots;
-      is_live.assign(static_cast<size_t>(slots), false);
-      keys.resize(static_cast<size_t>(slots));
-      std::vector<bool> on_list(static_cast<size_t>(slots), false);
-      for (const int32_t n : scan.FreeList)
-        on_list[static_cast<size_t>(n)] = true;
-      StartProgress("check", slots);
-      const bool read_all = VisitRecords(
-          DataFileName, CustRecLen, slots,
-          [&](int32_t n, const uint8_t* bytes) {
-            CustomerBytes record;
-            std::copy_n(bytes, CustRecLen, record.begin());
-            const CustomerRecord customer = FromBytes(record);
-            const bool listed = on_list[static_cast<size_t>(n)];
-            if (customer.Status == 0) {
-              is_live[static_cast<size_t>(n)] = true;
-              keys[static_cast<size_t>(n)] = {MakeCodeKey(customer),
-                                              MakeNameKey(customer),
-                                              MakeZipKey(customer)};
-              ++summary.customers;
-              if (listed) {
-                faults.Add("record " + std::to_string(n) + " (code " +
-                           QuotedKey(MakeCodeKey(customer)) +
-                           ") is live but on the free list");
-              }
-            } else if (!listed) {
-              faults.Add("record " + std::to_string(n) +
-                         " is deleted but not on the free list");
-            }
-            ShowProgress(n);
-          });
-      EndProgress();
-      if (!read_all) faults.Add("a record cannot be read");
-    }
-    summary.faults += faults.count();
-  }
-  // Each index: its tree, then its entries against the live records.
+  LiveRecords live;
+  summary.faults += CheckDataFile(db, out, live);
+  summary.customers = live.customers;
   for (size_t which = 0; which < std::size(kIndexes); ++which) {
-    const IndexRule& rule = kIndexes[which];
-    const std::string name = DataBaseFileName(db, rule.extension);
-    FaultList faults(out, ShownName(db, rule.extension));
-    const IndexFileScan scan =
-        ScanIndexFile(name, rule.key_length, rule.duplicates);
-    for (const std::string& f : scan.Faults) faults.Add(f);
-    if (scan.Readable && slots > 0) {
-      std::vector<int> times(static_cast<size_t>(slots), 0);
-      for (const ScannedEntry& e : scan.Entries) {
-        const std::string entry = "the key " + QuotedKey(e.Key) +
-                                  " of record " + std::to_string(e.RecordRef);
-        if (e.RecordRef < 1 || e.RecordRef >= slots) {
-          faults.Add(entry + " points outside the data file");
-          continue;
-        }
-        const auto r = static_cast<size_t>(e.RecordRef);
-        if (!is_live[r]) {
-          faults.Add(entry + " points at a deleted slot");
-          continue;
-        }
-        const KeyString& want = keys[r][which];
-        if (e.Key != want) {
-          faults.Add(entry + " does not match the record's " + rule.what +
-                     " key " + QuotedKey(want));
-          continue;
-        }
-        ++times[r];
-      }
-      for (int32_t n = 1; n < slots; ++n) {
-        const auto r = static_cast<size_t>(n);
-        if (!is_live[r] || times[r] == 1) continue;
-        const std::string record = "record " + std::to_string(n) + " (" +
-                                   rule.what + " key " +
-                                   QuotedKey(keys[r][which]) + ")";
-        faults.Add(times[r] == 0 ? record + " is missing from the index"
-                                 : record + " is in the index " +
-                                       std::to_string(times[r]) + " times");
-      }
-    }
-    summary.faults += faults.count();
+    summary.faults += CheckIndexFile(db, out, which, live);
   }
   if (summary.faults == 0) {
     closing << db.base << ": sound, " << CustomerCount(summary.customers)

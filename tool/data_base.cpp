@@ -48,7 +48,7 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
     error = path + ": the data base name must have 1 to 8 characters";
     return false;
   }
-  int bad = FindBadPathChar(db.base, 'N');
+  int bad = FindBadPathChar(db.base, PathPart::kName);
   if (bad == 0 && db.base.back() == ' ') {
     bad = static_cast<int>(db.base.find_last_not_of(' ')) + 2;
   }

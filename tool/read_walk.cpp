@@ -48,7 +48,7 @@ bool IndexUnclean(const std::string& name, uint8_t key_length) {
   const bool read =
       platform::FileReadAt(file, 0, header.data(), size, transferred) == 0 &&
       transferred == size;
-  platform::FileClose(file);
+  (void)platform::FileClose(file);  // only read: a failing close loses nothing
   return !read || HeaderCarriesOpenMark(header.data(), size);
 }
 
@@ -64,15 +64,17 @@ OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
     return opened == FileHeldElsewhere ? OpenOutcome::kInUse
                                        : OpenOutcome::kNoDataFile;
   }
+  // A length that cannot be read leaves no slots to walk.
   uint64_t length = 0;
-  platform::FileLength(base.data, length);
+  (void)platform::FileLength(base.data, length);
   base.slots =
       static_cast<int32_t>(std::min<uint64_t>(length / CustRecLen, INT32_MAX));
   return OpenOutcome::kOpened;
 }
 
 void CloseReadOnly(ReadOnlyDataBase& base) {
-  if (platform::FileIsOpen(base.data)) platform::FileClose(base.data);
+  // Only read: a failing close loses nothing.
+  if (platform::FileIsOpen(base.data)) (void)platform::FileClose(base.data);
 }
 
 bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,

@@ -150,7 +150,7 @@ KeyString BoundKey(char order, const std::string& utf8) {
     const size_t first = text.find_first_not_of(' ', comma + 1);
     record.FirstName = first == std::string::npos ? "" : text.substr(first);
   }
-  return MakeOrderKey(order, record);
+  return MakeOrderKey(OrderOf(order, kRunsFallback), record);
 }
 
 // Takes the options shared by labels and list, and those of the command;
@@ -473,7 +473,9 @@ int List(int argc, char** argv) {
   return MakeDocument(
       o, page_width, page_height,
       [&] { StartListPages(page_width, page_height); },
-      [](const CustomerRecord& c) { AddListLine(ListLine(c)); },
+      [](const CustomerRecord& c) {
+        AddListLine(ListLine(c, kPrintedListLine));
+      },
       FinishListPages);
 }
 

@@ -19,66 +19,94 @@ void ShowField(int row, int col, size_t max_len, const std::string& field,
   platform::SetCursorPos(row, col + static_cast<int>(cursor));
 }
 
+// A line being edited: the text, its width, the cursor (0-based) and the
+// insert mode, which outlives the edit.
+struct Line {
+  std::string& field;
+  size_t max_len;
+  bool& insert_mode;
+  size_t cursor = 0;
+};
+
+void Backspace(Line& l) {
+  if (l.cursor == 0) return;
+  --l.cursor;
+  l.field.erase(l.cursor, 1);
+}
+
+void Left(Line& l) {
+  if (l.cursor == 0) return;
+  --l.cursor;
+  // A blank just before the empty rest of the field goes, so that trailing
+  // blanks do not stay behind.
+  if (l.cursor + 1 == l.field.size() && l.field[l.cursor] == ' ') {
+    l.field.pop_back();
+  }
+}
+
+// Left, Right, Del, Ins, Home and End; other extended keys are ignored.
+void ExtendedKeyPressed(Line& l, uint8_t scan) {
+  switch (scan) {
+    case platform::scan::kLeft:
+      Left(l);
+      break;
+    case platform::scan::kRight:
+      if (l.cursor < l.field.size()) ++l.cursor;
+      break;
+    case platform::scan::kDel:
+      if (l.cursor < l.field.size()) l.field.erase(l.cursor, 1);
+      break;
+    case platform::scan::kIns:
+      l.insert_mode = !l.insert_mode;
+      break;
+    case platform::scan::kHome:
+    case platform::scan::kEnd:
+      l.field.clear();
+      l.cursor = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+// A printable character (28 to 255) at the cursor, while it is inside the
+// field.
+void Type(Line& l, char c) {
+  if (l.cursor >= l.max_len) return;
+  if (l.insert_mode) {
+    l.field.insert(l.cursor, 1, c);
+    if (l.field.size() > l.max_len) l.field.pop_back();
+  } else if (l.cursor < l.field.size()) {
+    l.field[l.cursor] = c;
+  } else {
+    l.field.push_back(c);
+  }
+  ++l.cursor;
+}
+
 }  // namespace
 
 bool InputLine(int row, int col, size_t max_len, std::string& field,
                bool& insert_mode) {
+  constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27,
+                    kFirstPrintable = 28;
   if (field.size() > max_len) field.resize(max_len);
-  size_t cursor = 0;
+  Line line{.field = field, .max_len = max_len, .insert_mode = insert_mode};
   for (;;) {
-    ShowField(row, col, max_len, field, cursor);
+    ShowField(row, col, max_len, field, line.cursor);
     const platform::Key key = platform::ReadKey();
-    if (key.ch == 13) return true;
-    if (key.ch == 27) {
+    if (key.ch == kEnter) return true;
+    if (key.ch == kEsc) {
       field.clear();
       ShowField(row, col, max_len, field, 0);
       return false;
     }
-    if (key.ch == 8) {
-      if (cursor > 0) {
-        --cursor;
-        field.erase(cursor, 1);
-      }
+    if (key.ch == kBackspace) {
+      Backspace(line);
     } else if (key.ch == 0) {
-      switch (key.scan) {
-        case platform::scan::kLeft:
-          if (cursor > 0) {
-            --cursor;
-            // A blank just before the empty rest of the field goes, so
-            // that trailing blanks do not stay behind.
-            if (cursor + 1 == field.size() && field[cursor] == ' ') {
-              field.pop_back();
-            }
-          }
-          break;
-        case platform::scan::kRight:
-          if (cursor < field.size()) ++cursor;
-          break;
-        case platform::scan::kDel:
-          if (cursor < field.size()) field.erase(cursor, 1);
-          break;
-        case platform::scan::kIns:
-          insert_mode = !insert_mode;
-          break;
-        case platform::scan::kHome:
-        case platform::scan::kEnd:
-          field.clear();
-          cursor = 0;
-          break;
-        default:
-          break;
-      }
-    } else if (key.ch >= 28 && cursor < max_len) {
-      const char c = static_cast<char>(key.ch);
-      if (insert_mode) {
-        field.insert(cursor, 1, c);
-        if (field.size() > max_len) field.pop_back();
-      } else if (cursor < field.size()) {
-        field[cursor] = c;
-      } else {
-        field.push_back(c);
-      }
-      ++cursor;
+      ExtendedKeyPressed(line, key.scan);
+    } else if (key.ch >= kFirstPrintable) {
+      Type(line, static_cast<char>(key.ch));
     }
   }
 }

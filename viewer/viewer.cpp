@@ -364,9 +364,10 @@ void Print() {
       open = platform::FileOpen(file, state.print_field,
                                 platform::OpenMode::kReadWrite) == 0;
     }
+    // As with the printer, a failed write is not reported.
     if (open) {
-      platform::FileWrite(file, doc->text);
-      platform::FileClose(file);
+      (void)platform::FileWrite(file, doc->text);
+      (void)platform::FileClose(file);
     }
   }
   Redraw();

@@ -9,14 +9,26 @@ bool DiagnosticMode = false;
 bool ParamsLoaded = false;
 char MenuKey = ' ';
 bool ReturnToMain = false;
-char OutputKind = ' ';
-char SortKey = ' ';
+OutputTo OutputKind = OutputTo::kNone;
+char SortKey = kNoSortKey;
 
 namespace {
 
 ShutdownHandler shutdown_handler = nullptr;
 
 }  // namespace
+
+void ResetAppState() {
+  PromptArrow.clear();
+  ColorScreen = true;
+  DiagnosticMode = false;
+  ParamsLoaded = false;
+  MenuKey = ' ';
+  ReturnToMain = false;
+  OutputKind = OutputTo::kNone;
+  SortKey = kNoSortKey;
+  shutdown_handler = nullptr;
+}
 
 void BuildPromptArrow() { PromptArrow = "\xCD\xCD\xCD\x10 "; }
 

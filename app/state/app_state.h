@@ -23,8 +23,22 @@ extern char MenuKey;
 // and the MAIN menu clears it.
 extern bool ReturnToMain;
 
-extern char OutputKind;  // 'F' file, 'L' labels, 'P' paper, 'S' screen
-extern char SortKey;     // 'C' customer code, 'N' name, 'Z' zip code
+// Where the OUTPUT menu sends the list, by the letters of its items.
+enum class OutputTo : char {
+  kNone = ' ',  // until the OUTPUT menu has set it
+  kExportFile = 'F',
+  kLabelRun = 'L',
+  kPrintedList = 'P',
+  kBrowseList = 'S',
+};
+extern OutputTo OutputKind;
+extern char SortKey;  // 'C' customer code, 'N' name, 'Z' zip code
+
+// SortKey until the SORT menu has set it.
+constexpr char kNoSortKey = ' ';
+
+// Every switch above back at its start value, no shutdown handler.
+void ResetAppState();
 
 // True when the argument turns on the diagnostic mode: exactly "d" or "D".
 bool IsDiagnosticArgument(const char* argument);

@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -35,30 +36,17 @@ bool HeadingIs(const std::string& title) {
 
 std::string Message() { return TextAt(13, 23, 56); }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public ProgramTest {
  protected:
   void SetUp() override {
-    pt::UseHeadless();
-    DetectVideo();
-    SetDefaultSettings(true);
+    ProgramTest::SetUp();
     ParamsLoaded = true;
     // An open data base without records, so that the data base selection
     // that MAIN runs first can be left with Esc (see RunMain).
     DataBaseOpen = true;
-    BackupSelected = false;
-    CustomerFile = DataFile{};
-    BackupFile = DataFile{};
-    ReturnToMain = false;
-    MenuKey = ' ';
-    OutputKind = ' ';
-    SortKey = ' ';
     platform::ClearScreen();
     DrawFrame();
     pt::SetExhaustedHandler([] { throw KeysRanOut{}; });
-  }
-  void TearDown() override {
-    DataBaseOpen = false;
-    BackupSelected = false;
   }
 
   // A data base that is open and holds records (only its count is read).
@@ -166,7 +154,7 @@ TEST_F(MenuTest, F9InSortGoesStraightToMain) {
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" MAIN Selection Menu "));
   EXPECT_FALSE(ReturnToMain);  // MAIN cleared it
-  EXPECT_EQ(OutputKind, 'F');
+  EXPECT_EQ(OutputKind, OutputTo::kExportFile);
 }
 
 TEST_F(MenuTest, EscInSortShowsOutputAgainAndEscInOutputReturnsToMain) {
@@ -177,7 +165,7 @@ TEST_F(MenuTest, EscInSortShowsOutputAgainAndEscInOutputReturnsToMain) {
   EXPECT_FALSE(RunMain());
   EXPECT_TRUE(HeadingIs(" List OUTPUT Selection Menu "));
   EXPECT_EQ(MenuKey, ' ');
-  EXPECT_EQ(OutputKind, 'S');
+  EXPECT_EQ(OutputKind, OutputTo::kBrowseList);
 
   pt::PushChar('L');
   pt::PushKey(pt::EscKey());
@@ -196,7 +184,7 @@ TEST_F(MenuTest, SortItemsSetTheSortKeyAndTheMenuShowsAgain) {
   pt::PushChar('P');
   pt::PushChar('z');
   EXPECT_FALSE(RunMain());
-  EXPECT_EQ(OutputKind, 'P');
+  EXPECT_EQ(OutputKind, OutputTo::kPrintedList);
   EXPECT_EQ(SortKey, 'Z');
   EXPECT_EQ(MenuKey, ' ');
   EXPECT_TRUE(HeadingIs(" List SORT Selection Menu "));

@@ -15,30 +15,20 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace pt = platform::testing;
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    pt::UseHeadless();
-    char pattern[] = "/tmp/ruvstart.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    platform::SetStartDirectoryForTest(dir_.string());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static void Start(std::initializer_list<const char*> args) {
     std::vector<const char*> argv = {"ruvbase"};
     argv.insert(argv.end(), args.begin(), args.end());
     StartUp(static_cast<int>(argv.size()), argv.data());
   }
-
-  fs::path dir_;
 };
 
 TEST_F(StartUpTest, TheDiagnosticArgumentIsExactlyDOrLowerCaseD) {
@@ -80,7 +70,7 @@ TEST_F(StartUpTest, AnExistingParameterFileIsLoaded) {
   ASSERT_FALSE(ParamsLoaded);
   LinesPerPage = 42;
   DataBaseName = "BANKCUST";
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   SetDefaultSettings(true);
   Start({});
   EXPECT_TRUE(ParamsLoaded);

@@ -50,7 +50,7 @@ struct Panel {
   const char* heading;
   std::span<const PanelField> fields;
   int max_length;
-  char mode;
+  FieldCase mode;
   int note_column;
   int vertical_step;      // cursor up/down move this many fields, wrapping
   bool esc_before_check;  // Esc leaves even with a wrong value in the field
@@ -63,7 +63,7 @@ struct Panel {
   int (*take_over)(const FieldTexts& texts);
   bool repaint_frame;  // the update dialogue repaints the whole frame
   const char* updated_text;
-  char selector;  // the group SaveParameters writes
+  ParameterGroups groups;  // what SaveParameters writes
 };
 
 // Writes bytes at (column, row) through the terminal's own output in the
@@ -142,7 +142,7 @@ void UpdateDialogue(const Panel& panel) {
   WriteCentered(panel.updated_text, 12, Attr(DisplayHighAttr));
   ShowKeyLegend("\"ENTER\"-UPDATE PARAMETER FILE   \"Esc\"-LEAVE", kLegendRow);
   if (ReadEnterOrEsc() != kFieldKeyEnter) return;
-  SaveParameters(panel.selector);
+  SaveParameters(panel.groups);
   if (IoOk) {
     ShowMessage("Parameter File Updated", false);
   } else {
@@ -216,16 +216,16 @@ constexpr const char* kBackgroundRange = "Background Color Must Be From 0 To 7";
 
 constexpr PanelField ColorField(int row, bool right, const char* label,
                                 bool background) {
-  return PanelField{row,
-                    right ? 46 : 11,
-                    right ? 62 : 27,
-                    right ? 67 : 32,
-                    label,
-                    nullptr,
-                    background ? "01234567" : "01234567ABCDEFGH",
-                    0,
-                    0,
-                    background ? kBackgroundRange : kColorRange};
+  return PanelField{.row = row,
+                    .label_column = right ? 46 : 11,
+                    .arrow_column = right ? 62 : 27,
+                    .field_column = right ? 67 : 32,
+                    .label = label,
+                    .note = nullptr,
+                    .accepts = background ? "01234567" : "01234567ABCDEFGH",
+                    .low = 0,
+                    .high = 0,
+                    .refusal = background ? kBackgroundRange : kColorRange};
 }
 
 constexpr PanelField kColorFields[] = {
@@ -329,27 +329,35 @@ void PaintColorExtras() {
 }
 
 constexpr Panel kColorPanel = {
-    " COLOR Options Entry Panel ",
-    kColorFields,
-    1,
-    'U',
-    0,
-    2,
-    true,
-    "\"F9\"-RETURN   \"F10\"-ENTER  \"Esc\"-LEAVE",
-    FillColors,
-    PaintColorExtras,
-    TakeOverColors,
-    true,
-    "Colors Have Been Updated",
-    'C',
+    .heading = " COLOR Options Entry Panel ",
+    .fields = kColorFields,
+    .max_length = 1,
+    .mode = FieldCase::kUpper,
+    .note_column = 0,
+    .vertical_step = 2,
+    .esc_before_check = true,
+    .legend = "\"F9\"-RETURN   \"F10\"-ENTER  \"Esc\"-LEAVE",
+    .fill = FillColors,
+    .paint_extras = PaintColorExtras,
+    .take_over = TakeOverColors,
+    .repaint_frame = true,
+    .updated_text = "Colors Have Been Updated",
+    .groups = ParameterGroups::kColors,
 };
 
 // --- OPTION Entry Panel ----------------------------------------------------
 
 constexpr PanelField OptionField(int row, const char* label) {
-  return PanelField{row,        14,   52, 57, label,
-                    "(Y or N)", "YN", 0,  0,  "Select Y or N"};
+  return PanelField{.row = row,
+                    .label_column = 14,
+                    .arrow_column = 52,
+                    .field_column = 57,
+                    .label = label,
+                    .note = "(Y or N)",
+                    .accepts = "YN",
+                    .low = 0,
+                    .high = 0,
+                    .refusal = "Select Y or N"};
 }
 
 constexpr PanelField kOptionFields[] = {
@@ -382,27 +390,36 @@ void PaintOptionExtras() {
 }
 
 constexpr Panel kOptionPanel = {
-    " OPTION Entry Panel ",
-    kOptionFields,
-    1,
-    'U',
-    60,
-    1,
-    false,
-    "\"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE",
-    FillOptions,
-    PaintOptionExtras,
-    TakeOverOptions,
-    true,
-    "Options Have Been Updated",
-    'O',
+    .heading = " OPTION Entry Panel ",
+    .fields = kOptionFields,
+    .max_length = 1,
+    .mode = FieldCase::kUpper,
+    .note_column = 60,
+    .vertical_step = 1,
+    .esc_before_check = false,
+    .legend = "\"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE",
+    .fill = FillOptions,
+    .paint_extras = PaintOptionExtras,
+    .take_over = TakeOverOptions,
+    .repaint_frame = true,
+    .updated_text = "Options Have Been Updated",
+    .groups = ParameterGroups::kOptions,
 };
 
 // --- PRINT OPTION Entry Panel ----------------------------------------------
 
 constexpr PanelField PrintField(int row, const char* label, const char* note,
                                 int low, int high, const char* refusal) {
-  return PanelField{row, 15, 54, 59, label, note, nullptr, low, high, refusal};
+  return PanelField{.row = row,
+                    .label_column = 15,
+                    .arrow_column = 54,
+                    .field_column = 59,
+                    .label = label,
+                    .note = note,
+                    .accepts = nullptr,
+                    .low = low,
+                    .high = high,
+                    .refusal = refusal};
 }
 
 constexpr PanelField kPrintFields[] = {
@@ -441,20 +458,20 @@ int TakeOverPrintOptions(const FieldTexts& texts) {
 }
 
 constexpr Panel kPrintOptionPanel = {
-    " PRINT OPTION Entry Panel ",
-    kPrintFields,
-    2,
-    'L',
-    62,
-    1,
-    false,
-    "\"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE",
-    FillPrintOptions,
-    nullptr,
-    TakeOverPrintOptions,
-    false,
-    "Options Have Been Updated",
-    'P',
+    .heading = " PRINT OPTION Entry Panel ",
+    .fields = kPrintFields,
+    .max_length = 2,
+    .mode = FieldCase::kAsTyped,
+    .note_column = 62,
+    .vertical_step = 1,
+    .esc_before_check = false,
+    .legend = "\"F9\"-RETURN   \"F10\"-ENTER   \"Esc\"-LEAVE",
+    .fill = FillPrintOptions,
+    .paint_extras = nullptr,
+    .take_over = TakeOverPrintOptions,
+    .repaint_frame = false,
+    .updated_text = "Options Have Been Updated",
+    .groups = ParameterGroups::kPrint,
 };
 
 }  // namespace

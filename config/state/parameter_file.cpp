@@ -117,7 +117,7 @@ std::string LoadDir(ParameterRecord& r, size_t at,
       PutCounted(r, at, kMaxDirLength, dir);
     }
   }
-  if (good && FindBadPathChar(dir, 'D') != 0) good = false;
+  if (good && FindBadPathChar(dir, PathPart::kDirectory) != 0) good = false;
   if (good) return dir;
   PutCounted(r, at, kMaxDirLength, fallback);
   return fallback;
@@ -126,7 +126,7 @@ std::string LoadDir(ParameterRecord& r, size_t at,
 std::string LoadName(ParameterRecord& r, size_t at) {
   std::string name;
   if (GetCounted(r, at, kMaxNameLength, name) &&
-      FindBadPathChar(name, 'N') == 0) {
+      FindBadPathChar(name, PathPart::kName) == 0) {
     return name;
   }
   PutCounted(r, at, kMaxNameLength, kDefaultName);
@@ -177,7 +177,7 @@ void CopyIntoSettings(ParameterRecord& r) {
 
 // Closes the file if it is open; any error is ignored.
 void CloseQuietly() {
-  if (platform::FileIsOpen(file)) platform::FileClose(file);
+  if (platform::FileIsOpen(file)) (void)platform::FileClose(file);
 }
 
 }  // namespace
@@ -208,16 +208,16 @@ void LoadParameters() {
   CopyIntoSettings(buffer);
 }
 
-void SaveParameters(char selector) {
-  const bool all = selector == 'A';
-  if (selector == 'C' || all) {
+void SaveParameters(ParameterGroups groups) {
+  const bool all = groups == ParameterGroups::kAll;
+  if (groups == ParameterGroups::kColors || all) {
     const auto roles = ColorRoles();
     for (size_t i = 0; i < roles.size(); ++i) {
       PutWord(buffer, kColorsAt + 2 * i, *roles[i]);
     }
     PutZeroWords(buffer, kColorReservedAt, 3);
   }
-  if (selector == 'O' || all) {
+  if (groups == ParameterGroups::kOptions || all) {
     buffer[kSupplyDateAt] = OptionByte(SupplyDate);
     buffer[kBeepOnErrorAt] = OptionByte(BeepOnError);
     buffer[kEliminateSnowAt] = OptionByte(EliminateSnow);
@@ -225,7 +225,7 @@ void SaveParameters(char selector) {
     buffer[kOptionReservedAt] = ' ';
     buffer[kOptionReservedAt + 1] = ' ';
   }
-  if (selector == 'P' || all) {
+  if (groups == ParameterGroups::kPrint || all) {
     PutWord(buffer, kLinesPerPageAt, LinesPerPage);
     PutWord(buffer, kLabelLinesDownAt, LabelLinesDown);
     PutWord(buffer, kLabelIndentAt, static_cast<uint16_t>(LabelIndent.size()));

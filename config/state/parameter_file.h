@@ -47,11 +47,19 @@ bool ParameterFileExists();
 //   name with a length byte above 8 or failing the name check  "RUV-SAMP"
 void LoadParameters();
 
-// Refreshes groups of the record buffer from the working settings and
-// writes it as a new file: selector 'C' the colours, 'O' the options, 'P'
-// the print layout, 'A' all three, any other ('N') none of them. The
-// locations and the reserved trailing fields are refreshed on every call.
-void SaveParameters(char selector);
+// The groups of the record that a save refreshes from the working settings.
+enum class ParameterGroups : char {
+  kNone = 'N',
+  kColors = 'C',
+  kOptions = 'O',
+  kPrint = 'P',
+  kAll = 'A',  // the colours, the options and the print layout
+};
+
+// Refreshes the groups of the record buffer from the working settings and
+// writes it as a new file. The locations and the reserved trailing fields
+// are refreshed on every call.
+void SaveParameters(ParameterGroups groups);
 
 // The record buffer as it stands (for tests and the information screen).
 const ParameterRecord& ParameterBuffer();

@@ -22,6 +22,7 @@
 #include "platform/testing.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -112,21 +113,14 @@ std::vector<int> Settings() {
 constexpr int kColorRows[] = {6,  6,  7,  7,  8,  8,  9,  9,
                               10, 10, 12, 12, 13, 13, 14, 14};
 
-class OptionPanelsTest : public ::testing::Test {
+class OptionPanelsTest : public ProgramTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ruvopt.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    platform::SetStartDirectoryForTest(dir_.string());
-    pt::UseHeadless();
-    DetectVideo();
+    ProgramTest::SetUp();
     BuildPromptArrow();
-    SetDefaultSettings(true);
-    ReturnToMain = false;
     // The parameter file as start-up writes it; its record buffer now
     // holds the defaults.
-    SaveParameters('A');
+    SaveParameters(ParameterGroups::kAll);
     ASSERT_TRUE(IoOk);
     platform::ClearScreen();
     DrawFrame();
@@ -140,7 +134,7 @@ class OptionPanelsTest : public ::testing::Test {
   }
   void TearDown() override {
     pt::SetExhaustedHandler(nullptr);
-    fs::remove_all(dir_);
+    ProgramTest::TearDown();
   }
 
   // Keys to type once the program waits, after the check (if any) ran on
@@ -171,7 +165,6 @@ class OptionPanelsTest : public ::testing::Test {
     Keys keys;
   };
   std::deque<Stage> stages_;
-  fs::path dir_;
 };
 
 // --- Painting ---------------------------------------------------------------

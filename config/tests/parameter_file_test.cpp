@@ -15,6 +15,7 @@
 #include "platform/io_status.h"
 #include "platform/testing.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ using Bytes = std::vector<uint8_t>;
 
 // Runs each test in a fresh empty directory (the program's start
 // directory, drive C).
-class ParameterFileTest : public ::testing::Test {
+class ParameterFileTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    pt::UseHeadless();
-    DetectVideo();
-    char pattern[] = "/tmp/ruvprm.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    platform::SetStartDirectoryForTest(dir_.string());
-    SetDefaultSettings(true);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path File() const { return dir_ / kParameterFileName; }
 
   Bytes ReadFile() const {
@@ -56,8 +46,6 @@ class ParameterFileTest : public ::testing::Test {
     WriteFile(bytes);
     LoadParameters();
   }
-
-  fs::path dir_;
 };
 
 uint16_t Word(std::span<const uint8_t> b, size_t at) {
@@ -107,7 +95,7 @@ Bytes SampleFile() {
 }
 
 TEST_F(ParameterFileTest, DefaultsAreWrittenFieldByField) {
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   ASSERT_TRUE(IoOk);
   const Bytes b = ReadFile();
   ASSERT_EQ(b.size(), 229u);
@@ -136,7 +124,7 @@ TEST_F(ParameterFileTest, DefaultsAreWrittenFieldByField) {
 
 TEST_F(ParameterFileTest, MonochromeDefaults) {
   SetDefaultSettings(false);
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   const Bytes b = ReadFile();
   const uint16_t colors[] = {15, 7,    15,   15, 15, 7,   15,
                              7,  0x70, 0x70, 15, 7,  0x70};
@@ -169,7 +157,7 @@ TEST_F(ParameterFileTest, LoadTakesEveryField) {
 
 TEST_F(ParameterFileTest, SaveRoundTripsTheSettings) {
   Load(SampleFile());
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   ASSERT_TRUE(IoOk);
   SetDefaultSettings(true);
   LoadParameters();
@@ -220,7 +208,7 @@ TEST_F(ParameterFileTest, SelectorsRefreshOnlyTheirGroups) {
   DataBaseName = "NEWNAME";
   BackupDrive = 'Z';
 
-  SaveParameters('N');
+  SaveParameters(ParameterGroups::kNone);
   Bytes saved = ReadFile();
   ASSERT_EQ(saved.size(), 229u);
   EXPECT_EQ(Word(saved, 0), 1);  // as the buffer last held them
@@ -233,20 +221,20 @@ TEST_F(ParameterFileTest, SelectorsRefreshOnlyTheirGroups) {
   EXPECT_EQ(saved[182], 'Z');
   EXPECT_EQ(Counted(saved, 183), std::string(35, ' '));
 
-  SaveParameters('C');
+  SaveParameters(ParameterGroups::kColors);
   saved = ReadFile();
   EXPECT_EQ(Word(saved, 0), 99);
   EXPECT_EQ(Word(saved, 26), 0);
   EXPECT_EQ(saved[32], 'N');
   EXPECT_EQ(Word(saved, 38), 60);
 
-  SaveParameters('O');
+  SaveParameters(ParameterGroups::kOptions);
   saved = ReadFile();
   EXPECT_EQ(saved[32], 'Y');
   EXPECT_EQ(saved[36], ' ');
   EXPECT_EQ(Word(saved, 38), 60);
 
-  SaveParameters('P');
+  SaveParameters(ParameterGroups::kPrint);
   saved = ReadFile();
   EXPECT_EQ(Word(saved, 38), 88);
   EXPECT_EQ(Word(saved, 48), 0);
@@ -273,7 +261,7 @@ TEST_F(ParameterFileTest, ExistsOnlyProbes) {
   LoadParameters();  // closes the probe's handle first
   EXPECT_TRUE(IoOk);
   EXPECT_TRUE(ParameterFileExists());
-  SaveParameters('A');  // replaces the file the probe opened
+  SaveParameters(ParameterGroups::kAll);  // replaces the file the probe opened
   EXPECT_TRUE(IoOk);
   EXPECT_EQ(ReadFile().size(), 229u);
 }
@@ -384,7 +372,7 @@ TEST_F(ParameterFileTest, BadValuesTakeTheirDefaultAndTheRestIsUsed) {
     EXPECT_EQ(LabelIndent.size(), 5u);
     EXPECT_TRUE(UpdateClock);
     // The healed value reaches the file at the next save.
-    SaveParameters('N');
+    SaveParameters(ParameterGroups::kNone);
     const Bytes saved = ReadFile();
     ASSERT_EQ(saved.size(), 229u);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 54),

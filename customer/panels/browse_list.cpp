@@ -9,6 +9,7 @@
 #include "customer/delete_record.h"
 #include "customer/display_record.h"
 #include "customer/record_entry.h"
+#include "output/list_line.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -53,7 +54,10 @@ const std::string& LineAt(int32_t slot) {
   return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
 }
 
-KeyString MakeListKey() { return MakeOrderKey(SortKey, CustRec); }
+// The browse list's order: SortKey's, by name while it names none.
+Order ListOrder() { return OrderOf(SortKey, kPanelsFallback); }
+
+KeyString MakeListKey() { return MakeOrderKey(ListOrder(), CustRec); }
 
 bool ReadingForward() {
   return CurrentRequest == Request::kStart ||
@@ -215,7 +219,7 @@ bool Resync() {
   const int32_t wanted = W.ListRec[edge];
   GetCustRec(CustomerFile, wanted);
   const bool found =
-      FindOwnEntry(OrderIndex(SortKey), MakeListKey(), wanted, CurRecNo);
+      FindOwnEntry(OrderIndex(ListOrder()), MakeListKey(), wanted, CurRecNo);
   if (!found) ShowMessage("Error Finding Next Record", true);
   return found;
 }
@@ -225,7 +229,7 @@ bool Resync() {
 // or MaxUp.
 void FillWindow() {
   const bool forward = ReadingForward();
-  IndexFile& index = OrderIndex(SortKey);
+  IndexFile& index = OrderIndex(ListOrder());
   for (int n = 0; n < kBatch; ++n) {
     if (forward ? W.EndR >= kListSlots : W.StartR <= 1) return;
     KeyString key;
@@ -248,7 +252,7 @@ void FillWindow() {
     WriteDiagnosticLine();
     platform::DiscardKeys();
     W.ListRec[W.Aptr] = CurRecNo;
-    W.ListLine[W.Aptr] = MakeListLine(CustRec);
+    W.ListLine[W.Aptr] = ListLine(CustRec, kBrowseListLine);
     if (BeepOnError) Beep(500, 0);  // the click of a record read
   }
 }
@@ -390,7 +394,7 @@ void RemoveEntry() {
 // (or before the one that follows it when it is now the first), or drops it
 // when that neighbour is outside the window.
 void MoveEntry(const KeyString& new_key) {
-  IndexFile& index = OrderIndex(SortKey);
+  IndexFile& index = OrderIndex(ListOrder());
   const int32_t own = W.ListRec[W.Nrec];
   int32_t number = 0;
   // Not in the index: the line stays where it is.
@@ -445,9 +449,9 @@ void FollowKeyChange(const KeyString& old_key) {
 void ChangeEntry() {
   if (!SelectEntry()) return;
   const KeyString old_key = MakeListKey();
-  RecordEntry("LIST");
+  RecordEntry(EntryMode::kList);
   if (FieldKey != kFieldKeyEsc) {
-    W.ListLine[W.Nrec] = MakeListLine(CustRec);
+    W.ListLine[W.Nrec] = ListLine(CustRec, kBrowseListLine);
     FollowKeyChange(old_key);
   }
   Repaint();
@@ -649,20 +653,6 @@ bool ReturnIfEmpty() {
 }
 
 }  // namespace
-
-std::string MakeListLine(const CustomerRecord& record) {
-  std::string name = record.LastName;
-  if (!record.FirstName.empty()) name += ", " + record.FirstName;
-  if (name.size() > 30) name.resize(30);
-  std::string code = record.CustCode;
-  if (code.size() < 15) code.resize(15, ' ');
-  if (name.size() < 27) name.resize(27, ' ');
-  std::string company = record.Company.substr(0, 34);
-  company.resize(34, ' ');
-  std::string line = "  " + code + " " + name + " " + company;
-  line.resize(kLineLength, ' ');
-  return line;
-}
 
 const BrowseWindow& CurrentBrowseWindow() { return W; }
 

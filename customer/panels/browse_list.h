@@ -39,11 +39,5 @@ struct BrowseWindow {
 // after any key.
 void BrowseList();
 
-// The display line of a record: two blanks, the code padded to 15, a blank,
-// the name ("LAST" or "LAST, FIRST", at most 30 characters) padded to 27, a
-// blank and the first 34 characters of the company padded to 34, the whole
-// cut to 80 characters.
-std::string MakeListLine(const CustomerRecord& record);
-
 // The window of the running (or last) list, for tests.
 const BrowseWindow& CurrentBrowseWindow();

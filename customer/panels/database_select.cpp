@@ -177,7 +177,7 @@ void FinishOpen(std::string_view stars) {
   OpenDataBaseName = DataBaseName;
   DataBaseOpen = true;
   ShowStatusLine(1);
-  if (ParameterFileExists()) SaveParameters('N');
+  if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
   if (!DamagedBackupName.empty()) {
     const std::string name =
         DamagedBackupName.substr(DamagedBackupName.find_last_of("\\:") + 1);

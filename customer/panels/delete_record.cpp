@@ -121,5 +121,6 @@ DeleteAnswer VerifyDelete(char mode, std::string& line) {
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  return ShowFollowingRecord(OrderIndex(mode), MakeOrderKey(mode, CustRec));
+  const Order order = OrderOf(mode, kPanelsFallback);
+  return ShowFollowingRecord(OrderIndex(order), MakeOrderKey(order, CustRec));
 }

@@ -8,6 +8,7 @@
 #include "customer/delete_record.h"
 #include "customer/record_entry.h"
 #include "output/labels.h"
+#include "output/list_line.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/field_editor.h"
@@ -21,7 +22,7 @@ namespace scan = platform::scan;
 constexpr uint8_t kEscChar = 27;
 
 void Paint(bool list) {
-  PaintRecordPanel("FIND");
+  PaintRecordPanel(EntryMode::kFind);
   PaintLabels = false;
   if (list) {
     ShowHeading(" LIST Display Panel ", 4, Attr(HeaderAttr));
@@ -62,14 +63,14 @@ void Step(IndexFile& index, bool forward) {
 
 void ChangeRecord(bool list, std::string& line) {
   if (list) {
-    RecordEntry("LIST");
+    RecordEntry(EntryMode::kList);
     if (FieldKey == kFieldKeyEsc) {
       GetCustRec(CustomerFile, EditRecNo);
     } else {
-      line = MakeListLine(CustRec);
+      line = ListLine(CustRec, kBrowseListLine);
     }
   } else {
-    RecordEntry("EDIT");
+    RecordEntry(EntryMode::kEdit);
     if (FieldKey == kFieldKeyEsc) GetCustRec(CustomerFile, CurRecNo);
   }
 }
@@ -105,7 +106,7 @@ void PrintCustomerLabel() {
 
 void DisplayRecord(char mode, std::string& line) {
   const bool list = mode == 'L';
-  IndexFile& index = OrderIndex(mode);
+  IndexFile& index = OrderIndex(OrderOf(mode, kPanelsFallback));
   PaintLabels = true;
   Paint(list);
   for (;;) {

@@ -17,7 +17,7 @@
 
 // Runs the panel on CustRec (number CurRecNo). In mode 'L' the line is the
 // list's display line of the record: a saved change rewrites it with
-// MakeListLine, a delete with the deleted mark. Returns on Esc, after a
+// ListLine, a delete with the deleted mark. Returns on Esc, after a
 // delete that leaves nothing to show, and (find orders) on F9 with
 // ReturnToMain set. On return CustRec and CurRecNo hold the record last
 // shown.

@@ -82,7 +82,7 @@ void PaintPanel(const FindPanel& panel) {
 }
 
 KeyString SearchKeyOf(const FindPanel& panel) {
-  return MakeOrderKey(panel.order, CustRec);
+  return MakeOrderKey(OrderOf(panel.order, kPanelsFallback), CustRec);
 }
 
 // Reads the record at CurRecNo and shows it on the display panel, with the
@@ -97,7 +97,7 @@ void Display(const FindPanel& panel, const char* message) {
 // Looks the typed value up: the exact key, else the next greater one, else
 // the greatest. False when there is nothing to show.
 bool SearchAndDisplay(const FindPanel& panel) {
-  IndexFile& index = OrderIndex(panel.order);
+  IndexFile& index = OrderIndex(OrderOf(panel.order, kPanelsFallback));
   KeyString key = SearchKeyOf(panel);
   FindKey(index, CurRecNo, key);
   if (EngineOk) {
@@ -135,7 +135,7 @@ void FindRecord(char order) {
       const FindField& f = panel.fields[field];
       FieldKey = ' ';
       EditField(CustRec.*f.value, f.capacity, f.column, kPanelRow, FieldKey,
-                'U');
+                FieldCase::kUpper);
       switch (FieldKey) {
         case kFieldKeyEsc:
           MenuKey = ' ';

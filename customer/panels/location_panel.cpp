@@ -40,7 +40,8 @@ bool CheckField(const LocationPanel& panel, const LocationField& f) {
       if (value.empty()) value = "\\";
       if (value[0] != '\\') {
         message = "Dir Must Begin With \"\\\"";
-      } else if (const int p = FindBadPathChar(value, 'D'); p != 0) {
+      } else if (const int p = FindBadPathChar(value, PathPart::kDirectory);
+                 p != 0) {
         message =
             PositionMessage("Invalid Character Found In Directory..Pos ", p);
       }
@@ -58,7 +59,8 @@ bool CheckField(const LocationPanel& panel, const LocationField& f) {
       if (value.empty()) value = DataBaseName;
       if (value.empty()) {
         message = panel.name_missing;
-      } else if (const int p = FindBadPathChar(value, 'N'); p != 0) {
+      } else if (const int p = FindBadPathChar(value, PathPart::kName);
+                 p != 0) {
         message = PositionMessage(panel.name_bad, p);
       }
       break;
@@ -95,7 +97,8 @@ bool EditLocationFields(const LocationPanel& panel, int& field) {
   for (;;) {
     const LocationField& f = panel.fields[static_cast<size_t>(field - 1)];
     FieldKey = (f.kind == LocationKind::kDrive || retry) ? kCursorOnFirst : ' ';
-    EditField(*f.value, f.capacity, kValueColumn, f.row, FieldKey, 'U');
+    EditField(*f.value, f.capacity, kValueColumn, f.row, FieldKey,
+              FieldCase::kUpper);
     if (FieldKey == kFieldKeyEsc) return false;
     retry = !CheckField(panel, f);
     if (retry) continue;

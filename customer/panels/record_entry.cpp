@@ -23,7 +23,7 @@ struct PanelField {
   int column;
   int row;
   int capacity;
-  char mode;  // 'U' upper case, 'L' as typed
+  FieldCase mode;
   const char* label;
   int label_column;
   int arrow_column;
@@ -34,28 +34,30 @@ struct PanelField {
 // The twelve fields in field order, with their places on the panel and the
 // grid that cursor up and down follow.
 const PanelField kFields[] = {
-    {&CustomerRecord::CustCode, 20, 6, kCustCodeLen, 'U', "Cust. Code   ", 2,
-     15, 12, 3},
-    {&CustomerRecord::Date, 62, 6, kDateLen, 'L', "      Date ", 46, 57, 10, 4},
-    {&CustomerRecord::LastName, 20, 8, kLastNameLen, 'L', "Last Name    ", 2,
-     15, 1, 5},
-    {&CustomerRecord::FirstName, 62, 8, kFirstNameLen, 'L', "First Name ", 46,
-     57, 2, 8},
-    {&CustomerRecord::Company, 20, 10, kCompanyLen, 'L', "Company Name ", 2, 15,
-     3, 6},
-    {&CustomerRecord::Street, 20, 11, kStreetLen, 'L', "Street Addr. ", 2, 15,
-     5, 7},
-    {&CustomerRecord::CityState, 20, 12, kCityStateLen, 'L', "City, State  ", 2,
-     15, 6, 9},
-    {&CustomerRecord::Zip, 62, 12, kZipLen, 'L', "Zip ", 52, 57, 4, 10},
-    {&CustomerRecord::BusPhone, 20, 14, kBusPhoneLen, 'L', "Bus. Phone   ", 2,
-     15, 7, 11},
-    {&CustomerRecord::HomePhone, 62, 14, kHomePhoneLen, 'L', "Home Phone ", 46,
-     57, 8, 2},
-    {&CustomerRecord::Comments, 20, 16, kCommentsLen, 'L', "Comments     ", 2,
-     15, 9, 12},
-    {&CustomerRecord::Attn, 20, 18, kAttnLen, 'U', "Name = ATTN:", 2, 15, 11,
-     1},
+    {&CustomerRecord::CustCode, 20, 6, kCustCodeLen, FieldCase::kUpper,
+     "Cust. Code   ", 2, 15, 12, 3},
+    {&CustomerRecord::Date, 62, 6, kDateLen, FieldCase::kAsTyped, "      Date ",
+     46, 57, 10, 4},
+    {&CustomerRecord::LastName, 20, 8, kLastNameLen, FieldCase::kAsTyped,
+     "Last Name    ", 2, 15, 1, 5},
+    {&CustomerRecord::FirstName, 62, 8, kFirstNameLen, FieldCase::kAsTyped,
+     "First Name ", 46, 57, 2, 8},
+    {&CustomerRecord::Company, 20, 10, kCompanyLen, FieldCase::kAsTyped,
+     "Company Name ", 2, 15, 3, 6},
+    {&CustomerRecord::Street, 20, 11, kStreetLen, FieldCase::kAsTyped,
+     "Street Addr. ", 2, 15, 5, 7},
+    {&CustomerRecord::CityState, 20, 12, kCityStateLen, FieldCase::kAsTyped,
+     "City, State  ", 2, 15, 6, 9},
+    {&CustomerRecord::Zip, 62, 12, kZipLen, FieldCase::kAsTyped, "Zip ", 52, 57,
+     4, 10},
+    {&CustomerRecord::BusPhone, 20, 14, kBusPhoneLen, FieldCase::kAsTyped,
+     "Bus. Phone   ", 2, 15, 7, 11},
+    {&CustomerRecord::HomePhone, 62, 14, kHomePhoneLen, FieldCase::kAsTyped,
+     "Home Phone ", 46, 57, 8, 2},
+    {&CustomerRecord::Comments, 20, 16, kCommentsLen, FieldCase::kAsTyped,
+     "Comments     ", 2, 15, 9, 12},
+    {&CustomerRecord::Attn, 20, 18, kAttnLen, FieldCase::kUpper,
+     "Name = ATTN:", 2, 15, 11, 1},
 };
 constexpr int kFieldCount = 12;
 constexpr int kCodeField = 1;
@@ -175,11 +177,11 @@ void StartRecord(bool add_mode) {
     for (int n = 1; n < kAttnField; ++n) (CustRec.*Field(n).value).clear();
     CustRec.Attn = "N";
     CustRec.Spare = "N";
-    PaintRecordPanel("ADD");
+    PaintRecordPanel(EntryMode::kAdd);
     PaintLabels = false;
     ShowHeading(" ADD Records Entry Panel ", 4, Attr(HeaderAttr));
   } else {
-    PaintRecordPanel("EDIT");
+    PaintRecordPanel(EntryMode::kEdit);
     PaintLabels = false;
     ShowHeading(" EDIT Record Entry Panel ", 4, Attr(HeaderAttr));
     OldNameKey = MakeNameKey(CustRec);
@@ -191,8 +193,8 @@ void StartRecord(bool add_mode) {
 
 }  // namespace
 
-void PaintRecordPanel(std::string_view mode) {
-  const bool find = mode == "FIND";
+void PaintRecordPanel(EntryMode mode) {
+  const bool find = mode == EntryMode::kFind;
   const uint8_t modify = Attr(ModifyAttr);
   if (PaintLabels) {
     ClearRows(4, 21);
@@ -206,7 +208,7 @@ void PaintRecordPanel(std::string_view mode) {
     WriteAt(std::string(static_cast<size_t>(f.capacity), ' '), f.column, f.row,
             blank_attr);
   }
-  if (mode == "ADD") {
+  if (mode == EntryMode::kAdd) {
     if (SupplyDate) {
       CustRec.Date = DateText();
       ShowValue(kDateField, modify);
@@ -219,9 +221,9 @@ void PaintRecordPanel(std::string_view mode) {
   ShowClock();
 }
 
-void RecordEntry(std::string_view mode) {
-  const bool add_mode = mode == "ADD";
-  const bool edit_mode = mode == "EDIT";
+void RecordEntry(EntryMode mode) {
+  const bool add_mode = mode == EntryMode::kAdd;
+  const bool edit_mode = mode == EntryMode::kEdit;
   int field = kCodeField;
   PaintLabels = true;
   StartRecord(add_mode);

@@ -9,24 +9,28 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-// The record number being changed in "EDIT" and "LIST" mode. "EDIT" takes
-// it from CurRecNo on save; for "LIST" the caller sets it before the call.
+// What the panel is for: adding records, changing the record of a find
+// (kEdit) or of the browse list (kList), or showing a record (kFind, paint
+// only).
+enum class EntryMode { kAdd, kEdit, kList, kFind };
+
+// The record number being changed in kEdit and kList mode. kEdit takes it
+// from CurRecNo on save; for kList the caller sets it before the call.
 extern int32_t EditRecNo;
 
 // When true, the next PaintRecordPanel also clears rows 4 to 21 and draws
 // the labels. Callers set it before their first paint and clear it after.
 extern bool PaintLabels;
 
-// Runs the panel in mode "ADD" (one new record after another, until Esc),
-// "EDIT" or "LIST" (changes the record in CustRec, numbered CurRecNo or
+// Runs the panel in mode kAdd (one new record after another, until Esc),
+// kEdit or kList (changes the record in CustRec, numbered CurRecNo or
 // EditRecNo; returns on Esc or after the first save that passed its checks
 // and found its code free). On return CustRec holds what the panel showed,
 // saved or not.
-void RecordEntry(std::string_view mode);
+void RecordEntry(EntryMode mode);
 
-// Paints the panel in mode "ADD" (values blank, today's date when
-// SupplyDate is on, ATTN), "EDIT" (the values of CustRec for editing) or
-// "FIND" (the values of CustRec, read-only colours); then the clock.
-void PaintRecordPanel(std::string_view mode);
+// Paints the panel in mode kAdd (values blank, today's date when SupplyDate
+// is on, ATTN), kEdit or kList (the values of CustRec for editing) or kFind
+// (the values of CustRec, read-only colours); then the clock.
+void PaintRecordPanel(EntryMode mode);

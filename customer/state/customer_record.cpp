@@ -98,9 +98,22 @@ KeyString MakeZipKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.Zip, kZipLen));
 }
 
-KeyString MakeOrderKey(char order, const CustomerRecord& record) {
-  if (order == 'C') return MakeCodeKey(record);
-  if (order == 'Z') return MakeZipKey(record);
+Order OrderOf(char letter, Order fallback) {
+  for (const Order order : {Order::kCode, Order::kName, Order::kZip}) {
+    if (letter == static_cast<char>(order)) return order;
+  }
+  return fallback;
+}
+
+KeyString MakeOrderKey(Order order, const CustomerRecord& record) {
+  switch (order) {
+    case Order::kCode:
+      return MakeCodeKey(record);
+    case Order::kZip:
+      return MakeZipKey(record);
+    case Order::kName:
+      break;
+  }
   return MakeNameKey(record);
 }
 

@@ -108,9 +108,22 @@ KeyString MakeCodeKey(const CustomerRecord& record);
 KeyString MakeNameKey(const CustomerRecord& record);
 // The zip key: Zip upper-cased (0 to 10 characters).
 KeyString MakeZipKey(const CustomerRecord& record);
-// The key of a find or list order: 'C' the code key, 'Z' the zip key, any
-// other the name key (the keys of OrderIndex's indexes).
-KeyString MakeOrderKey(char order, const CustomerRecord& record);
+// The three orders of the finds, the lists and the output runs, by the
+// letters the menus, the find panels and SortKey use.
+enum class Order : char { kCode = 'C', kName = 'N', kZip = 'Z' };
+
+// What a letter that names no order (the blank SortKey of start-up among
+// them) falls back to: the output runs go by customer code, the finds, the
+// browse list and the display panels by name.
+constexpr Order kRunsFallback = Order::kCode;
+constexpr Order kPanelsFallback = Order::kName;
+
+// The order the letter names, or the fallback.
+Order OrderOf(char letter, Order fallback);
+
+// The key of an order: the code, name or zip key (the keys of OrderIndex's
+// indexes).
+KeyString MakeOrderKey(Order order, const CustomerRecord& record);
 
 // The checks record entry makes before it writes a record, in their order:
 // ATTN "Y" or "N"; with "Y" a company and a last or first name; a code that

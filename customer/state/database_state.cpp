@@ -47,9 +47,15 @@ const IndexLayout kIndexLayouts[] = {
 
 }  // namespace
 
-IndexFile& OrderIndex(char order) {
-  if (order == 'C') return CodeIndex;
-  if (order == 'Z') return ZipIndex;
+IndexFile& OrderIndex(Order order) {
+  switch (order) {
+    case Order::kCode:
+      return CodeIndex;
+    case Order::kZip:
+      return ZipIndex;
+    case Order::kName:
+      break;
+  }
   return NameIndex;
 }
 
@@ -81,6 +87,26 @@ void CloseDataBaseFiles() {
 void CloseDataBase() {
   CloseDataBaseFiles();
   OpenDataBaseName.clear();
+}
+
+void ResetDataBaseState() {
+  ReleaseFile(CustomerFile);
+  ReleaseFile(BackupFile);
+  for (const IndexLayout& layout : kIndexLayouts) ReleaseIndex(*layout.index);
+  DataBaseOpen = IndexesOpen = BackupOpen = false;
+  OpenDataBaseName.clear();
+  CustomerFile = DataFile{};
+  CodeIndex = IndexFile{};
+  NameIndex = IndexFile{};
+  ZipIndex = IndexFile{};
+  BackupFile = DataFile{};
+  for (std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
+                            &ZipIndexName, &BackupFileName}) {
+    name->clear();
+  }
+  BackupSelected = false;
+  CurRecNo = 1;
+  CustRec = CustomerRecord{};
 }
 
 void CloseIndexHandles() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "customer/customer_record.h"
 #include "storage/engine.h"
 
 extern DataFile CustomerFile;  // the .DAT file
@@ -34,9 +35,8 @@ extern std::string OpenDataBaseName;
 // The current record number shown on the status line.
 extern int32_t CurRecNo;
 
-// The index of a find or list order: 'C' the code index, 'Z' the zip
-// index, any other the name index.
-IndexFile& OrderIndex(char order);
+// The index of an order: CodeIndex, NameIndex or ZipIndex.
+IndexFile& OrderIndex(Order order);
 
 // Records in use in the current data base: LiveRecs of CustomerFile, or 0
 // while no data base is open.
@@ -52,6 +52,12 @@ void CloseDataBaseFiles();
 
 // CloseDataBaseFiles, and OpenDataBaseName cleared.
 void CloseDataBase();
+
+// Everything of this module as at the start: whatever handle is open given
+// up unwritten (ReleaseFile, ReleaseIndex), the five handles and their names
+// forgotten, the flags false, OpenDataBaseName empty, CurRecNo 1, CustRec
+// blank.
+void ResetDataBaseState();
 
 // Opens the three indexes on their names (key lengths and duplicate rules
 // of the customer record); false as soon as one fails, those that did open

@@ -28,8 +28,8 @@ bool ForbiddenEverywhere(uint8_t c) {
 
 }  // namespace
 
-int FindBadPathChar(std::string_view text, char mode) {
-  const bool name_mode = mode == 'N';
+int FindBadPathChar(std::string_view text, PathPart part) {
+  const bool name_mode = part == PathPart::kName;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<uint8_t>(text[i]);

@@ -10,6 +10,7 @@
 #include "customer/delete_record.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
+#include "output/list_line.h"
 #include "platform/fault_injection.h"
 #include "platform/io_status.h"
 
@@ -368,7 +369,8 @@ TEST_F(BrowseListTest, ChangedKeyMovesTheLineWithinTheWindow) {
       const BrowseWindow& w = CurrentBrowseWindow();
       const int32_t slot = w.StartR + c.to;
       EXPECT_EQ(w.ListRec[slot], changed);
-      EXPECT_EQ(w.ListLine[slot], MakeListLine(ReadRecord(changed)));
+      EXPECT_EQ(w.ListLine[slot],
+                ListLine(ReadRecord(changed), kBrowseListLine));
       EXPECT_EQ(v.nrec, c.from + 1);  // the pointer stays on its slot
       return {};
     });
@@ -609,7 +611,7 @@ struct LineCase {
   std::string want_from_19;  // the line from column 19 on
 };
 
-TEST(MakeListLineTest, PadsAndCutsTheColumns) {
+TEST(ListLineTest, PadsAndCutsTheColumns) {
   const std::string company34 = "Company name of exactly 34 letters";
   const std::vector<LineCase> cases = {
       {"Smith", "", "Acme",
@@ -623,7 +625,7 @@ TEST(MakeListLineTest, PadsAndCutsTheColumns) {
   };
   for (const LineCase& c : cases) {
     CustomerRecord r = Customer("CODE-1", c.last, c.first, c.company, "1");
-    const std::string line = MakeListLine(r);
+    const std::string line = ListLine(r, kBrowseListLine);
     EXPECT_EQ(line.size(), 80u);
     EXPECT_EQ(line.substr(0, 18), "  CODE-1" + std::string(10, ' '));
     EXPECT_EQ(line.substr(18), c.want_from_19) << c.last;
@@ -631,11 +633,11 @@ TEST(MakeListLineTest, PadsAndCutsTheColumns) {
   // Name display of 29 characters (cut from a longer first name).
   CustomerRecord r =
       Customer("X", "Abcdefghijklmnopq", "Abcdefghij", "Company", "1");
-  const std::string line = MakeListLine(r);
+  const std::string line = ListLine(r, kBrowseListLine);
   EXPECT_EQ(line.substr(18, 31), "Abcdefghijklmnopq, Abcdefghij C");
   EXPECT_EQ(line.substr(48), "Company" + std::string(25, ' '));
   r.Company = company34;
-  EXPECT_EQ(MakeListLine(r).substr(48), company34.substr(0, 32));
+  EXPECT_EQ(ListLine(r, kBrowseListLine).substr(48), company34.substr(0, 32));
 }
 
 }  // namespace

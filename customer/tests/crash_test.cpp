@@ -84,7 +84,7 @@ class CrashTest : public CustomerFixture {
                   Tab(), Tab(), Text(c.zip), F10(), Esc())) {
           t::PushKey(k);
         }
-        RecordEntry("ADD");
+        RecordEntry(EntryMode::kAdd);
         live[CurRecNo] = c;
         note("added " + std::to_string(CurRecNo) + " " + c.code + " " + c.last +
              " " + c.zip);
@@ -104,7 +104,7 @@ class CrashTest : public CustomerFixture {
                     Tab(), Replace(c.zip), F10())) {
             t::PushKey(k);
           }
-          RecordEntry("EDIT");
+          RecordEntry(EntryMode::kEdit);
           it->second = c;
           note("edited " + std::to_string(slot) + " " + c.code + " " + c.last +
                " " + c.zip);

@@ -1,7 +1,8 @@
-// A fixture for the customer panels: a fresh start directory (drive C) in a
-// temporary folder, the headless screen with the default colours, and a
-// script of stages: each stage's check runs when the program waits for a
-// key and the keys so far are used up, then its keys are typed.
+// A fixture for the customer panels: over ProgramTest (a fresh start
+// directory, every module as at the start), the headless screen with the
+// default colours and an empty frame, and a script of stages: each stage's
+// check runs when the program waits for a key and the keys so far are used up,
+// then its keys are typed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@
 #include "platform/testing.h"
 #include "screen/frame.h"
 #include "storage/engine.h"
+#include "tests/support/program_test.h"
 
 namespace customer_test {
 
@@ -97,7 +98,7 @@ inline CursorPos Cursor() {
   return {c + 1, r + 1};
 }
 
-class CustomerFixture : public ::testing::Test {
+class CustomerFixture : public ProgramTest {
  protected:
   struct Stage {
     std::function<void()> check;
@@ -105,26 +106,12 @@ class CustomerFixture : public ::testing::Test {
   };
 
   void SetUp() override {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ruvbase-customer-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    platform::SetStartDirectoryForTest(dir_.string());
-    t::UseHeadless();
-    static const bool engine_ready = [] {
-      InitEngine();
-      return true;
-    }();
-    (void)engine_ready;
-    SetDefaultSettings(true);
+    ProgramTest::SetUp();
     UpdateClock = false;
     BeepOnError = true;
     SupplyDate = true;
     ParamsLoaded = true;
     BuildPromptArrow();
-    DataBaseOpen = IndexesOpen = BackupOpen = BackupSelected = false;
-    OpenDataBaseName.clear();
-    CurRecNo = 1;
     DrawFrame();
     t::SetExhaustedHandler([this] {
       if (stages_.empty()) {
@@ -142,8 +129,7 @@ class CustomerFixture : public ::testing::Test {
 
   void TearDown() override {
     CloseDataBase();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    ProgramTest::TearDown();
   }
 
   // Types the keys now; when they are used up, each stage in turn.
@@ -207,7 +193,6 @@ class CustomerFixture : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir_;
   std::deque<Stage> stages_;
 };
 

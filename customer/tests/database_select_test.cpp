@@ -110,7 +110,7 @@ TEST_F(SelectTest, CreatesANewDataBase) {
 }
 
 TEST_F(SelectTest, ReopensAndRemembersTheLocation) {
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   CreateBankcust();
   StoreRecordForReopen();
   CloseDataBase();

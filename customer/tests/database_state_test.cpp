@@ -6,10 +6,13 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
-TEST(DatabaseStateTest, RecordsInUseCountOnlyWhatIsOpenOrSelected) {
+class DatabaseStateTest : public ProgramTest {};
+
+TEST_F(DatabaseStateTest, RecordsInUseCountOnlyWhatIsOpenOrSelected) {
   CustomerFile.SlotCount = 11;  // header, 8 records, 2 deleted
   CustomerFile.FreeCount = 2;
   BackupFile.SlotCount = 4;
@@ -29,21 +32,18 @@ TEST(DatabaseStateTest, RecordsInUseCountOnlyWhatIsOpenOrSelected) {
   BackupSelected = false;
 }
 
-TEST(DatabaseStateTest, CloseDataBaseWithNothingOpenClearsTheName) {
+TEST_F(DatabaseStateTest, CloseDataBaseWithNothingOpenClearsTheName) {
   OpenDataBaseName = "BANKCUST";
+  CurRecNo = 7;
   CloseDataBase();
   EXPECT_FALSE(DataBaseOpen);
   EXPECT_FALSE(IndexesOpen);
   EXPECT_FALSE(BackupOpen);
   EXPECT_TRUE(OpenDataBaseName.empty());
-  EXPECT_EQ(CurRecNo, 1);
+  EXPECT_EQ(CurRecNo, 7);  // the record number is not the close's
 }
 
-TEST(DatabaseStateTest, CloseDataBaseClosesEveryOpenFile) {
-  char pattern[] = "/tmp/ruvdbs.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  platform::SetStartDirectoryForTest(pattern);
-  InitEngine();
+TEST_F(DatabaseStateTest, CloseDataBaseClosesEveryOpenFile) {
   MakeFile(CustomerFile, "C:\\T.DAT", 282);
   MakeIndex(CodeIndex, "C:\\T.IXC", 15, 0);
   MakeIndex(NameIndex, "C:\\T.IXN", 25, 1);
@@ -66,7 +66,6 @@ TEST(DatabaseStateTest, CloseDataBaseClosesEveryOpenFile) {
   EXPECT_TRUE(EngineOk);
   EXPECT_EQ(LiveRecs(CustomerFile), 0);
   CloseFile(CustomerFile);
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "customer/record_entry.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
+#include "output/list_line.h"
 #include "platform/fault_injection.h"
 #include "platform/io_status.h"
 
@@ -177,7 +178,7 @@ TEST_F(DisplayRecordTest, ListModeActsOnTheOneRecordAndKeepsItsLine) {
   StoreFive();
   GetCustRec(CustomerFile, 3);
   CurRecNo = EditRecNo = 3;
-  std::string line = MakeListLine(CustRec);
+  std::string line = ListLine(CustRec, kBrowseListLine);
   std::vector<Stage> stages;
   stages.push_back({[] {
                       EXPECT_TRUE(RowHas(4, " LIST Display Panel "));
@@ -199,7 +200,7 @@ TEST_F(DisplayRecordTest, ListModeActsOnTheOneRecordAndKeepsItsLine) {
   stages.push_back({[] { EXPECT_EQ(Message(), kInvalid); },
                     Keys(F2(), Tab(), Tab(), Tab(), Replace("Ruth"), F10())});
   stages.push_back({[&line] {
-                      EXPECT_EQ(line, MakeListLine(ReadRecord(3)));
+                      EXPECT_EQ(line, ListLine(ReadRecord(3), kBrowseListLine));
                       EXPECT_NE(line.find("Jones, Ruth"), std::string::npos);
                     },
                     Keys(F3(), Enter())});

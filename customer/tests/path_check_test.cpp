@@ -26,20 +26,20 @@ TEST(FindBadPathCharTest, NameMode) {
       {"X\x7F", 0},  // DEL is not in the list
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FindBadPathChar(c.text, 'N'), c.position) << c.text;
+    EXPECT_EQ(FindBadPathChar(c.text, PathPart::kName), c.position) << c.text;
   }
 }
 
 TEST(FindBadPathCharTest, EveryListedCharacterIsRefusedInBothModes) {
   for (char c : std::string("\"+,./:;<=>[]|")) {
     const std::string text = std::string("AB") + c;
-    EXPECT_EQ(FindBadPathChar(text, 'N'), 3) << c;
-    EXPECT_EQ(FindBadPathChar("\\" + text, 'D'), 4) << c;
+    EXPECT_EQ(FindBadPathChar(text, PathPart::kName), 3) << c;
+    EXPECT_EQ(FindBadPathChar("\\" + text, PathPart::kDirectory), 4) << c;
   }
   for (int c = 1; c <= 32; ++c) {
     const std::string text = std::string("A") + static_cast<char>(c) + "B";
-    EXPECT_EQ(FindBadPathChar(text, 'N'), 2) << c;
-    EXPECT_EQ(FindBadPathChar(text, 'D'), 2) << c;
+    EXPECT_EQ(FindBadPathChar(text, PathPart::kName), 2) << c;
+    EXPECT_EQ(FindBadPathChar(text, PathPart::kDirectory), 2) << c;
   }
 }
 
@@ -56,8 +56,8 @@ TEST(FindBadPathCharTest, DirectoryMode) {
       {"/etc/", 1},        {"", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FindBadPathChar(c.text, 'D'), c.position) << c.text;
-    EXPECT_EQ(FindBadPathChar(c.text, ' '), c.position) << c.text;
+    EXPECT_EQ(FindBadPathChar(c.text, PathPart::kDirectory), c.position)
+        << c.text;
   }
 }
 

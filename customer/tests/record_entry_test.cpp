@@ -90,7 +90,7 @@ TEST_F(RecordEntryTest, AddsSeveralCustomers) {
           {[] { EXPECT_EQ(Message(), kWritten); },
            // A half-typed record is not saved by Esc.
            Keys(Text("D4"), Esc())}});
-  RecordEntry("ADD");
+  RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(AllStagesRan());
   EXPECT_EQ(LiveRecs(CustomerFile), 3);
 
@@ -138,7 +138,7 @@ TEST_F(RecordEntryTest, PaintsTheAddPanel) {
              EXPECT_TRUE(RowHas(21, "\"F10\"-SAVE   \"Esc\"-LEAVE"));
            },
            {Esc()}}});
-  RecordEntry("ADD");
+  RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(CustRec.Date.empty());
   EXPECT_FALSE(PaintLabels);
 }
@@ -146,7 +146,7 @@ TEST_F(RecordEntryTest, PaintsTheAddPanel) {
 TEST_F(RecordEntryTest, FindModePaintsReadOnlyColours) {
   CustRec = Customer("ABC", "Smith", "John", "10001");
   PaintLabels = true;
-  PaintRecordPanel("FIND");
+  PaintRecordPanel(EntryMode::kFind);
   EXPECT_EQ(At(20, 6, 4), "ABC ");
   EXPECT_EQ(platform::GetCell(5, 19).attr, Attr(DisplayHighAttr));
   EXPECT_EQ(platform::GetCell(5, 19 + 5).attr, Attr(DisplayLowAttr));
@@ -156,7 +156,7 @@ TEST_F(RecordEntryTest, FindModePaintsReadOnlyColours) {
   // Without PaintLabels only the values change.
   WriteAt("*", 1, 5, 7);
   PaintLabels = false;
-  PaintRecordPanel("EDIT");
+  PaintRecordPanel(EntryMode::kEdit);
   EXPECT_EQ(At(1, 5, 1), "*");
   EXPECT_EQ(platform::GetCell(5, 19).attr, Attr(ModifyAttr));
 }
@@ -177,14 +177,14 @@ TEST_F(RecordEntryTest, CursorUpAndDownFollowTheGrid) {
                        EXPECT_EQ(Cursor().row, kPlaces[to - 1].row);
                      },
                      {Esc()}}});
-      RecordEntry("ADD");
+      RecordEntry(EntryMode::kAdd);
       EXPECT_TRUE(AllStagesRan());
     }
   }
   // Tab after field 12 comes back to field 1; Shift-Tab before 1 is 12.
   Script(Keys(ShiftTab()), {{[] { EXPECT_EQ(Cursor().row, 18); }, Keys(Tab())},
                             {[] { EXPECT_EQ(Cursor().row, 6); }, {Esc()}}});
-  RecordEntry("ADD");
+  RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(AllStagesRan());
 }
 
@@ -225,7 +225,7 @@ TEST_F(RecordEntryTest, SaveChecksInOrder) {
                      },
                      {Esc()}}});
     t::ResetBeepCount();
-    RecordEntry("ADD");
+    RecordEntry(EntryMode::kAdd);
     EXPECT_TRUE(AllStagesRan());
     EXPECT_EQ(LiveRecs(CustomerFile), 0);
   }
@@ -239,7 +239,7 @@ TEST_F(RecordEntryTest, AcceptedEdgesOfTheChecks) {
          {{[] { EXPECT_EQ(Message(), kWritten); }, Keys(Text("A2"), F10())},
           {[] { EXPECT_EQ(Message(), kWritten); }, Keys(Text("  A3"), F10())},
           {[] { EXPECT_EQ(Message(), kWritten); }, {Esc()}}});
-  RecordEntry("ADD");
+  RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(AllStagesRan());
   EXPECT_EQ(ReadRecord(1).Attn, "Y");
   EXPECT_EQ(ReadRecord(3).CustCode, "  A3");
@@ -255,7 +255,7 @@ TEST_F(RecordEntryTest, DuplicateCodeInAnyCaseIsRefused) {
            },
            Keys(Text("2"), F10())},
           {[] { EXPECT_EQ(Message(), kWritten); }, {Esc()}}});
-  RecordEntry("ADD");
+  RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(AllStagesRan());
   EXPECT_EQ(Entries(CodeIndex), (EntryList{{"ABC", 1}, {"ABC2", 2}}));
 }
@@ -274,7 +274,7 @@ TEST_F(RecordEntryTest, FailedKeyAddKeepsThePanelOnTheRecord) {
              EXPECT_TRUE(RowHas(25, "Current Record # :       1"));
            },
            {Esc()}}});
-  RecordEntry("ADD");
+  RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(AllStagesRan());
 }
 
@@ -291,7 +291,7 @@ TEST_F(RecordEntryTest, EditOfTheCommentsTouchesNoIndex) {
   CustRec.Spare = "X";  // carried along unchanged
   Script(Keys(Up(), Up(), Replace("new comment"), F10()));
   t::ResetBeepCount();
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(t::BeepCount(), 0);  // no index update failed
   EXPECT_TRUE(RowHas(4, " EDIT Record Entry Panel "));
@@ -309,7 +309,7 @@ TEST_F(RecordEntryTest, RetypedUnchangedCodeIsNotTaken) {
   StoreThree();
   Load(1);
   Script(Keys(Replace("abc"), F10()));
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(Entries(CodeIndex),
             (EntryList{{"ABC", 1}, {"DEF", 2}, {"GHI", 3}}));
@@ -320,7 +320,7 @@ TEST_F(RecordEntryTest, CodeChangeToAFreeCode) {
   const EntryList names = Entries(NameIndex);
   Load(2);
   Script(Keys(Replace("XYZ"), F10()));
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(ReadRecord(2).CustCode, "XYZ");
   EXPECT_EQ(Entries(CodeIndex),
@@ -337,7 +337,7 @@ TEST_F(RecordEntryTest, CodeChangeToATakenCodeIsRefused) {
              EXPECT_EQ(Cursor().row, 6);
            },
            Keys(Tab(), Tab(), Replace("Changed"), Esc())}});
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   EXPECT_TRUE(AllStagesRan());
   // Esc leaves the file as it was; CustRec keeps the typing.
   EXPECT_EQ(ReadRecord(2).CustCode, "DEF");
@@ -353,7 +353,7 @@ TEST_F(RecordEntryTest, LastNameChangeMovesOnlyTheNameKey) {
   const EntryList zips = Entries(ZipIndex);
   Load(1);
   Script(Keys(Tab(), Tab(), Replace("Adams"), F10()));
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(Entries(NameIndex), (EntryList{{Pad("ADAMS", "JOHN"), 1},
                                            {Pad("BROWN", "AL"), 3},
@@ -368,7 +368,7 @@ TEST_F(RecordEntryTest, ListModeSavesTheRecordItWasGiven) {
   CurRecNo = 1;
   EditRecNo = 3;
   Script(Keys(Tabs(7), Replace("99999"), F10()));
-  RecordEntry("LIST");
+  RecordEntry(EntryMode::kList);
   EXPECT_EQ(Message(), kWritten);
   EXPECT_EQ(ReadRecord(3).Zip, "99999");
   EXPECT_EQ(ReadRecord(1).Zip, "10001");
@@ -387,7 +387,7 @@ TEST_F(RecordEntryTest, FailedIndexUpdateIsReportedAndTheOthersGoOn) {
   Load(1);
   Script(Keys(Tabs(2), Replace("Adams"), Tabs(5), Replace("55555"), F10()));
   const int beeps_before = t::BeepCount();
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   // The name failure beeped; the zip update then succeeded.
   EXPECT_GT(t::BeepCount(), beeps_before);
   EXPECT_EQ(Message(), kWritten);
@@ -405,7 +405,7 @@ TEST_F(RecordEntryTest, FailedLastIndexUpdateLeavesItsMessage) {
   DeleteKey(ZipIndex, n, key);
   Load(1);
   Script(Keys(Tabs(7), Replace("55555"), F10()));
-  RecordEntry("EDIT");
+  RecordEntry(EntryMode::kEdit);
   EXPECT_EQ(Message(), "Zip Index Update FAILED");
   // The record itself was rewritten.
   EXPECT_EQ(ReadRecord(1).Zip, "55555");

@@ -63,7 +63,7 @@ std::array<const std::string*, 12> ExportFields(const CustomerRecord& r) {
 void CreateExportFile() {
   IoOk = true;
   if (!IoStep(platform::FileCreate(export_file, ExportFileName))) return;
-  if (ParameterFileExists()) SaveParameters('N');
+  if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
   // The file is open whatever became of the parameter file.
   IoOk = true;
 }

@@ -77,7 +77,7 @@ bool AlignLabels() {
         "\"A\"-Alignment Labels   \"ENTER\"-Begin Print   \"Esc\"-Leave", 21);
     for (;;) {
       char key = ' ';
-      ReadMenuKey(key, 'N');
+      ReadMenuKey(key, MenuKeyMode::kNoReturn);
       if (key == kEscKey) return false;
       if (key == kEnterKey) return true;
       if (key == 'A' || key == 'a') break;

@@ -45,7 +45,7 @@ bool RunList() {
   for (;;) {
     if (EscPressed()) return false;
     if (!NextSortedRecord()) break;
-    PrintLine(ListLine(CustRec));
+    PrintLine(ListLine(CustRec, kPrintedListLine));
     if (!IoOk) return false;
     ++PageLineCount;
     if (PageLineCount >= LinesPerPage - 4) {

@@ -1,7 +1,5 @@
 #include "output/list_line.h"
 
-#include <cstddef>
-
 #include "base/text.h"
 #include "config/settings.h"
 #include "output/output_run.h"
@@ -13,33 +11,33 @@ constexpr size_t kListWidth = 80;
 constexpr size_t kCodeWidth = 15;
 constexpr size_t kNameText = 30;
 constexpr size_t kNameWidth = 27;
-constexpr size_t kCompanyText = 32;
 
-// The blanks that fill text of the given length up to width (none when it
-// is that wide already).
-std::string Fill(size_t length, size_t width) {
-  return std::string(length < width ? width - length : 0, ' ');
+// The text padded with blanks to width (left as it is when wider).
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
 }
 
 // The column heading, padded with blanks to the width of the list.
 std::string ColumnHeading() {
-  const std::string heading =
-      "    Customer Code     Customer Name               Company Name";
-  return heading + Fill(heading.size(), kListWidth);
+  return Padded(
+      "    Customer Code     Customer Name               Company Name",
+      kListWidth);
 }
 
 }  // namespace
 
-std::string ListLine(const CustomerRecord& record) {
+std::string ListLine(const CustomerRecord& record,
+                     const ListLineLayout& layout) {
   std::string name = record.LastName;
-  if (!record.FirstName.empty()) {
-    name = CutText(record.LastName + ", " + record.FirstName, kNameText);
-  }
-  std::string line = "    " + record.CustCode +
-                     Fill(record.CustCode.size(), kCodeWidth) + " " + name +
-                     Fill(name.size(), kNameWidth) + " " +
-                     CutText(record.Company, kCompanyText);
-  return CutText(line, kListWidth);
+  if (!record.FirstName.empty()) name += ", " + record.FirstName;
+  name = name.substr(0, kNameText);
+  std::string line = std::string(layout.indent, ' ') +
+                     Padded(record.CustCode, kCodeWidth) + " " +
+                     Padded(name, kNameWidth) + " " +
+                     record.Company.substr(0, layout.company);
+  if (layout.padded) line.resize(kListWidth, ' ');
+  return line.substr(0, kListWidth);
 }
 
 ListHeader ListHeaderLines(uint16_t page) {

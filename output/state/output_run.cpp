@@ -4,26 +4,18 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 
-IndexFile& SortIndex() {
-  switch (SortKey) {
-    case 'N':
-      return NameIndex;
-    case 'Z':
-      return ZipIndex;
-    default:
-      return CodeIndex;
-  }
-}
+IndexFile& SortIndex() { return OrderIndex(OrderOf(SortKey, kRunsFallback)); }
 
 std::string_view SortCaption() {
-  switch (SortKey) {
-    case 'N':
+  switch (OrderOf(SortKey, kRunsFallback)) {
+    case Order::kName:
       return " Customer Name";
-    case 'Z':
+    case Order::kZip:
       return " Zip Code";
-    default:
-      return " Customer Code";
+    case Order::kCode:
+      break;
   }
+  return " Customer Code";
 }
 
 void StartWalk() {

@@ -10,8 +10,8 @@
 
 #include "storage/engine.h"
 
-// The index SortKey chooses: 'N' NameIndex, 'Z' ZipIndex, any other value
-// CodeIndex.
+// The index SortKey chooses: OrderIndex of its order, CodeIndex while it
+// names none (kRunsFallback).
 IndexFile& SortIndex();
 
 // The caption of that index: " Customer Code", " Customer Name" or

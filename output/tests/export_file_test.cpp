@@ -97,7 +97,7 @@ TEST_F(ExportTest, ThreeCustomersAreThirtySixLines) {
 }
 
 TEST_F(ExportTest, TheLocationIsRememberedInTheParameterFile) {
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   ASSERT_TRUE(IoOk);
   std::filesystem::create_directories(HostFile("nuf"));
   Script(Keys(Replace("DUMP"), Up(), Replace("\\NUF"), F10()),

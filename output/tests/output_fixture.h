@@ -63,7 +63,7 @@ class OutputFixture : public CustomerFixture {
     IoOk = true;
   }
   void TearDown() override {
-    platform::PrinterClose();
+    (void)platform::PrinterClose();
     platform::EndTerminal();  // the program's end: the box's handler goes
     platform::ClearInjectedErrors();
     CustomerFixture::TearDown();

@@ -13,6 +13,7 @@
 #include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/testing.h"
 #include "platform/tests/temp_dir.h"
 
 namespace platform {
@@ -45,8 +46,8 @@ class FaultTableTest : public ::testing::Test {
     retries_left = 0;
   }
   void TearDown() override {
-    PrinterClose();
-    if (FileIsOpen(file_)) FileClose(file_);
+    (void)PrinterClose();
+    if (FileIsOpen(file_)) (void)FileClose(file_);
     SetDeviceFaultHandler(nullptr);
     ClearInjectedErrors();
   }
@@ -91,7 +92,7 @@ TEST_F(FaultTableTest, DiskFailures) {
     SCOPED_TRACE(c.what);
     faults.clear();
     ClearInjectedErrors();
-    if (FileIsOpen(file_)) FileClose(file_);
+    if (FileIsOpen(file_)) (void)FileClose(file_);
     if (c.operation != FileOperation::kOpen) {
       ASSERT_EQ(FileOpen(file_, "\\data.dat", OpenMode::kReadWrite), 0);
     }
@@ -184,7 +185,7 @@ TEST_F(FaultTableTest, PrinterFailures) {
     SCOPED_TRACE(c.what);
     faults.clear();
     ClearInjectedErrors();
-    PrinterClose();
+    (void)PrinterClose();
     SetLpt1(p.target);
     InjectHostError(c.operation, "LPT1", c.error);
     EXPECT_EQ(PrinterWriteLine("LINE"), c.result);

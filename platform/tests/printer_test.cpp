@@ -50,7 +50,7 @@ class PrinterTest : public ::testing::Test {
     make_on_fault.clear();
   }
   void TearDown() override {
-    PrinterClose();
+    (void)PrinterClose();
     SetDeviceFaultHandler(nullptr);
   }
 
@@ -342,7 +342,7 @@ TEST_F(PrinterTest, DeviceThatTakesNothingIsNotReady) {
   EXPECT_EQ(result, 152);
   EXPECT_EQ(faults.size(), 2u);
   testing::SetMonotonicClock(nullptr);
-  PrinterClose();
+  EXPECT_EQ(PrinterClose(), dos::kOk);
   close(reader);
 }
 

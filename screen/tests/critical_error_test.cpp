@@ -24,6 +24,7 @@
 #include "platform/tests/temp_dir.h"
 #include "screen/screen.h"
 #include "storage/engine.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -81,18 +82,14 @@ void PaintPattern() {
   }
 }
 
-class CriticalErrorTest : public ::testing::Test {
+class CriticalErrorTest : public ProgramTest {
  protected:
   void SetUp() override {
-    pt::UseHeadless();
-    DetectVideo();
-    platform::ClearInjectedErrors();
-    platform::SetStartDirectoryForTest(dir_.path());
+    ProgramTest::SetUp();
     unsetenv("RUVBASE_DRIVE_B");
     unsetenv("RUVBASE_LPT1");
     platform::PrinterSetUp();
     ErrorMessageAttr = kErrorAttr;
-    IoOk = true;
     InstallCriticalErrorHandler();
     PaintPattern();
     platform::SetCursorShape(kShape);
@@ -109,9 +106,10 @@ class CriticalErrorTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    platform::PrinterClose();
+    (void)platform::PrinterClose();
     platform::EndTerminal();  // the program's end: the handler goes
     platform::ClearInjectedErrors();
+    ProgramTest::TearDown();
   }
 
   void Answer(std::vector<platform::Key> keys) { answers_ = std::move(keys); }
@@ -130,7 +128,6 @@ class CriticalErrorTest : public ::testing::Test {
 
   std::string Host(const std::string& name) { return dir_ / name; }
 
-  platform::testing::TempDir dir_;
   Screen before_;
   std::vector<Screen> boxes_;
   std::vector<platform::Key> answers_;
@@ -417,7 +414,7 @@ TEST_F(CriticalErrorTest, AbortReachesTheParameterFileSave) {
   platform::InjectHostError(FileOperation::kOpen, "RUVBASE1.PRM",
                             HostError::kReadOnlyFileSystem, 1);
   Answer({kAbort});
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   EXPECT_FALSE(IoOk);
   EXPECT_EQ(LastIoResult, 150);
   EXPECT_EQ(boxes_.size(), 1u);
@@ -428,7 +425,7 @@ TEST_F(CriticalErrorTest, AbortReachesTheParameterFileSave) {
   Answer({kRetry});
   platform::InjectHostError(FileOperation::kWrite, "RUVBASE1.PRM",
                             HostError::kInputOutput, 1);
-  SaveParameters('A');
+  SaveParameters(ParameterGroups::kAll);
   EXPECT_TRUE(IoOk);
   EXPECT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(Text(boxes_[1], 19, 13, 44),

@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -58,14 +59,12 @@ struct Snapshot {
   uint8_t number_attr = 0;  // the cell at column 51 of row 23
 };
 
-class FieldEditorTest : public ::testing::Test {
+class FieldEditorTest : public ProgramTest {
  protected:
   void SetUp() override {
-    t::UseHeadless();
-    SetDefaultSettings(true);
+    ProgramTest::SetUp();
     UpdateClock = false;
     BeepOnError = true;
-    MessageShown = false;
     snap_ = Snapshot{};
     t::ResetBeepCount();
     // When the script runs dry, record the screen and end with F10.
@@ -90,7 +89,7 @@ class FieldEditorTest : public ::testing::Test {
   }
 
   // Edits text with the keys; returns the edited text.
-  std::string Edit(std::string text, int max, char key_in, char mode,
+  std::string Edit(std::string text, int max, char key_in, FieldCase mode,
                    const std::vector<Key>& keys) {
     for (const Key& k : keys) t::PushKey(k);
     FieldKey = key_in;
@@ -111,7 +110,7 @@ struct EditCase {
   std::string text;
   int max;
   char key_in;
-  char mode;
+  FieldCase mode;
   std::vector<Key> keys;
   std::string want;
   int want_p;           // cursor place in the field at the wait; 0: any
@@ -128,7 +127,7 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "ABC",
        15,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {},
        "ABC",
        4,
@@ -138,56 +137,56 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "ABC",
        15,
        'x',
-       'L',
+       FieldCase::kAsTyped,
        {},
        "ABC",
        1,
        "",
        false},
-      {"typing on the first place overwrites", "ABC", 15, 'x', 'L', Text("Z"),
-       "ZBC", 2, "", false},
+      {"typing on the first place overwrites", "ABC", 15, 'x',
+       FieldCase::kAsTyped, Text("Z"), "ZBC", 2, "", false},
       {"full field starts on its last place",
        "ABCDEFGHIJKLMNO",
        15,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {},
        "ABCDEFGHIJKLMNO",
        15,
        "",
        false},
       {"typing on the last place replaces it and stays", "ABCDEFGHIJKLMNO", 15,
-       ' ', 'L', Text("zy"), "ABCDEFGHIJKLMNy", 15, "", false},
+       ' ', FieldCase::kAsTyped, Text("zy"), "ABCDEFGHIJKLMNy", 15, "", false},
       {"behind a full field a letter is refused", "ABCDEFGHIJKLMNO", 15, ' ',
-       'L', Keys({Text("z"), kRight, Text("y")}), "ABCDEFGHIJKLMNz", 16,
-       kLength15, false},
+       FieldCase::kAsTyped, Keys({Text("z"), kRight, Text("y")}),
+       "ABCDEFGHIJKLMNz", 16, kLength15, false},
       {"typing past the end of an empty field keeps the last place", "", 3, ' ',
-       'L', Text("abcd"), "abd", 3, "", false},
-      {"insert mode in a full field refuses a character", "ABC", 3, 'x', 'L',
-       Keys({kIns, Text("Z")}), "ABC", 1,
+       FieldCase::kAsTyped, Text("abcd"), "abd", 3, "", false},
+      {"insert mode in a full field refuses a character", "ABC", 3, 'x',
+       FieldCase::kAsTyped, Keys({kIns, Text("Z")}), "ABC", 1,
        " This Field is Limited to a Length of 3", true},
-      {"Del makes room in insert mode", "ABC", 3, 'x', 'L',
+      {"Del makes room in insert mode", "ABC", 3, 'x', FieldCase::kAsTyped,
        Keys({kIns, kDel, Text("Z")}), "ZBC", 2, "", true},
-      {"Backspace makes room in insert mode", "ABC", 3, ' ', 'L',
-       Keys({kIns, kBack, Text("Z")}), "AZC", 3, "", true},
-      {"insert mode inserts at the cursor", "ABC", 10, 'x', 'L',
+      {"Backspace makes room in insert mode", "ABC", 3, ' ',
+       FieldCase::kAsTyped, Keys({kIns, kBack, Text("Z")}), "AZC", 3, "", true},
+      {"insert mode inserts at the cursor", "ABC", 10, 'x', FieldCase::kAsTyped,
        Keys({kRight, kIns, Text("Z")}), "AZBC", 3, "", true},
-      {"Ins twice goes back to overwrite", "ABC", 10, 'x', 'L',
+      {"Ins twice goes back to overwrite", "ABC", 10, 'x', FieldCase::kAsTyped,
        Keys({kIns, kIns, Text("Z")}), "ZBC", 2, "", false},
-      {"Ins in an empty field does nothing", "", 5, ' ', 'L',
+      {"Ins in an empty field does nothing", "", 5, ' ', FieldCase::kAsTyped,
        Keys({kIns, Text("a"), kHome, Text("b")}), "b", 2, "", false},
-      {"Ins after one character switches insert on", "", 5, ' ', 'L',
-       Keys({Text("a"), kIns, kHome, Text("b")}), "ba", 2, "", true},
-      {"mode U upper-cases", "", 5, ' ', 'U', Text("ab1z"), "AB1Z", 5, "",
-       false},
-      {"mode u is mode U", "", 5, ' ', 'u', Text("q"), "Q", 2, "", false},
-      {"mode L keeps small letters", "", 5, ' ', 'L', Text("ab"), "ab", 3, "",
-       false},
+      {"Ins after one character switches insert on", "", 5, ' ',
+       FieldCase::kAsTyped, Keys({Text("a"), kIns, kHome, Text("b")}), "ba", 2,
+       "", true},
+      {"mode U upper-cases", "", 5, ' ', FieldCase::kUpper, Text("ab1z"),
+       "AB1Z", 5, "", false},
+      {"mode L keeps small letters", "", 5, ' ', FieldCase::kAsTyped,
+       Text("ab"), "ab", 3, "", false},
       {"a character above 126 is refused in mode L",
        "A",
        5,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {Key{130, 0}},
        "A",
        2,
@@ -197,7 +196,7 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "A",
        5,
        ' ',
-       'U',
+       FieldCase::kUpper,
        {Key{200, 0}},
        "A",
        2,
@@ -207,7 +206,7 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "A",
        5,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {Key{127, 0x53}},
        "A",
        2,
@@ -217,7 +216,7 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "A",
        5,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {Key{3, 0x2E}},
        "A",
        2,
@@ -227,7 +226,7 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "A",
        5,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {Ext(scan::kF1)},
        "A",
        2,
@@ -237,52 +236,53 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
        "A",
        5,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {Ext(scan::kPgUp)},
        "A",
        2,
        kInvalid,
        false},
-      {"Home goes to the first place", "ABC", 10, ' ', 'L',
+      {"Home goes to the first place", "ABC", 10, ' ', FieldCase::kAsTyped,
        Keys({kHome, Text("X")}), "XBC", 2, "", false},
-      {"End goes behind the text", "ABC", 10, 'x', 'L', Keys({kEnd, Text("D")}),
-       "ABCD", 5, "", false},
-      {"End in a full field goes to its last place", "ABC", 3, 'x', 'L',
-       Keys({kEnd}), "ABC", 3, "", false},
-      {"Left moves back", "ABC", 10, ' ', 'L', Keys({kLeft, kLeft, Text("X")}),
-       "AXC", 3, "", false},
-      {"Left stops at the first place", "ABC", 10, 'x', 'L',
+      {"End goes behind the text", "ABC", 10, 'x', FieldCase::kAsTyped,
+       Keys({kEnd, Text("D")}), "ABCD", 5, "", false},
+      {"End in a full field goes to its last place", "ABC", 3, 'x',
+       FieldCase::kAsTyped, Keys({kEnd}), "ABC", 3, "", false},
+      {"Left moves back", "ABC", 10, ' ', FieldCase::kAsTyped,
+       Keys({kLeft, kLeft, Text("X")}), "AXC", 3, "", false},
+      {"Left stops at the first place", "ABC", 10, 'x', FieldCase::kAsTyped,
        Keys({kLeft, Text("Z")}), "ZBC", 2, "", false},
-      {"Right stops behind the text", "ABC", 10, ' ', 'L',
+      {"Right stops behind the text", "ABC", 10, ' ', FieldCase::kAsTyped,
        Keys({kRight, Text("D")}), "ABCD", 5, "", false},
-      {"Right reaches behind a full field", "ABC", 3, ' ', 'L', kRight, "ABC",
-       4, "", false},
-      {"Del removes the character at the cursor", "ABC", 10, 'x', 'L', kDel,
-       "BC", 1, "", false},
-      {"Del behind the text removes nothing", "ABC", 10, ' ', 'L', kDel, "ABC",
-       4, "", false},
-      {"Backspace removes the character before the cursor", "ABC", 10, ' ', 'L',
-       kBack, "AB", 3, "", false},
-      {"Backspace on the first place does nothing", "ABC", 10, 'x', 'L', kBack,
-       "ABC", 1, "", false},
-      {"F6 on the first place empties the field", "HELLO", 10, 'x', 'L', kF6,
-       "", 1, "", false},
-      {"Ctrl-End cuts the text at the cursor", "HELLO", 10, 'x', 'L',
-       Keys({kRight, kRight, {Ext(scan::kCtrlEnd)}}), "HE", 3, "", false},
-      {"trailing blanks go", "", 10, ' ', 'L', Text("AB   "), "AB", 0, "",
-       false},
+      {"Right reaches behind a full field", "ABC", 3, ' ', FieldCase::kAsTyped,
+       kRight, "ABC", 4, "", false},
+      {"Del removes the character at the cursor", "ABC", 10, 'x',
+       FieldCase::kAsTyped, kDel, "BC", 1, "", false},
+      {"Del behind the text removes nothing", "ABC", 10, ' ',
+       FieldCase::kAsTyped, kDel, "ABC", 4, "", false},
+      {"Backspace removes the character before the cursor", "ABC", 10, ' ',
+       FieldCase::kAsTyped, kBack, "AB", 3, "", false},
+      {"Backspace on the first place does nothing", "ABC", 10, 'x',
+       FieldCase::kAsTyped, kBack, "ABC", 1, "", false},
+      {"F6 on the first place empties the field", "HELLO", 10, 'x',
+       FieldCase::kAsTyped, kF6, "", 1, "", false},
+      {"Ctrl-End cuts the text at the cursor", "HELLO", 10, 'x',
+       FieldCase::kAsTyped, Keys({kRight, kRight, {Ext(scan::kCtrlEnd)}}), "HE",
+       3, "", false},
+      {"trailing blanks go", "", 10, ' ', FieldCase::kAsTyped, Text("AB   "),
+       "AB", 0, "", false},
       {"a text that begins with a blank keeps them",
        " AB  ",
        10,
        ' ',
-       'L',
+       FieldCase::kAsTyped,
        {},
        " AB  ",
        6,
        "",
        false},
-      {"F10 in the middle keeps the text as typed", "HELLO", 10, 'x', 'L',
-       Keys({kRight, Text("A  ")}), "HA  O", 0, "", false},
+      {"F10 in the middle keeps the text as typed", "HELLO", 10, 'x',
+       FieldCase::kAsTyped, Keys({kRight, Text("A  ")}), "HA  O", 0, "", false},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,7 +317,7 @@ TEST_F(FieldEditorTest, KeysThatEndTheEdit) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(int(c.want));
     SetUp();
-    EXPECT_EQ(Edit("AB  ", 10, ' ', 'L', {c.key}), "AB");
+    EXPECT_EQ(Edit("AB  ", 10, ' ', FieldCase::kAsTyped, {c.key}), "AB");
     EXPECT_EQ(FieldKey, c.want);
     EXPECT_FALSE(snap_.taken);
   }
@@ -325,7 +325,7 @@ TEST_F(FieldEditorTest, KeysThatEndTheEdit) {
 
 TEST_F(FieldEditorTest, ShowsTheFieldInTheEntryColour) {
   ModifyAttr = 0x1E;
-  Edit("HELLO", 10, 'x', 'L', {});
+  Edit("HELLO", 10, 'x', FieldCase::kAsTyped, {});
   EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 5), "HELLO");
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(platform::GetCell(kRow - 1, kCol - 1 + i).attr, 0x1E);
@@ -335,24 +335,25 @@ TEST_F(FieldEditorTest, ShowsTheFieldInTheEntryColour) {
 TEST_F(FieldEditorTest, DeletingBlanksTheCellsLeftBehind) {
   ModifyAttr = 0x1E;
   // Del in the middle: "BC" shown, the old third cell blank.
-  Edit("ABC", 10, 'x', 'L', kDel);
+  Edit("ABC", 10, 'x', FieldCase::kAsTyped, kDel);
   EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 3), "BC ");
   SetUp();
   ModifyAttr = 0x1E;
-  Edit("ABC", 10, ' ', 'L', kBack);
+  Edit("ABC", 10, ' ', FieldCase::kAsTyped, kBack);
   EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 3), "AB ");
   SetUp();
   ModifyAttr = 0x1E;
   // F6 blanks the whole field area, and only that.
   WriteAt("**", kCol + 10, kRow, 7);
-  Edit("HELLO", 10, 'x', 'L', Keys({kRight, kF6}));
+  Edit("HELLO", 10, 'x', FieldCase::kAsTyped, Keys({kRight, kF6}));
   EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 12), "H         **");
   EXPECT_EQ(platform::GetCell(kRow - 1, kCol - 1 + 9).attr, 0x1E);
 }
 
 TEST_F(FieldEditorTest, LengthNumberStandsBehindTheMessage) {
   ErrorMessageAttr = 0x0C;
-  Edit("ABCDEFGHIJKLMNO", 15, ' ', 'L', Keys({kRight, Text("y")}));
+  Edit("ABCDEFGHIJKLMNO", 15, ' ', FieldCase::kAsTyped,
+       Keys({kRight, Text("y")}));
   ASSERT_TRUE(snap_.taken);
   // The number is written from column 51 in the message colour.
   EXPECT_EQ(snap_.message.substr(0, 40), kLength15);
@@ -360,7 +361,7 @@ TEST_F(FieldEditorTest, LengthNumberStandsBehindTheMessage) {
 }
 
 TEST_F(FieldEditorTest, TheNextKeyWipesAMessage) {
-  Edit("A", 5, ' ', 'L', {Ext(scan::kF1), Ext(scan::kEnd)});
+  Edit("A", 5, ' ', FieldCase::kAsTyped, {Ext(scan::kF1), Ext(scan::kEnd)});
   ASSERT_TRUE(snap_.taken);
   EXPECT_EQ(Trim(snap_.message), "");
   EXPECT_FALSE(MessageShown);
@@ -369,7 +370,7 @@ TEST_F(FieldEditorTest, TheNextKeyWipesAMessage) {
 
 TEST_F(FieldEditorTest, NoBeepWhenTheOptionIsOff) {
   BeepOnError = false;
-  Edit("A", 5, ' ', 'L', {Ext(scan::kF1)});
+  Edit("A", 5, ' ', FieldCase::kAsTyped, {Ext(scan::kF1)});
   ASSERT_TRUE(snap_.taken);
   EXPECT_EQ(Trim(snap_.message), kInvalid);
   EXPECT_EQ(snap_.beeps, 0);

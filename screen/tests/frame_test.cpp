@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "screen/clock_text.h"
 #include "screen/screen.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ std::string TextAt(int column, int row, int count) {
   return pt::TextAt(row - 1, column - 1, count);
 }
 
-class FrameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pt::UseHeadless();
-    SetDefaultSettings(true);
-    DataBaseOpen = false;
-    OpenDataBaseName.clear();
-    CustomerFile = DataFile{};
-    CurRecNo = 1;
-  }
-  void TearDown() override {
-    DataBaseOpen = false;
-    UpdateClock = false;
-  }
-};
+class FrameTest : public ProgramTest {};
 
 TEST_F(FrameTest, DrawFramePaintsBoxesNameClockAndStatusLine) {
   MessageShown = true;
@@ -166,7 +153,7 @@ TEST_F(FrameTest, ReadMenuKeyInModeNRefusesF9AndOtherExtendedKeys) {
   pt::PushExtended(platform::scan::kUp);
   pt::PushChar('a');
   char key = ' ';
-  ReadMenuKey(key, 'N');
+  ReadMenuKey(key, MenuKeyMode::kNoReturn);
   EXPECT_EQ(key, 'a');
   EXPECT_EQ(pt::BeepCount(), 2);  // two refusals
   EXPECT_FALSE(MessageShown);     // cleared when the key came
@@ -181,7 +168,7 @@ TEST_F(FrameTest, ReadMenuKeyInModeRReturnsF9AsCode30) {
   pt::PushExtended(platform::scan::kF10);
   pt::PushExtended(platform::scan::kF9);
   char key = ' ';
-  ReadMenuKey(key, 'R');
+  ReadMenuKey(key, MenuKeyMode::kReturn);
   EXPECT_EQ(key, 30);
   EXPECT_EQ(pt::BeepCount(), 1);  // F10 was refused
 }
@@ -192,7 +179,7 @@ TEST_F(FrameTest, ReadMenuKeyReturnsControlKeysAsThemselves) {
         platform::Key{8, platform::scan::kBackspace}, platform::Key{3, 0x2E}}) {
     pt::PushKey(k);
     char key = ' ';
-    ReadMenuKey(key, 'R');
+    ReadMenuKey(key, MenuKeyMode::kReturn);
     EXPECT_EQ(static_cast<uint8_t>(key), k.ch);
   }
   EXPECT_EQ(pt::BeepCount(), 0);
@@ -203,7 +190,7 @@ TEST_F(FrameTest, ReadMenuKeyDropsTypeaheadAndClearsTheMessage) {
   pt::PushTypeahead(platform::Key{'x', 0x2D});
   pt::PushChar('u');
   char key = ' ';
-  ReadMenuKey(key, 'N');
+  ReadMenuKey(key, MenuKeyMode::kNoReturn);
   EXPECT_EQ(key, 'u');
   EXPECT_FALSE(MessageShown);
   EXPECT_EQ(TextAt(13, 23, 56), std::string(56, ' '));
@@ -213,7 +200,7 @@ TEST_F(FrameTest, ReadMenuKeyLeavesTheClockAloneWhenNotAsked) {
   UpdateClock = false;
   pt::PushChar('y');
   char key = ' ';
-  ReadMenuKey(key, 'N');
+  ReadMenuKey(key, MenuKeyMode::kNoReturn);
   EXPECT_EQ(pt::RowText(1), std::string(80, ' '));
 }
 

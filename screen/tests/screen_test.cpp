@@ -8,15 +8,13 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
 namespace pt = platform::testing;
 
-class ScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override { pt::UseHeadless(); }
-};
+class ScreenTest : public ProgramTest {};
 
 // The cell at 1-based column and row.
 platform::Cell CellAt(int column, int row) {

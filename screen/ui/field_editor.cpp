@@ -40,123 +40,181 @@ void ShowLengthMessage(int max_length) {
   SetCursorPos(kMessageRow, kMessageColumn);
 }
 
+// An edit in progress: the field, where it stands, the cursor's place in it
+// (1-based) and the key that ends it (blank while the edit goes on).
+struct Edit {
+  std::string& field;
+  int max_length;
+  int column;
+  int row;
+  bool upper;
+  bool insert = false;
+  int p = 1;
+  char key = ' ';
+};
+
+int Length(const Edit& e) { return static_cast<int>(e.field.size()); }
+
+// The place behind the text, or the last place of a full field.
+int EndPosition(const Edit& e) {
+  return Length(e) >= e.max_length ? e.max_length : Length(e) + 1;
+}
+
+void Rewrite(const Edit& e) {
+  WriteAt(e.field, e.column, e.row, Attr(ModifyAttr));
+}
+
+// Blanks the last character on the screen before the text gets shorter.
+void BlankLast(const Edit& e) {
+  if (!e.field.empty()) {
+    WriteAt(" ", e.column + Length(e) - 1, e.row, Attr(ModifyAttr));
+  }
+}
+
+void Home(Edit& e) { e.p = 1; }
+void End(Edit& e) { e.p = EndPosition(e); }
+void Left(Edit& e) {
+  if (e.p > 1) --e.p;
+}
+void Right(Edit& e) {
+  if (e.p <= Length(e)) ++e.p;
+}
+
+void ToggleInsert(Edit& e) {
+  if (e.field.empty()) return;
+  e.insert = !e.insert;
+  if (e.insert) {
+    WriteAt("INSERT", kIndicatorColumn, kIndicatorRow, kIndicatorAttr);
+  } else {
+    ClearIndicator();
+  }
+}
+
+void DeleteAtCursor(Edit& e) {
+  if (e.field.empty()) return;
+  BlankLast(e);
+  if (e.p <= Length(e)) e.field.erase(static_cast<size_t>(e.p - 1), 1);
+  Rewrite(e);
+}
+
+void DeleteToEnd(Edit& e) {
+  if (e.p - 1 < Length(e)) e.field.resize(static_cast<size_t>(e.p - 1));
+  WriteAt(std::string(static_cast<size_t>(e.max_length), ' '), e.column, e.row,
+          Attr(ModifyAttr));
+  Rewrite(e);
+}
+
+void Backspace(Edit& e) {
+  if (e.p <= 1) return;
+  BlankLast(e);
+  if (e.p - 1 <= Length(e)) e.field.erase(static_cast<size_t>(e.p - 2), 1);
+  Rewrite(e);
+  --e.p;
+}
+
+// A printable character: inserted or written over the one at the cursor,
+// or refused with the length message when it would not fit.
+void Type(Edit& e, char c) {
+  if (e.insert ? Length(e) >= e.max_length : e.p > e.max_length) {
+    ShowLengthMessage(e.max_length);
+    return;
+  }
+  if (!e.insert && e.p <= Length(e)) {
+    e.field.erase(static_cast<size_t>(e.p - 1), 1);
+  }
+  const auto at = static_cast<size_t>(e.p - 1) < e.field.size()
+                      ? static_cast<size_t>(e.p - 1)
+                      : e.field.size();
+  e.field.insert(at, 1, e.upper ? UpperCase(std::string(1, c))[0] : c);
+  if (e.p != e.max_length) ++e.p;
+  Rewrite(e);
+}
+
+// An extended key: one that ends the edit with its FieldKey value, or one
+// that moves or deletes.
+struct ExtendedKey {
+  uint8_t scan;
+  char ends_with = ' ';
+  void (*action)(Edit& e) = nullptr;
+};
+
+constexpr ExtendedKey kExtendedKeys[] = {
+    {.scan = platform::scan::kTab, .ends_with = kFieldKeyShiftTab},
+    {.scan = platform::scan::kF9, .ends_with = kFieldKeyF9},
+    {.scan = platform::scan::kF10, .ends_with = kFieldKeyF10},
+    {.scan = platform::scan::kUp, .ends_with = kFieldKeyUp},
+    {.scan = platform::scan::kDown, .ends_with = kFieldKeyDown},
+    {.scan = platform::scan::kHome, .action = Home},
+    {.scan = platform::scan::kEnd, .action = End},
+    {.scan = platform::scan::kLeft, .action = Left},
+    {.scan = platform::scan::kRight, .action = Right},
+    {.scan = platform::scan::kIns, .action = ToggleInsert},
+    {.scan = platform::scan::kDel, .action = DeleteAtCursor},
+    {.scan = platform::scan::kF6, .action = DeleteToEnd},
+    {.scan = platform::scan::kCtrlEnd, .action = DeleteToEnd},
+};
+
+void ExtendedKeyPressed(Edit& e, uint8_t scan) {
+  for (const ExtendedKey& k : kExtendedKeys) {
+    if (k.scan != scan) continue;
+    if (k.action != nullptr) {
+      k.action(e);
+    } else {
+      e.key = k.ends_with;
+    }
+    return;
+  }
+  ShowInvalidKey();
+}
+
+void CharacterTyped(Edit& e, uint8_t ch) {
+  constexpr uint8_t kBackspace = 8;
+  if (ch == kBackspace) {
+    Backspace(e);
+  } else if (ch == kFieldKeyTab || ch == kFieldKeyEnter || ch == kFieldKeyEsc) {
+    e.key = static_cast<char>(ch);
+  } else if (ch < 32 || ch > 126) {
+    ShowInvalidKey();
+  } else {
+    Type(e, static_cast<char>(ch));
+  }
+}
+
+// Waits for the next key with the cursor in place, the clock kept current
+// meanwhile when UpdateClock is on.
+platform::Key NextKey(const Edit& e) {
+  SetCursorPos(e.row, e.column + e.p - 1);
+  if (UpdateClock) {
+    while (!platform::KeyWaiting()) ShowClock();
+  }
+  const platform::Key k = platform::ReadKey();
+  if (MessageShown) ClearMessage();
+  SetCursorPos(e.row, e.column + e.p - 1);
+  return k;
+}
+
 }  // namespace
 
 void EditField(std::string& field, int max_length, int column, int row,
-               char& key, char mode) {
-  const bool upper = mode == 'U' || mode == 'u';
-  const uint8_t modify = Attr(ModifyAttr);
-  bool insert = false;
-  auto length = [&] { return static_cast<int>(field.size()); };
-  auto end_position = [&] {
-    return length() >= max_length ? max_length : length() + 1;
-  };
-  auto rewrite = [&] { WriteAt(field, column, row, modify); };
-  auto blank_last = [&] {
-    if (!field.empty()) WriteAt(" ", column + length() - 1, row, modify);
-  };
-
-  rewrite();
-  int p = key != ' ' ? 1 : end_position();
+               char& key, FieldCase mode) {
+  Edit e{.field = field,
+         .max_length = max_length,
+         .column = column,
+         .row = row,
+         .upper = mode == FieldCase::kUpper};
+  Rewrite(e);
+  e.p = key != ' ' ? 1 : EndPosition(e);
   key = ' ';
-
-  while (key == ' ') {
-    SetCursorPos(row, column + p - 1);
-    if (UpdateClock) {
-      while (!platform::KeyWaiting()) ShowClock();
-    }
-    const platform::Key k = platform::ReadKey();
-    if (MessageShown) ClearMessage();
-    SetCursorPos(row, column + p - 1);
-
+  while (e.key == ' ') {
+    const platform::Key k = NextKey(e);
     if (k.ch == 0) {
-      switch (k.scan) {
-        case platform::scan::kTab:  // Shift-Tab
-          key = kFieldKeyShiftTab;
-          break;
-        case platform::scan::kF9:
-          key = kFieldKeyF9;
-          break;
-        case platform::scan::kF10:
-          key = kFieldKeyF10;
-          break;
-        case platform::scan::kUp:
-          key = kFieldKeyUp;
-          break;
-        case platform::scan::kDown:
-          key = kFieldKeyDown;
-          break;
-        case platform::scan::kHome:
-          p = 1;
-          break;
-        case platform::scan::kEnd:
-          p = end_position();
-          break;
-        case platform::scan::kLeft:
-          if (p > 1) --p;
-          break;
-        case platform::scan::kRight:
-          if (p <= length()) ++p;
-          break;
-        case platform::scan::kIns:
-          if (!field.empty()) {
-            insert = !insert;
-            if (insert) {
-              WriteAt("INSERT", kIndicatorColumn, kIndicatorRow,
-                      kIndicatorAttr);
-            } else {
-              ClearIndicator();
-            }
-          }
-          break;
-        case platform::scan::kDel:
-          if (!field.empty()) {
-            blank_last();
-            if (p <= length()) field.erase(static_cast<size_t>(p - 1), 1);
-            rewrite();
-          }
-          break;
-        case platform::scan::kF6:
-        case platform::scan::kCtrlEnd:
-          if (p - 1 < length()) field.resize(static_cast<size_t>(p - 1));
-          WriteAt(std::string(static_cast<size_t>(max_length), ' '), column,
-                  row, modify);
-          rewrite();
-          break;
-        default:
-          ShowInvalidKey();
-          break;
-      }
-      continue;
-    }
-
-    const auto c = static_cast<char>(k.ch);
-    if (k.ch == 8) {
-      if (p > 1) {
-        blank_last();
-        if (p - 1 <= length()) field.erase(static_cast<size_t>(p - 2), 1);
-        rewrite();
-        --p;
-      }
-    } else if (k.ch == 9 || k.ch == 13 || k.ch == 27) {
-      key = c;
-    } else if (k.ch < 32 || k.ch > 126) {
-      ShowInvalidKey();
-    } else if (insert ? length() < max_length : p <= max_length) {
-      if (!insert && p <= length()) field.erase(static_cast<size_t>(p - 1), 1);
-      const auto at = static_cast<size_t>(p - 1) < field.size()
-                          ? static_cast<size_t>(p - 1)
-                          : field.size();
-      field.insert(at, 1, upper ? UpperCase(std::string(1, c))[0] : c);
-      if (p != max_length) ++p;
-      rewrite();
+      ExtendedKeyPressed(e, k.scan);
     } else {
-      ShowLengthMessage(max_length);
+      CharacterTyped(e, k.ch);
     }
   }
-
+  key = e.key;
   ClearIndicator();
-
   if (!field.empty() && field[0] != ' ') {
     const auto last = field.find_last_not_of(' ');
     field.resize(last + 1);

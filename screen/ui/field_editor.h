@@ -11,12 +11,16 @@
 //             a full field); anything else: on the first character;
 //   on return the key that ended the edit, one of the kFieldKey* values.
 //
-// Mode 'U' (or 'u') upper-cases letters as typed; any other mode ('L')
-// takes characters as typed. On return a text whose first character is not
+// Case kUpper upper-cases letters as typed; kAsTyped takes characters as
+// typed. On return a text whose first character is not
 // a blank loses its trailing blanks.
 #pragma once
 
 #include <string>
+
+// What the editor does with the letters typed (the letters are the modes
+// of the panels' field tables).
+enum class FieldCase : char { kUpper = 'U', kAsTyped = 'L' };
 
 // Values of FieldKey after an edit.
 constexpr char kFieldKeyTab = 9;
@@ -32,4 +36,4 @@ constexpr char kFieldKeyDown = 80;  // 'P'
 extern char FieldKey;
 
 void EditField(std::string& field, int max_length, int column, int row,
-               char& key, char mode);
+               char& key, FieldCase mode);

@@ -90,7 +90,7 @@ void ClearRows(int first, int last) {
   for (int row = first; row <= last; ++row) WriteAt(blanks, 1, row, kBlankAttr);
 }
 
-void ReadMenuKey(char& key, char mode) {
+void ReadMenuKey(char& key, MenuKeyMode mode) {
   platform::SetCursorPos(kMessageRow - 1, kMessageColumn - 1);
   platform::DiscardKeys();
   for (;;) {
@@ -101,7 +101,7 @@ void ReadMenuKey(char& key, char mode) {
     const uint8_t code = platform::ReadKeyCode();
     if (code == 0 && platform::KeyWaiting()) {
       const uint8_t second = platform::ReadKeyCode();
-      if (mode == 'R' && second == platform::scan::kF9) {
+      if (mode == MenuKeyMode::kReturn && second == platform::scan::kF9) {
         key = 30;
         break;
       }
@@ -119,7 +119,7 @@ char ReadEnterOrEsc() {
   constexpr char kEsc = 27;
   for (;;) {
     char key = ' ';
-    ReadMenuKey(key, 'N');  // clears the message area
+    ReadMenuKey(key, MenuKeyMode::kNoReturn);  // clears the message area
     if (key == kEnter || key == kEsc) return key;
     ShowInvalidKey();
   }

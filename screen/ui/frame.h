@@ -44,15 +44,20 @@ void ShowKeyLegend(std::string_view text, int row);
 // Writes 80 blanks in attribute 15 on each row from first to last.
 void ClearRows(int first, int last);
 
+// Whether F9 (return to MAIN) is a menu key: in the sub-menus and the
+// panels that read single keys it is, in the MAIN menu it is not.
+enum class MenuKeyMode : char { kNoReturn = 'N', kReturn = 'R' };
+
 // Waits for one menu key with the cursor in the message area, after
 // discarding keys already typed; keeps the clock current meanwhile when
 // UpdateClock is on. Ordinary and control characters come back as
-// themselves. Mode 'R' returns F9 as the character 30; in mode 'N' F9, and
-// in both modes every other extended key, is refused with ShowInvalidKey
-// and the wait goes on. The message area is cleared before returning.
-void ReadMenuKey(char& key, char mode);
+// themselves. Mode kReturn returns F9 as the character 30; in mode
+// kNoReturn F9, and in both modes every other extended key, is refused with
+// ShowInvalidKey and the wait goes on. The message area is cleared before
+// returning.
+void ReadMenuKey(char& key, MenuKeyMode mode);
 
-// Reads menu keys (mode 'N') until Enter or Esc and returns which; any
+// Reads menu keys (kNoReturn) until Enter or Esc and returns which; any
 // other key gets ShowInvalidKey. The message area is cleared after each key.
 char ReadEnterOrEsc();
 

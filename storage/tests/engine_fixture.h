@@ -82,7 +82,8 @@ class EngineTest : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "fast");
     platform::SetStartDirectoryForTest(dir_.path());
     ScreenFile() = dir_ / "screen.saved";
-    platform::testing::UseHeadless();
+    platform::testing::ResetPlatform();
+    SetFatalErrorHandler(nullptr);
     platform::testing::PushKey(platform::testing::EnterKey());
     SetEngineAllocationFailsForTest(false);
     SetEngineWritesLeftForTest(-1);

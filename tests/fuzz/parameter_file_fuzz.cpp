@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParameterFileExists()) {
     IoOk = true;
     LoadParameters();
-    SaveParameters('A');
+    SaveParameters(ParameterGroups::kAll);
   }
   return 0;
 }

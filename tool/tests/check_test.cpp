@@ -260,7 +260,7 @@ TEST_F(CheckTest, ADataBaseAnotherProgramHoldsIsRefusedUnchanged) {
             dir_ / "CASES.DAT" +
                 ": in use by another program (a running ruvbase); nothing "
                 "changed");
-  platform::FileClose(holder);
+  (void)platform::FileClose(holder);
   EXPECT_EQ(platform::testing::ReadHostFile(dir_ / "CASES.DAT"), before);
 }
 

@@ -101,7 +101,7 @@ void VerifyRestore() {
 
   for (;;) {
     char key = ' ';
-    ReadMenuKey(key, 'N');
+    ReadMenuKey(key, MenuKeyMode::kNoReturn);
     if (key == kEscKey) {
       MenuKey = ' ';
       IoOk = false;

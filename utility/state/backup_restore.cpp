@@ -75,7 +75,9 @@ bool RestoreFromBackup(const CopyProgress& progress) {
   IndexesOpen = false;
   for (const std::string* name :
        {&CodeIndexName, &NameIndexName, &ZipIndexName}) {
-    platform::FileDelete(*name);
+    // An index file that is not there is as good as deleted; one that
+    // stays is made anew by the rebuild all the same.
+    (void)platform::FileDelete(*name);
   }
   PutInPlace(restored, DataFileName);
   // The old data file has no name any more: nothing of it is written.

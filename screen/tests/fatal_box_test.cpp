@@ -1,5 +1,7 @@
-// The fatal error path: the report file line by line, the error box cell by
-// cell, the key wait, the screen and exit code left behind.
+// The engine's fatal error path with the program's box: the report file
+// line by line, the error box cell by cell, the key wait, the screen and
+// exit code left behind.
+#include "screen/fatal_box.h"
 
 #include <sys/stat.h>
 
@@ -16,6 +18,15 @@ constexpr uint8_t kBright = 0x0F;
 
 class FatalErrorTest : public EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    InstallFatalBox();
+  }
+  void TearDown() override {
+    SetFatalErrorHandler(nullptr);
+    EngineTest::TearDown();
+  }
+
   // Fills the screen so that what the box leaves alone can be seen.
   void FillScreen() {
     for (int r = 0; r < platform::kScreenRows; ++r) {

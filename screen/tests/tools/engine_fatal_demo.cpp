@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "screen/fatal_box.h"
 #include "storage/engine.h"
 #include "storage/engine_testing.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   platform::PutText(1, 2, "ENGINE DEMO", 0x1E);
   platform::Present();
   if (mode == "memory") SetEngineAllocationFailsForTest(true);
+  InstallFatalBox();
   InitEngine();
   DataFile file;
   MakeFile(file, "CUST.DAT", 146);

@@ -1,0 +1,95 @@
+#include "screen/fatal_box.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr uint8_t kBoxAttr = 0x0F;  // bright white on black
+constexpr int kBoxLeft = 5, kBoxRight = 75, kBoxTop = 9, kBoxBottom = 22;
+constexpr uint16_t kNoMemory = 1005;
+constexpr uint16_t kDiskFull = 101;
+
+// Screen rows and columns count from 1 here; the grid counts from 0.
+void Put(int row, int column, const std::string& text) {
+  platform::PutText(row - 1, column - 1, text, kBoxAttr);
+}
+
+void PutChar(int row, int column, uint8_t ch) {
+  platform::PutCell(row - 1, column - 1, platform::Cell{ch, kBoxAttr});
+}
+
+// Text row t of the box, centred.
+void PutCentred(int text_row, const std::string& text) {
+  Put(kBoxTop + text_row, 39 - static_cast<int>(text.size() / 2), text);
+}
+
+void DrawFrame() {
+  constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8,
+                    kBottomRight = 0xBC, kHorizontal = 0xCD, kVertical = 0xBA;
+  for (int row = kBoxTop; row <= kBoxBottom; ++row) {
+    for (int column = kBoxLeft; column <= kBoxRight; ++column) {
+      const bool top = row == kBoxTop, bottom = row == kBoxBottom;
+      const bool left = column == kBoxLeft, right = column == kBoxRight;
+      uint8_t ch = ' ';
+      if ((top || bottom) && (left || right)) {
+        ch = top ? (left ? kTopLeft : kTopRight)
+                 : (left ? kBottomLeft : kBottomRight);
+      } else if (top || bottom) {
+        ch = kHorizontal;
+      } else if (left || right) {
+        ch = kVertical;
+      }
+      PutChar(row, column, ch);
+    }
+  }
+}
+
+void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {
+  DrawFrame();
+  const bool init_error = failure.Initialising && failure.Code == kNoMemory;
+  const std::string title = init_error ? "RUV-BASE Initialization Error"
+                                       : "Fatal Database Access Error";
+  Put(kBoxTop, 39 - static_cast<int>((title.size() + 2) / 2),
+      " " + title + " ");
+  Put(kBoxTop + 2, 8,
+      std::to_string(failure.Code) +
+          (failure.Text.empty() ? "" : ": " + failure.Text));
+  PutCentred(4, line1);
+  if (failure.Code == kDiskFull) PutCentred(6, "Your Disk is probably FULL");
+  if (failure.Initialising || failure.Code == kNoMemory) {
+    PutCentred(9, "RUV-BASE requires at least 256K of available memory.");
+    PutCentred(10, "Check available memory and restart.");
+  } else {
+    PutCentred(8, "TO INSURE YOUR DATABASE IS RECOVERED CORRECTLY:");
+    PutCentred(9, "delete all database files with the extension .IX?,");
+    PutCentred(10, "be sure there is enough disk space,");
+    PutCentred(11, "then restart RUVBASE.");
+  }
+}
+
+}  // namespace
+
+void InstallFatalBox() { SetFatalErrorHandler(ShowFatalError); }
+
+void ShowFatalError(const EngineFailure& failure) {
+  platform::Beep(220, 200);
+  const bool created = WriteFatalReport(failure);
+  const std::string line1 =
+      created ? std::string("See ") + FatalReportName + " for more information"
+              : std::string("Could not create error file ") + FatalReportName;
+  DrawErrorBox(failure, line1);
+  // The files are left as the failure found them (their open marks tell
+  // the next start): a hangup here closes nothing.
+  const platform::HangupEndsAtOnce failed;
+  platform::DiscardKeys();
+  platform::ReadKey();
+  platform::SetCursorPos(23, 0);
+  platform::SetTextAttr(7);
+  platform::ClearToEndOfRow();
+  platform::EndTerminal();
+  std::exit(0);
+}
