@@ -8,11 +8,14 @@
 // Default counts 10000 and 100000; --million adds 1000000. Files go to a
 // fresh directory under /tmp (or PATH), removed afterwards. Prints each
 // job's time for both, the ratio ours / SQLite, the engine's record
-// transfers (one system call each) and the file sizes.
+// transfers (one system call each) and the file sizes; then the cost of an
+// add acknowledged one at a time, with and without its sync (SQLite: a
+// transaction an add, synchronous FULL or OFF).
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -109,6 +112,21 @@ uint64_t FileSize(const std::string& path) {
 
 // --- The engine ----------------------------------------------------------
 
+// Stores the customer and its three keys; its record number.
+int32_t AddCustomer(DataFile& data, IndexFile& code_index,
+                    IndexFile& name_index, IndexFile& zip_index,
+                    const Customer& c) {
+  int32_t n = 0;
+  AddRec(data, n, c.bytes);
+  KeyString key = c.code;
+  AddKey(code_index, n, key);
+  key = c.NameKey();
+  AddKey(name_index, n, key);
+  key = c.zip;
+  AddKey(zip_index, n, key);
+  return n;
+}
+
 Times RunEngine(const std::vector<Customer>& customers,
                 const std::vector<int>& probes) {
   Times t;
@@ -122,14 +140,8 @@ Times RunEngine(const std::vector<Customer>& customers,
   MakeIndex(zip_index, "BENCH.IXZ", 10, 1);
   std::vector<int32_t> numbers(customers.size());
   for (size_t i = 0; i < customers.size(); ++i) {
-    const Customer& c = customers[i];
-    AddRec(data, numbers[i], c.bytes);
-    KeyString key = c.code;
-    AddKey(code_index, numbers[i], key);
-    key = c.NameKey();
-    AddKey(name_index, numbers[i], key);
-    key = c.zip;
-    AddKey(zip_index, numbers[i], key);
+    numbers[i] =
+        AddCustomer(data, code_index, name_index, zip_index, customers[i]);
   }
   CloseIndex(code_index);
   CloseIndex(name_index);
@@ -220,6 +232,93 @@ void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
                     static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// Adds one at a time as the ADD panel acknowledges them, on a data base of
+// the first customers: each add synced (SyncRecords, as before the success
+// message) or not. Seconds an add, the median of interleaved runs.
+struct AckTimes {
+  double unsynced = 0;
+  double synced = 0;
+};
+
+AckTimes AcknowledgedAdds(const std::vector<Customer>& customers, int adds) {
+  std::vector<double> unsynced;
+  std::vector<double> synced;
+  for (int round = 0; round < 5; ++round) {
+    for (const bool sync : {false, true}) {
+      DataFile data;
+      IndexFile code_index, name_index, zip_index;
+      MakeFile(data, "ACK.DAT", kRecordSize);
+      MakeIndex(code_index, "ACK.IXC", 15, 0);
+      MakeIndex(name_index, "ACK.IXN", 25, 1);
+      MakeIndex(zip_index, "ACK.IXZ", 10, 1);
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < adds; ++i) {
+        AddCustomer(data, code_index, name_index, zip_index,
+                    customers[static_cast<size_t>(i)]);
+        if (sync) SyncRecords(data);
+      }
+      (sync ? synced : unsynced).push_back(Seconds(start) / adds);
+      CloseIndex(code_index);
+      CloseIndex(name_index);
+      CloseIndex(zip_index);
+      CloseFile(data);
+    }
+  }
+  std::sort(unsynced.begin(), unsynced.end());
+  std::sort(synced.begin(), synced.end());
+  return AckTimes{unsynced[2], synced[2]};
+}
+
+// The customer table with its three indexes, and its insert statement.
+sqlite3_stmt* MakeCustomerTable(sqlite3* db) {
+  Exec(db,
+       "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data BLOB)");
+  Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
+  Exec(db, "CREATE INDEX customer_name ON customer(name_key)");
+  Exec(db, "CREATE INDEX customer_zip ON customer(zip)");
+  return Prepare(
+      db, "INSERT INTO customer(code, name_key, zip, data) VALUES(?,?,?,?)");
+}
+
+void InsertCustomer(sqlite3_stmt* insert, const Customer& c) {
+  const std::string name_key = c.NameKey();
+  BindText(insert, 1, c.code);
+  BindText(insert, 2, name_key);
+  BindText(insert, 3, c.zip);
+  sqlite3_bind_blob(insert, 4, c.bytes, kRecordSize, SQLITE_STATIC);
+  sqlite3_step(insert);
+  sqlite3_reset(insert);
+}
+
+// The same in SQLite with the same durability: a transaction an add,
+// synchronous FULL (the WAL synced at each commit); and without (OFF).
+AckTimes SqliteAcknowledgedAdds(const std::vector<Customer>& customers,
+                                int adds) {
+  std::vector<double> unsynced;
+  std::vector<double> synced;
+  for (int round = 0; round < 5; ++round) {
+    for (const bool sync : {false, true}) {
+      std::remove("ack.sqlite");
+      std::remove("ack.sqlite-wal");
+      sqlite3* db = nullptr;
+      sqlite3_open("ack.sqlite", &db);
+      Exec(db, "PRAGMA journal_mode=WAL");
+      Exec(db, sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+      sqlite3_stmt* insert = MakeCustomerTable(db);
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < adds; ++i) {
+        InsertCustomer(insert, customers[static_cast<size_t>(i)]);
+      }
+      (sync ? synced : unsynced).push_back(Seconds(start) / adds);
+      sqlite3_finalize(insert);
+      sqlite3_close(db);
+    }
+  }
+  std::sort(unsynced.begin(), unsynced.end());
+  std::sort(synced.begin(), synced.end());
+  return AckTimes{unsynced[2], synced[2]};
+}
+
 Times RunSqlite(const std::vector<Customer>& customers,
                 const std::vector<int>& probes) {
   Times t;
@@ -229,23 +328,9 @@ Times RunSqlite(const std::vector<Customer>& customers,
   sqlite3_open("bench.sqlite", &db);
   Exec(db, "PRAGMA journal_mode=OFF");
   Exec(db, "PRAGMA synchronous=OFF");
-  Exec(db,
-       "CREATE TABLE customer(code TEXT, name_key TEXT, zip TEXT, data BLOB)");
-  Exec(db, "CREATE UNIQUE INDEX customer_code ON customer(code)");
-  Exec(db, "CREATE INDEX customer_name ON customer(name_key)");
-  Exec(db, "CREATE INDEX customer_zip ON customer(zip)");
+  sqlite3_stmt* insert = MakeCustomerTable(db);
   Exec(db, "BEGIN");
-  sqlite3_stmt* insert = Prepare(
-      db, "INSERT INTO customer(code, name_key, zip, data) VALUES(?,?,?,?)");
-  for (const Customer& c : customers) {
-    const std::string name_key = c.NameKey();
-    BindText(insert, 1, c.code);
-    BindText(insert, 2, name_key);
-    BindText(insert, 3, c.zip);
-    sqlite3_bind_blob(insert, 4, c.bytes, kRecordSize, SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
+  for (const Customer& c : customers) InsertCustomer(insert, c);
   sqlite3_finalize(insert);
   Exec(db, "COMMIT");
   sqlite3_close(db);
@@ -357,6 +442,15 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %10.1f MB %9.1f MB\n", "file sizes", ours.bytes / 1e6,
                 theirs.bytes / 1e6);
   }
+  // Acknowledged adds: the first 1000 customers, one at a time.
+  const std::vector<Customer> first = MakeCustomers(1000);
+  const AckTimes ours = AcknowledgedAdds(first, 1000);
+  const AckTimes theirs = SqliteAcknowledgedAdds(first, 1000);
+  std::printf("1000 adds one at a time, per add\n");
+  std::printf("  %-34s %9.1f us %9.1f us\n", "not synced", ours.unsynced * 1e6,
+              theirs.unsynced * 1e6);
+  std::printf("  %-34s %9.1f us %9.1f us\n", "synced before the message",
+              ours.synced * 1e6, theirs.synced * 1e6);
   if (remove_dir) {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -48,63 +48,10 @@ double Seconds(const std::function<void()>& job) {
       .count();
 }
 
-CustomerRecord MakeCustomer(int i, std::mt19937& random) {
-  static const char* const kSyllables[] = {
-      "Ba",  "ker", "Smi", "th",  "Jo",  "nes", "Mil", "ler", "Da",   "vis",
-      "Wil", "son", "An",  "der", "Tay", "lor", "Moo", "re",  "Clar", "k"};
-  static const char* const kFirst[] = {"John", "Mary",  "Peter", "Anna",
-                                       "Paul", "Susan", "",      "Linda"};
-  CustomerRecord r;
-  char text[32];
-  std::snprintf(text, sizeof text, "C%08u",
-                static_cast<unsigned>((static_cast<uint64_t>(i) * 2654435761u) %
-                                      100000000u));
-  r.CustCode = text;
-  r.Date = "03/05/1990";
-  for (int s = 0; s < 3; ++s) r.LastName += kSyllables[random() % 20];
-  r.FirstName = kFirst[random() % 8];
-  r.Company =
-      random() % 3 == 0 ? "" : "Company " + std::to_string(random() % 5000);
-  r.Street = std::to_string(random() % 9999) + " Main Street";
-  r.CityState = "Springfield, IL";
-  std::snprintf(text, sizeof text, "%05u",
-                static_cast<unsigned>(random() % 100000));
-  r.Zip = text;
-  r.BusPhone = "(217) 555-0100";
-  r.HomePhone = "555-0199";
-  r.Comments = "a customer of the benchmark";
-  r.Attn = random() % 4 == 0 ? "Y" : "N";
-  r.Spare = "N";
-  return r;
-}
-
-void BuildDataBase(int count) {
-  MakeBenchDataBase();
-  OpenDataBaseName = "BENCH";
-  std::mt19937 random(12345);
-  for (int i = 0; i < count; ++i) {
-    CustRec = MakeCustomer(i, random);
-    int32_t number = 0;
-    AddCustomerWithKeys(number);
-  }
-}
-
 // The engine alone: every key of the index and its record's bytes.
 int EngineWalk(char sort) {
   SortKey = sort;
-  IndexFile& index = SortIndex();
-  ResetKey(index);
-  CustomerBytes bytes{};
-  KeyString key;
-  int32_t number = 0;
-  int records = 0;
-  for (;;) {
-    NextKey(index, number, key);
-    if (!EngineOk) break;
-    GetRec(CustomerFile, number, bytes.data());
-    ++records;
-  }
-  return records;
+  return WalkIndex(SortIndex(), false);
 }
 
 uint64_t SizeOf(const fs::path& file) {
@@ -126,24 +73,9 @@ int main(int argc, char** argv) {
       count = std::atoi(argv[i]);
     }
   }
-  const fs::path dir =
-      fs::path(base) / ("ruvbase-output-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  platform::SetStartDirectoryForTest(dir.string());
-  unsetenv("RUVBASE_LPT1");
-  platform::PrinterSetUp();
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  pt::UseHeadless();
-  // Every wait for a key (the alignment legend, the closing panel) is
-  // answered with Enter.
-  pt::SetExhaustedHandler([] { pt::PushKey(pt::EnterKey()); });
-  InitEngine();
-  SetDefaultSettings(true);
-  UpdateClock = false;
-  BuildPromptArrow();
-  DrawFrame();
+  const fs::path dir = StartPanelBench(base, "output");
 
-  const double build = Seconds([count] { BuildDataBase(count); });
+  const double build = Seconds([count] { FillBenchDataBase(count); });
   std::printf("%d customers stored in %.2f s\n\n", count, build);
   std::printf("%-28s %9s %9s %8s %12s\n", "job", "seconds", "engine", "ratio",
               "bytes out");

@@ -100,6 +100,50 @@ bool SplitComponents(std::string_view path,
   return true;
 }
 
+// The host path with every symbolic link resolved; false when it cannot be.
+bool RealPath(const std::string& path, std::string& real) {
+  char buffer[PATH_MAX];
+  if (realpath(path.c_str(), buffer) == nullptr) return false;
+  real = buffer;
+  return true;
+}
+
+constexpr int kLinkSteps = 40;  // as many links as the host follows
+
+// Where path leads in the end: the resolved path of an existing entry; the
+// resolved folder and the name of one that does not exist; for a link to a
+// file that does not exist yet, the place of the file it names (a create
+// makes that file). False when a folder cannot be resolved or the links go
+// round.
+bool FinalPlace(const std::string& path, std::string& real, int steps = 0) {
+  if (RealPath(path, real)) return true;
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || steps > kLinkSteps) return false;
+  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) return false;
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0) return false;
+    const std::string to(buffer, static_cast<size_t>(n));
+    return FinalPlace(to.front() == '/' ? to : Join(parent, to), real,
+                      steps + 1);
+  }
+  std::string folder;
+  if (!RealPath(parent, folder)) return false;
+  real = Join(folder, std::string_view(path).substr(slash + 1));
+  return true;
+}
+
+// True when real (resolved) is the resolved root or lies below it.
+bool InsideRoot(const std::string& real, const std::string& real_root) {
+  if (real == real_root) return true;
+  const std::string prefix =
+      real_root.back() == '/' ? real_root : real_root + "/";
+  return real.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 
 const std::string& StartDirectory() {
@@ -127,6 +171,28 @@ bool DriveExists(char letter) {
 }
 
 std::string CurrentDosDirectory() { return "C:\\"; }
+
+std::string LinkTargetName(std::string_view name) {
+  internal::Target target;
+  struct stat st {};
+  if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer ||
+      lstat(target.host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    return std::string(name);
+  }
+  std::string root;
+  std::string real_root;
+  std::string real;
+  if (!DriveRoot(target.drive, root) || !RealPath(root, real_root) ||
+      !FinalPlace(target.host_path, real) || !InsideRoot(real, real_root)) {
+    return std::string(name);
+  }
+  std::string dos_name = internal::DriveDevice(target.drive) + "\\";
+  for (size_t i = real_root.size(); i < real.size(); ++i) {
+    if (i == real_root.size() && real[i] == '/') continue;
+    dos_name += real[i] == '/' ? '\\' : real[i];
+  }
+  return dos_name;
+}
 
 int ResolveName(std::string_view name, std::string& host_path) {
   internal::Target target;
@@ -191,6 +257,15 @@ int Resolve(std::string_view name, Target& target, bool report_faults) {
     if (!found) return dos::kPathNotFound;
     path = Join(path, entry);
     if (!IsDirectory(path)) return dos::kPathNotFound;
+  }
+  // A symbolic link is followed only as far as the drive reaches: the
+  // drive's own directory (a mapping may itself be a link) and the place
+  // the name leads to, both resolved, must be the one inside the other.
+  std::string real_root;
+  std::string real;
+  if (!RealPath(root, real_root) || !FinalPlace(path, real) ||
+      !InsideRoot(real, real_root)) {
+    return dos::kPathNotFound;
   }
   target.host_path = path;
   return dos::kOk;

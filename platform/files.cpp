@@ -123,18 +123,29 @@ int Retried(FileOperation operation, std::string_view name, Call call,
 
 bool IsPrinter(const File& file) { return file.device.rfind("LPT", 0) == 0; }
 
-// Opens a disk file with flags; the handle is filled only on success.
-int OpenDisk(File& file, const Target& target, int flags, Call call) {
+// Which disk files an open takes: a data base file must be a regular file.
+enum class Accept { kAnyFile, kRegularOnly };
+
+// Opens a disk file with flags; the handle is filled only on success. The
+// open itself never waits (a FIFO without a writer would block it for
+// ever); the file is blocking again once it is open. A directory gives 5,
+// and so does anything but a regular file where only one is accepted.
+int OpenDisk(File& file, const Target& target, int flags, Call call,
+             Accept accept = Accept::kAnyFile) {
   std::string device = internal::DriveDevice(target.drive);
   int fd = -1;
   const int result = Retried(
       FileOperation::kOpen, file.name, call, device, target.host_path, [&] {
-        fd = open(target.host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+        fd = open(target.host_path.c_str(),
+                  flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
         return fd;
       });
   if (result != dos::kOk) return result;
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = fstat(fd, &st) == 0;
+  if ((known && S_ISDIR(st.st_mode)) ||
+      (accept == Accept::kRegularOnly && (!known || !S_ISREG(st.st_mode))) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return dos::kAccessDenied;
   }
@@ -156,13 +167,14 @@ int LockDisk(File& file, int how) {
   }
 }
 
-// Makes what was written to fd durable. A file that cannot be synced
+// Makes what was written to fd durable (its data and the length that reading
+// it needs: fdatasync). A file that cannot be synced
 // (EINVAL: a special file; EROFS) has nothing to wait for; false when the
 // sync failed, which loses what was written.
 bool Synced(int fd) {
   int synced = -1;
   do {
-    synced = fsync(fd);
+    synced = fdatasync(fd);
   } while (synced != 0 && errno == EINTR);
   return synced == 0 || errno == EINVAL || errno == EROFS;
 }
@@ -187,7 +199,8 @@ int CreateFile(File& file, std::string_view name, bool lock) {
   if (!lock) {
     return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
   }
-  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite);
+  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite,
+                    Accept::kRegularOnly);
   if (result != dos::kOk) return result;
   result = LockDisk(file, LOCK_EX);
   while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
@@ -205,7 +218,10 @@ int FileCreate(File& file, std::string_view name) {
   return CreateFile(file, name, false);
 }
 
-int FileOpen(File& file, std::string_view name, OpenMode mode) {
+namespace {
+
+int OpenExisting(File& file, std::string_view name, OpenMode mode,
+                 Accept accept) {
   file.fd = -1;
   file.name = name;
   Target target;
@@ -217,13 +233,13 @@ int FileOpen(File& file, std::string_view name, OpenMode mode) {
   }
   switch (mode) {
     case OpenMode::kReadOnly:
-      return OpenDisk(file, target, O_RDONLY, Call::kOpenRead);
+      return OpenDisk(file, target, O_RDONLY, Call::kOpenRead, accept);
     case OpenMode::kReadWrite:
-      return OpenDisk(file, target, O_RDWR, Call::kOpenWrite);
+      return OpenDisk(file, target, O_RDWR, Call::kOpenWrite, accept);
     case OpenMode::kAppend:
       break;
   }
-  result = OpenDisk(file, target, O_WRONLY, Call::kOpenWrite);
+  result = OpenDisk(file, target, O_WRONLY, Call::kOpenWrite, accept);
   if (result != dos::kOk) return result;
   uint64_t length = 0;
   result = FileLength(file, length);
@@ -235,8 +251,14 @@ int FileOpen(File& file, std::string_view name, OpenMode mode) {
   return dos::kOk;
 }
 
+}  // namespace
+
+int FileOpen(File& file, std::string_view name, OpenMode mode) {
+  return OpenExisting(file, name, mode, Accept::kAnyFile);
+}
+
 int FileOpenLocked(File& file, std::string_view name, OpenMode mode) {
-  int result = FileOpen(file, name, mode);
+  int result = OpenExisting(file, name, mode, Accept::kRegularOnly);
   if (result != dos::kOk || IsPrinter(file)) return result;
   result = LockDisk(file, LOCK_EX);
   // The first failure is the one reported; the close only gives the handle
@@ -376,6 +398,16 @@ int FileSync(File& file) {
   return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
 }
 
+int FileTruncate(File& file, uint64_t length) {
+  if (file.fd < 0) return dos::kFileNotOpen;
+  if (IsPrinter(file)) return dos::kAccessDenied;
+  if (!OffsetFits(length, 0)) return dos::kDiskWriteError;
+  for (;;) {
+    if (ftruncate(file.fd, static_cast<off_t>(length)) == 0) return dos::kOk;
+    if (errno != EINTR) return CodeOf(errno, Call::kWrite, file.name);
+  }
+}
+
 int FileClose(File& file) {
   if (file.fd < 0) return dos::kInvalidHandle;
   if (IsPrinter(file)) return internal::ClosePrinterDevice(file);
@@ -426,6 +458,21 @@ int FileRename(std::string_view from, std::string_view to) {
   const bool synced = Synced(dir);
   close(dir);
   return synced ? dos::kOk : dos::kDiskWriteError;
+}
+
+FileKind KindOfFile(std::string_view name) {
+  Target target;
+  if (internal::Resolve(name, target, false) != dos::kOk) {
+    return FileKind::kMissing;
+  }
+  if (target.is_printer) return FileKind::kDevice;
+  struct stat st {};
+  if (stat(target.host_path.c_str(), &st) != 0) return FileKind::kMissing;
+  if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+  if (S_ISDIR(st.st_mode)) return FileKind::kDirectory;
+  if (S_ISFIFO(st.st_mode)) return FileKind::kFifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FileKind::kDevice;
+  return FileKind::kOther;
 }
 
 bool FileExists(std::string_view name) {

@@ -14,8 +14,9 @@
 // the name as typed. Other bytes are used as they stand (no code page
 // translation). "." and ".." components, empty components ("\A\\B") and
 // NUL bytes are refused with 3: no name reaches outside its drive's
-// directory (a symbolic link inside a drive is followed as the host follows
-// it).
+// directory. A symbolic link is followed as the host follows it as long as
+// it leads to a place inside the drive's directory (both resolved); one
+// that leads out of it, or to nothing, is refused with 3 as well.
 //
 // A drive letter that is not mapped does not exist: 3, path not found. A
 // mapped drive whose directory is missing is not ready: a device fault
@@ -42,6 +43,8 @@
 // for writing, a create, a write or a delete is "write-protected" (0); EIO is a
 // read fault (11) or write fault (10); ENOMEDIUM, ENXIO, ENODEV are "not
 // ready" (2); each on the file's drive ("C:").
+//
+// No open waits: a FIFO without a writer is opened (or refused) at once.
 //
 // Every positioned read or write is one system call (again only after a
 // fault the handler retries). Files are opened close-on-exec: a child
@@ -103,6 +106,8 @@ bool FileIsOpen(const File& file);
 [[nodiscard]] int FileLength(File& file, uint64_t& length);
 // Makes what was written durable; a failed sync gives 101.
 [[nodiscard]] int FileSync(File& file);
+// Cuts the file (not a printer) to length bytes; 101 when the host refuses.
+[[nodiscard]] int FileTruncate(File& file, uint64_t length);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.
 // A printer command is waited for (platform/printer.h).
 [[nodiscard]] int FileClose(File& file);
@@ -115,7 +120,9 @@ bool FileIsOpen(const File& file);
 // process, however it ends. Printers are never locked.
 //
 // Opens an existing file as FileOpen does and takes its lock; a file
-// another handle holds gives 32, the handle closed again.
+// another handle holds gives 32, the handle closed again. Only a regular
+// file is taken (a FIFO, a device or a socket gives 5, opening nothing that
+// could block), by FileCreateLocked too.
 [[nodiscard]] int FileOpenLocked(File& file, std::string_view name,
                                  OpenMode mode);
 // Creates the file as FileCreate does, but takes the lock before an
@@ -141,6 +148,19 @@ bool FileLockedElsewhere(std::string_view name);
 [[nodiscard]] int FileRename(std::string_view from, std::string_view to);
 // True when the name is an existing file (not a directory) or a printer.
 bool FileExists(std::string_view name);
+
+// What the name is on the host (symbolic links followed; a printer device
+// name is a device). Opens nothing and never raises a device fault (a name
+// that cannot be resolved is missing).
+enum class FileKind { kMissing, kRegular, kDirectory, kFifo, kDevice, kOther };
+FileKind KindOfFile(std::string_view name);
+
+// The DOS name, on the same drive, of the file a symbolic link of that name
+// leads to (a link C:\BANKCUST.DAT to data/real.dat gives
+// "C:\data\real.dat"); the name as given when it is no link. A file that is
+// to be replaced whole is replaced there, so that the link keeps leading
+// to the live file.
+std::string LinkTargetName(std::string_view name);
 
 // Maps a DOS name to the host path it names. For a name whose last
 // component does not exist, the path ends in that component as typed. A

@@ -82,6 +82,30 @@ void StoreHeaderFields(const DataFile& file, bool marked) {
   }
 }
 
+// Where a file that takes the place of name whole goes: the file a
+// symbolic link of that name leads to, so that the link stays (a target
+// whose name would be too long for a handle keeps the link's name).
+std::string PlaceOf(const std::string& name) {
+  const std::string bound = name.substr(0, kNameLimit);
+  std::string place = platform::LinkTargetName(bound);
+  return place.size() > kNameLimit ? bound : place;
+}
+
+// A record cut short at the end (an append that a full disk or an end
+// stopped half-way) is dropped: the file ends after its last whole record.
+void CutPartialRecord(DataFile& file) {
+  uint64_t length = 0;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
+  CheckStatus(file, 0);
+  const uint64_t whole =
+      static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
+  if (length == whole) return;
+  EngineStatus =
+      static_cast<uint16_t>(platform::FileTruncate(file.Stream, whole));
+  CheckStatus(file, file.SlotCount);
+}
+
 }  // namespace
 
 // --- Steps shared with the index files ----------------------------------
@@ -172,6 +196,7 @@ void LoadHeaderAndMark(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code) {
   ReadHeader(file, record_size);
   if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
+  if (file.Unclean) CutPartialRecord(file);
   CheckHeaderFreeList(file);
   WriteOpenMark(file);
 }
@@ -270,13 +295,18 @@ void CloseFile(DataFile& file) {
   CheckStatus(file, 0);
 }
 
+void SyncRecords(DataFile& file) {
+  NamedOperation op("SyncRecords");
+  SyncFile(file);
+}
+
 void ReleaseFile(DataFile& file) {
   // Nothing is written, so a failing close loses nothing.
   if (platform::FileIsOpen(file.Stream)) (void)platform::FileClose(file.Stream);
 }
 
 std::string ReplacementName(const std::string& target) {
-  std::string name = target.substr(0, kNameLimit);
+  std::string name = PlaceOf(target);
   const size_t dot = name.find_last_of('.');
   const size_t separator = name.find_last_of("\\/:");
   if (dot == std::string::npos ||
@@ -292,9 +322,14 @@ std::string ReplacementName(const std::string& target) {
 
 void MakeWholeFile(DataFile& file, const std::string& name,
                    uint16_t record_size) {
-  if (FileInUse(name)) {
+  // A name that cannot take the file (a link out of its drive) is refused
+  // before a replacement is made that could not be put in its place.
+  std::string host;
+  int refused = FileInUse(name) ? platform::dos::kSharingViolation : 0;
+  if (refused == 0) refused = platform::ResolveName(PlaceOf(name), host);
+  if (refused != 0) {
     file = DataFile{};
-    last_open_result = platform::dos::kSharingViolation;
+    last_open_result = refused;
     EngineOk = false;
     return;
   }
@@ -306,8 +341,8 @@ void PutInPlace(DataFile& file, const std::string& target) {
   NamedOperation op("PutInPlace");
   SyncFile(file);
   const std::string bound = target.substr(0, kNameLimit);
-  EngineStatus =
-      static_cast<uint16_t>(platform::FileRename(file.Stream.name, bound));
+  EngineStatus = static_cast<uint16_t>(
+      platform::FileRename(file.Stream.name, PlaceOf(bound)));
   CheckStatus(file, 0);
   file.Stream.name = bound;
 }

@@ -146,6 +146,10 @@ bool DataFileHeaderDamaged(const std::string& name, uint16_t record_size);
 // Makes the records durable, writes the header back without the open mark,
 // makes it durable and closes the file.
 void CloseFile(DataFile& file);
+// Makes the records written so far durable (the header keeps its open
+// mark): a change the user is told is done is synced first. A failed sync
+// is fatal (101).
+void SyncRecords(DataFile& file);
 // Closes the file without writing anything: its header keeps the open mark.
 // For a handle given up unchanged because its contents are stale.
 void ReleaseFile(DataFile& file);
@@ -161,7 +165,10 @@ void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // put in its place by PutInPlace only when it is complete, so that an end
 // at any moment leaves the target as it was or the replacement whole. The
 // name is the target's with the last character of its extension replaced
-// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK").
+// by '$' ("C:\BK\BANKCUST.BA$" for "C:\BK\BANKCUST.BAK"). A target that
+// is a symbolic link is replaced where the link leads
+// (platform::LinkTargetName): the replacement is made beside that file and
+// renamed over it, and the link stays.
 std::string ReplacementName(const std::string& target);
 // MakeFile for a file that must never be seen without its header: it is
 // made under ReplacementName(name) and put in place (an existing file is
@@ -236,6 +243,13 @@ void CloseIndex(IndexFile& index);
 // writing anything (ReleaseFile): for an index that was not closed cleanly
 // and is about to be made anew.
 void ReleaseIndex(IndexFile& index);
+// Counts the entries of a freshly opened index by reading its tree straight
+// from the file (nothing cached, nothing written, nothing fatal): false when
+// a page number leads outside the file or to a page reached before, a page
+// is damaged or empty, the leaves stand at different depths or the tree is
+// deeper than a position. An index closed cleanly is believed only when its
+// count agrees with its data file.
+bool CountIndexEntries(IndexFile& index, int64_t& entries);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in
 // place to KeyLength. Keys order byte by byte (a prefix first); in an index

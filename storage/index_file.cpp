@@ -1,5 +1,7 @@
 // Index files: made, opened and closed; their pages live in the page stack.
 
+#include <vector>
+
 #include "platform/files.h"
 #include "storage/engine_internal.h"
 
@@ -58,4 +60,56 @@ void CloseIndex(IndexFile& index) {
 void ReleaseIndex(IndexFile& index) {
   DiscardIndexPages(index);
   ReleaseFile(index.Data);
+}
+
+bool CountIndexEntries(IndexFile& index, int64_t& entries) {
+  entries = 0;
+  if (index.Root == 0) return true;
+  const int32_t pages = index.Data.SlotCount;
+  const uint16_t size = index.Data.RecordSize;
+  const int k = index.KeyLength;
+  if (size != IndexRecordSize(k) || index.Root < 1 || index.Root >= pages) {
+    return false;
+  }
+  // Depth first, one positioned read a page, straight from the file: the
+  // page stack is neither used nor disturbed. Every page reached must lie
+  // inside the file, be reached once, be sound and hold 1 to 60 items, and
+  // every leaf must stand at one depth.
+  struct Pending {
+    int32_t page;
+    int depth;
+  };
+  std::vector<Pending> pending{{index.Root, 1}};
+  std::vector<bool> reached(static_cast<size_t>(pages), false);
+  std::vector<uint8_t> raw(size);
+  IndexPage page;
+  int leaf_depth = 0;
+  while (!pending.empty()) {
+    const Pending at = pending.back();
+    pending.pop_back();
+    if (at.page < 1 || at.page >= pages || at.depth > PositionSteps ||
+        reached[static_cast<size_t>(at.page)]) {
+      return false;
+    }
+    reached[static_cast<size_t>(at.page)] = true;
+    size_t transferred = 0;
+    if (platform::FileReadAt(index.Data.Stream,
+                             static_cast<uint64_t>(at.page) * size, raw.data(),
+                             size, transferred) != 0 ||
+        transferred != size || PackedPageDamage(raw.data(), k) != 0) {
+      return false;
+    }
+    UnpackPage(raw.data(), k, page);
+    if (page.ItemCount < 1) return false;
+    entries += page.ItemCount;
+    if (page.LeftChild == 0) {
+      if (leaf_depth == 0) leaf_depth = at.depth;
+      if (leaf_depth != at.depth) return false;
+      continue;
+    }
+    for (int i = 0; i <= page.ItemCount; ++i) {
+      pending.push_back({ChildOf(page, i), at.depth + 1});
+    }
+  }
+  return true;
 }

@@ -30,14 +30,19 @@ bool AtRowEnd(CsvReader& reader) {
   return false;
 }
 
-// Reads a quoted field; the position is at its opening quote.
-bool ReadQuoted(CsvReader& reader, std::string& field) {
+// Reads a quoted field; the position is at its opening quote. The row
+// began at row_start; kRowTooLong once the field takes it past the limit.
+CsvResult ReadQuoted(CsvReader& reader, size_t row_start, std::string& field) {
   const std::string_view t = reader.text;
   size_t& p = reader.position;
   ++p;
   for (;;) {
     const size_t quote = t.find('"', p);
-    if (quote == std::string_view::npos) return false;
+    const size_t limit = row_start + kMaxCsvRowBytes;
+    if (quote == std::string_view::npos) {
+      return t.size() > limit ? CsvResult::kRowTooLong : CsvResult::kBadQuote;
+    }
+    if (quote >= limit) return CsvResult::kRowTooLong;
     field.append(t.substr(p, quote - p));
     p = quote + 1;
     if (p < t.size() && t[p] == '"') {
@@ -45,7 +50,7 @@ bool ReadQuoted(CsvReader& reader, std::string& field) {
       ++p;
       continue;
     }
-    return true;
+    return CsvResult::kRow;
   }
 }
 
@@ -57,10 +62,12 @@ CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
   size_t& p = reader.position;
   if (p >= t.size()) return CsvResult::kEnd;
   ++reader.row;
+  const size_t row_start = p;
   for (;;) {
     std::string field;
     if (p < t.size() && t[p] == '"') {
-      if (!ReadQuoted(reader, field)) return CsvResult::kBadQuote;
+      const CsvResult quoted = ReadQuoted(reader, row_start, field);
+      if (quoted != CsvResult::kRow) return quoted;
       fields.push_back(std::move(field));
       if (AtRowEnd(reader)) return CsvResult::kRow;
       if (t[p] != reader.delimiter) return CsvResult::kBadQuote;
@@ -72,6 +79,7 @@ CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
            !(t[p] == '\r' && (p + 1 == t.size() || t[p + 1] == '\n'))) {
       ++p;
     }
+    if (p - row_start >= kMaxCsvRowBytes) return CsvResult::kRowTooLong;
     fields.emplace_back(t.substr(start, p - start));
     if (AtRowEnd(reader)) return CsvResult::kRow;
     ++p;  // the delimiter

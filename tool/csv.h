@@ -25,14 +25,20 @@ CsvReader MakeCsvReader(std::string_view text, char delimiter = ',');
 // tab stands there most often outside quotes; a comma when none does.
 char SniffDelimiter(std::string_view text);
 
+// The most bytes the fields and commas of one row may take.
+constexpr size_t kMaxCsvRowBytes = 65536;
+
 enum class CsvResult {
-  kRow,       // fields hold the next row
-  kEnd,       // no row left
-  kBadQuote,  // a quoted field without its closing quote, or text after it
+  kRow,         // fields hold the next row
+  kEnd,         // no row left
+  kBadQuote,    // a quoted field without its closing quote, or text after it
+  kRowTooLong,  // the row goes on past kMaxCsvRowBytes
 };
 
 // Reads the next row into fields. An empty line is a row of one empty
-// field.
+// field. A row longer than kMaxCsvRowBytes is refused as soon as the
+// reader has passed the limit, before more of it is held (a row of
+// millions of commas would be millions of fields).
 CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields);
 
 // Appends the field, in double quotes when it holds a comma, a quote, a

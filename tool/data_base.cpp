@@ -97,6 +97,7 @@ void NameDataBaseFiles(const DataBasePath& db) {
 
 OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
   if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
   if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
   OpenFile(CustomerFile, DataFileName, CustRecLen);
@@ -111,6 +112,7 @@ OpenOutcome OpenToolDataFile(const DataBasePath& db) {
 
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
   if (create && !FileInUse(DataFileName) &&
       !platform::FileExists(DataFileName)) {
     if (!CreateDataBaseFiles()) {
@@ -124,7 +126,10 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   }
   const OpenOutcome data = OpenToolDataFile(db);
   if (data != OpenOutcome::kOpened) return data;
-  if (!OpenIndexFiles()) return OpenOutcome::kNoIndexFile;
+  if (!OpenIndexFiles()) {
+    return DamagedIndexName.empty() ? OpenOutcome::kNoIndexFile
+                                    : OpenOutcome::kIndexDamaged;
+  }
   IndexesOpen = true;
   OpenDataBaseName = db.base;
   return OpenOutcome::kOpened;
@@ -151,11 +156,45 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
              "them anew";
     case OpenOutcome::kCreateFailed:
       return path + ": cannot create the data base";
+    case OpenOutcome::kIndexDamaged:
+      return IndexDamagedText();
+    case OpenOutcome::kNotRegular:
+      return SpecialFileText(db);
     case OpenOutcome::kOpened:
     case OpenOutcome::kCreated:
       break;
   }
   return "";
+}
+
+std::string SpecialFileText(const DataBasePath& db) {
+  const std::string* name = SpecialDataBaseFile(false);
+  if (name == nullptr) return "";
+  const char* what = "not a regular file";
+  switch (platform::KindOfFile(*name)) {
+    case platform::FileKind::kFifo:
+      what = "a FIFO, not a regular file";
+      break;
+    case platform::FileKind::kDevice:
+      what = "a device, not a regular file";
+      break;
+    case platform::FileKind::kDirectory:
+      what = "a directory, not a regular file";
+      break;
+    default:
+      break;
+  }
+  const std::string path =
+      (std::filesystem::path(db.directory) / name->substr(3)).string();
+  return path + ": " + what + "; nothing was opened or changed";
+}
+
+std::string IndexDamagedText() {
+  const size_t separator = DamagedIndexName.find_last_of("\\:");
+  const std::string file = separator == std::string::npos
+                               ? DamagedIndexName
+                               : DamagedIndexName.substr(separator + 1);
+  return "index " + file + " is damaged: run 'ruvbase-tool rebuild'";
 }
 
 bool IsDataBaseFile(const DataBasePath& db, const std::string& host_path) {

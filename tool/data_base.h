@@ -31,7 +31,11 @@ enum class OpenOutcome {
   kNoDataFile,    // the .DAT file does not exist (or cannot be opened)
   kNoIndexFile,   // the .DAT file opened, an index file did not (or it was
                   // not closed cleanly)
+  kIndexDamaged,  // an index closed cleanly does not agree with the data
+                  // file (DamagedIndexName)
   kCreateFailed,  // a new data file could not be made
+  kNotRegular,    // one of the files is a FIFO, a device or a directory:
+                  // nothing was opened or changed
 };
 
 // Makes the data base's directory drive C and sets the four file names of
@@ -54,6 +58,15 @@ void CloseToolDataBase();
 
 // A one-line message for an outcome that is not kOpened or kCreated.
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db);
+
+// After NameDataBaseFiles: a one-line refusal when one of the four files
+// exists but is not a regular file, else empty. Every command asks before
+// it opens (or makes) any of them.
+std::string SpecialFileText(const DataBasePath& db);
+
+// "index NAME.IXC is damaged: run 'ruvbase-tool rebuild'" for the index
+// DamagedIndexName names.
+std::string IndexDamagedText();
 
 // The DOS name of one of the data base's files ("C:\NAME.IXC").
 std::string DataBaseFileName(const DataBasePath& db, const char* extension);

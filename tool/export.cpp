@@ -25,7 +25,7 @@ void AppendRow(std::string& csv, const CustomerRecord* customer) {
 }  // namespace
 
 bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
-                   std::vector<CustomerRecord>& customers, int64_t& stray,
+                   std::vector<CustomerRecord>& customers, bool& damaged,
                    std::string& error) {
   customers.clear();
   WalkCounts counts;
@@ -33,7 +33,7 @@ bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
       base, order, KeyRange{},
       [&customers](const CustomerRecord& c) { customers.push_back(c); }, counts,
       error);
-  stray = counts.stray;
+  damaged = counts.damaged;
   return whole;
 }
 

@@ -9,11 +9,10 @@
 #include "tool/read_walk.h"
 
 // Every live customer of the data base (open read-only) in the order of
-// one index; stray receives the number of index entries that led to no
-// live customer (a damaged index: they are left out). False with a
-// one-line reason as WalkCustomers.
+// one index. False with a one-line reason as WalkCustomers; damaged: the
+// index is damaged (customers then not to be used).
 bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
-                   std::vector<CustomerRecord>& customers, int64_t& stray,
+                   std::vector<CustomerRecord>& customers, bool& damaged,
                    std::string& error);
 
 // CSV: a header row with the twelve field names, then one row per

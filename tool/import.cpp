@@ -95,6 +95,11 @@ bool CodeIsBlank(const std::string& code) {
 // ends.
 using EntrySink = std::function<void(const Entry& entry, size_t position)>;
 
+std::string RowTooLongText(int64_t row) {
+  return "row " + std::to_string(row) + ": longer than " +
+         std::to_string(kMaxCsvRowBytes) + " bytes; nothing after it was read";
+}
+
 enum class Reading {
   kWhole,
   kUnusable,  // no header, or one that cannot be used: no entry handed on
@@ -116,6 +121,10 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
   }
   if (header == CsvResult::kBadQuote) {
     error = "row 1: a quoted field is not closed";
+    return Reading::kUnusable;
+  }
+  if (header == CsvResult::kRowTooLong) {
+    error = RowTooLongText(reader.row);
     return Reading::kUnusable;
   }
   ColumnMap map;
@@ -142,6 +151,10 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
     if (result == CsvResult::kBadQuote) {
       error = "row " + std::to_string(reader.row) +
               ": a quoted field is not closed, or text follows its quote";
+      return Reading::kBroken;
+    }
+    if (result == CsvResult::kRowTooLong) {
+      error = RowTooLongText(reader.row);
       return Reading::kBroken;
     }
     // A line with nothing on it is no row.

@@ -268,9 +268,11 @@ int Export(int argc, char** argv) {
                           ": a file of the data base itself; nothing written");
   }
   std::vector<CustomerRecord> customers;
-  int64_t stray = 0;
-  const bool read = ReadCustomers(base, order, customers, stray, error);
+  bool damaged = false;
+  const bool read = ReadCustomers(base, order, customers, damaged, error);
   CloseReadOnly(base);
+  // A damaged index is a finding, not a command that could not run.
+  if (damaged) return Finding(error);
   if (!read) return CommandFailure(error);
   bool written = false;
   if (format == "sqlite") {
@@ -286,11 +288,6 @@ int Export(int argc, char** argv) {
   if (!written) return CommandFailure(error);
   if (output != "-" && !line.quiet) {
     std::cout << "exported " << customers.size() << "\n";
-  }
-  if (stray > 0) {
-    std::cerr << "ruvbase-tool: " << stray
-              << " index entries led to no customer and were left out; "
-                 "'ruvbase-tool check' tells more\n";
   }
   return kExitDone;
 }

@@ -72,6 +72,9 @@ int CommandBadUse(const CommandSyntax& syntax, const std::string& message);
 // Reports a failure that is no fault of the command line ("ruvbase-tool:
 // message"); returns kExitBadUse.
 int CommandFailure(const std::string& message);
+// Reports what the command found wrong (a damaged index) the same way;
+// returns kExitFaults.
+int Finding(const std::string& message);
 
 // A file name as the user gave it, as a host path: a DOS-form name (one
 // with a drive letter and colon, or with a backslash: "C:\SHOP\CUST.DAT",

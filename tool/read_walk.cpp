@@ -14,18 +14,34 @@ struct WalkIndex {
   const char* extension;
   uint8_t key_length;
   bool duplicates;
+  Order order;
 };
 
 WalkIndex IndexOf(ExportOrder order) {
   switch (order) {
     case ExportOrder::kName:
-      return {".IXN", NameKeyLen, true};
+      return {".IXN", NameKeyLen, true, Order::kName};
     case ExportOrder::kZip:
-      return {".IXZ", ZipKeyLen, true};
+      return {".IXZ", ZipKeyLen, true, Order::kZip};
     case ExportOrder::kCode:
       break;
   }
-  return {".IXC", CodeKeyLen, false};
+  return {".IXC", CodeKeyLen, false, Order::kCode};
+}
+
+// The live records of the data file: from a sound header and free list,
+// else (a file not closed cleanly) counted slot by slot.
+bool RecordsInUse(const ReadOnlyDataBase& base, int32_t& in_use) {
+  const DataFileScan scan = ScanDataFile(DataFileName, CustRecLen);
+  if (scan.Readable && scan.Faults.empty()) {
+    in_use = scan.Slots - 1 - scan.FreeCount;
+    return true;
+  }
+  in_use = 0;
+  return VisitRecords(DataFileName, CustRecLen, base.slots,
+                      [&in_use](int32_t, const uint8_t* record) {
+                        if (!CustomerSlotIsFree(record)) ++in_use;
+                      });
 }
 
 // True when the record could be read whole.
@@ -58,6 +74,7 @@ OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
   base = ReadOnlyDataBase{};
   base.path = db;
   NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
   const int opened = platform::FileOpenLocked(base.data, DataFileName,
                                               platform::OpenMode::kReadOnly);
   if (opened != 0) {
@@ -132,27 +149,31 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
     error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
     return false;
   }
+  int32_t in_use = 0;
+  if (!RecordsInUse(base, in_use)) {
+    error = DataFileHostPath(base.path) + ": the records cannot be read";
+    return false;
+  }
+  WalkCheck check;
+  StartWalkCheck(check, index.order, base.slots, in_use);
   StartProgress("read", base.slots - 1);
   CustomerBytes bytes{};
+  CustomerRecord record;
   std::string fault;
   const bool walked = VisitIndexRange(
       name, index.key_length, range,
-      [&](const KeyString& /*key*/, int32_t n) {
-        if (!fault.empty()) return;
-        if (n < 1 || n >= base.slots) {
-          ++counts.stray;
-          return;
-        }
-        if (!ReadSlot(base.data, n, bytes)) {
+      [&](const KeyString& key, int32_t n) {
+        // Nothing more is handed out after a fault or damage.
+        if (!fault.empty() || check.Damaged) return;
+        const bool inside = n >= 1 && n < base.slots;
+        if (inside && !ReadSlot(base.data, n, bytes)) {
           fault = DataFileHostPath(base.path) + ": record " +
                   std::to_string(n) + " cannot be read";
           return;
         }
-        if (CustomerSlotIsFree(bytes.data())) {
-          ++counts.stray;
-          return;
-        }
-        visit(FromBytes(bytes));
+        if (inside) record = FromBytes(bytes);
+        if (!CheckWalkEntry(check, key, n, inside ? &record : nullptr)) return;
+        visit(record);
         ++counts.customers;
         ShowProgress(counts.customers);
       },
@@ -166,5 +187,10 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
     error = fault;
     return false;
   }
-  return true;
+  // Only a walk of the whole index can be counted.
+  const bool whole = !range.HasFrom && !range.HasTo;
+  if (!check.Damaged && (!whole || CheckWalkEnd(check))) return true;
+  counts.damaged = true;
+  error = IndexDamagedText();
+  return false;
 }

@@ -23,7 +23,8 @@ struct ReadOnlyDataBase {
 };
 
 // Opens the data file of the data base read-only under its lock. kOpened,
-// kInUse (another program holds it) or kNoDataFile.
+// kInUse (another program holds it), kNotRegular (one of the four files is
+// a FIFO, a device or a directory: nothing is opened) or kNoDataFile.
 OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base);
 void CloseReadOnly(ReadOnlyDataBase& base);
 
@@ -40,16 +41,21 @@ bool ReadCustomer(ReadOnlyDataBase& base, int32_t n, CustomerRecord& customer);
 
 struct WalkCounts {
   int64_t customers = 0;  // customers handed to visit
-  int64_t stray = 0;      // index entries that led to no live customer
+  bool damaged = false;   // the walk stopped on a damaged index
 };
 
 // Hands every live customer of the key range (all of them for an open
 // range) to visit in the order of the code, name or zip index, reading
 // only the index pages on the way (storage/file_check.h,
-// VisitIndexRange). An index entry that leads outside the data file or to
-// a deleted slot is counted in stray and left out. False, with a one-line
-// reason, when the index is missing, was not closed cleanly or cannot be
-// read (the rebuild makes it anew), or a record cannot be read.
+// VisitIndexRange), each entry checked as every output walk checks it
+// (WalkCheck of customer/database_state.h; the count only for an open
+// range). False, with a one-line reason, when the index is missing, was
+// not closed cleanly or cannot be read (the rebuild makes it anew), or a
+// record cannot be read; and when the index is damaged (an entry that
+// leads to no live customer of its key, a customer reached twice, or in a
+// whole walk fewer or more customers than the data file holds):
+// counts.damaged then, the reason IndexDamagedText, and what visit was
+// given is not to be used.
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
                    const KeyRange& range,
                    const std::function<void(const CustomerRecord&)>& visit,

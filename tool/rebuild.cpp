@@ -28,6 +28,10 @@ RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
   EndProgress();
   if (report.duplicates > 0 && !delete_duplicates) return report;
 
+  // The free list is made anew from the slots too, as the repair after an
+  // unclean end makes it: a header whose list names a live record would
+  // otherwise survive the rebuild and end the next add.
+  RebuildFreeList(CustomerFile, CustomerSlotIsFree);
   RebuildHooks hooks;
   hooks.slot_read = [](int32_t slot) { ShowProgress(slot); };
   hooks.duplicate_deleted = [&out](int32_t slot) {

@@ -359,11 +359,9 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   const bool written = FinishDocument(write_error) && walked;
   CloseTextFonts();
   if (walked) error = write_error;
-  if (!CloseDestination(o, d, written, error)) return CommandFailure(error);
-  if (counts.stray > 0) {
-    std::cerr << "ruvbase-tool: " << counts.stray
-              << " index entries led to no customer and were left out; "
-                 "'ruvbase-tool check' tells more\n";
+  // A damaged index leaves no document (none is spooled either): a finding.
+  if (!CloseDestination(o, d, written, error)) {
+    return counts.damaged ? Finding(error) : CommandFailure(error);
   }
   return kExitDone;
 }

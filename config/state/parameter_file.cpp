@@ -254,6 +254,10 @@ void SaveParameters(ParameterGroups groups) {
     CloseQuietly();
     return;
   }
+  if (!IoStep(platform::FileSync(file))) {
+    CloseQuietly();
+    return;
+  }
   IoStep(platform::FileClose(file));
 }
 

@@ -38,6 +38,9 @@ enum class Request { kNone, kStart, kLineUp, kLineDown, kPageUp, kPageDown };
 
 BrowseWindow W;
 Request CurrentRequest = Request::kNone;
+// A read of the window met an index entry that leads to no record of its
+// key: the list ends with ShowIndexDamaged.
+bool IndexDamaged = false;
 
 const std::string& BlankLine() {
   static const std::string blanks(kLineLength, ' ');
@@ -248,7 +251,13 @@ void FillWindow() {
       }
       W.Aptr = --W.StartR;
     }
-    GetCustRec(CustomerFile, CurRecNo);
+    if (!EntryLeadsToRecord(index, CurRecNo, key)) {
+      // Nothing more is read from a damaged index; the list ends.
+      IndexDamaged = true;
+      W.MaxDown = true;
+      W.MaxUp = true;
+      return;
+    }
     WriteDiagnosticLine();
     platform::DiscardKeys();
     W.ListRec[W.Aptr] = CurRecNo;
@@ -652,6 +661,13 @@ bool ReturnIfEmpty() {
   return true;
 }
 
+bool ReturnIfDamaged() {
+  if (!IndexDamaged) return false;
+  ShowIndexDamaged();
+  ReturnToMain = true;
+  return true;
+}
+
 }  // namespace
 
 const BrowseWindow& CurrentBrowseWindow() { return W; }
@@ -667,11 +683,12 @@ void BrowseList() {
   ClearRows(4, 21);
   ShowHeader();
   ShowLegend();
+  IndexDamaged = false;
   Reposition(Request::kStart);
   W.Lptr = kFirstRow;
   DrawPointer();
   for (;;) {
-    if (ReturnIfEmpty()) return;
+    if (ReturnIfEmpty() || ReturnIfDamaged()) return;
     WriteDiagnosticLine();
     const platform::Key key = ReadPanelKey(RecordAt(W.Nrec));
     if (!ActOnKey(key)) return;

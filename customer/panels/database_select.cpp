@@ -113,10 +113,17 @@ void ShowCannotOpen(const std::string& name) {
                  "Nothing Was Created Or Changed");
 }
 
-// Tests the locks of the data file and the backup file before anything
-// touches them; shows the box and answers false when another copy of the
-// program holds one of them.
+// Tests the files before anything touches them: shows the box and answers
+// false when one of them is no regular file (a FIFO, a device, a
+// directory), or another copy of the program holds the data file or the
+// backup file.
 bool DataBaseFree() {
+  const std::string* special =
+      SpecialDataBaseFile(BackupDrive != kNoBackupDrive);
+  if (special != nullptr) {
+    ShowCannotOpen(*special);
+    return false;
+  }
   for (const std::string* name : {&DataFileName, &BackupFileName}) {
     if (name == &BackupFileName && BackupDrive == kNoBackupDrive) continue;
     if (FileInUse(*name)) {

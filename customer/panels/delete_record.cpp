@@ -115,6 +115,7 @@ DeleteAnswer VerifyDelete(char mode, std::string& line) {
   };
   if (!RemoveEntries(entries, CurRecNo)) return DeleteAnswer::kStay;
   DeleteRec(CustomerFile, CurRecNo);
+  SyncRecords(CustomerFile);
 
   if (mode == 'L') {
     line = DeletedListLine();

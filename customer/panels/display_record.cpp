@@ -43,7 +43,7 @@ void Paint(bool list) {
 // Steps to the next (or previous) entry of the index and reads its record.
 // Past the end of the index the engine starts again at the far end, so the
 // panel wraps around; two failures in a row mean the index holds no key,
-// and the record shown stays.
+// and the record shown stays. So does a damaged entry, with its message.
 void Step(IndexFile& index, bool forward) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     int32_t number = CurRecNo;
@@ -53,11 +53,16 @@ void Step(IndexFile& index, bool forward) {
     } else {
       PrevKey(index, number, key);
     }
-    if (EngineOk) {
+    if (!EngineOk) continue;
+    // An entry that leads to no record of its key shows nothing: the record
+    // shown stays.
+    if (EntryLeadsToRecord(index, number, key)) {
       CurRecNo = number;
+    } else {
       GetCustRec(CustomerFile, CurRecNo);
-      return;
+      ShowIndexDamaged();
     }
+    return;
   }
 }
 

@@ -127,6 +127,7 @@ bool SaveNewRecord(int& field) {
     ShowStatusLine(CurRecNo);
     return false;
   }
+  SyncRecords(CustomerFile);
   ShowMessage(" Record Successfully Written", false);
   ShowStatusLine(CurRecNo);
   return true;
@@ -164,6 +165,7 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
   UpdateIndex(CodeIndex, OldCodeKey, NewCodeKey, "Code Index Update FAILED");
   UpdateIndex(NameIndex, OldNameKey, NewNameKey, "Name Index Update FAILED");
   UpdateIndex(ZipIndex, OldZipKey, NewZipKey, "Zip Index Update FAILED");
+  SyncRecords(CustomerFile);
   if (EngineOk) {
     ShowMessage(" Record Successfully Written", false);
     ShowStatusLine(EditRecNo);

@@ -23,6 +23,7 @@ bool BackupOpen = false;
 bool BackupSelected = false;
 
 std::string OpenDataBaseName;
+std::string DamagedIndexName;
 
 int32_t CurRecNo = 1;
 
@@ -38,11 +39,12 @@ struct IndexLayout {
   const std::string* name;
   uint8_t key_length;
   uint8_t duplicates;
+  Order order;  // its key, for MakeOrderKey
 };
 const IndexLayout kIndexLayouts[] = {
-    {&CodeIndex, &CodeIndexName, CodeKeyLen, kNoDuplicates},
-    {&NameIndex, &NameIndexName, NameKeyLen, kDuplicatesAllowed},
-    {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed},
+    {&CodeIndex, &CodeIndexName, CodeKeyLen, kNoDuplicates, Order::kCode},
+    {&NameIndex, &NameIndexName, NameKeyLen, kDuplicatesAllowed, Order::kName},
+    {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed, Order::kZip},
 };
 
 }  // namespace
@@ -122,14 +124,54 @@ namespace {
 
 // Opens one index. An index file that was not closed cleanly counts as one
 // that cannot be opened: its stale pages are given up unwritten (its open
-// mark stays until the rebuild makes it anew).
+// mark stays until the rebuild makes it anew). So does a cleanly closed one
+// whose entries do not count up to the data file's records in use (a
+// damaged root or child reference leads to another sound page, and only
+// the count tells).
 bool OpenSoundIndex(const IndexLayout& layout) {
   IndexFile& index = *layout.index;
   OpenIndex(index, *layout.name, layout.key_length, layout.duplicates);
   if (!EngineOk) return false;
-  if (!index.Data.Unclean) return true;
+  if (!index.Data.Unclean) {
+    int64_t entries = 0;
+    if (CountIndexEntries(index, entries) &&
+        entries == LiveRecs(CustomerFile)) {
+      return true;
+    }
+    DamagedIndexName = *layout.name;
+  }
   ReleaseIndex(index);
   EngineOk = false;
+  return false;
+}
+
+const IndexLayout& LayoutOf(const IndexFile& index) {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (layout.index == &index) return layout;
+  }
+  return kIndexLayouts[0];
+}
+
+const IndexLayout& LayoutOf(Order order) {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (layout.order == order) return layout;
+  }
+  return kIndexLayouts[0];
+}
+
+// True when the record is live and its own key in the index of that
+// order is key.
+bool RecordMatchesEntry(Order order, const KeyString& key,
+                        const CustomerRecord& record) {
+  KeyString own = MakeOrderKey(order, record);
+  const size_t length = LayoutOf(order).key_length;
+  if (own.size() > length) own.resize(length);
+  return record.Status == 0 && own == key;
+}
+
+bool WalkDamage(WalkCheck& check) {
+  check.Damaged = true;
+  DamagedIndexName = *LayoutOf(check.Key).name;
   return false;
 }
 
@@ -138,6 +180,7 @@ bool OpenSoundIndex(const IndexLayout& layout) {
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
 bool OpenIndexFiles() {
+  DamagedIndexName.clear();
   for (const IndexLayout& layout : kIndexLayouts) {
     if (!OpenSoundIndex(layout)) return false;
   }
@@ -165,6 +208,19 @@ bool CreateDataBaseFiles() {
   if (MakeIndexFiles()) return true;
   CloseFile(CustomerFile);
   return false;
+}
+
+const std::string* SpecialDataBaseFile(bool with_backup) {
+  for (const std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
+                                  &ZipIndexName, &BackupFileName}) {
+    if (name == &BackupFileName && !with_backup) break;
+    const platform::FileKind kind = platform::KindOfFile(*name);
+    if (kind != platform::FileKind::kMissing &&
+        kind != platform::FileKind::kRegular) {
+      return name;
+    }
+  }
+  return nullptr;
 }
 
 bool LastOpenFoundNoFile() {
@@ -215,4 +271,68 @@ bool AddCustomerWithKeys(int32_t& record_number) {
   if (EngineOk) AddKey(NameIndex, record_number, name);
   if (EngineOk) AddKey(ZipIndex, record_number, zip);
   return EngineOk;
+}
+
+bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
+                        const KeyString& key) {
+  const Order order = LayoutOf(index).order;
+  if (record_number >= 1 && record_number < RecSlots(CustomerFile)) {
+    GetCustRec(CustomerFile, record_number);
+    if (RecordMatchesEntry(order, key, CustRec)) return true;
+  }
+  DamagedIndexName = *LayoutOf(order).name;
+  return false;
+}
+
+void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
+                    int32_t in_use) {
+  check.Key = order;
+  check.Slots = slots < 0 ? 0 : slots;
+  check.InUse = in_use;
+  check.Reached.assign(static_cast<size_t>(check.Slots) / 64 + 1, 0);
+  check.Count = 0;
+  check.Damaged = false;
+}
+
+bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
+                    int32_t record_number, const CustomerRecord* record) {
+  if (check.Damaged) return false;
+  if (record == nullptr || record_number < 1 || record_number >= check.Slots ||
+      !RecordMatchesEntry(check.Key, key, *record)) {
+    return WalkDamage(check);
+  }
+  const auto n = static_cast<size_t>(record_number);
+  uint64_t& word = check.Reached[n / 64];
+  const uint64_t bit = uint64_t{1} << (n % 64);
+  if ((word & bit) != 0) return WalkDamage(check);
+  word |= bit;
+  ++check.Count;
+  return true;
+}
+
+bool CheckWalkEnd(WalkCheck& check) {
+  if (check.Damaged) return false;
+  return check.Count == check.InUse || WalkDamage(check);
+}
+
+void StartCheckedWalk(CheckedWalk& walk, IndexFile& index) {
+  walk.Index = &index;
+  StartWalkCheck(walk.Check, LayoutOf(index).order, RecSlots(CustomerFile),
+                 LiveRecs(CustomerFile));
+  ResetKey(index);
+}
+
+bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number) {
+  if (walk.Check.Damaged) return false;
+  KeyString key;
+  NextKey(*walk.Index, record_number, key);
+  if (!EngineOk) {
+    CheckWalkEnd(walk.Check);
+    return false;
+  }
+  const bool inside =
+      record_number >= 1 && record_number < RecSlots(CustomerFile);
+  if (inside) GetCustRec(CustomerFile, record_number);
+  return CheckWalkEntry(walk.Check, key, record_number,
+                        inside ? &CustRec : nullptr);
 }

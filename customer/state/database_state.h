@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "customer/customer_record.h"
 #include "storage/engine.h"
@@ -63,8 +64,68 @@ void ResetDataBaseState();
 // of the customer record); false as soon as one fails, those that did open
 // staying open (the rebuild closes every open handle). An index file that
 // was not closed cleanly counts as one that cannot be opened: it is given
-// up unwritten. IndexesOpen is the caller's to set.
+// up unwritten. So does one closed cleanly whose entries, counted from its
+// file (CountIndexEntries), are not as many as the data file's records in
+// use, or whose tree cannot be walked: DamagedIndexName names it then.
+// CustomerFile must be open. IndexesOpen is the caller's to set.
 bool OpenIndexFiles();
+
+// The DOS name of the index that the last OpenIndexFiles or checked walk
+// found damaged; empty when none was.
+extern std::string DamagedIndexName;
+
+// The checks of a walk through one index in key order, which believe no
+// entry unchecked: each entry must lead to a live record whose own key is
+// the entry's key, no record may be reached twice, and a walk to the end
+// must have reached as many records as the data file has in use. Every run
+// that prints, writes or decides from a whole index walks it so: through
+// the open indexes (CheckedWalk below), or read-only from the files (the
+// command-line companion), both with these checks.
+struct WalkCheck {
+  Order Key = Order::kCode;  // the index's order
+  int32_t Slots = 0;         // records of the data file, the header included
+  int32_t InUse = 0;         // of them in use
+  std::vector<uint64_t> Reached;  // a bit for each record number
+  int32_t Count = 0;              // records reached
+  bool Damaged = false;
+};
+
+// Starts the checks of a walk through the index of that order over a
+// data file of slots records (header included), in_use of them live.
+void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
+                    int32_t in_use);
+
+// The next entry of the walk and what its record number led to (nullptr:
+// outside the data file): true when it can be believed; false, Damaged
+// set, when not.
+bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
+                    int32_t record_number, const CustomerRecord* record);
+
+// The end of the index: false (Damaged) when the walk reached more or
+// fewer records than are in use.
+bool CheckWalkEnd(WalkCheck& check);
+
+// A checked walk through one of the open indexes.
+struct CheckedWalk {
+  IndexFile* Index = nullptr;
+  WalkCheck Check;
+};
+
+// Starts a walk of CodeIndex, NameIndex or ZipIndex at its first entry
+// (the index's position is forgotten).
+void StartCheckedWalk(CheckedWalk& walk, IndexFile& index);
+
+// The next entry: its record in CustRec, its number in record_number, true.
+// False after the last entry, and at damage: walk.Check.Damaged and
+// DamagedIndexName set, CustRec unspecified.
+bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number);
+
+// The check of one entry, for a walk that steps both ways (a browse list,
+// display stepping): true when record_number is a live record of the data
+// file whose key in that index is key; the record is in CustRec then.
+// False (DamagedIndexName set) otherwise.
+bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
+                        const KeyString& key);
 
 // Makes the three indexes anew on their names, empty; when one fails,
 // closes those made before it and answers false. IndexesOpen is the
@@ -79,6 +140,12 @@ bool CreateDataBaseFiles();
 // IndexesOpen says (an open that failed half-way leaves some open), and
 // clears IndexesOpen.
 void CloseIndexHandles();
+
+// The first of the data base's files (the data file, the three indexes,
+// and the backup file when with_backup) that exists but is not a regular
+// file (a FIFO, a device, a directory), or nullptr. Such a set is refused
+// before any of its files is opened or changed.
+const std::string* SpecialDataBaseFile(bool with_backup);
 
 // After an open failed: true when the platform said there is no file of
 // that name (nor, maybe, its directory), the one case where a file may be

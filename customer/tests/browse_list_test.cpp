@@ -511,6 +511,19 @@ TEST_F(BrowseListTest, EmptyDataBaseReturnsAtOnce) {
   EXPECT_EQ(t::BeepCount(), 1);
 }
 
+TEST_F(BrowseListTest, ADamagedIndexEndsTheList) {
+  StoreFive();
+  SortKey = 'C';
+  // Record 3 deleted behind the indexes' back: its code entry leads to a
+  // deleted slot when the first window is read.
+  DeleteRec(CustomerFile, 3);
+  t::ResetBeepCount();
+  BrowseList();
+  EXPECT_EQ(Message(), "** Index Damaged ** Use UTILITY Rebuild Index Files");
+  EXPECT_TRUE(ReturnToMain);
+  EXPECT_GE(t::BeepCount(), 1);
+}
+
 TEST_F(BrowseListTest, LineDeletedOnTheDisplayPanelCannotBeSelected) {
   // The deleted record is the window's last entry: the next batch is read
   // after the entry before it.

@@ -91,7 +91,7 @@ bool WriteCustomers(bool& write_failed) {
   int32_t exported = 0;
   for (;;) {
     if (EscPressed()) return false;
-    if (!NextSortedRecord()) return true;
+    if (!NextSortedRecord()) return !WalkFoundDamage();
     for (const std::string* field : ExportFields(CustRec)) {
       ExportLine(*field);
       if (!IoOk) {
@@ -181,6 +181,10 @@ void ExportList() {
   bool write_failed = false;
   const bool complete = WriteCustomers(write_failed);
   const int closed = platform::FileClose(export_file);
+  if (WalkFoundDamage()) {
+    ShowIndexDamaged();
+    return;
+  }
   if (!complete && !write_failed) return;
   if (complete) IoStep(closed);
 

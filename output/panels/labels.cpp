@@ -100,7 +100,10 @@ bool PrintAllLabels() {
   StartWalk();
   for (;;) {
     if (EscPressed()) return false;
-    if (!NextSortedRecord()) break;
+    if (!NextSortedRecord()) {
+      if (WalkFoundDamage()) return false;
+      break;
+    }
     grid[waiting++] = LabelLines(CustRec);
     if (waiting >= LabelsAcross || waiting == kMaxAcross) {
       if (!PrintLabelRow(grid, waiting)) return false;
@@ -115,6 +118,10 @@ bool PrintAllLabels() {
 void PrintLabels() {
   if (!AlignLabels()) return;
   const bool complete = PrintAllLabels();
+  if (WalkFoundDamage()) {
+    EndDamagedRun();
+    return;
+  }
   EndPrintRun();
   if (!complete || !IoOk) return;
   ClearMessage();

@@ -44,7 +44,10 @@ bool RunList() {
   StartWalk();
   for (;;) {
     if (EscPressed()) return false;
-    if (!NextSortedRecord()) break;
+    if (!NextSortedRecord()) {
+      if (WalkFoundDamage()) return false;
+      break;
+    }
     PrintLine(ListLine(CustRec, kPrintedListLine));
     if (!IoOk) return false;
     ++PageLineCount;
@@ -83,6 +86,13 @@ void EndPrintRun() {
   if (!reason.empty()) ShowMessage(CutText(reason, kMessageTextLen), false);
 }
 
+void EndDamagedRun() {
+  // The run stops on the damage; how the printer took its last lines
+  // changes nothing of that.
+  (void)platform::PrinterClose();
+  ShowIndexDamaged();
+}
+
 void PrintPageHeader() {
   const ListHeader lines = ListHeaderLines(PrintPageNumber);
   for (size_t i = 0; i < kLinesBeforePanel; ++i) {
@@ -100,6 +110,10 @@ void PrintPageHeader() {
 
 void PrintList() {
   const bool complete = RunList();
+  if (WalkFoundDamage()) {
+    EndDamagedRun();
+    return;
+  }
   EndPrintRun();
   if (complete && IoOk) ClearRows(4, 21);
 }

@@ -34,6 +34,10 @@ bool PrintBlankLines(int count);
 // wrote on its standard error, if any (cut to 56).
 void EndPrintRun();
 
+// Ends a run that stopped on a damaged index: the job goes no further and
+// the damage is said (ShowIndexDamaged).
+void EndDamagedRun();
+
 // Prints the six header lines of a list page (page number, title with the
 // data base, the date and time and the sort caption, column heading) and
 // shows the progress panel; the page number goes up by one and the line

@@ -4,6 +4,12 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 
+namespace {
+
+CheckedWalk walk;
+
+}  // namespace
+
 IndexFile& SortIndex() { return OrderIndex(OrderOf(SortKey, kRunsFallback)); }
 
 std::string_view SortCaption() {
@@ -22,16 +28,18 @@ void StartWalk() {
   ResetKey(CodeIndex);
   ResetKey(NameIndex);
   ResetKey(ZipIndex);
+  StartCheckedWalk(walk, SortIndex());
   CurRecNo = 0;
 }
 
 bool NextSortedRecord() {
-  KeyString key;
-  NextKey(SortIndex(), CurRecNo, key);
-  if (!EngineOk) return false;
-  GetCustRec(CustomerFile, CurRecNo);
+  int32_t number = CurRecNo;
+  if (!NextCheckedRecord(walk, number)) return false;
+  CurRecNo = number;
   return true;
 }
+
+bool WalkFoundDamage() { return walk.Check.Damaged; }
 
 std::string CutText(std::string_view text, size_t length) {
   return std::string(text.substr(0, length));

@@ -23,9 +23,14 @@ std::string_view SortCaption();
 void StartWalk();
 
 // Steps to the next key of SortIndex, its record number into CurRecNo, and
-// reads that record into CustRec. False (CustRec untouched) after the last
-// key.
+// reads that record into CustRec, checking both (CheckedWalk of
+// customer/database_state.h). False after the last key (CustRec untouched)
+// and when the walk found the index damaged.
 bool NextSortedRecord();
+
+// True when the walk ended on damage: the run is to stop, its printer job
+// dropped, and ShowIndexDamaged (screen/frame.h) said.
+bool WalkFoundDamage();
 
 // The text cut to at most length characters.
 std::string CutText(std::string_view text, size_t length);

@@ -96,6 +96,21 @@ TEST_F(ExportTest, ThreeCustomersAreThirtySixLines) {
   for (int row = 4; row <= 21; ++row) EXPECT_EQ(Row(row), std::string(80, ' '));
 }
 
+TEST_F(ExportTest, ADamagedIndexStopsTheFileWithItsMessage) {
+  // Brown's record (1) gets another last name behind the index's back: its
+  // name entry leads to a record of another key. The file keeps the
+  // customers written before.
+  GetCustRec(CustomerFile, 1);
+  CustRec.LastName = "Zed";
+  PutCustRec(CustomerFile, 1);
+  Script(Keys(Replace("list"), F10()));
+  ExportList();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_EQ(HostText("LIST.NUF"), Lines(Full("A", "Adams", "")));
+  EXPECT_EQ(Message(), "** Index Damaged ** Use UTILITY Rebuild Index Files");
+  EXPECT_EQ(t::BeepCount(), 1);
+}
+
 TEST_F(ExportTest, TheLocationIsRememberedInTheParameterFile) {
   SaveParameters(ParameterGroups::kAll);
   ASSERT_TRUE(IoOk);

@@ -210,6 +210,18 @@ TEST_F(PrintListTest, CommandThatFailsGetsTheWholeListAgainOrIsAborted) {
   platform::PrinterSetUp();
 }
 
+TEST_F(PrintListTest, ADamagedIndexStopsTheListWithItsMessage) {
+  StoreGenerated(1, 3);
+  LinesPerPage = 20;
+  // Record 2 deleted with its keys left in: the entry leads to no customer.
+  DeleteRec(CustomerFile, 2);
+  PrintList();
+  EXPECT_EQ(Printout(), Header(1) + GeneratedLine(1));
+  EXPECT_EQ(Message(), "** Index Damaged ** Use UTILITY Rebuild Index Files");
+  EXPECT_EQ(t::BeepCount(), 1);
+  EXPECT_FALSE(platform::PrinterIsOpen());
+}
+
 TEST_F(PrintListTest, PrinterFaultRetriedThenAborted) {
   StoreGenerated(1, 3);
   LinesPerPage = 20;

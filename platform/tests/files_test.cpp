@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -110,6 +111,73 @@ TEST_F(FilesTest, NamesResolveCaseInsensitivelyWithinTheirDrive) {
     EXPECT_EQ(ResolveName(name, host), dos::kPathNotFound) << name;
   }
   EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(FilesTest, LinksAreFollowedOnlyInsideTheirDrive) {
+  fs::create_directories(C("data"));
+  WriteHostFile(C("data/real.dat"), "live");
+  WriteHostFile(dir_ / "outside.dat", "other");
+  fs::create_symlink("data/real.dat", C("LINKED.DAT"));
+  fs::create_symlink(dir_ / "outside.dat", C("OUT.DAT"));
+  fs::create_symlink("data/nothing.dat", C("NOTYET.DAT"));
+  fs::create_symlink(dir_ / "nothing.dat", C("DANGLING.DAT"));
+  fs::create_symlink(dir_.path(), C("up"));
+  // A drive whose mapping is itself a link: its directory is resolved first.
+  fs::create_directories(dir_ / "stick");
+  fs::create_symlink(dir_ / "stick", dir_ / "mount");
+  fs::create_symlink("inner.dat", dir_ / "stick/LINK.DAT");
+  WriteHostFile(dir_ / "stick/inner.dat", "b");
+  setenv("RUVBASE_DRIVE_B", (dir_ / "mount").c_str(), 1);
+
+  File f;
+  ASSERT_EQ(FileOpen(f, "LINKED.DAT", OpenMode::kReadOnly), dos::kOk);
+  EXPECT_EQ(FileClose(f), dos::kOk);
+  ASSERT_EQ(FileOpen(f, "B:\\LINK.DAT", OpenMode::kReadOnly), dos::kOk);
+  EXPECT_EQ(FileClose(f), dos::kOk);
+  EXPECT_EQ(LinkTargetName("C:\\LINKED.DAT"), "C:\\data\\real.dat");
+  EXPECT_EQ(LinkTargetName("b:\\link.dat"), "B:\\inner.dat");
+  EXPECT_EQ(LinkTargetName("C:\\data\\REAL.DAT"), "C:\\data\\REAL.DAT");
+  EXPECT_EQ(LinkTargetName("C:\\NEW.DAT"), "C:\\NEW.DAT");
+  // A link to a file still to be made inside the drive: made there.
+  EXPECT_EQ(LinkTargetName("NOTYET.DAT"), "C:\\data\\nothing.dat");
+  ASSERT_EQ(FileCreate(f, "NOTYET.DAT"), dos::kOk);
+  EXPECT_EQ(FileClose(f), dos::kOk);
+  EXPECT_TRUE(fs::exists(C("data/nothing.dat")));
+
+  // Out of the drive (to a file there or one still to be made), or through
+  // a linked folder out of it: refused like a ".." path, a create too.
+  for (const char* name :
+       {"OUT.DAT", "DANGLING.DAT", "\\UP\\outside.dat", "\\UP\\NEW.DAT"}) {
+    std::string host;
+    EXPECT_EQ(ResolveName(name, host), dos::kPathNotFound) << name;
+    EXPECT_EQ(FileCreate(f, name), dos::kPathNotFound) << name;
+    EXPECT_EQ(LinkTargetName(name), name);
+  }
+  EXPECT_EQ(ReadHostFile(dir_ / "outside.dat"), "other");
+  EXPECT_FALSE(fs::exists(dir_ / "nothing.dat"));
+}
+
+TEST_F(FilesTest, ADataBaseFileMustBeARegularFile) {
+  // A FIFO without a writer: no open waits for one.
+  ASSERT_EQ(mkfifo(C("PIPE.DAT").c_str(), 0600), 0);
+  fs::create_directories(C("DIR.DAT"));
+  File f;
+  EXPECT_EQ(FileOpenLocked(f, "PIPE.DAT", OpenMode::kReadWrite),
+            dos::kAccessDenied);
+  EXPECT_EQ(FileOpenLocked(f, "PIPE.DAT", OpenMode::kReadOnly),
+            dos::kAccessDenied);
+  EXPECT_EQ(FileCreateLocked(f, "PIPE.DAT"), dos::kAccessDenied);
+  EXPECT_EQ(FileCreateLocked(f, "DIR.DAT"), dos::kAccessDenied);
+  EXPECT_FALSE(FileIsOpen(f));
+  // Another file may be a FIFO (an export read by another program).
+  ASSERT_EQ(FileOpen(f, "PIPE.DAT", OpenMode::kReadOnly), dos::kOk);
+  EXPECT_EQ(FileClose(f), dos::kOk);
+  EXPECT_EQ(KindOfFile("PIPE.DAT"), FileKind::kFifo);
+  EXPECT_EQ(KindOfFile("DIR.DAT"), FileKind::kDirectory);
+  EXPECT_EQ(KindOfFile("NONE.DAT"), FileKind::kMissing);
+  EXPECT_EQ(KindOfFile("LPT1"), FileKind::kDevice);
+  WriteHostFile(C("PLAIN.DAT"), "x");
+  EXPECT_EQ(KindOfFile("plain.dat"), FileKind::kRegular);
 }
 
 TEST_F(FilesTest, DeviceNamesAndDrives) {

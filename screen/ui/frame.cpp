@@ -71,6 +71,10 @@ void ClearMessage() {
 
 void ShowInvalidKey() { ShowMessage(" Invalid Key .. Please Re-Enter", true); }
 
+void ShowIndexDamaged() {
+  ShowMessage("** Index Damaged ** Use UTILITY Rebuild Index Files", true);
+}
+
 void ShowHeading(std::string_view text, int row, uint8_t attr) {
   BlankRowThroughTerminal(row);
   WriteAt(text, CenteredColumn(static_cast<int>(text.size())), row, attr);

@@ -33,6 +33,10 @@ void ClearMessage();
 // " Invalid Key .. Please Re-Enter" with a beep.
 void ShowInvalidKey();
 
+// "** Index Damaged ** Use UTILITY Rebuild Index Files" with a beep: a
+// checked walk (customer/database_state.h) met an entry it cannot believe.
+void ShowIndexDamaged();
+
 // Blanks the row through the terminal (cursor left at column 1 of the row)
 // and writes the text centred in the attribute.
 void ShowHeading(std::string_view text, int row, uint8_t attr);

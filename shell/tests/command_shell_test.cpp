@@ -106,7 +106,13 @@ TEST_F(ShellTest, PanelAndOneCommand) {
 
 TEST_F(ShellTest, TheFilesAreClosedAroundTheCommandsAndOpenedAgain) {
   StoreCustomer("ONE");
-  const int32_t two = StoreCustomer("TWO");
+  int32_t two = StoreCustomer("TWO");
+  // Deleted with its keys, as the program deletes.
+  GetCustRec(CustomerFile, two);
+  for (const Order order : {Order::kCode, Order::kName, Order::kZip}) {
+    KeyString key = MakeOrderKey(order, CustRec);
+    DeleteKey(OrderIndex(order), two, key);
+  }
   DeleteRec(CustomerFile, two);
   // Header of the file as a command copies it: 282 bytes.
   Script(Keys(Text("head -c 282 BANKCUST.DAT > header.bin"), Enter()),
@@ -131,7 +137,7 @@ TEST_F(ShellTest, TheFilesAreClosedAroundTheCommandsAndOpenedAgain) {
   EXPECT_TRUE(IndexesOpen);
   EXPECT_FALSE(BackupOpen);
   EXPECT_EQ(LiveRecs(CustomerFile), 1);
-  EXPECT_EQ(Entries(CodeIndex).size(), 2U);  // the test deleted no key
+  EXPECT_EQ(Entries(CodeIndex).size(), 1U);
   EXPECT_EQ(OpenDataBaseName, "BANKCUST");
   EXPECT_TRUE(RowHas(25, "Data Base : BANKCUST"));
   EXPECT_EQ(Message(), "");
@@ -143,7 +149,7 @@ TEST_F(ShellTest, TheFilesAreClosedAroundTheCommandsAndOpenedAgain) {
   StoreCustomer("THREE");
   EXPECT_TRUE(EngineOk);
   EXPECT_EQ(LiveRecs(CustomerFile), 2);
-  EXPECT_EQ(Entries(NameIndex).size(), 3U);
+  EXPECT_EQ(Entries(NameIndex).size(), 2U);
 }
 
 TEST_F(ShellTest, ABackupThatCannotBeMadeKeepsTheSelection) {

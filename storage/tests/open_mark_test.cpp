@@ -53,6 +53,29 @@ TEST_F(OpenMarkTest, MarkedWhileOpenCleanAfterClose) {
   EXPECT_EQ(HostBytes("M.DAT"), closed);
 }
 
+TEST_F(OpenMarkTest, APartialLastRecordIsCutOnlyAfterAnUncleanEnd) {
+  for (const bool clean : {true, false}) {
+    MakeFile(file_, "P.DAT", kSize);
+    Add(file_, 1);
+    Add(file_, 2);
+    if (clean) {
+      CloseFile(file_);
+    } else {
+      ReleaseFile(file_);
+    }
+    // Half a record behind the last one, as a full disk leaves an append.
+    const std::string whole = HostBytes("P.DAT");
+    WriteHostFile(HostPath("P.DAT"), whole + std::string(7, 'x'));
+    OpenFile(file_, "P.DAT", kSize);
+    ASSERT_TRUE(EngineOk);
+    EXPECT_EQ(RecSlots(file_), 3);
+    EXPECT_EQ(HostBytes("P.DAT").size(), whole.size() + (clean ? 7 : 0))
+        << (clean ? "clean" : "unclean");
+    EXPECT_EQ(Add(file_, 3), 3);
+    CloseFile(file_);
+  }
+}
+
 TEST_F(OpenMarkTest, AFileLeftOpenReadsAsUnclean) {
   MakeFile(file_, "U.DAT", kSize);
   Add(file_, 1);

@@ -11,14 +11,7 @@ mkdir -p "$E2E_DIR/usb/custbk"
 E2E_ENV="RUVBASE_DRIVE_B=$E2E_DIR/usb"
 
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_keys Home F6
-e2e_type "bankcust"
-e2e_keys Tab
-e2e_type "b"
-e2e_keys Tab Home F6
-e2e_type '\custbk\'
-e2e_keys F10
+e2e_select_base bankcust b '\custbk\'
 e2e_wait_for '"ENTER"-CREATE'
 e2e_keys Enter
 e2e_wait_for "MAIN Selection Menu"
@@ -42,8 +35,9 @@ add "Z9" "O'Hara" "10001" 3
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
 
-e2e_backup_from_main
-e2e_leave_to_main_and_exit
+e2e_backup
+e2e_keys Escape
+e2e_wait_exit 0
 [ -s "$E2E_DIR/usb/custbk/BANKCUST.BAK" ] || e2e_fail "no backup on drive B"
 
 rm "$(e2e_file BANKCUST.DAT)"
@@ -102,13 +96,7 @@ e2e_wait_for "MAIN Selection Menu"
 e2e_expect_row 25 "Records :       4"
 
 # A restore from the menu loses the customer added since the backup.
-e2e_type "u"
-e2e_wait_for "Utility Selection Menu"
-e2e_type "r"
-e2e_wait_for "Restore Data Base VERIFY Panel"
-e2e_keys Enter
-e2e_wait_for "*** Index Was Successfully Rebuilt ***"
-e2e_wait_for "Utility Selection Menu"
+e2e_restore
 e2e_type "d"
 e2e_wait_for "DATA BASE Information Screen"
 e2e_expect_row 14 'B:\CUSTBK\'

@@ -13,9 +13,11 @@ e2e_start ruvbase
 e2e_wait_for "DATA BASE Entry Panel"
 e2e_keys F10
 e2e_wait_for "MAIN Selection Menu"
-e2e_backup_from_main
+e2e_backup
 
 mkdir "$(e2e_file RUV-SAMP.DA\$)"
+e2e_type "u"
+e2e_wait_for "Utility Selection Menu"
 e2e_type "r"
 e2e_wait_for "Restore Data Base VERIFY Panel"
 e2e_keys Enter
@@ -55,7 +57,8 @@ e2e_wait_for "MAIN Selection Menu"
 e2e_wait_for "Damaged Backup File Kept As RUV-SAMP.BK!"
 [ "$(cat "$(e2e_file RUV-SAMP.BK!)")" = "NOT A BACKUP" ] || e2e_fail "RUV-SAMP.BK! does not hold the damaged file"
 e2e_expect_row 25 "Records :      20"
-e2e_backup_from_main
-e2e_leave_to_main_and_exit
+e2e_backup
+e2e_keys Escape
+e2e_wait_exit 0
 [ "$(stat -c %s "$(e2e_file RUV-SAMP.BAK)")" -eq $((282 * 22)) ] || e2e_fail "the new backup is not whole"
 e2e_pass

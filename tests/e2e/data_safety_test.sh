@@ -3,8 +3,8 @@
 # the program in a second window is refused with nothing changed; closing
 # the window while a menu waits closes every file in order (clean headers,
 # no repair needed at the next start); a data file that exists but cannot
-# be opened (here a socket, which the system refuses to open: drive C is
-# not ready, and A gives up) is never created over; a termination signal
+# be opened (here a socket, which is no regular file: refused before any
+# file is opened) is never created over; a termination signal
 # while a panel waits closes everything in order as well.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
@@ -86,8 +86,6 @@ e2e_wait_for "DATA BASE Entry Panel"
 e2e_keys Home F6
 e2e_type "other"
 e2e_keys F10
-e2e_wait_for "Drive C: is not ready."
-e2e_type "a"
 e2e_wait_for "*** File: C:\\OTHER.DAT Cannot Be Opened ***"
 e2e_wait_for "Nothing Was Created Or Changed"
 e2e_type "x"

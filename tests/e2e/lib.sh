@@ -203,6 +203,68 @@ e2e_create_base() {
   e2e_wait_for "MAIN Selection Menu"
 }
 
+# e2e_select_base NAME DRIVE [DIR]: on the DATA BASE Entry Panel, types
+# NAME over the name field and DRIVE (and DIR) over the backup's, and
+# presses F10.
+e2e_select_base() {
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_keys Home F6
+  e2e_type "$1"
+  e2e_keys Tab
+  e2e_type "$2"
+  if [ $# -gt 2 ]; then
+    e2e_keys Tab Home F6
+    e2e_type "$3"
+  fi
+  e2e_keys F10
+}
+
+# e2e_backup: from the MAIN menu, U B: the backup succeeds; back at MAIN.
+e2e_backup() {
+  e2e_type "u"
+  e2e_wait_for "Utility Selection Menu"
+  e2e_type "b"
+  e2e_wait_for "*** Data Base Was Successfully Backed Up ***"
+  e2e_keys Escape
+  e2e_wait_for "MAIN Selection Menu"
+}
+
+# e2e_restore [TEXT]: from the MAIN menu, U R, Enter on the VERIFY panel
+# (once it shows TEXT, when given): the restore and its index rebuild run;
+# the UTILITY menu is shown again.
+e2e_restore() {
+  e2e_type "u"
+  e2e_wait_for "Utility Selection Menu"
+  e2e_type "r"
+  e2e_wait_for "Restore Data Base VERIFY Panel"
+  if [ $# -gt 0 ]; then e2e_wait_for "$1"; fi
+  e2e_keys Enter
+  e2e_wait_for "*** Index Was Successfully Rebuilt ***"
+  e2e_wait_for "Utility Selection Menu"
+}
+
+# e2e_open_shown NAME: opens the data base the DATA BASE Entry Panel shows
+# (NAME) with F10; returns at the MAIN menu.
+e2e_open_shown() {
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_wait_for "$1"
+  e2e_keys F10
+  e2e_wait_for "Data Base $1 Successfully Opened"
+  e2e_wait_for "MAIN Selection Menu"
+}
+
+# e2e_add_refused CODE: from the MAIN menu, ADD with a code the data base
+# has: refused as a duplicate; back at the MAIN menu.
+e2e_add_refused() {
+  e2e_keys a
+  e2e_wait_for "ADD Records Entry Panel"
+  e2e_type "$1"
+  e2e_keys F10
+  e2e_wait_for "Duplicate Customer Code .. Please Respecify"
+  e2e_keys Escape
+  e2e_wait_for "MAIN Selection Menu"
+}
+
 # e2e_add_customer CODE DATE LAST FIRST COMPANY STREET CITY ZIP BUS HOME COMMENTS ATTN
 # Fills the ADD Records Entry Panel field by field and saves with F10. The
 # date field holds today's date: it is emptied before typing.
@@ -290,27 +352,10 @@ e2e_program_pid() {
   pgrep -P "$shell" | head -n 1
 }
 
-# e2e_backup_from_main: from the MAIN menu, U B; waits for the success
-# message (the UTILITY menu stays).
-e2e_backup_from_main() {
-  e2e_type "u"
-  e2e_wait_for "Utility Selection Menu"
-  e2e_type "b"
-  e2e_wait_for "*** Data Base Was Successfully Backed Up ***"
-}
-
 # e2e_leave_display_panel: from the FIND Display Panel back to the MAIN menu.
 e2e_leave_display_panel() {
   e2e_keys Escape
   e2e_wait_gone "FIND Display Panel"
   e2e_keys F9
   e2e_wait_for "MAIN Selection Menu"
-}
-
-# e2e_leave_to_main_and_exit: Esc to the MAIN menu, Esc there, exit code 0.
-e2e_leave_to_main_and_exit() {
-  e2e_keys Escape
-  e2e_wait_for "MAIN Selection Menu"
-  e2e_keys Escape
-  e2e_wait_exit 0
 }

@@ -11,11 +11,7 @@ grep -qx "read 200, added 200, refused 0, cut 0" "$E2E_DIR/import.out" ||
   e2e_fail "import: $(cat "$E2E_DIR/import.out")"
 
 e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_wait_for "RUV-SAMP"
-e2e_keys F10
-e2e_wait_for "Data Base RUV-SAMP Successfully Opened"
-e2e_wait_for "MAIN Selection Menu"
+e2e_open_shown RUV-SAMP
 
 # While ruvbase holds the data base, ruvbase-tool refuses it, changing
 # nothing.
@@ -39,14 +35,7 @@ done
   e2e_fail "the held data base changed"
 
 # ADD a customer with the first code of the sample: the code index has it.
-code=$(sed -n 2p "$RUVBASE_SRC/sample/customers.csv" | cut -d, -f1)
-e2e_keys a
-e2e_wait_for "ADD Records Entry Panel"
-e2e_type "$code"
-e2e_keys F10
-e2e_wait_for "Duplicate Customer Code .. Please Respecify"
-e2e_keys Escape
-e2e_wait_for "MAIN Selection Menu"
+e2e_add_refused "$(sed -n 2p "$RUVBASE_SRC/sample/customers.csv" | cut -d, -f1)"
 
 # Find a customer of the sample by zip code: Sallow (SALL001) is the only
 # one at 30555, the third row of customers.csv and so record 3.

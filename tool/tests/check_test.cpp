@@ -137,11 +137,11 @@ TEST_F(CheckTest, AMissingKeyAndAKeyAtADeletedSlot) {
             "CASES.IXZ: the key \"1005\" of record 5 points at a deleted "
             "slot\n"
             "CASES: 4 faults\n");
-  // Export leaves the deleted customer out although its key is there.
-  expected_stray_ = 1;
-  const std::string csv = Export(ExportOrder::kCode);
-  EXPECT_EQ(csv.find("C005"), std::string::npos);
-  EXPECT_NE(csv.find("C004"), std::string::npos);
+  // Export believes no index that disagrees with the data file.
+  expect_damage_ = true;
+  EXPECT_EQ(Export(ExportOrder::kCode), "");
+  EXPECT_EQ(IndexDamagedText(),
+            "index CASES.IXC is damaged: run 'ruvbase-tool rebuild'");
 }
 
 TEST_F(CheckTest, APageWithTooFewItems) {

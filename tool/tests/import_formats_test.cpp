@@ -431,8 +431,9 @@ TEST_F(ImportFormatsTest, OurOwnVcardsComeBackWhole) {
   ReadOnlyDataBase base;
   ASSERT_EQ(OpenReadOnly(db, base), OpenOutcome::kOpened);
   std::vector<CustomerRecord> customers;
-  int64_t stray = 0;
-  ASSERT_TRUE(ReadCustomers(base, ExportOrder::kCode, customers, stray, error));
+  bool damaged = false;
+  ASSERT_TRUE(
+      ReadCustomers(base, ExportOrder::kCode, customers, damaged, error));
   CloseReadOnly(base);
   const std::string cards = VcardText(customers);
   for (size_t at = 0; at < cards.size();) {

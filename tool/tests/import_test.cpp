@@ -129,6 +129,49 @@ TEST(Csv, ReadsQuotedFieldsAndLineEnds) {
   EXPECT_EQ(ReadCsvRow(reader, fields), CsvResult::kEnd);
 }
 
+TEST(Csv, RefusesARowPastTheLimitBeforeHoldingIt) {
+  const size_t limit = kMaxCsvRowBytes;
+  const std::string fits = std::string(limit - 2, 'a') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string second_row;
+    CsvResult result;
+  };
+  const Case cases[] = {
+      {"a row of the limit", fits, CsvResult::kRow},
+      {"one field past it", std::string(limit, 'a') + "\n",
+       CsvResult::kRowTooLong},
+      {"20 million commas", std::string(20'000'000, ','),
+       CsvResult::kRowTooLong},
+      {"a quoted field past it", "\"" + std::string(limit, 'q') + "\"\n",
+       CsvResult::kRowTooLong},
+      {"an unclosed quote past it", "\"" + std::string(limit, 'q'),
+       CsvResult::kRowTooLong},
+      {"an unclosed quote within it", "\"short", CsvResult::kBadQuote},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "h\r\n" + c.second_row + "x\r\n";
+    CsvReader reader = MakeCsvReader(text);
+    std::vector<std::string> fields;
+    ASSERT_EQ(ReadCsvRow(reader, fields), CsvResult::kRow);
+    EXPECT_EQ(ReadCsvRow(reader, fields), c.result) << c.what;
+    EXPECT_EQ(reader.row, 2) << c.what;
+    // Refused after at most a limit's worth of one-byte fields.
+    EXPECT_LE(fields.size(), limit) << c.what;
+  }
+}
+
+TEST_F(ToolTest, ImportStopsAtARowPastTheLimit) {
+  ImportCounts counts;
+  bool whole = true;
+  Import("CustCode\r\nK1\r\n" + std::string(100'000, ',') + "\r\nK2\r\n",
+         counts, whole);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(error_,
+            "row 3: longer than 65536 bytes; nothing after it was read");
+  EXPECT_EQ(counts.added, 1);
+}
+
 TEST(Csv, QuotesOnlyWhatNeedsIt) {
   std::string line;
   for (const char* f :

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "customer/database_state.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/engine.h"
+#include "tool/check.h"
 #include "tool/rebuild.h"
 #include "tool/tests/tool_fixture.h"
 
@@ -83,6 +85,34 @@ TEST_F(RebuildTest, MakesLostIndexFilesAnew) {
   EXPECT_TRUE(report.rebuilt);
   EXPECT_EQ(out, "");
   EXPECT_EQ(Export(ExportOrder::kZip), exported);
+}
+
+TEST_F(RebuildTest, MakesTheFreeListAnewFromTheSlots) {
+  ImportCounts counts;
+  bool whole = false;
+  Import("CustCode\r\nF1\r\nF2\r\nF3\r\n", counts, whole);
+  {
+    // A clean header whose free list names live record 2.
+    std::fstream f(dir_ / "CASES.DAT",
+                   std::ios::binary | std::ios::in | std::ios::out);
+    f.write("\x02\0\0\0\x01\0\0\0", 8);
+  }
+  DataBasePath db;
+  std::string error;
+  ASSERT_TRUE(ParseDataBasePath(DataBase(), db, error));
+  std::ostringstream before;
+  EXPECT_GT(CheckDataBase(db, before).faults, 0);
+  std::string out;
+  EXPECT_TRUE(Rebuild(false, out).rebuilt);
+  std::ostringstream after;
+  EXPECT_EQ(CheckDataBase(db, after).faults, 0) << after.str();
+  // The next add appends, as a sound free list has it.
+  Import("CustCode\r\nF4\r\n", counts, whole);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(Export(ExportOrder::kCode),
+            std::string(kExportHeader) +
+                "F1,,,,,,,,,,,N\r\nF2,,,,,,,,,,,N\r\n"
+                "F3,,,,,,,,,,,N\r\nF4,,,,,,,,,,,N\r\n");
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ class ToolTest : public ::testing::Test {
     return messages.str();
   }
 
+  // Exports the data base read-only: the CSV text, empty when the walk
+  // found the index damaged (which the test must expect).
   std::string Export(ExportOrder order, const std::string& base = "CASES") {
     DataBasePath db;
     std::string error;
@@ -58,17 +60,18 @@ class ToolTest : public ::testing::Test {
     ReadOnlyDataBase read_only;
     EXPECT_EQ(OpenReadOnly(db, read_only), OpenOutcome::kOpened);
     std::vector<CustomerRecord> customers;
-    int64_t stray = 0;
-    EXPECT_TRUE(ReadCustomers(read_only, order, customers, stray, error))
-        << error;
-    EXPECT_EQ(stray, expected_stray_);
+    bool damaged = false;
+    const bool read =
+        ReadCustomers(read_only, order, customers, damaged, error);
+    EXPECT_EQ(damaged, expect_damage_) << error;
+    EXPECT_EQ(read, !expect_damage_) << error;
     CloseReadOnly(read_only);
-    return CsvText(customers);
+    return read ? CsvText(customers) : std::string();
   }
 
   platform::testing::TempDir dir_;
   std::string error_;
-  int64_t expected_stray_ = 0;  // index entries Export expects to skip
+  bool expect_damage_ = false;  // Export is to find an index damaged
 };
 
 }  // namespace tool_test

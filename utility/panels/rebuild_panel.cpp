@@ -46,5 +46,7 @@ void RebuildIndexes() {
   hooks.duplicate_found = ShowDuplicate;
   hooks.duplicate_deleted = ShowDuplicateDeleted;
   RebuildIndexFiles(hooks);
+  // Duplicates deleted by the rebuild are gone for good before it is said.
+  SyncRecords(CustomerFile);
   ShowMessage("*** Index Was Successfully Rebuilt ***", false);
 }

@@ -19,9 +19,13 @@ bool WriteBackup(const CopyProgress& progress) {
     CloseFile(BackupFile);
     BackupOpen = false;
   }
-  // The old backup stays whole until the new one has taken its place.
-  MakeFile(BackupFile, ReplacementName(BackupFileName), CustRecLen);
+  // The old backup stays whole until the new one has taken its place, and
+  // so does its handle: a new backup that cannot be made leaves the counts
+  // of the old one (BackupRecordsInUse) for the restore.
+  DataFile fresh;
+  MakeFile(fresh, ReplacementName(BackupFileName), CustRecLen);
   if (!EngineOk) return false;
+  BackupFile = fresh;
   BackupOpen = true;
 
   int32_t copied = 0;
