@@ -74,10 +74,10 @@ void Bench(const fs::path& dir, int count, int runs) {
   std::vector<double> label_times;
   std::vector<double> list_times;
   for (int r = 0; r < runs; ++r) {
-    label_times.push_back(Run(tool + " labels " + db + " --sheet 5160 -o " +
+    label_times.push_back(Run(tool + " labels -q " + db + " --sheet 5160 -o " +
                               labels.string() + " 2> /dev/null"));
     list_times.push_back(
-        Run(tool + " list " + db + " --paper a4 -o " + list.string()));
+        Run(tool + " list -q " + db + " --paper a4 -o " + list.string()));
   }
   std::printf("%d customers, median of %d interleaved runs\n", count, runs);
   std::printf("  %-24s %8s %12s\n", "job", "seconds", "PDF bytes");

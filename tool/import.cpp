@@ -1,5 +1,6 @@
 #include "tool/import.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -85,8 +86,9 @@ KeyString CodeKeyOf(const std::string& code) {
   return MakeCodeKey(customer);
 }
 
-bool CodeIsBlank(const std::string& code) {
-  return code.find_first_not_of(' ') == std::string::npos;
+// Empty, or blanks only.
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
 }
 
 // --- the texts of the file ---------------------------------------------------
@@ -157,8 +159,9 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
       error = RowTooLongText(reader.row);
       return Reading::kBroken;
     }
-    // A line with nothing on it is no row.
-    if (fields.size() == 1 && fields[0].empty()) continue;
+    // A line with nothing on it, or with empty fields only (as spreadsheets
+    // leave below the data), is no row.
+    if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
     entry.number = reader.row;
     entry.fault.clear();
     entry.texts = FieldTexts{};
@@ -214,6 +217,23 @@ void Report(Run& run, int64_t number, const std::string& text) {
 void Refuse(Run& run, int64_t number, const std::string& reason) {
   Report(run, number, "refused: " + reason);
   ++run.counts.refused;
+}
+
+// A note of several lines as one line: each run of line breaks and tabs
+// becomes one blank, and none is left at the ends.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool gap = false;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\t') {
+      gap = true;
+      continue;
+    }
+    if (gap && !line.empty()) line.push_back(' ');
+    gap = false;
+    line.push_back(c);
+  }
+  return line;
 }
 
 // The field's text as code page 437: transliterated (or, strict, refused
@@ -356,8 +376,10 @@ void TakeEntry(Run& run, const Entry& entry) {
     size_t replaced = 0;
     bool cut = false;
     std::string fault;
-    if (!ConvertText(*entry.texts[f], f, run.options.strict, text, replaced,
-                     cut, fault)) {
+    // Contact programs keep notes of several lines; Comments is one.
+    const std::string& given = *entry.texts[f];
+    if (!ConvertText(f == kFieldComments ? OneLine(given) : given, f,
+                     run.options.strict, text, replaced, cut, fault)) {
       Refuse(run, n, std::string(Column(f).name) + " " + fault);
       return;
     }
@@ -366,14 +388,14 @@ void TakeEntry(Run& run, const Entry& entry) {
     converted.*Column(f).member = std::move(text);
   }
   bool made_code = false;
-  if (run.options.generate_codes && CodeIsBlank(converted.CustCode)) {
+  if (run.options.generate_codes && IsBlank(converted.CustCode)) {
     converted.CustCode = MakeCode(run, converted);
     made_code = true;
   }
   const KeyString code = MakeCodeKey(converted);
   int32_t record_number = 0;
   const bool taken =
-      !CodeIsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
+      !IsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
   const auto by_file = run.applied.find(code);
   if (taken && !run.options.update) {
     Refuse(run, n,
@@ -456,7 +478,7 @@ void NoteFileCode(Run& run, const Entry& entry) {
   std::string fault;
   if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
                   replaced, cut, fault) &&
-      !CodeIsBlank(code)) {
+      !IsBlank(code)) {
     run.file_codes.insert(CodeKeyOf(code));
   }
 }

@@ -108,7 +108,7 @@ constexpr CommandSyntax kImport = {
     "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
     "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
-    "\u0142) and counted.\n\n"
+    "\u0142) and counted. The lines of a note become one line of Comments.\n\n"
     "Options:\n"
     "  -e, --encoding NAME     utf-8 (without a byte order mark), "
     "windows-1252,\n"
@@ -207,7 +207,7 @@ constexpr ToolOption kExportOptions[] = {{"order", 'o', true},
 
 constexpr CommandSyntax kExport = {
     "export",
-    "DB.DAT FILE [--format csv|json|vcard|sqlite] [--order ...]",
+    "DB.DAT FILE [--format FORMAT] [--order ORDER]",
     "Writes every customer, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
@@ -397,8 +397,7 @@ const ToolCommand kCommands[] = {
 void PrintUsage(std::FILE* to) {
   std::fputs("usage: ruvbase-tool COMMAND [OPTIONS] NAMES...\n", to);
   for (const ToolCommand& c : kCommands) {
-    std::fprintf(to, "       ruvbase-tool %s %s\n", c.syntax->command,
-                 c.syntax->usage);
+    std::fprintf(to, "       %s\n", CommandUsage(*c.syntax).c_str());
   }
   std::fputs("       ruvbase-tool --help | --version\n", to);
 }

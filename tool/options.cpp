@@ -31,6 +31,12 @@ std::string TypedOption(int argc, char** argv) {
 
 }  // namespace
 
+std::string CommandUsage(const CommandSyntax& syntax) {
+  std::string usage = std::string("ruvbase-tool ") + syntax.command;
+  if (*syntax.usage != '\0') usage += std::string(" ") + syntax.usage;
+  return usage;
+}
+
 int CommandBadUse(const CommandSyntax& syntax, const std::string& message) {
   std::fprintf(stderr, "ruvbase-tool %s: %s\n", syntax.command,
                message.c_str());
@@ -116,10 +122,10 @@ int ParseCommandLine(const CommandSyntax& syntax, int argc, char** argv,
   }
   if (help) {
     std::printf(
-        "usage: ruvbase-tool %s %s\n\n%s"
+        "usage: %s\n\n%s"
         "  -q, --quiet   no summary line\n"
         "  -h, --help    this help; -- ends the options\n",
-        syntax.command, syntax.usage, syntax.help);
+        CommandUsage(syntax).c_str(), syntax.help);
     return kExitDone;
   }
   for (int i = optind; i < argc; ++i) line.names.emplace_back(argv[i]);
@@ -127,8 +133,8 @@ int ParseCommandLine(const CommandSyntax& syntax, int argc, char** argv,
       line.names.size() > syntax.max_names) {
     const std::string what =
         line.names.size() < syntax.min_names ? "too few" : "too many";
-    return CommandBadUse(syntax, what + " names (usage: ruvbase-tool " +
-                                     syntax.command + " " + syntax.usage + ")");
+    return CommandBadUse(syntax,
+                         what + " names (usage: " + CommandUsage(syntax) + ")");
   }
   return kRunCommand;
 }

@@ -68,6 +68,9 @@ std::string OptionValue(const CommandLine& line, const char* name,
 
 // Reports a bad use of the command found after parsing (a value it cannot
 // take) as ParseCommandLine does; returns kExitBadUse.
+// "ruvbase-tool COMMAND" and what follows it in the usage, if anything.
+std::string CommandUsage(const CommandSyntax& syntax);
+
 int CommandBadUse(const CommandSyntax& syntax, const std::string& message);
 // Reports a failure that is no fault of the command line ("ruvbase-tool:
 // message"); returns kExitBadUse.

@@ -30,6 +30,7 @@
 #include "tool/read_walk.h"
 #include "tool/sheets.h"
 #include "tool/text_layout.h"
+#include "tool/transliterate.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ struct SheetOptions {
   LabelStyle style;
   // list
   std::string paper;
+  bool quiet = false;
 };
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -138,9 +140,11 @@ bool ParseNumber(const std::string& text, double& value) {
   return end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
-// A bound of --from or --to as a key of the order's index.
+// A bound of --from or --to as a key of the order's index, its letters
+// brought to code page 437 as import brings them (Łoś is stored as Los).
 KeyString BoundKey(char order, const std::string& utf8) {
-  const std::string text = platform::Utf8ToCp437(utf8).text;
+  const std::string text =
+      platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
   CustomerRecord record;
   record.CustCode = text;
   record.Zip = text;
@@ -164,6 +168,7 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
     return s;
   }
   o.name = line.names[0];
+  o.quiet = line.quiet;
   const std::string order = OptionValue(line, "order", "code");
   if (order != "code" && order != "name" && order != "zip") {
     return CommandBadUse(syntax,
@@ -328,11 +333,20 @@ ExportOrder OrderOf(char order) {
                         : ExportOrder::kCode;
 }
 
+// What a document holds, for its summary line ("43 labels on 2 sheets").
+struct DocumentUnits {
+  const char* item;  // one customer in it, and its plural
+  const char* items;
+  const char* page;
+  const char* pages;
+};
+
 // Opens the data base and what the document needs, adds each customer of
 // the walk to it (start first, then each, then finish) and puts the
-// document where it goes; the exit status.
+// document where it goes, saying what it holds unless quiet or the
+// document is on standard output; the exit status.
 int MakeDocument(const SheetOptions& o, double width, double height,
-                 const std::function<void()>& start,
+                 const DocumentUnits& units, const std::function<void()>& start,
                  const std::function<void(const CustomerRecord&)>& each,
                  const std::function<void()>& finish) {
   ReadOnlyDataBase base;
@@ -363,11 +377,24 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   if (!CloseDestination(o, d, written, error)) {
     return counts.damaged ? Finding(error) : CommandFailure(error);
   }
+  // Without a document only the picture was made, from the first page.
+  const bool whole = o.print || (o.has_output && o.output != "-");
+  if (whole && !o.quiet) {
+    const int pages = DocumentPages();
+    std::cout << counts.customers << " "
+              << (counts.customers == 1 ? units.item : units.items) << " on "
+              << pages << " " << (pages == 1 ? units.page : units.pages)
+              << "\n";
+  }
   return kExitDone;
 }
 
 bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
-  if (o.sheet.empty() == o.sheet_file.empty()) {
+  if (!o.sheet.empty() && !o.sheet_file.empty()) {
+    error = "--sheet and --sheet-file exclude each other";
+    return false;
+  }
+  if (o.sheet.empty() && o.sheet_file.empty()) {
     error = "give --sheet NAME or --sheet-file FILE";
     return false;
   }
@@ -430,6 +457,7 @@ int Labels(int argc, char** argv) {
   }
   const int status = MakeDocument(
       o, sheet.PageWidth, sheet.PageHeight,
+      {"label", "labels", "sheet", "sheets"},
       [&] {
         bool found = true;
         StartLabelSheets(sheet, o.style, o.start - 1, found);
@@ -469,7 +497,7 @@ int List(int argc, char** argv) {
     page_height = 11 * kPointsPerInch;
   }
   return MakeDocument(
-      o, page_width, page_height,
+      o, page_width, page_height, {"customer", "customers", "page", "pages"},
       [&] { StartListPages(page_width, page_height); },
       [](const CustomerRecord& c) {
         AddListLine(ListLine(c, kPrintedListLine));

@@ -23,10 +23,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::printf(
           "usage: %s\n\n"
-          "Shows \"%s\" full screen in a terminal of at least 80 x 25:\n"
-          "the cursor keys, PgUp, PgDn, Home and End move; F finds text, C\n"
-          "finds it again, N goes to a line, T prints (LPT1, LPT2 or a file\n"
-          "name), F1 to F10 jump to the document's marks; Esc ends.\n"
+          "Shows \"%s\"\n"
+          "full screen in a terminal of at least 80 x 25: the cursor keys,\n"
+          "PgUp, PgDn, Home and End move; F finds text, C finds it again, N\n"
+          "goes to a line, T prints (LPT1, LPT2 or a file name), F1 to F10\n"
+          "jump to the document's marks; Esc ends.\n"
           "%s(1) tells more.\n",
           RUVBASE_PROGRAM, viewer::kEmbeddedTitle, RUVBASE_PROGRAM);
       return 0;

@@ -1,6 +1,6 @@
 # ruvbase and the three viewers answer --help and --version without taking
 # over the terminal and without writing any file, from a shell and inside
-# a terminal; a terminal type terminfo does not know, and one that cannot
+# a terminal, in lines of at most 80 columns; a terminal type terminfo does not know, and one that cannot
 # move the cursor, are refused with one line and exit 1 before anything is
 # written.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
@@ -9,6 +9,12 @@ held() {
   if e2e_tmux has-session -t t 2>/dev/null; then e2e_tmux kill-session -t t; fi
   e2e_start_held "$@"
   e2e_wait_for "EXIT="
+}
+# Help is read in a terminal of 80 columns: no line wider.
+fits_80() {
+  local wide
+  wide=$(python3 -c 'import sys; print("\n".join(l for l in open(sys.argv[1], encoding="utf-8").read().splitlines() if len(l) > 80))' "$2")
+  [ -z "$wide" ] || e2e_fail "$1 has lines wider than 80 columns: $wide"
 }
 empty_dir() {
   [ -z "$(ls -A "$E2E_DIR")" ] || e2e_fail "$1 left files: $(ls -A "$E2E_DIR")"
@@ -19,6 +25,7 @@ for program in ruvbase ruvbdoc1 ruvbdoc2 ruvinfo; do
   (cd "$E2E_DIR" && "$path" --help < /dev/null > "$E2E_DIR.out") ||
     e2e_fail "$program --help from a shell failed"
   grep -q "^usage: $program" "$E2E_DIR.out" || e2e_fail "$program --help: $(cat "$E2E_DIR.out")"
+  fits_80 "$program --help" "$E2E_DIR.out"
   [ "$(cd "$E2E_DIR" && "$path" --version < /dev/null)" = "$program 1.0" ] ||
     e2e_fail "$program --version"
   rm -f "$E2E_DIR.out"
@@ -46,7 +53,15 @@ for program in ruvbase ruvbdoc1 ruvbdoc2 ruvinfo; do
 done
 
 # The companion's commands too: help in a terminal, nothing written.
-for command in import export check rebuild; do
+tool=$(e2e_program ruvbase-tool)
+"$tool" --help > "$E2E_DIR.out" || e2e_fail "ruvbase-tool --help"
+fits_80 "ruvbase-tool --help" "$E2E_DIR.out"
+for command in import export check rebuild labels list sheets; do
+  "$tool" "$command" --help > "$E2E_DIR.out" || e2e_fail "ruvbase-tool $command --help"
+  fits_80 "ruvbase-tool $command --help" "$E2E_DIR.out"
+  grep -qE "^usage: ruvbase-tool $command( [^ ].*)?\$" "$E2E_DIR.out" ||
+    e2e_fail "ruvbase-tool $command --help: $(head -1 "$E2E_DIR.out")"
+  rm -f "$E2E_DIR.out"
   held ruvbase-tool "$command" --help
   e2e_wait_for "-h, --help    this help; -- ends the options"
   e2e_wait_for "EXIT=0"

@@ -86,4 +86,13 @@ expect_bad "in.csv: no column of the header is a field of the record" import X.D
 expect_bad "in.csv: --map: the header has no column \"Nummer\"" import X.DAT in.csv -m CustCode=Nummer
 "$tool" import -q X.DAT in.csv -m CustCode=Kunde,CityState=Ort || e2e_fail "--map import"
 [ "$("$tool" export X.DAT - | sed -n 2p)" = $'A,,,,,,B,,,,,N\r' ] || e2e_fail "--map result"
+
+# A note of several lines, as contact programs keep them, is one line of
+# Comments; the rows of empty fields a spreadsheet leaves below its data
+# are no customers.
+printf 'First Name,Last Name,Home Phone,Notes\r\nAnn,Lee,,"Call first.\r\nNo Fridays."\r\n,,,\r\n,,,\r\n' > notes.csv
+"$tool" import -c generate NOTES.DAT notes.csv > out.txt 2> err.txt || e2e_fail "notes import: $(cat err.txt)"
+[ "$(cat out.txt)" = "read 1, added 1, refused 0, cut 0, codes made 1" ] || e2e_fail "notes import said $(cat out.txt)"
+[ "$("$tool" export NOTES.DAT - | sed -n 2p)" = $'LEE001,,Lee,Ann,,,,,,,Call first. No Fridays.,N\r' ] ||
+  e2e_fail "notes: $("$tool" export NOTES.DAT -)"
 e2e_pass

@@ -44,6 +44,14 @@ for sheet in 5160 L7160 L7163; do
   out=$($CHECK "$sheet.html" "$sheet" 1 $all) || e2e_fail "$sheet: $out"
 done
 
+# A summary line unless -q, or the document is on standard output.
+[ "$("$TOOL" labels CUST.DAT --sheet 5160 -o s.pdf)" = "43 labels on 2 sheets" ] ||
+  e2e_fail "labels summary: $("$TOOL" labels CUST.DAT --sheet 5160 -o s.pdf)"
+[ "$("$TOOL" list CUST.DAT -o s.pdf)" = "43 customers on 1 page" ] ||
+  e2e_fail "list summary: $("$TOOL" list CUST.DAT -o s.pdf)"
+[ -z "$("$TOOL" labels -q CUST.DAT --sheet 5160 -o s.pdf)" ] || e2e_fail "labels -q"
+[ "$("$TOOL" labels CUST.DAT --sheet 5160 | head -c 5)" = "%PDF-" ] || e2e_fail "labels to stdout"
+
 # A sheet file with the figures of L7160 lays the labels out as L7160.
 cat > own.sheet <<'SHEET'
 # like L7160
@@ -80,6 +88,11 @@ out=$($CHECK range.html L7160 1 $(seq 5 19)) || e2e_fail "code range: $out"
   -o names.pdf
 pdftotext -bbox names.pdf names.html
 out=$($CHECK names.html L7163 1 41 42) || e2e_fail "name range: $out"
+# A bound is written as the import wrote the names: Łoś was stored as Los.
+printf 'CustCode,LastName\nW1,Łoś\nW2,Lot\n' > polish.csv
+"$TOOL" import -q POLISH.DAT polish.csv 2> /dev/null || e2e_fail "import of Łoś"
+[ "$("$TOOL" labels POLISH.DAT --sheet 5160 --order name --from Łoś --to ŁOŚ -o polish.pdf)" = "1 label on 1 sheet" ] ||
+  e2e_fail "--from Łoś: $("$TOOL" labels POLISH.DAT --sheet 5160 --order name --from Łoś --to Łoś -o polish.pdf)"
 # Zip order from Z39 to the end.
 "$TOOL" labels CUST.DAT --sheet 5160 --order zip --from Z39 -o zip.pdf
 pdftotext -bbox zip.pdf zip.html
@@ -193,6 +206,8 @@ expect_refusal "--start 31 is beyond the 30 labels" labels CUST.DAT --sheet 5160
 expect_refusal "no sheet 9999" labels CUST.DAT --sheet 9999 -o x.pdf
 expect_refusal "unknown option '--bogus'" labels CUST.DAT --sheet 5160 --bogus
 expect_refusal "cannot open the data file" list NONE.DAT -o x.pdf
+expect_refusal "--sheet and --sheet-file exclude each other" labels CUST.DAT --sheet 5160 --sheet-file own.sheet -o x.pdf
+expect_refusal "give --sheet NAME or --sheet-file FILE" labels CUST.DAT -o x.pdf
 [ ! -e x.pdf ] || e2e_fail "a refused run left x.pdf"
 
 e2e_pass

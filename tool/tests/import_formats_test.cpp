@@ -207,14 +207,18 @@ TEST_F(ImportFormatsTest, GeneratedCodesAvoidTheDataBaseAndTheFile) {
   ImportOptions plain;
   Run("CustCode,LastName\r\nABER001,Aberdeen\r\nABER003,Aberdeen\r\n", plain);
   // A later row's own code is avoided too; four letters of the company
-  // when there is no last name; CUST when there is neither.
-  Run("CustCode,LastName,Company\r\n"
-      ",Aberdeen,\r\n"
-      ",Ab,\r\n"
-      ",,\"Ünited Ärts\"\r\n"
-      ",,\r\n"
-      "ABER002,Later,\r\n",
+  // when there is no last name; CUST when there is neither. A row of
+  // empty fields (what spreadsheets leave below the data) is no customer.
+  Run("CustCode,LastName,Company,FirstName\r\n"
+      ",Aberdeen,,\r\n"
+      ",Ab,,\r\n"
+      ",,\"Ünited Ärts\",\r\n"
+      ",,,Ann\r\n"
+      "ABER002,Later,,\r\n"
+      ",,,\r\n"
+      ", ,,\r\n",
       Generating());
+  EXPECT_EQ(counts_.read, 5);
   EXPECT_EQ(counts_.codes_made, 4);
   EXPECT_EQ(counts_.added, 5);
   std::vector<std::string> codes;
@@ -267,6 +271,24 @@ TEST_F(ImportFormatsTest, PresetAndDelimiterCanBeForced) {
   Run("First Name|Last Name|Notes\r\nA;B;C|Dee;x|a;b;c;d\r\n", options);
   EXPECT_EQ(Customers(), (Rows{{"DEEX001", "", "Dee;x", "A;B;C", "", "", "", "",
                                 "", "", "a;b;c;d", "N"}}));
+}
+
+TEST_F(ImportFormatsTest, NotesOfSeveralLinesBecomeOneLineOfComments) {
+  // Contact programs keep notes of several lines; the record holds one.
+  // In the other fields a line break is still refused.
+  Run("CustCode,LastName,Comments\r\n"
+      "N1,A,\"first\r\n\r\nsecond\tthird\n\"\r\n"
+      "N2,\"B\nC\",x\r\n",
+      ImportOptions{});
+  EXPECT_EQ(counts_.added, 1);
+  EXPECT_EQ(counts_.refused, 1);
+  EXPECT_EQ(Customers(), (Rows{{"N1", "", "A", "", "", "", "", "", "", "",
+                                "first second third", "N"}}));
+  Run("BEGIN:VCARD\r\nVERSION:3.0\r\nN:D;E;;;\r\nNOTE:one\\ntwo\r\n"
+      "X-RUVBASE-CODE:N3\r\nEND:VCARD\r\n",
+      ImportOptions{});
+  EXPECT_EQ(counts_.added, 1) << error_;
+  EXPECT_EQ(Customers().back()[10], "one two");
 }
 
 TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
