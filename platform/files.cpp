@@ -15,6 +15,7 @@
 #include "platform/device_fault.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -149,7 +150,7 @@ int OpenDisk(File& file, const Target& target, int flags, Call call,
     return dos::kAccessDenied;
   }
   file.fd = fd;
-  file.child_pid = -1;
+  file.spooled = false;
   file.position = 0;
   file.device = device;
   return dos::kOk;
@@ -275,13 +276,23 @@ int FileCreateLocked(File& file, std::string_view name) {
   return CreateFile(file, name, true);
 }
 
-bool FileLockedElsewhere(std::string_view name) {
+namespace {
+
+// Opens an existing disk file only to look at it: read-only, without a
+// device fault or an injected failure; -1 when it cannot be.
+int OpenToLook(std::string_view name) {
   Target target;
   if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
-    return false;
+    return -1;
   }
-  const int fd = open(target.host_path.c_str(),
-                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return open(target.host_path.c_str(),
+              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+}  // namespace
+
+bool FileLockedElsewhere(std::string_view name) {
+  const int fd = OpenToLook(name);
   if (fd < 0) return false;
   // A shared lock meets an exclusive one and leaves other lookers alone.
   File probe;
@@ -289,6 +300,29 @@ bool FileLockedElsewhere(std::string_view name) {
   const bool held = LockDisk(probe, LOCK_SH) == dos::kSharingViolation;
   close(fd);
   return held;
+}
+
+bool FilePeek(std::string_view name, void* data, size_t size, size_t& got,
+              uint64_t& length) {
+  got = 0;
+  length = 0;
+  const int fd = OpenToLook(name);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool seen = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (seen) {
+    length = static_cast<uint64_t>(st.st_size);
+    while (got < size) {
+      const ssize_t n = pread(fd, static_cast<char*>(data) + got, size - got,
+                              static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) seen = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return seen;
 }
 
 bool FileIsOpen(const File& file) { return file.fd >= 0; }
@@ -364,6 +398,8 @@ int FileLength(File& file, uint64_t& length) {
 int FileSync(File& file) {
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsPrinter(file)) return dos::kOk;
+  // A sync may take a while on a slow disk: the screen is shown first.
+  Present();
   return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
 }
 

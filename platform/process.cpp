@@ -100,6 +100,7 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
   sigaction(SIGQUIT, &ignore, &old_quit);
   sigaction(SIGTSTP, &ignore, &old_tstp);
 
+  Present();
   std::fflush(nullptr);
   pid_t pid = -1;
   const int error = path.find('/') == std::string::npos

@@ -8,8 +8,12 @@
 //
 // Two drivers show the grid: the real one (ncursesw, sends only changed
 // cells) and a headless one for tests (see platform/testing.h). The grid is
-// pushed to the terminal whenever the program waits for a key, and by
-// Present().
+// pushed to the terminal whenever the program waits for a key, by
+// Present(), and while work runs: a change is sent once the oldest change
+// not yet shown is a frame (16 ms) old, at most once a frame, and a poll for
+// a key in the middle of work shows the grid at most once a frame. Before
+// the platform blocks (a printer, a sync, a child process) it shows the
+// grid whole.
 //
 // Positions are given as (column, row), as in the screen services above,
 // but counted from 0 here (the screen services count from 1).
@@ -88,8 +92,8 @@ void PutTextAt(int column, int row, std::string_view text, uint8_t attr);
 void SaveCells(Cell (&out)[kScreenCells]);
 void RestoreCells(const Cell (&in)[kScreenCells]);
 
-// Shows the grid on the terminal now (only changed cells are sent).
-// Called implicitly whenever the program waits for or polls a key.
+// Shows the grid on the terminal now (only changed cells are sent; nothing
+// when nothing changed since it was last shown).
 void Present();
 
 // Forces a full repaint at the next Present (after a child process used the

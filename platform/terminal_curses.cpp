@@ -702,6 +702,15 @@ void internal::WriteAll(int fd, std::string_view data) {
   }
 }
 
+bool internal::EndingSignalled() {
+  if (!active) return false;
+  return gone || hangup_signalled != 0 || terminate_signalled != 0;
+}
+
+void internal::ActOnEndingSignal() {
+  if (active && !gone) GoneNow();
+}
+
 bool internal::SuspendedTerminal(ColorMode& shown_mode, bool& shown_utf8) {
   if (!active || !suspended || gone) return false;
   shown_mode = mode;

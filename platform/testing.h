@@ -10,6 +10,7 @@
 // to stderr and aborts the process).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,12 @@ void ResetBeepCount();
 
 // The fixed clock.
 void SetClock(const DateTime& t);
+
+// The monotonic clock (MonotonicMs, which paces the screen and times the
+// printer's waits): UseHeadless fixes it at 0, SetMonotonicMs fixes it at
+// ms, SetMonotonicClock hands it to a function (nullptr: the system's).
+void SetMonotonicMs(int64_t ms);
+void SetMonotonicClock(int64_t (*clock)());
 
 // Counts of Present() calls that actually sent changed cells (headless
 // driver counts instead of sending).

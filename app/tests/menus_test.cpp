@@ -270,6 +270,30 @@ TEST_F(MenuTest, PreconditionsThatFailShowTheirMessage) {
   }
 }
 
+// A restore that failed (or a re-open after a command) can leave MAIN with
+// no data base open: adding records and the backup are refused.
+TEST_F(MenuTest, WorkOnTheFilesNeedsAnOpenDataBase) {
+  for (const char* keys : {"A", "UB"}) {
+    SCOPED_TRACE(keys);
+    pt::UseHeadless();
+    BackupSelected = true;
+    int waits = 0;
+    // Once the selection has been left, the data base is gone.
+    pt::SetExhaustedHandler([&waits, keys] {
+      if (waits++ > 0) throw KeysRanOut{};
+      DataBaseOpen = false;
+      pt::PushText(keys);
+    });
+    EXPECT_FALSE(RunMain());
+    EXPECT_TRUE(HeadingIs(keys[0] == 'A' ? " MAIN Selection Menu "
+                                         : " Utility Selection Menu "));
+    const std::string message = "** Warning ** No Data Base Open";
+    EXPECT_EQ(Message(), message + std::string(56 - message.size(), ' '));
+    EXPECT_EQ(pt::BeepCount(), 1);
+    DataBaseOpen = true;
+  }
+}
+
 TEST_F(MenuTest, PreconditionsThatHoldRunTheItem) {
   StubCustomers(3);
   BackupSelected = true;

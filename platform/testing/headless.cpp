@@ -20,6 +20,9 @@ int presents = 0;
 bool color = true;
 Cell shown[kScreenCells];
 std::function<void()> exhausted_handler;
+int64_t fixed_monotonic_ms = 0;
+
+int64_t FixedMonotonic() { return fixed_monotonic_ms; }
 
 void DefaultExhausted() {
   std::fputs(
@@ -109,6 +112,7 @@ void UseHeadless() {
   const Cell* grid = internal::GridCells();
   for (int i = 0; i < kScreenCells; ++i) shown[i] = grid[i];
   internal::FixClock(DateTime{1990, 3, 5, 14, 7, 0, 0});
+  SetMonotonicMs(0);
   internal::SetDriver(&kHeadless);
 }
 
@@ -157,5 +161,14 @@ int BeepCount() { return beeps; }
 void ResetBeepCount() { beeps = 0; }
 void SetClock(const DateTime& t) { internal::FixClock(t); }
 int PresentCount() { return presents; }
+
+void SetMonotonicMs(int64_t ms) {
+  fixed_monotonic_ms = ms;
+  internal::SetMonotonicClock(FixedMonotonic);
+}
+
+void SetMonotonicClock(int64_t (*clock)()) {
+  internal::SetMonotonicClock(clock);
+}
 
 }  // namespace platform::testing

@@ -153,5 +153,35 @@ TEST_F(GridTest, PresentCountsOnlyPresentsWithChanges) {
   EXPECT_EQ(testing::PresentCount(), 2);
 }
 
+// Work that draws while it runs: a change reaches the terminal once the
+// oldest change not yet shown is a frame (16 ms) old, never more often
+// than once a frame; a screen drawn in one go is sent whole.
+TEST_F(GridTest, DrawingIsShownPacedByFrames) {
+  testing::SetMonotonicMs(1000);
+  Present();  // nothing changed yet: nothing sent
+  PutTextAt(0, 5, "box", 7);
+  PutTextAt(0, 6, "text", 7);
+  EXPECT_EQ(testing::PresentCount(), 0) << "drawn in one go: not yet sent";
+  testing::SetMonotonicMs(1015);
+  PutTextAt(0, 7, "count 1", 7);
+  EXPECT_EQ(testing::PresentCount(), 0) << "oldest change 15 ms old";
+  testing::SetMonotonicMs(1016);
+  PutTextAt(0, 7, "count 2", 7);
+  EXPECT_EQ(testing::PresentCount(), 1) << "a frame old: sent";
+  // Many steps within the next frame send nothing more.
+  for (int i = 0; i < 100; ++i) {
+    testing::SetMonotonicMs(1016 + i / 10);
+    PutTextAt(0, 7, "count " + std::to_string(i), 7);
+  }
+  EXPECT_EQ(testing::PresentCount(), 1);
+  testing::SetMonotonicMs(1032);
+  PutTextAt(0, 7, "count last", 7);
+  EXPECT_EQ(testing::PresentCount(), 2);
+  // A present made meanwhile (a key wait) sends the rest at once.
+  PutTextAt(0, 8, "more", 7);
+  Present();
+  EXPECT_EQ(testing::PresentCount(), 3);
+}
+
 }  // namespace
 }  // namespace platform

@@ -92,8 +92,23 @@ TEST_F(KeyboardTest, ReadingShowsTheGridFirst) {
   ReadKey();
   EXPECT_EQ(testing::PresentCount(), 1);
   PutTextAt(0, 0, "next", 7);
-  KeyWaiting();
+  KeyWaiting();  // a frame has not passed since the key was read
+  EXPECT_EQ(testing::PresentCount(), 1);
+  KeyWaiting();  // nothing drawn since the last poll: a waiting loop
   EXPECT_EQ(testing::PresentCount(), 2);
+}
+
+// Work that polls for Esc between its steps shows what it drew at most
+// once a frame, however often it polls.
+TEST_F(KeyboardTest, PollingInTheMiddleOfWorkShowsTheGridOnceAFrame) {
+  testing::SetMonotonicMs(100);
+  for (int step = 0; step < 50; ++step) {
+    testing::SetMonotonicMs(100 + step);  // 1 ms a step
+    PutTextAt(0, 0, "step " + std::to_string(step), 7);
+    KeyWaiting();
+  }
+  // Steps at 100 (the first present), 116, 132 and 148.
+  EXPECT_EQ(testing::PresentCount(), 4);
 }
 
 TEST(ScanCodeTest, UsKeyboardLayout) {
