@@ -61,11 +61,18 @@ struct Menu {
 
 // --- Preconditions ------------------------------------------------------
 
+// Work on the data base's files needs one open (a restore that failed, or
+// a re-open after a command that failed, leaves none).
+const char* NeedDataBase() {
+  return DataBaseOpen ? nullptr : "** Warning ** No Data Base Open";
+}
+
 const char* NeedCustomers() {
   return CustomerRecordsInUse() > 0 ? nullptr : "Current Data Base Is Empty";
 }
 
 const char* NeedBackupSelected() {
+  if (const char* refusal = NeedDataBase()) return refusal;
   return BackupSelected ? nullptr : "No Backup Data Base Selected";
 }
 
@@ -122,7 +129,11 @@ void RefreshScreen() {
 // --- The tables -----------------------------------------------------------
 
 constexpr MenuItem kMainItems[] = {
-    {.row = 6, .key = 'A', .text = " - Add Records", .action = AddRecords},
+    {.row = 6,
+     .key = 'A',
+     .text = " - Add Records",
+     .refusal = NeedDataBase,
+     .action = AddRecords},
     {.row = 8, .key = 'C', .text = " - DOS Commands", .action = DosCommands},
     {.row = 10,
      .key = 'D',

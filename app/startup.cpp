@@ -19,6 +19,7 @@ void StartUp(int argc, const char* const* argv) {
   InitEngine();
   InstallCriticalErrorHandler();
   platform::PrinterSetUp();
+  platform::KeepPrinterLog(true);
 
   BuildPromptArrow();
   DetectVideo();

@@ -6,13 +6,22 @@ change sends.
 
     bench/terminal_figures.py build/gcc/app/ruvbase [rounds]
 
+With --backup COUNT instead: the bytes per second sent to the terminal
+while a backup of COUNT customers runs (U B, from the key to the success
+message), the data base made by ruvbase-tool import beside the program's
+build (build/gcc/tool/ruvbase-tool); median of the rounds (default 5).
+
+    bench/terminal_figures.py build/gcc/app/ruvbase --backup 100000 [rounds]
+
 Run by hand; it works in a fresh temporary directory.
 """
 import fcntl
 import os
 import pty
 import select
+import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -40,11 +49,7 @@ def read_until(fd, marker, buf, start):
             seen_at = time.perf_counter()
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 50
-    work = tempfile.mkdtemp(prefix="ruvfig.")
-    t0 = time.perf_counter()
+def spawn(program, work):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(work)
@@ -52,6 +57,60 @@ def main():
         os.environ["LANG"] = "C.UTF-8"
         os.execv(program, [program])
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    return pid, fd
+
+
+def backup_figures(program, count, rounds):
+    tool = os.path.join(os.path.dirname(os.path.dirname(program)), "tool",
+                        "ruvbase-tool")
+    work = tempfile.mkdtemp(prefix="ruvfig.")
+    csv = os.path.join(work, "customers.csv")
+    with open(csv, "w") as out:
+        out.write("CustCode,Date,LastName,FirstName,Company,Street,"
+                  "CityState,Zip,BusPhone,HomePhone,Comments,Attn\n")
+        for i in range(1, count + 1):
+            out.write('C%07d,01/02/1990,Last%05d,First,Company %d,'
+                      '%d Main St.,"Springfield, IL",%05d,,,,N\n'
+                      % (i, i * 7919 % 100000, i, i, i * 31 % 100000))
+    subprocess.run([tool, "import", os.path.join(work, "RUV-SAMP.DAT"), csv],
+                   check=True, stdout=subprocess.DEVNULL)
+    os.remove(csv)
+    pid, fd = spawn(program, work)
+    log = bytearray()
+    read_until(fd, b'"Esc"-ABORT', log, time.perf_counter())
+    os.write(fd, b"\x1b[21~")
+    read_until(fd, b"Leave RUV-BASE", log, time.perf_counter())
+    os.write(fd, b"u")
+    read_until(fd, b"Leave UTILITY Menu", log, time.perf_counter())
+    figures = []
+    for _ in range(rounds):
+        sent = time.perf_counter()
+        os.write(fd, b"b")
+        took, out = read_until(fd, b"Successfully Backed Up", log, sent)
+        figures.append((len(out) / took, len(out), took))
+    os.write(fd, b"\x1b")
+    read_until(fd, b"Leave RUV-BASE", log, time.perf_counter())
+    os.write(fd, b"\x1b")
+    os.waitpid(pid, 0)
+    shutil.rmtree(work)
+    figures.sort()
+    rate, size, took = figures[len(figures) // 2]
+    print("backup of %d customers: median %.0f bytes/s (%d bytes in %.2f s);"
+          " all: %s" % (count, rate, size, took,
+                        ", ".join("%.0f" % f[0] for f in figures)))
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 2 and sys.argv[2] == "--backup":
+        count = int(sys.argv[3])
+        rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+        backup_figures(program, count, rounds)
+        return
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 50
+    work = tempfile.mkdtemp(prefix="ruvfig.")
+    t0 = time.perf_counter()
+    pid, fd = spawn(program, work)
     log = bytearray()
     # The first full frame is the data base selection that MAIN runs first:
     # complete when its key legend is there.

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cstdint>
 #include <ctime>
 
 #include "platform/clock_internal.h"
@@ -8,6 +9,7 @@ namespace platform {
 namespace {
 bool fixed = false;
 DateTime fixed_time;
+internal::MonotonicClock monotonic_clock = nullptr;
 }  // namespace
 
 namespace internal {
@@ -15,7 +17,15 @@ void FixClock(const DateTime& t) {
   fixed = true;
   fixed_time = t;
 }
+void SetMonotonicClock(MonotonicClock clock) { monotonic_clock = clock; }
 }  // namespace internal
+
+int64_t MonotonicMs() {
+  if (monotonic_clock != nullptr) return monotonic_clock();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 DateTime Now() {
   if (fixed) return fixed_time;

@@ -1,6 +1,8 @@
 // The system date and time, in local time. Tests fix it (platform/testing.h).
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 struct DateTime {
@@ -14,5 +16,9 @@ struct DateTime {
 };
 
 DateTime Now();
+
+// Milliseconds of a clock that only goes forward (not the time of day): for
+// measuring waits and pacing. Tests may set it (platform/testing.h).
+int64_t MonotonicMs();
 
 }  // namespace platform

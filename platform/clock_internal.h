@@ -8,4 +8,9 @@ namespace platform::internal {
 // From now on Now() answers t.
 void FixClock(const DateTime& t);
 
+// From now on MonotonicMs() answers what clock answers (nullptr: the
+// system's monotonic clock again).
+using MonotonicClock = int64_t (*)();
+void SetMonotonicClock(MonotonicClock clock);
+
 }  // namespace platform::internal

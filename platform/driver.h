@@ -35,6 +35,11 @@ const Driver* ActiveDriver();
 const Cell* GridCells();
 uint64_t GridGeneration();
 
+// Shows the grid (Present) when it changed since it was last shown and the
+// last present is at least a frame (16 ms, MonotonicMs) ago: a poll of the
+// keyboard in the middle of work.
+void PresentPaced();
+
 // Puts the grid, cursor, shape and text attribute back to their start-up
 // state (blanks in attribute 7, cursor (0, 0), shape 0x0607, attribute 7).
 void ResetGrid();
@@ -44,6 +49,17 @@ void RunHangupHandler();
 
 // Writes all of data to fd (the terminal), as far as it takes it.
 void WriteAll(int fd, std::string_view data);
+
+// A wait that is not for a key (a printer) asks whether a hangup or a
+// termination signal has come (or the terminal has gone); if so it acts on
+// it as a key wait does: the hangup handler runs (and normally ends the
+// program). Without the real driver neither ever happens.
+bool EndingSignalled();
+void ActOnEndingSignal();
+
+// Ends a printer command's process group at once (SIGKILL): the program
+// ends. Safe in a signal handler.
+void EndPrinterCommand();
 
 // True while the real terminal driver has given the terminal to a child
 // process (SuspendTerminal), with how it shows attributes and whether it

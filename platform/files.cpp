@@ -15,6 +15,7 @@
 #include "platform/device_fault.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -149,7 +150,7 @@ int OpenDisk(File& file, const Target& target, int flags, Call call,
     return dos::kAccessDenied;
   }
   file.fd = fd;
-  file.child_pid = -1;
+  file.spooled = false;
   file.position = 0;
   file.device = device;
   return dos::kOk;
@@ -184,31 +185,75 @@ bool OffsetFits(uint64_t offset, size_t size) {
   return offset <= kMax && size <= kMax - offset;
 }
 
-// Creates (or opens) the file and empties it; with lock, only once its
-// lock is taken, so that a file another handle holds stays as it is.
-int CreateFile(File& file, std::string_view name, bool lock) {
+// The first failure is the one reported: closing the file after it only
+// gives the handle back.
+int ClosedOnFailure(File& file, int result) {
+  if (result != dos::kOk) (void)FileClose(file);
+  return result;
+}
+
+// Which printers an open takes.
+enum class Printers { kAccepted, kRefused };
+
+// The start of every open and create: the handle is closed and named, and
+// the name resolved. A printer is opened here (or refused with 5); a disk
+// file is left to open_disk, which gets the resolved target.
+template <typename OpenDiskFile>
+int OpenTarget(File& file, std::string_view name, Printers printers,
+               OpenDiskFile open_disk) {
   file.fd = -1;
   file.name = name;
   Target target;
-  int result = internal::Resolve(name, target);
+  const int result = internal::Resolve(name, target);
   if (result != dos::kOk) return result;
   if (target.is_printer) {
+    if (printers == Printers::kRefused) return dos::kAccessDenied;
     return internal::OpenPrinterDevice(target.printer, file);
   }
-  if (!lock) {
-    return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite);
-  }
-  result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite,
-                    Accept::kRegularOnly);
-  if (result != dos::kOk) return result;
-  result = LockDisk(file, LOCK_EX);
-  while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
-    if (errno != EINTR) result = CodeOf(errno, Call::kWrite, target.host_path);
-  }
-  // The first failure is the one reported; the close only gives the handle
-  // back.
-  if (result != dos::kOk) (void)FileClose(file);
-  return result;
+  return open_disk(target);
+}
+
+// Creates (or opens) the file and empties it; with lock, only once its
+// lock is taken, so that a file another handle holds stays as it is.
+int CreateFile(File& file, std::string_view name, bool lock) {
+  return OpenTarget(file, name, Printers::kAccepted, [&](const Target& target) {
+    if (!lock) {
+      return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC,
+                      Call::kOpenWrite);
+    }
+    int result = OpenDisk(file, target, O_RDWR | O_CREAT, Call::kOpenWrite,
+                          Accept::kRegularOnly);
+    if (result != dos::kOk) return result;
+    result = LockDisk(file, LOCK_EX);
+    while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
+      if (errno != EINTR)
+        result = CodeOf(errno, Call::kWrite, target.host_path);
+    }
+    return ClosedOnFailure(file, result);
+  });
+}
+
+// Opens an existing file; a printer takes no read-only open.
+int OpenExisting(File& file, std::string_view name, OpenMode mode,
+                 Accept accept) {
+  const Printers printers =
+      mode == OpenMode::kReadOnly ? Printers::kRefused : Printers::kAccepted;
+  return OpenTarget(file, name, printers, [&](const Target& target) {
+    switch (mode) {
+      case OpenMode::kReadOnly:
+        return OpenDisk(file, target, O_RDONLY, Call::kOpenRead, accept);
+      case OpenMode::kReadWrite:
+        return OpenDisk(file, target, O_RDWR, Call::kOpenWrite, accept);
+      case OpenMode::kAppend:
+        break;
+    }
+    int result = OpenDisk(file, target, O_WRONLY, Call::kOpenWrite, accept);
+    if (result != dos::kOk) return result;
+    uint64_t length = 0;
+    result = ClosedOnFailure(file, FileLength(file, length));
+    if (result == dos::kOk) file.position = length;
+    return result;
+  });
 }
 
 }  // namespace
@@ -217,66 +262,37 @@ int FileCreate(File& file, std::string_view name) {
   return CreateFile(file, name, false);
 }
 
-namespace {
-
-int OpenExisting(File& file, std::string_view name, OpenMode mode,
-                 Accept accept) {
-  file.fd = -1;
-  file.name = name;
-  Target target;
-  int result = internal::Resolve(name, target);
-  if (result != dos::kOk) return result;
-  if (target.is_printer) {
-    if (mode == OpenMode::kReadOnly) return dos::kAccessDenied;
-    return internal::OpenPrinterDevice(target.printer, file);
-  }
-  switch (mode) {
-    case OpenMode::kReadOnly:
-      return OpenDisk(file, target, O_RDONLY, Call::kOpenRead, accept);
-    case OpenMode::kReadWrite:
-      return OpenDisk(file, target, O_RDWR, Call::kOpenWrite, accept);
-    case OpenMode::kAppend:
-      break;
-  }
-  result = OpenDisk(file, target, O_WRONLY, Call::kOpenWrite, accept);
-  if (result != dos::kOk) return result;
-  uint64_t length = 0;
-  result = FileLength(file, length);
-  if (result != dos::kOk) {
-    (void)FileClose(file);  // the length's failure is the one reported
-    return result;
-  }
-  file.position = length;
-  return dos::kOk;
-}
-
-}  // namespace
-
 int FileOpen(File& file, std::string_view name, OpenMode mode) {
   return OpenExisting(file, name, mode, Accept::kAnyFile);
 }
 
 int FileOpenLocked(File& file, std::string_view name, OpenMode mode) {
-  int result = OpenExisting(file, name, mode, Accept::kRegularOnly);
+  const int result = OpenExisting(file, name, mode, Accept::kRegularOnly);
   if (result != dos::kOk || IsPrinter(file)) return result;
-  result = LockDisk(file, LOCK_EX);
-  // The first failure is the one reported; the close only gives the handle
-  // back.
-  if (result != dos::kOk) (void)FileClose(file);
-  return result;
+  return ClosedOnFailure(file, LockDisk(file, LOCK_EX));
 }
 
 int FileCreateLocked(File& file, std::string_view name) {
   return CreateFile(file, name, true);
 }
 
-bool FileLockedElsewhere(std::string_view name) {
+namespace {
+
+// Opens an existing disk file only to look at it: read-only, without a
+// device fault or an injected failure; -1 when it cannot be.
+int OpenToLook(std::string_view name) {
   Target target;
   if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
-    return false;
+    return -1;
   }
-  const int fd = open(target.host_path.c_str(),
-                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return open(target.host_path.c_str(),
+              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+}  // namespace
+
+bool FileLockedElsewhere(std::string_view name) {
+  const int fd = OpenToLook(name);
   if (fd < 0) return false;
   // A shared lock meets an exclusive one and leaves other lookers alone.
   File probe;
@@ -284,6 +300,29 @@ bool FileLockedElsewhere(std::string_view name) {
   const bool held = LockDisk(probe, LOCK_SH) == dos::kSharingViolation;
   close(fd);
   return held;
+}
+
+bool FilePeek(std::string_view name, void* data, size_t size, size_t& got,
+              uint64_t& length) {
+  got = 0;
+  length = 0;
+  const int fd = OpenToLook(name);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool seen = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (seen) {
+    length = static_cast<uint64_t>(st.st_size);
+    while (got < size) {
+      const ssize_t n = pread(fd, static_cast<char*>(data) + got, size - got,
+                              static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) seen = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return seen;
 }
 
 bool FileIsOpen(const File& file) { return file.fd >= 0; }
@@ -359,6 +398,8 @@ int FileLength(File& file, uint64_t& length) {
 int FileSync(File& file) {
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsPrinter(file)) return dos::kOk;
+  // A sync may take a while on a slow disk: the screen is shown first.
+  Present();
   return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
 }
 

@@ -77,7 +77,7 @@ constexpr int kDeviceFaultBase = 150;
 
 struct File {
   int fd = -1;
-  int child_pid = -1;     // a printer command's process, for |command
+  bool spooled = false;   // a printer command's job: fd is its spool file
   uint64_t position = 0;  // where the next FileWrite goes
   std::string name;       // the DOS name it was opened under, as given
   std::string device;     // "C:" for a disk file, "LPT1" for a printer
@@ -132,6 +132,13 @@ bool FileIsOpen(const File& file);
 // False when it is missing or cannot be opened to look (a drive that is
 // not ready is not asked about: no device fault); nothing changes.
 bool FileLockedElsewhere(std::string_view name);
+
+// A look at an existing disk file before it is opened for work: its length
+// and up to size bytes from its start (got says how many). Raises no device
+// fault and takes no lock; false when it cannot be looked at (missing, a
+// drive that is not ready, no access, not a plain file, a printer).
+[[nodiscard]] bool FilePeek(std::string_view name, void* data, size_t size,
+                            size_t& got, uint64_t& length);
 
 [[nodiscard]] int FileDelete(std::string_view name);
 // Renames an existing file over another name (an existing file of that name

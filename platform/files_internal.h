@@ -8,6 +8,7 @@
 
 #include <spawn.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -68,18 +69,46 @@ void SetChildDefaults(posix_spawnattr_t& attributes,
 // own job.
 void SettlePrinterTargets();
 
-// Opens printer 1 or 2 into file (fd, child_pid, device "LPT1"/"LPT2"). A
-// target that cannot be opened or a command that cannot be started is a
-// "not ready" fault on the printer. Returns 0 or 152.
+// Opens printer 1 or 2 into file (fd, spooled, device "LPT1"/"LPT2"): the
+// file or device, or for a command a new spool file. A target that cannot
+// be opened (a pipe without a reader included) or a spool file that cannot
+// be made is a "not ready" fault on the printer. Returns 0 or 152.
 int OpenPrinterDevice(int number, File& file);
-// Writes all of data; a command that has exited or a device that has gone
-// is a "not ready" fault (2), where retry opens the printer again; a
-// printer device out of paper is fault 9; any other failed write a write
-// fault (10). Returns 0, 150 + code, or 103 when the printer is not open.
+// Writes all of data (a command's job to its spool file). A device that
+// has gone is a "not ready" fault (2), where retry opens it again; a
+// device that takes nothing for 10 seconds is "not ready" too (retry
+// waits again); a printer device out of paper is fault 9; any other failed
+// write a write fault (10), retried where it failed. Returns 0, 150 + code,
+// or 103 when the printer is not open.
 int WritePrinterDevice(File& file, std::string_view data);
-// Closes; a command is waited for, and a command that failed (exit status
-// other than 0, or killed) is a "not ready" fault that fails whatever the
-// answer, since the job cannot be sent again. Returns 0 or 152.
+// Closes; a command's job is handed over (HandOverJob). Returns 0 or 152.
 int ClosePrinterDevice(File& file);
+
+// --- print_job.cpp ---------------------------------------------------------
+
+// A new spool file in $TMPDIR (else /tmp), mode 0600, read and written,
+// without a name from the start (nothing is left whatever ends the
+// program); -1 when none can be made.
+int OpenSpoolFile();
+// Hands the whole spool file to sh -c command (in the start directory, in a
+// process group of its own, standard output discarded, standard error
+// kept) and waits for it. A command that cannot be started, exits with a
+// status other than 0 or ends before it has read every byte is a "not
+// ready" fault on device: retry starts it again with the job from its
+// first byte. No progress for 10 seconds (the command reads nothing and
+// does not end), or 60 seconds without an exit once every byte was read,
+// is "not ready" too: retry waits again, fail ends its process group
+// (SIGTERM, SIGKILL after a grace period). A hangup or termination signal
+// meanwhile ends the group, then the program as at a key wait. The lines
+// of its standard error are kept (PrinterFaultReason) and logged
+// (KeepPrinterLog). Returns 0 or 152.
+int HandOverJob(int spool, const std::string& command,
+                const std::string& device);
+// Waits until the device fd (non-blocking) takes bytes again; no progress
+// for 10 seconds since last_progress is a "not ready" fault (retry waits
+// again and moves last_progress). Returns 0 or 152.
+int WaitForDevice(int fd, const std::string& device, int64_t& last_progress);
+// Forgets the reason of the last job (a new job starts).
+void ClearPrinterReason();
 
 }  // namespace platform::internal

@@ -11,6 +11,7 @@ namespace {
 
 bool second_pending = false;  // the scan code of an extended key is next
 uint8_t second_code = 0;
+uint64_t polled_generation = ~uint64_t{0};  // the grid at the last poll
 
 void DefaultHangup() {
   EndTerminal();
@@ -43,7 +44,16 @@ bool KeyWaiting() {
   if (second_pending) return true;
   const internal::Driver* d = internal::ActiveDriver();
   if (d == nullptr) return false;
-  d->present();
+  // A poll in the middle of work shows the grid at most once a frame; a
+  // poll with nothing drawn since the last one (a loop that waits) shows
+  // it at once.
+  const uint64_t generation = internal::GridGeneration();
+  if (generation == polled_generation) {
+    Present();
+  } else {
+    internal::PresentPaced();
+  }
+  polled_generation = internal::GridGeneration();
   return d->key_waiting();
 }
 
@@ -54,7 +64,7 @@ Key ReadKey() {
     internal::RunHangupHandler();
     return Key{27, scan::kEsc};
   }
-  d->present();
+  Present();
   return d->read_key();
 }
 

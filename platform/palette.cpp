@@ -22,11 +22,12 @@ bool ShowsNothing(const Cell& cell, ColorMode mode) {
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
-void AppendCursorTo(std::string& out, int row, int col) {
+// The cursor move to (column, row); the sequence names the row first.
+void AppendCursorAt(std::string& out, int column, int row) {
   out += "\033[";
   AppendNumber(out, row + 1);
   out += ';';
-  AppendNumber(out, col + 1);
+  AppendNumber(out, column + 1);
   out += 'H';
 }
 
@@ -109,15 +110,15 @@ void AppendStyledCells(std::string& out, const Cell* cells, int count,
   out += "\033[0m";
 }
 
-std::string RenderGrid(const Cell* cells, int cursor_row, int cursor_col,
-                       ColorMode mode, bool utf8, int rows, int cols) {
-  rows = std::min(rows, kScreenRows);
-  cols = std::min(cols, kScreenCols);
+std::string GridSequences(const Cell* cells, int cursor_column, int cursor_row,
+                          ColorMode mode, bool utf8, int width, int height) {
+  const int rows = std::min(height, kScreenRows);
+  const int columns = std::min(width, kScreenCols);
   std::string out = "\033[0m\033[H\033[2J";
   int last_row = -1;
   int row_end[kScreenRows] = {};
   for (int r = 0; r < rows; ++r) {
-    row_end[r] = ShownWidth(cells + r * kScreenCols, cols, mode);
+    row_end[r] = ShownWidth(cells + r * kScreenCols, columns, mode);
     if (row_end[r] > 0) last_row = r;
   }
   if (last_row < 0) {
@@ -126,11 +127,11 @@ std::string RenderGrid(const Cell* cells, int cursor_row, int cursor_col,
   }
   for (int r = 0; r <= last_row; ++r) {
     if (row_end[r] == 0) continue;
-    AppendCursorTo(out, r, 0);
+    AppendCursorAt(out, 0, r);
     AppendStyledCells(out, cells + r * kScreenCols, row_end[r], mode, utf8);
   }
-  AppendCursorTo(out, std::min(cursor_row, rows - 1),
-                 std::min(cursor_col, cols - 1));
+  AppendCursorAt(out, std::min(cursor_column, columns - 1),
+                 std::min(cursor_row, rows - 1));
   return out;
 }
 

@@ -48,11 +48,12 @@ void AppendStyledCells(std::string& out, const Cell* cells, int count,
 
 // The grid drawn with plain ECMA-48 sequences: the screen cleared, the rows
 // written in their styles (trailing blanks of rows and blank rows at the
-// bottom left out), the default style, the cursor put at (cursor_row,
-// cursor_col). Used to leave the last screen on the terminal's normal
-// screen. At most rows x cols cells are drawn. A grid of blanks on black
-// gives only the clearing (and the cursor at the top left).
-std::string RenderGrid(const Cell* cells, int cursor_row, int cursor_col,
-                       ColorMode mode, bool utf8, int rows, int cols);
+// bottom left out), the default style, the cursor put at (cursor_column,
+// cursor_row). Used to leave the last screen on the terminal's normal
+// screen, which is width columns wide and height rows high: at most that much
+// of the grid is drawn. A grid of blanks on black gives only the clearing (and
+// the cursor at the top left).
+std::string GridSequences(const Cell* cells, int cursor_column, int cursor_row,
+                          ColorMode mode, bool utf8, int width, int height);
 
 }  // namespace platform

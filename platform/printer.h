@@ -7,29 +7,43 @@
 //                   unless absolute), appended to; a missing file is
 //                   created, but nothing is ever created under /dev/;
 //   |command        /bin/sh -c command, started in the start directory with
-//                   the default signal handling, its standard input a pipe
-//                   from the program, its output discarded.
+//                   the default signal handling, in a process group of its
+//                   own, its standard input a pipe from the program, its
+//                   output discarded, its standard error kept.
 // The target is settled at start-up (PrinterSetUp, else at the first use of
 // a printer) and a print run opens and closes the printer, so that each run
-// is one job of a spooler command.
+// is one job. For a command the run is written to a spool file (in $TMPDIR,
+// mode 0600, never with a name that outlives it) and handed to the command
+// whole when the run is closed, so that it can be handed over again.
 //
 // Faults go through platform/device_fault.h with device "LPT1" ("LPT2"):
-//   not ready (2)     the target cannot be opened, the command cannot be
-//                     started; a write finds the command exited or the
-//                     device gone (EPIPE, ENODEV, ENXIO: retry opens it
-//                     again and goes on with the line); the command ended
-//                     with a status other than 0 at close (fails whatever
-//                     the answer: the job is gone);
+//   not ready (2)     the target cannot be opened (a pipe without a reader
+//                     included), the spool file cannot be made; a write
+//                     finds the device gone (EPIPE, ENODEV, ENXIO: retry
+//                     opens it again and goes on with the line); a device
+//                     takes nothing for 10 seconds (retry waits again). At
+//                     close: the command cannot be started, exits with a
+//                     status other than 0 or ends before it has read the
+//                     whole job (retry hands the whole job over again); it
+//                     reads nothing and does not end for 10 seconds, or
+//                     does not end within 60 seconds of reading the last
+//                     byte (retry waits again; fail ends its process
+//                     group: SIGTERM, then SIGKILL);
 //   out of paper (9)  a printer device (a character device) refuses a write
 //                     with ENOSPC, as the kernel's printer drivers do when
 //                     the paper has run out (retry writes the rest);
 //   write fault (10)  a write that fails otherwise, a full disk under a
-//                     printer file included (retry writes the rest).
-// A fault answered with fail gives 150 + code. SIGPIPE is ignored from
-// PrinterSetUp (or the first printer use) on, so a broken pipe never ends
-// the program; a child process that wants it must set it back to default.
+//                     printer file or the spool file included (retry writes
+//                     the rest).
+// A fault answered with fail gives 150 + code. A hangup or termination
+// signal while a printer is waited for ends a command's process group and
+// then the program, as at a key wait; so does the program's end. SIGPIPE
+// is ignored from PrinterSetUp (or the first printer use) on, so a broken
+// pipe never ends the program; a child process that wants it must set it
+// back to default.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -47,5 +61,16 @@ void PrinterSetUp();
 // Ends the run (0 when the printer is not open).
 [[nodiscard]] int PrinterClose();
 bool PrinterIsOpen();
+
+// The first line a printer command wrote on its standard error in the last
+// attempt of a job that failed, as the screen can show it (ASCII; other
+// characters as '?'); empty when the job succeeded, the printer is no
+// command or it wrote nothing.
+std::string PrinterFaultReason();
+
+// From now on (keep true) the first lines each printer command writes on
+// its standard error are appended, each with the date and the device, to
+// LPT1.LOG (LPT2.LOG) in the start directory.
+void KeepPrinterLog(bool keep);
 
 }  // namespace platform

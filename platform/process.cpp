@@ -100,6 +100,7 @@ int SpawnAndWait(const std::string& path, std::vector<char*>& argv) {
   sigaction(SIGQUIT, &ignore, &old_quit);
   sigaction(SIGTSTP, &ignore, &old_tstp);
 
+  Present();
   std::fflush(nullptr);
   pid_t pid = -1;
   const int error = path.find('/') == std::string::npos
@@ -227,7 +228,7 @@ void ShowRowOnNormalScreen(int row) {
   }
   int cursor_row = 0;
   int cursor_col = 0;
-  GetCursorPos(cursor_row, cursor_col);
+  GetCursorAt(cursor_col, cursor_row);
 
   std::string out;
   int at_row = 0;  // terminal row (1-based) of the written row; 0: unknown

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/driver.h"
 
 namespace platform {
 namespace {
+
+// One frame: what work draws while it runs reaches the terminal at most
+// this often.
+constexpr int64_t kFrameMs = 16;
 
 Cell grid[kScreenCells];
 int cursor_row = 0;
@@ -16,14 +21,40 @@ int cursor_col = 0;
 uint16_t cursor_shape = 0x0607;
 uint8_t text_attr = 7;
 uint64_t generation = 0;
+uint64_t shown_generation = 0;  // the grid as the terminal was last given it
+bool shown_stale = true;        // the next Present sends whatever it holds
+int64_t last_present_ms = 0;
+int64_t first_unshown_ms = 0;  // when the oldest change not yet shown came
+bool presented_once = false;
 const internal::Driver* driver = nullptr;
 EndRoutine end_routine = nullptr;
 
-bool InRange(int row, int col) {
-  return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+bool OnScreen(int column, int row) {
+  return row >= 0 && row < kScreenRows && column >= 0 && column < kScreenCols;
 }
 
-void Changed() { ++generation; }
+bool FrameDue(int64_t now) {
+  return !presented_once || now - last_present_ms >= kFrameMs;
+}
+
+// Called before every change of the grid, the cursor or its shape. Work
+// that draws while it runs (progress boxes, counts) is shown once its
+// oldest unshown change is a frame old, at most once a frame. The grid is
+// sent as it stands before the new change: a step of work draws in one
+// go, so what is sent is the last step whole, never one half drawn.
+void Pace() {
+  if (driver == nullptr || generation == shown_generation) return;
+  const int64_t now = MonotonicMs();
+  if (now - first_unshown_ms >= kFrameMs && FrameDue(now)) Present();
+}
+
+// After every such change.
+void Changed() {
+  ++generation;
+  if (driver != nullptr && generation == shown_generation + 1) {
+    first_unshown_ms = MonotonicMs();
+  }
+}
 
 void FillRow(int row, int from_col, uint8_t attr) {
   for (int c = from_col; c < kScreenCols; ++c) {
@@ -48,10 +79,20 @@ void LineFeed() {
 
 namespace internal {
 
-void SetDriver(const Driver* d) { driver = d; }
+void SetDriver(const Driver* d) {
+  driver = d;
+  // A new driver has shown nothing yet: the next Present sends the grid.
+  shown_generation = generation;
+  shown_stale = true;
+  presented_once = false;
+}
 const Driver* ActiveDriver() { return driver; }
 const Cell* GridCells() { return grid; }
 uint64_t GridGeneration() { return generation; }
+
+void PresentPaced() {
+  if (generation != shown_generation && FrameDue(MonotonicMs())) Present();
+}
 
 void ResetGrid() {
   std::fill(std::begin(grid), std::end(grid), Cell{});
@@ -65,6 +106,7 @@ void ResetGrid() {
 }  // namespace internal
 
 void EndTerminal() {
+  internal::EndPrinterCommand();
   if (EndRoutine routine = std::exchange(end_routine, nullptr)) routine();
   if (driver != nullptr) driver->end();
 }
@@ -75,20 +117,22 @@ EndRoutine SetEndRoutine(EndRoutine routine) {
 
 bool ColorTerminal() { return driver != nullptr && driver->color(); }
 
-Cell GetCell(int row, int col) {
-  if (!InRange(row, col)) return Cell{};
-  return grid[row * kScreenCols + col];
+Cell CellAt(int column, int row) {
+  if (!OnScreen(column, row)) return Cell{};
+  return grid[row * kScreenCols + column];
 }
 
-void PutCell(int row, int col, Cell cell) {
-  if (!InRange(row, col)) return;
-  grid[row * kScreenCols + col] = cell;
+void PutCellAt(int column, int row, Cell cell) {
+  if (!OnScreen(column, row)) return;
+  Pace();
+  grid[row * kScreenCols + column] = cell;
   Changed();
 }
 
-void PutText(int row, int col, std::string_view text, uint8_t attr) {
-  if (text.empty() || !InRange(row, col)) return;
-  int index = row * kScreenCols + col;
+void PutTextAt(int column, int row, std::string_view text, uint8_t attr) {
+  if (text.empty() || !OnScreen(column, row)) return;
+  Pace();
+  int index = row * kScreenCols + column;
   for (char ch : text) {
     if (index >= kScreenCells) break;
     grid[index++] = Cell{static_cast<uint8_t>(ch), attr};
@@ -101,32 +145,42 @@ void SaveCells(Cell (&out)[kScreenCells]) {
 }
 
 void RestoreCells(const Cell (&in)[kScreenCells]) {
+  Pace();
   std::copy(std::begin(in), std::end(in), std::begin(grid));
   Changed();
 }
 
 void Present() {
-  if (driver != nullptr) driver->present();
+  if (driver == nullptr) return;
+  if (generation == shown_generation && !shown_stale) return;
+  driver->present();
+  shown_generation = generation;
+  shown_stale = false;
+  presented_once = true;
+  last_present_ms = MonotonicMs();
 }
 
 void InvalidateTerminal() {
+  shown_stale = true;
   if (driver != nullptr) driver->invalidate();
 }
 
-void SetCursorPos(int row, int col) {
+void SetCursorAt(int column, int row) {
+  Pace();
   cursor_row = std::clamp(row, 0, kScreenRows - 1);
-  cursor_col = std::clamp(col, 0, kScreenCols - 1);
+  cursor_col = std::clamp(column, 0, kScreenCols - 1);
   Changed();
 }
 
-void GetCursorPos(int& row, int& col) {
+void GetCursorAt(int& column, int& row) {
   row = cursor_row;
-  col = cursor_col;
+  column = cursor_col;
 }
 
 uint16_t GetCursorShape() { return cursor_shape; }
 
 void SetCursorShape(uint16_t shape) {
+  Pace();
   cursor_shape = shape;
   Changed();
 }
@@ -135,6 +189,7 @@ void SetTextAttr(uint8_t attr) { text_attr = attr; }
 uint8_t GetTextAttr() { return text_attr; }
 
 void ClearScreen() {
+  Pace();
   std::fill(std::begin(grid), std::end(grid), Cell{' ', text_attr});
   cursor_row = 0;
   cursor_col = 0;
@@ -142,11 +197,13 @@ void ClearScreen() {
 }
 
 void ClearToEndOfRow() {
+  Pace();
   FillRow(cursor_row, cursor_col, text_attr);
   Changed();
 }
 
 void WriteText(std::string_view text) {
+  Pace();
   for (char c : text) {
     const auto ch = static_cast<uint8_t>(c);
     if (ch == '\r') {
@@ -170,6 +227,7 @@ void ScrollUp(int top, int bottom, uint8_t fill_attr) {
   top = std::max(top, 0);
   bottom = std::min(bottom, kScreenRows - 1);
   if (top > bottom) return;
+  Pace();
   std::copy(grid + (top + 1) * kScreenCols, grid + (bottom + 1) * kScreenCols,
             grid + top * kScreenCols);
   FillRow(bottom, 0, fill_attr);
@@ -180,6 +238,7 @@ void ScrollDown(int top, int bottom, uint8_t fill_attr) {
   top = std::max(top, 0);
   bottom = std::min(bottom, kScreenRows - 1);
   if (top > bottom) return;
+  Pace();
   std::copy_backward(grid + top * kScreenCols, grid + bottom * kScreenCols,
                      grid + (bottom + 1) * kScreenCols);
   FillRow(top, 0, fill_attr);

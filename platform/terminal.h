@@ -8,11 +8,15 @@
 //
 // Two drivers show the grid: the real one (ncursesw, sends only changed
 // cells) and a headless one for tests (see platform/testing.h). The grid is
-// pushed to the terminal whenever the program waits for a key, and by
-// Present().
+// pushed to the terminal whenever the program waits for a key, by
+// Present(), and while work runs: a change is sent once the oldest change
+// not yet shown is a frame (16 ms) old, at most once a frame, and a poll for
+// a key in the middle of work shows the grid at most once a frame. Before
+// the platform blocks (a printer, a sync, a child process) it shows the
+// grid whole.
 //
-// Rows and columns here are counted from 0. The screen services above count
-// from 1.
+// Positions are given as (column, row), as in the screen services above,
+// but counted from 0 here (the screen services count from 1).
 #pragma once
 
 #include <cstdint>
@@ -77,19 +81,19 @@ bool ColorTerminal();
 
 // Reads and writes of single cells; out-of-range positions are ignored
 // (reads give a blank in attribute 7).
-Cell GetCell(int row, int col);
-void PutCell(int row, int col, Cell cell);
+Cell CellAt(int column, int row);
+void PutCellAt(int column, int row, Cell cell);
 
-// Writes bytes into consecutive cells from (row, col), continuing on the next
-// row past column 79, stopping at the end of the screen.
-void PutText(int row, int col, std::string_view text, uint8_t attr);
+// Writes bytes into consecutive cells from (column, row), continuing on the
+// next row past column 79, stopping at the end of the screen.
+void PutTextAt(int column, int row, std::string_view text, uint8_t attr);
 
 // Copies all 2000 cells out of or into the grid, in row order.
 void SaveCells(Cell (&out)[kScreenCells]);
 void RestoreCells(const Cell (&in)[kScreenCells]);
 
-// Shows the grid on the terminal now (only changed cells are sent).
-// Called implicitly whenever the program waits for or polls a key.
+// Shows the grid on the terminal now (only changed cells are sent; nothing
+// when nothing changed since it was last shown).
 void Present();
 
 // Forces a full repaint at the next Present (after a child process used the
@@ -98,8 +102,8 @@ void InvalidateTerminal();
 
 // --- Cursor ----------------------------------------------------------------
 
-void SetCursorPos(int row, int col);
-void GetCursorPos(int& row, int& col);
+void SetCursorAt(int column, int row);
+void GetCursorAt(int& column, int& row);
 
 // PC cursor shape: start scan line in the high byte, end in the low byte;
 // bit 5 of the start line (0x2000) hides the cursor. The start-up shape is

@@ -300,7 +300,8 @@ void GoneNow() {
 
 bool Fits() { return LINES >= kScreenRows && COLS >= kScreenCols; }
 
-void DrawCell(int row, int col, Cell cell) {
+// Draws a cell of the grid at (col, row); curses takes the row first.
+void DrawCellAt(int col, int row, Cell cell) {
   const CellStyle s = StyleOf(cell.attr, mode);
   uint8_t ch = s.invisible ? ' ' : cell.ch;
   attr_t a = A_NORMAL;
@@ -384,14 +385,14 @@ void CursesPresent() {
   for (int i = 0; i < kScreenCells; ++i) {
     if (!shown_valid || grid[i].ch != shown[i].ch ||
         grid[i].attr != shown[i].attr) {
-      DrawCell(i / kScreenCols, i % kScreenCols, grid[i]);
+      DrawCellAt(i % kScreenCols, i / kScreenCols, grid[i]);
       shown[i] = grid[i];
     }
   }
   shown_valid = true;
   int row = 0;
   int col = 0;
-  GetCursorPos(row, col);
+  GetCursorAt(col, row);
   const uint16_t shape = GetCursorShape();
   const int visible = (shape & 0x2000) != 0 ? 0 : 1;
   wmove(stdscr, row, col);
@@ -556,7 +557,7 @@ void CursesEnd() {
     if (!gone) {
       int row = 0;
       int col = 0;
-      GetCursorPos(row, col);
+      GetCursorAt(col, row);
       winsize ws{};
       int rows = kScreenRows;
       int cols = kScreenCols;
@@ -564,8 +565,8 @@ void CursesEnd() {
         rows = ws.ws_row;
         cols = ws.ws_col;
       }
-      WriteAll(STDOUT_FILENO, RenderGrid(internal::GridCells(), row, col, mode,
-                                         utf8, rows, cols));
+      WriteAll(STDOUT_FILENO, GridSequences(internal::GridCells(), col, row,
+                                            mode, utf8, cols, rows));
     }
   }
   active = false;
@@ -699,6 +700,15 @@ void internal::WriteAll(int fd, std::string_view data) {
     if (n <= 0) return;
     data.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+bool internal::EndingSignalled() {
+  if (!active) return false;
+  return gone || hangup_signalled != 0 || terminate_signalled != 0;
+}
+
+void internal::ActOnEndingSignal() {
+  if (active && !gone) GoneNow();
 }
 
 bool internal::SuspendedTerminal(ColorMode& shown_mode, bool& shown_utf8) {

@@ -10,6 +10,7 @@
 // to stderr and aborts the process).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -61,8 +62,8 @@ inline Key ExtKey(uint8_t s) { return Key{0, s}; }
 // Screen inspection.
 // The characters of a row (0-based) as 80 bytes of code page 437.
 std::string RowText(int row);
-// The characters from (row, col), count cells.
-std::string TextAt(int row, int col, int count);
+// The characters from (column, row) (0-based), count cells.
+std::string ScreenTextAt(int column, int row, int count);
 // The whole screen as 25 lines joined by '\n' (for failure messages).
 std::string ScreenDump();
 
@@ -71,6 +72,12 @@ void ResetBeepCount();
 
 // The fixed clock.
 void SetClock(const DateTime& t);
+
+// The monotonic clock (MonotonicMs, which paces the screen and times the
+// printer's waits): UseHeadless fixes it at 0, SetMonotonicMs fixes it at
+// ms, SetMonotonicClock hands it to a function (nullptr: the system's).
+void SetMonotonicMs(int64_t ms);
+void SetMonotonicClock(int64_t (*clock)());
 
 // Counts of Present() calls that actually sent changed cells (headless
 // driver counts instead of sending).

@@ -69,7 +69,7 @@ void RunCommand(const std::string& command) {
   }
   WriteAt(" Press ANY KEY To Continue ", kPromptColumn, kResultRow,
           Attr(PromptAttr));
-  platform::SetCursorPos(kWaitCursorRow - 1, kWaitCursorColumn - 1);
+  platform::SetCursorAt(kWaitCursorColumn - 1, kWaitCursorRow - 1);
   platform::ShowRowOnNormalScreen(kResultRow - 1);
   WaitForKey();
   platform::ResumeTerminal();

@@ -194,12 +194,23 @@ void ReadHeader(DataFile& file, uint16_t record_size) {
   file.SlotCount = static_cast<int32_t>(slots);
 }
 
+namespace {
+
+// What an open accepts of the header's free list in a file of that many
+// records.
+bool HeaderListSound(int32_t free_head, int32_t free_count, int32_t slots) {
+  const bool empty_list = free_head == -1 && free_count == 0;
+  const bool sound_list = free_head >= 1 && free_head < slots &&
+                          free_count >= 1 && free_count <= slots - 1;
+  return empty_list || sound_list;
+}
+
+}  // namespace
+
 void CheckHeaderFreeList(const DataFile& file) {
-  const bool empty_list = file.FreeHead == -1 && file.FreeCount == 0;
-  const bool sound_list =
-      file.FreeHead >= 1 && file.FreeHead < file.SlotCount &&
-      file.FreeCount >= 1 && file.FreeCount <= file.SlotCount - 1;
-  if (!empty_list && !sound_list) FailWith(file, damage::kFreeList, 0);
+  if (!HeaderListSound(file.FreeHead, file.FreeCount, file.SlotCount)) {
+    FailWith(file, damage::kFreeList, 0);
+  }
 }
 
 void LoadCheckedHeader(DataFile& file, uint16_t record_size,
@@ -277,6 +288,22 @@ void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   if (!OpenLocked(file, name)) return;
   CheckRecordSize(file, record_size);
   LoadCheckedHeader(file, record_size, 1003);
+}
+
+bool DataFileHeaderDamaged(const std::string& name, uint16_t record_size) {
+  std::vector<uint8_t> header(record_size);
+  uint64_t length = 0;
+  size_t got = 0;
+  if (!platform::FilePeek(name.substr(0, kNameLimit), header.data(),
+                          record_size, got, length)) {
+    return false;
+  }
+  if (got < record_size) return true;
+  const HeaderFields h = LoadHeaderFields(header.data());
+  const uint64_t slots = length / record_size;
+  return h.RecordSize != record_size ||
+         slots > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
+         !HeaderListSound(h.FreeHead, h.FreeCount, static_cast<int32_t>(slots));
 }
 
 void CloseFile(DataFile& file) {

@@ -143,6 +143,13 @@ void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
 // platform refused to open it or another program holds it. Size limits as
 // MakeFile; a file made with another record size is fatal (1003).
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
+// True when the existing file of that name, read without changing it, is
+// one OpenFile would end the program on: empty, shorter than its header
+// record, made with another record size (not a data file of this kind), or
+// with a free list in its header that does not fit the file. False for a
+// sound header, and for a file that cannot be opened to look (OpenFile
+// then reports that as ever).
+bool DataFileHeaderDamaged(const std::string& name, uint16_t record_size);
 // Makes the records durable, writes the header back without the open mark,
 // makes it durable and closes the file; a file without the mark (opened
 // clean and never written) is only closed.

@@ -11,12 +11,12 @@ namespace {
 
 constexpr uint8_t kFieldAttr = 112;
 
-void ShowField(int row, int col, size_t max_len, const std::string& field,
-               size_t cursor) {
+void ShowFieldAt(int col, int row, size_t max_len, const std::string& field,
+                 size_t cursor) {
   std::string cells = field;
   cells.resize(max_len, ' ');
-  platform::PutText(row, col, cells, kFieldAttr);
-  platform::SetCursorPos(row, col + static_cast<int>(cursor));
+  platform::PutTextAt(col, row, cells, kFieldAttr);
+  platform::SetCursorAt(col + static_cast<int>(cursor), row);
 }
 
 // A line being edited: the text, its width, the cursor (0-based) and the
@@ -86,19 +86,19 @@ void Type(Line& l, char c) {
 
 }  // namespace
 
-bool InputLine(int row, int col, size_t max_len, std::string& field,
-               bool& insert_mode) {
+bool InputLineAt(int col, int row, size_t max_len, std::string& field,
+                 bool& insert_mode) {
   constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27,
                     kFirstPrintable = 28;
   if (field.size() > max_len) field.resize(max_len);
   Line line{.field = field, .max_len = max_len, .insert_mode = insert_mode};
   for (;;) {
-    ShowField(row, col, max_len, field, line.cursor);
+    ShowFieldAt(col, row, max_len, field, line.cursor);
     const platform::Key key = platform::ReadKey();
     if (key.ch == kEnter) return true;
     if (key.ch == kEsc) {
       field.clear();
-      ShowField(row, col, max_len, field, 0);
+      ShowFieldAt(col, row, max_len, field, 0);
       return false;
     }
     if (key.ch == kBackspace) {

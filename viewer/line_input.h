@@ -6,9 +6,9 @@
 
 namespace viewer {
 
-// Edits field in place at (row, col), max_len cells wide, shown black on
-// light grey (attribute 112) with the cursor on its first character; field
-// holds the text kept from its last use. Reads keys until Enter (returns
+// Edits field in place at (col, row) of the grid, max_len cells wide, shown
+// black on light grey (attribute 112) with the cursor on its first character;
+// field holds the text kept from its last use. Reads keys until Enter (returns
 // true, field holds the accepted text) or Esc (returns false, field
 // emptied).
 //
@@ -18,7 +18,7 @@ namespace viewer {
 // character; Left drops a trailing blank it moves back onto), Backspace and
 // Del delete, Ins toggles insert_mode, Home and End empty the field and put
 // the cursor at its start. Other keys are ignored.
-bool InputLine(int row, int col, size_t max_len, std::string& field,
-               bool& insert_mode);
+bool InputLineAt(int col, int row, size_t max_len, std::string& field,
+                 bool& insert_mode);
 
 }  // namespace viewer

@@ -82,8 +82,8 @@ void DrawLine(size_t p, size_t end) {
   const std::string_view t = doc->text;
   int col = 0;
   auto show = [&](char c) {
-    platform::PutCell(draw_row, col,
-                      {static_cast<uint8_t>(c), state.text_attr});
+    platform::PutCellAt(col, draw_row,
+                        {static_cast<uint8_t>(c), state.text_attr});
     ++col;
   };
   while (p < end && col < platform::kScreenCols) {
@@ -127,7 +127,7 @@ void DrawTextLine(int line) {
 void ClearTextRows() {
   for (int row = kFirstTextRow; row <= kLastTextRow; ++row) {
     for (int col = 0; col < platform::kScreenCols; ++col) {
-      platform::PutCell(row, col, {' ', state.text_attr});
+      platform::PutCellAt(col, row, {' ', state.text_attr});
     }
   }
 }
@@ -135,7 +135,7 @@ void ClearTextRows() {
 void DrawTitle() {
   std::string row = title.substr(0, platform::kScreenCols - 1);
   row.resize(platform::kScreenCols, ' ');
-  platform::PutText(0, 0, row, kBrightWhite);
+  platform::PutTextAt(0, 0, row, kBrightWhite);
 }
 
 // The last `digits` digits of value, with leading zeros.
@@ -153,7 +153,7 @@ void DrawStatusLine() {
   line += ",PgUp,PgDn,Home,End,Row=" + Digits(state.top_line + 1, 4);
   line += ",Col=" + Digits(state.column_offset + 1, 3);
   line.resize(platform::kScreenCols, ' ');
-  platform::PutText(kStatusRow, 0, line, kBrightWhite);
+  platform::PutTextAt(0, kStatusRow, line, kBrightWhite);
 }
 
 void DrawPage() {
@@ -301,13 +301,13 @@ void JumpToAnchor(char name) {
 void ShowPrompt(const char* prompt) {
   std::string row = prompt;
   row.resize(platform::kScreenCols - 1, ' ');  // blanks to column 78
-  platform::PutText(kStatusRow, 0, row, kBrightWhite);
+  platform::PutTextAt(0, kStatusRow, row, kBrightWhite);
 }
 
 void Find() {
   ShowPrompt("Enter string:");
-  if (InputLine(kStatusRow, 15, kSearchFieldLen, state.search_field,
-                state.insert_mode)) {
+  if (InputLineAt(15, kStatusRow, kSearchFieldLen, state.search_field,
+                  state.insert_mode)) {
     for (char& c : state.search_field) c = UpperAscii(c);
     SearchText(state.top_line, state.column_offset + 1, state.top_line);
   } else {
@@ -336,8 +336,8 @@ bool ParseLineNumber(const std::string& field, int& number) {
 void GoToLine() {
   ShowPrompt("Enter line number:");
   int number = 0;
-  if (InputLine(kStatusRow, 19, kLineFieldLen, state.line_field,
-                state.insert_mode) &&
+  if (InputLineAt(19, kStatusRow, kLineFieldLen, state.line_field,
+                  state.insert_mode) &&
       ParseLineNumber(state.line_field, number) && number <= TableCount() - 1) {
     state.top_line = std::max(number - 1, 0);
   }
@@ -345,16 +345,16 @@ void GoToLine() {
 }
 
 void Print() {
-  platform::SetCursorPos(2, 0);
+  platform::SetCursorAt(0, 2);
   platform::SetTextAttr(state.text_attr);
   platform::WriteText(std::string(53, ' ') +
                       "\r\n  If you want to print the file enter LPT1 or "
                       "LPT2\r\n\n  ENTER: ");
   int row = 0;
   int col = 0;
-  platform::GetCursorPos(row, col);
-  if (InputLine(row, col, kPrintFieldLen, state.print_field,
-                state.insert_mode)) {
+  platform::GetCursorAt(col, row);
+  if (InputLineAt(col, row, kPrintFieldLen, state.print_field,
+                  state.insert_mode)) {
     // Create (replacing a file of that name); failing that, open it for
     // reading and writing; failing that, nothing happens.
     platform::File file;
@@ -387,9 +387,9 @@ bool ViewerHandleKey(platform::Key key) {
   namespace scan = platform::scan;
   switch (key.scan) {
     case scan::kEsc:
-      platform::PutText(kStatusRow, 0, std::string(platform::kScreenCols, ' '),
-                        kNormalAttr);
-      platform::SetCursorPos(23, 0);
+      platform::PutTextAt(0, kStatusRow,
+                          std::string(platform::kScreenCols, ' '), kNormalAttr);
+      platform::SetCursorAt(0, 23);
       return false;
     case scan::kUp:
       ScrollBack();

@@ -21,11 +21,11 @@ namespace pt = platform::testing;
 struct KeysRanOut {};
 
 platform::Cell CellAt(int column, int row) {
-  return platform::GetCell(row - 1, column - 1);
+  return platform::CellAt(column - 1, row - 1);
 }
 
 std::string TextAt(int column, int row, int count) {
-  return pt::TextAt(row - 1, column - 1, count);
+  return pt::ScreenTextAt(column - 1, row - 1, count);
 }
 
 std::string Heading() { return pt::RowText(3); }
@@ -267,6 +267,30 @@ TEST_F(MenuTest, PreconditionsThatFailShowTheirMessage) {
     const std::string message = c.message;
     EXPECT_EQ(Message(), message + std::string(56 - message.size(), ' '));
     EXPECT_EQ(pt::BeepCount(), 1);
+  }
+}
+
+// A restore that failed (or a re-open after a command) can leave MAIN with
+// no data base open: adding records and the backup are refused.
+TEST_F(MenuTest, WorkOnTheFilesNeedsAnOpenDataBase) {
+  for (const char* keys : {"A", "UB"}) {
+    SCOPED_TRACE(keys);
+    pt::UseHeadless();
+    BackupSelected = true;
+    int waits = 0;
+    // Once the selection has been left, the data base is gone.
+    pt::SetExhaustedHandler([&waits, keys] {
+      if (waits++ > 0) throw KeysRanOut{};
+      DataBaseOpen = false;
+      pt::PushText(keys);
+    });
+    EXPECT_FALSE(RunMain());
+    EXPECT_TRUE(HeadingIs(keys[0] == 'A' ? " MAIN Selection Menu "
+                                         : " Utility Selection Menu "));
+    const std::string message = "** Warning ** No Data Base Open";
+    EXPECT_EQ(Message(), message + std::string(56 - message.size(), ' '));
+    EXPECT_EQ(pt::BeepCount(), 1);
+    DataBaseOpen = true;
   }
 }
 

@@ -61,8 +61,8 @@ TEST_F(StartUpTest, WithoutAParameterFileTheDefaultsAreWritten) {
   EXPECT_EQ(CurRecNo, 1);
   EXPECT_EQ(PromptArrow, "\xCD\xCD\xCD\x10 ");
   // The frame is painted.
-  EXPECT_EQ(pt::TextAt(1, 34, 8), "RUV-BASE");
-  EXPECT_EQ(pt::TextAt(24, 48, 26), "Current Record # :       1");
+  EXPECT_EQ(pt::ScreenTextAt(34, 1, 8), "RUV-BASE");
+  EXPECT_EQ(pt::ScreenTextAt(48, 24, 26), "Current Record # :       1");
 }
 
 TEST_F(StartUpTest, AnExistingParameterFileIsLoaded) {

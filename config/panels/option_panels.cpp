@@ -70,7 +70,7 @@ struct Panel {
 // given colour, then sets its colour back to light grey.
 void WriteThroughTerminal(std::string_view text, int column, int row,
                           uint8_t color) {
-  platform::SetCursorPos(row - 1, column - 1);
+  platform::SetCursorAt(column - 1, row - 1);
   platform::SetTextAttr(color);
   platform::WriteText(text);
   platform::SetTextAttr(kTerminalAttr);

@@ -70,10 +70,10 @@ Keys Replace(const std::string& text) {
 
 // Screen positions count from 1 here, as on the panels.
 std::string At(int column, int row, int count) {
-  return pt::TextAt(row - 1, column - 1, count);
+  return pt::ScreenTextAt(column - 1, row - 1, count);
 }
 platform::Cell CellAt(int column, int row) {
-  return platform::GetCell(row - 1, column - 1);
+  return platform::CellAt(column - 1, row - 1);
 }
 std::string Message() {
   std::string m = At(13, 23, 56);
@@ -83,7 +83,7 @@ std::string Message() {
 std::pair<int, int> Cursor() {  // column, row
   int r = 0;
   int c = 0;
-  platform::GetCursorPos(r, c);
+  platform::GetCursorAt(c, r);
   return {c + 1, r + 1};
 }
 
@@ -579,7 +579,7 @@ TEST_F(OptionPanelsTest, ColoursNotWrittenStayOldWhenPrintOptionsAreWritten) {
   EXPECT_TRUE(Run(ColorPanel, Join({Text("1"), {kF10}})));
   ASSERT_EQ(BoxOutlineAttr, 1);
 
-  platform::PutCell(0, 40, platform::Cell{'#', 7});
+  platform::PutCellAt(40, 0, platform::Cell{'#', 7});
   Then(
       [&] {
         // The PRINT OPTION dialogue blanks only the work area.

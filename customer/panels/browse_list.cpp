@@ -90,7 +90,7 @@ void ResetAllIndexes() {
 const char* FlagText(bool flag) { return flag ? "TRUE" : "FALSE"; }
 
 void WriteTerminalRow(int row, const std::string& text) {
-  platform::SetCursorPos(row - 1, 0);
+  platform::SetCursorAt(0, row - 1);
   platform::SetTextAttr(7);
   platform::ClearToEndOfRow();
   platform::WriteText(text);
@@ -468,7 +468,7 @@ void ChangeEntry() {
 
 void DeleteEntry() {
   if (!SelectEntry()) return;
-  VerifyDelete('L', W.ListLine[W.Nrec]);
+  VerifyDelete(kListMode, W.ListLine[W.Nrec]);
   if (IsDeletedListLine(W.ListLine[W.Nrec])) {
     ShowMessage("Record Successfully Deleted", false);
     RemoveEntry();
@@ -487,7 +487,7 @@ void PrintEntryLabel() {
 void DisplayEntry() {
   if (!SelectEntry()) return;
   const KeyString old_key = MakeListKey();
-  DisplayRecord('L', W.ListLine[W.Nrec]);
+  DisplayRecord(kListMode, W.ListLine[W.Nrec]);
   FollowKeyChange(old_key);
   Repaint();
 }

@@ -185,6 +185,12 @@ void FinishOpen(std::string_view stars) {
   DataBaseOpen = true;
   ShowStatusLine(1);
   if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
+  if (!DamagedBackupName.empty()) {
+    const std::string name =
+        DamagedBackupName.substr(DamagedBackupName.find_last_of("\\:") + 1);
+    ShowMessage("Damaged Backup File Kept As " + name, true);
+    DamagedBackupName.clear();
+  }
 }
 
 void ShowNotFoundBox(bool backup_found) {

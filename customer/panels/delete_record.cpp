@@ -27,7 +27,7 @@ void PaintVerifyPanel(const KeyString& name_key) {
   WriteAt("Customer Name   ", 20, 13, Attr(DisplayLowAttr));
   WriteAt(PromptArrow, 40, 13, Attr(ArrowAttr));
   WriteAt(name_key, 46, 13, Attr(DisplayHighAttr));
-  platform::SetCursorPos(22, 12);
+  platform::SetCursorAt(12, 22);
 }
 
 // One index entry of the record: removed, and put back if a later step of
@@ -101,7 +101,7 @@ bool IsDeletedListLine(const std::string& line) {
   return line.size() >= 17 && line.compare(2, 15, kDeletedMark) == 0;
 }
 
-DeleteAnswer VerifyDelete(char mode, std::string& line) {
+DeleteAnswer VerifyDelete(PanelMode mode, std::string& line) {
   const KeyString code_key = MakeCodeKey(CustRec);
   const KeyString name_key = MakeNameKey(CustRec);
   const KeyString zip_key = MakeZipKey(CustRec);
@@ -117,11 +117,11 @@ DeleteAnswer VerifyDelete(char mode, std::string& line) {
   DeleteRec(CustomerFile, CurRecNo);
   SyncRecords(CustomerFile);
 
-  if (mode == 'L') {
+  if (mode.entry == EntryMode::kList) {
     line = DeletedListLine();
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  const Order order = OrderOf(mode, kPanelsFallback);
-  return ShowFollowingRecord(OrderIndex(order), MakeOrderKey(order, CustRec));
+  return ShowFollowingRecord(OrderIndex(mode.order),
+                             MakeOrderKey(mode.order, CustRec));
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "customer/record_entry.h"
+
 // What the caller does after VerifyDelete.
 enum class DeleteAnswer {
   kStay,   // show a record: nothing was deleted, or CustRec now holds the
@@ -16,17 +18,17 @@ enum class DeleteAnswer {
 // Enter, removes the code, name and zip entries, then the record. Esc
 // deletes nothing (kStay).
 //
-// mode 'L' (the browse list): after a delete the caller's line becomes the
+// kListMode (the browse list): after a delete the caller's line becomes the
 // deleted mark (DeletedListLine) and the answer is kLeave.
-// mode 'C', 'Z' or 'N' (the find order; any other mode is 'N'): after a
-// delete CustRec and CurRecNo hold the first record whose key in that order
-// is not less than the deleted one's ("Record Deleted..Next Shown"), else the
-// last one ("..Prev Shown"), and the answer is kStay; with no record left,
-// "Record Deleted..Data Base Empty" and kLeave. The line is not used.
+// FindMode of an order: after a delete CustRec and CurRecNo hold the first
+// record whose key in that order is not less than the deleted one's ("Record
+// Deleted..Next Shown"), else the last one ("..Prev Shown"), and the answer is
+// kStay; with no record left, "Record Deleted..Data Base Empty" and kLeave. The
+// line is not used.
 //
 // When an index entry cannot be removed the record stays, the entries
 // already removed are put back, the failure is shown and the answer is kStay.
-DeleteAnswer VerifyDelete(char mode, std::string& line);
+DeleteAnswer VerifyDelete(PanelMode mode, std::string& line);
 
 // The 80-character line that marks a deleted record in the browse list:
 // "*** DELETED ***" at characters 3 to 17, blanks elsewhere.

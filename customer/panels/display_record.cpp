@@ -98,7 +98,7 @@ platform::Key ReadPanelKey(int32_t status_record) {
   if (UpdateClock) {
     while (!platform::KeyWaiting()) ShowClock();
   }
-  platform::SetCursorPos(22, 12);
+  platform::SetCursorAt(12, 22);
   const platform::Key key = platform::ReadKey();
   ClearMessage();
   return key;
@@ -109,9 +109,9 @@ void PrintCustomerLabel() {
   PrintSingleLabel();
 }
 
-void DisplayRecord(char mode, std::string& line) {
-  const bool list = mode == 'L';
-  IndexFile& index = OrderIndex(OrderOf(mode, kPanelsFallback));
+void DisplayRecord(PanelMode mode, std::string& line) {
+  const bool list = mode.entry == EntryMode::kList;
+  IndexFile& index = OrderIndex(mode.order);
   PaintLabels = true;
   Paint(list);
   for (;;) {

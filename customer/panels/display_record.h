@@ -1,27 +1,27 @@
 // The record display panel: the record in CustRec on the customer record
 // panel, read-only, with its actions (F2 change, F3 delete, F4 label).
 //
-// Mode 'L' is the LIST Display Panel of the browse list: it acts on the one
-// record and keeps the list's line of it up to date. The find orders 'C'
-// (customer code), 'Z' (zip code) and 'N' (name; any other mode too) give the
-// FIND Display Panel, which also steps through the data base in the order
-// of that index (Down/PgDn, Up/PgUp, wrapping from the last record to the
-// first and back; Home and End for the first and last) and returns to the
-// MAIN menu on F9.
+// kListMode is the LIST Display Panel of the browse list: it acts on the
+// one record and keeps the list's line of it up to date. FindMode of an
+// order (customer code, zip code or name) gives the FIND Display Panel, which
+// also steps through the data base in the order of that index (Down/PgDn,
+// Up/PgUp, wrapping from the last record to the first and back; Home and End
+// for the first and last) and returns to the MAIN menu on F9.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "customer/record_entry.h"
 #include "platform/keyboard.h"
 
-// Runs the panel on CustRec (number CurRecNo). In mode 'L' the line is the
+// Runs the panel on CustRec (number CurRecNo). For the list the line is the
 // list's display line of the record: a saved change rewrites it with
 // ListLine, a delete with the deleted mark. Returns on Esc, after a
 // delete that leaves nothing to show, and (find orders) on F9 with
 // ReturnToMain set. On return CustRec and CurRecNo hold the record last
 // shown.
-void DisplayRecord(char mode, std::string& line);
+void DisplayRecord(PanelMode mode, std::string& line);
 
 // The key reader of the browse list and the display panel: discards keys
 // typed ahead, shows the status line with the record number, keeps the clock

@@ -91,7 +91,7 @@ void Display(const FindPanel& panel, const char* message) {
   GetCustRec(CustomerFile, CurRecNo);
   if (message != nullptr) ShowMessage(message, true);
   std::string unused_line;
-  DisplayRecord(panel.order, unused_line);
+  DisplayRecord(FindMode(OrderOf(panel.order, kPanelsFallback)), unused_line);
 }
 
 // Looks the typed value up: the exact key, else the next greater one, else

@@ -49,10 +49,8 @@ bool CheckField(const LocationPanel& panel, const LocationField& f) {
         if (value.size() < static_cast<size_t>(f.capacity)) {
           value += '\\';
         } else if (message.empty()) {
-          // A full directory has no room for its closing backslash: the
-          // last place must hold it.
-          message = PositionMessage(
-              "Invalid Character Found In Directory..Pos ", f.capacity);
+          // A full directory has no room for its closing backslash.
+          message = "Directory Too Long .. No Room For The Final \\";
         }
       }
       break;

@@ -10,10 +10,22 @@
 
 #include <cstdint>
 
+#include "customer/customer_record.h"
+
 // What the panel is for: adding records, changing the record of a find
 // (kEdit) or of the browse list (kList), or showing a record (kFind, paint
 // only).
 enum class EntryMode { kAdd, kEdit, kList, kFind };
+
+// The mode of the record display and of the delete it offers: the browse
+// list's record (kListMode: entry kList) or a record found in an order
+// (FindMode: entry kFind with that order).
+struct PanelMode {
+  EntryMode entry;
+  Order order;  // the find order; unused for the list
+};
+constexpr PanelMode kListMode{EntryMode::kList, kPanelsFallback};
+constexpr PanelMode FindMode(Order order) { return {EntryMode::kFind, order}; }
 
 // The record number being changed in kEdit and kList mode. kEdit takes it
 // from CurRecNo on save; for kList the caller sets it before the call.

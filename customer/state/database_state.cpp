@@ -229,7 +229,27 @@ bool LastOpenFoundNoFile() {
          result == platform::dos::kPathNotFound;
 }
 
+std::string DamagedBackupName;
+
+// A backup file that an open would end the program on (empty, too short,
+// not a data file) is renamed whole to NAME.BK!, replacing an older one of
+// that name, so that the probe goes on as for a missing backup and no byte
+// of it is lost. DamagedBackupName says where it went until the data base
+// selection has said so.
+void SetDamagedBackupAside() {
+  if (!platform::FileExists(BackupFileName) || FileInUse(BackupFileName) ||
+      !DataFileHeaderDamaged(BackupFileName, CustRecLen)) {
+    return;
+  }
+  const size_t dot = BackupFileName.find_last_of('.');
+  const std::string aside = BackupFileName.substr(0, dot) + ".BK!";
+  if (platform::FileRename(BackupFileName, aside) == platform::dos::kOk) {
+    DamagedBackupName = aside;
+  }
+}
+
 BackupProbe ProbeBackupFile() {
+  SetDamagedBackupAside();
   OpenFile(BackupFile, BackupFileName, CustRecLen);
   if (!EngineOk) {
     if (!LastOpenFoundNoFile()) return BackupProbe::kRefused;

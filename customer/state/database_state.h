@@ -161,8 +161,16 @@ enum class BackupProbe {
 // Opens the backup file, or creates it empty when there is none, repairs a
 // stale free list and closes it again, setting BackupSelected; its handle
 // keeps the counts (BackupRecordsInUse). A file that exists but cannot be
-// opened is left alone.
+// opened is left alone. A damaged one (empty, too short, not a data file)
+// is first renamed whole to NAME.BK! (an older one of that name replaced),
+// and DamagedBackupName says so; the probe then goes on as for a missing
+// backup.
 BackupProbe ProbeBackupFile();
+
+// The name a probe moved a damaged backup file to (for example
+// "C:\BK\BANKCUST.BK!"), until the data base selection has said so once
+// a data base is open (and emptied it); else empty.
+extern std::string DamagedBackupName;
 
 // Adds CustRec to the data file as a new record and its three keys to the
 // indexes, each key only while the ones before went in; false when one did

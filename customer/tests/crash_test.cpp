@@ -114,7 +114,7 @@ class CrashTest : public CustomerFixture {
           CurRecNo = slot;
           t::PushKey(Enter());
           std::string line;
-          VerifyDelete('L', line);
+          VerifyDelete(kListMode, line);
           live.erase(it);
           note("deleted " + std::to_string(slot));
         }

@@ -77,7 +77,7 @@ inline std::vector<Key> Replace(const std::string& text) {
 // Screen rows and columns count from 1 here, as on the panels.
 inline std::string Row(int row) { return t::RowText(row - 1); }
 inline std::string At(int column, int row, int count) {
-  return t::TextAt(row - 1, column - 1, count);
+  return t::ScreenTextAt(column - 1, row - 1, count);
 }
 inline std::string Message() {
   std::string m = At(13, 23, 56);
@@ -94,7 +94,7 @@ struct CursorPos {
 inline CursorPos Cursor() {
   int r = 0;
   int c = 0;
-  platform::GetCursorPos(r, c);
+  platform::GetCursorAt(c, r);
   return {c + 1, r + 1};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ TEST_F(SelectTest, PanelShowsTheSettings) {
                  // The name field is edited first, cursor behind the text.
                  EXPECT_EQ(Cursor().row, 12);
                  EXPECT_EQ(Cursor().column, kValueColumn + 8 - 1);
-                 EXPECT_EQ(platform::GetCell(11, 26).attr, Attr(ModifyAttr));
+                 EXPECT_EQ(platform::CellAt(26, 11).attr, Attr(ModifyAttr));
                },
                {Esc()}}});
   SelectDataBase();
@@ -204,7 +205,7 @@ TEST_F(SelectTest, RefusedFields) {
        "Invalid Character Found In Directory..Pos  3", 16, "\\X;Y\\"},
       {"full directory without its closing backslash",
        Keys(Up(), Replace("\\" + std::string(34, 'D')), Tab()),
-       "Invalid Character Found In Directory..Pos 35", 10,
+       "Directory Too Long .. No Room For The Final \\", 10,
        "\\" + std::string(34, 'D')},
       {"dot in the name", Keys(Replace("AB.CD"), Tab()),
        "Invalid Character Found In Data Base..Pos  3", 12, "AB.CD"},
@@ -579,6 +580,44 @@ TEST_F(SelectTest, AnExistingFileThatCannotBeOpenedIsNeverEmptied) {
     EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.BAK")), bak) << refused;
   }
   platform::ClearInjectedErrors();
+}
+
+// A backup file that is damaged beside a sound data base (empty, shorter
+// than its header, not a data file of this kind, a header whose free list
+// does not fit) is moved aside whole to NAME.BK!, replacing an older one,
+// and a fresh backup is made: the data base opens, the message area says
+// where the damaged file went.
+TEST_F(SelectTest, DamagedBackupIsKeptAsideAndTheDataBaseOpens) {
+  CreateBankcust();
+  StoreRecordForReopen();
+  CloseDataBase();
+  std::string wrong_size(282, '\0');
+  wrong_size[12] = 100;  // the header's record size
+  std::string bad_list(282 * 2, '\0');
+  bad_list[0] = 9;  // free list head: record 9 of a file of 2
+  bad_list[4] = 1;
+  bad_list[12] = static_cast<char>(282 & 0xFF);
+  bad_list[13] = static_cast<char>(282 >> 8);
+  const std::string cases[] = {"", "GARBAGE", wrong_size, bad_list};
+  for (const std::string& damaged : cases) {
+    SCOPED_TRACE(damaged.size());
+    { std::ofstream(HostFile("BANKCUST.BAK"), std::ios::binary) << damaged; }
+    Script({F10()}, {});
+    SelectDataBase();
+    EXPECT_TRUE(AllStagesRan());
+    ASSERT_TRUE(DataBaseOpen);
+    EXPECT_EQ(Message(), "Damaged Backup File Kept As BANKCUST.BK!");
+    EXPECT_TRUE(BackupSelected);
+    EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.BK!")), damaged);
+    EXPECT_FALSE(DataFileHeaderDamaged("C:\\BANKCUST.BAK", CustRecLen));
+    EXPECT_EQ(LiveRecs(CustomerFile), 1);
+    CloseDataBase();
+  }
+  // A sound backup stays where it is.
+  Script({F10()}, {});
+  SelectDataBase();
+  EXPECT_EQ(Message(), "*** Data Base BANKCUST Successfully Opened ***");
+  EXPECT_EQ(HostBytesOf(HostFile("BANKCUST.BK!")), bad_list);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class DeleteRecordTest : public BrowseFixture {
   }
 
   // Loads the record, confirms with the keys given and returns the answer.
-  DeleteAnswer Delete(int32_t number, char mode,
+  DeleteAnswer Delete(int32_t number, PanelMode mode,
                       const std::vector<Key>& keys = {Enter()}) {
     Load(number);
     Script(keys);
@@ -59,7 +59,7 @@ TEST_F(DeleteRecordTest, PaintsTheVerifyPanel) {
               {[] { EXPECT_EQ(Message(), " Invalid Key .. Please Re-Enter"); },
                {Esc()}}});
   std::string line;
-  EXPECT_EQ(VerifyDelete('C', line), DeleteAnswer::kStay);
+  EXPECT_EQ(VerifyDelete(FindMode(Order::kCode), line), DeleteAnswer::kStay);
   EXPECT_TRUE(AllStagesRan());
   // Esc deleted nothing.
   EXPECT_EQ(LiveRecs(CustomerFile), 5);
@@ -69,7 +69,7 @@ TEST_F(DeleteRecordTest, PaintsTheVerifyPanel) {
 }
 
 struct AfterDelete {
-  char mode;
+  Order order;
   int32_t deleted;
   int32_t shown;
   std::string message;
@@ -78,23 +78,24 @@ struct AfterDelete {
 TEST_F(DeleteRecordTest, FindModesShowTheNextOrThePreviousRecord) {
   // Code order 1 2 3 4 5; name order 5 3 2 1 4; zip order 1 5 2 3 4.
   const std::vector<AfterDelete> cases = {
-      {'C', 3, 4, "Record Deleted..Next Shown"},
-      {'C', 5, 4, "Record Deleted..Prev Shown"},
-      {'N', 2, 1, "Record Deleted..Next Shown"},
+      {Order::kCode, 3, 4, "Record Deleted..Next Shown"},
+      {Order::kCode, 5, 4, "Record Deleted..Prev Shown"},
+      {Order::kName, 2, 1, "Record Deleted..Next Shown"},
       // One of two equal names: the other one follows.
-      {'N', 1, 4, "Record Deleted..Next Shown"},
+      {Order::kName, 1, 4, "Record Deleted..Next Shown"},
       // The equal name that stood before it is not less: it follows.
-      {'N', 4, 1, "Record Deleted..Next Shown"},
-      {'N', 5, 3, "Record Deleted..Next Shown"},
-      {'Z', 1, 5, "Record Deleted..Next Shown"},
-      {'Z', 4, 3, "Record Deleted..Prev Shown"},
+      {Order::kName, 4, 1, "Record Deleted..Next Shown"},
+      {Order::kName, 5, 3, "Record Deleted..Next Shown"},
+      {Order::kZip, 1, 5, "Record Deleted..Next Shown"},
+      {Order::kZip, 4, 3, "Record Deleted..Prev Shown"},
   };
   for (const AfterDelete& c : cases) {
-    SCOPED_TRACE(std::string(1, c.mode) + std::to_string(c.deleted));
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.order)) +
+                 std::to_string(c.deleted));
     TearDown();
     SetUp();
     StoreFive();
-    EXPECT_EQ(Delete(c.deleted, c.mode), DeleteAnswer::kStay);
+    EXPECT_EQ(Delete(c.deleted, FindMode(c.order)), DeleteAnswer::kStay);
     EXPECT_EQ(CurRecNo, c.shown);
     EXPECT_EQ(CustRec.CustCode, ReadRecord(c.shown).CustCode);
     EXPECT_EQ(Message(), c.message);
@@ -108,7 +109,7 @@ TEST_F(DeleteRecordTest, FindModesShowTheNextOrThePreviousRecord) {
 
 TEST_F(DeleteRecordTest, OneOfTwoEqualNamesKeepsTheOther) {
   StoreFive();
-  Delete(4, 'N');
+  Delete(4, FindMode(Order::kName));
   // Record 1 shares the name; its entry stays and is found.
   const EntryList want = {{"BROWN          AL", 5},
                           {"JONES          MARY", 3},
@@ -124,7 +125,7 @@ TEST_F(DeleteRecordTest, OneOfTwoEqualNamesKeepsTheOther) {
 
 TEST_F(DeleteRecordTest, OnlyRecordLeavesAnEmptyDataBase) {
   StoreRecord(Customer("ONLY", "Alone", "", "Acme", "1"));
-  EXPECT_EQ(Delete(1, 'Z'), DeleteAnswer::kLeave);
+  EXPECT_EQ(Delete(1, FindMode(Order::kZip)), DeleteAnswer::kLeave);
   EXPECT_EQ(Message(), "Record Deleted..Data Base Empty");
   EXPECT_EQ(LiveRecs(CustomerFile), 0);
   EXPECT_TRUE(Entries(CodeIndex).empty());
@@ -137,7 +138,7 @@ TEST_F(DeleteRecordTest, ListModeMarksTheLine) {
   Load(2);
   Script({Enter()});
   std::string line = "old line";
-  EXPECT_EQ(VerifyDelete('L', line), DeleteAnswer::kLeave);
+  EXPECT_EQ(VerifyDelete(kListMode, line), DeleteAnswer::kLeave);
   EXPECT_EQ(line, "  *** DELETED ***" + std::string(63, ' '));
   EXPECT_TRUE(IsDeletedListLine(line));
   EXPECT_EQ(At(68, 25, 7), "      2");
@@ -173,7 +174,7 @@ TEST_F(DeleteRecordTest, MissingEntryKeepsTheRecordAndItsOtherEntries) {
     const EntryList name = Entries(NameIndex);
     const EntryList zip = Entries(ZipIndex);
     t::ResetBeepCount();
-    EXPECT_EQ(Delete(4, 'C'), DeleteAnswer::kStay);
+    EXPECT_EQ(Delete(4, FindMode(Order::kCode)), DeleteAnswer::kStay);
     EXPECT_EQ(Message(), c.message);
     EXPECT_EQ(t::BeepCount(), 1);
     EXPECT_EQ(LiveRecs(CustomerFile), 5);

@@ -205,7 +205,7 @@ TEST_F(DisplayRecordTest, ListModeActsOnTheOneRecordAndKeepsItsLine) {
                     },
                     Keys(F3(), Enter())});
   Script({}, stages);
-  DisplayRecord('L', line);
+  DisplayRecord(kListMode, line);
   EXPECT_TRUE(AllStagesRan());
   EXPECT_FALSE(ReturnToMain);
   EXPECT_TRUE(IsDeletedListLine(line));
@@ -225,7 +225,7 @@ TEST_F(DisplayRecordTest, SteppingEndsOnAnIndexWithoutKeys) {
              EXPECT_TRUE(RowHas(4, " FIND Display Panel "));
            },
            {Esc()}}});
-  DisplayRecord('Z', line);
+  DisplayRecord(FindMode(Order::kZip), line);
   EXPECT_TRUE(AllStagesRan());
 }
 

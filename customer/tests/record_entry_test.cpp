@@ -122,22 +122,22 @@ TEST_F(RecordEntryTest, AddsSeveralCustomers) {
 
 TEST_F(RecordEntryTest, PaintsTheAddPanel) {
   SupplyDate = false;
-  Script({},
-         {{[] {
-             EXPECT_TRUE(RowHas(4, " ADD Records Entry Panel "));
-             EXPECT_EQ(At(2, 6, 13), "Cust. Code   ");
-             EXPECT_EQ(At(15, 6, 5), PromptArrow);
-             EXPECT_EQ(At(46, 6, 11), "      Date ");
-             EXPECT_EQ(At(57, 6, 5), PromptArrow);
-             EXPECT_EQ(At(52, 12, 4), "Zip ");
-             EXPECT_EQ(At(2, 18, 12), "Name = ATTN:");
-             EXPECT_EQ(At(62, 6, 18), std::string(18, ' '));
-             EXPECT_EQ(platform::GetCell(5, 61 + 17).attr, Attr(ModifyAttr));
-             EXPECT_EQ(platform::GetCell(15, 19 + 49).attr, Attr(ModifyAttr));
-             EXPECT_EQ(platform::GetCell(5, 1).attr, Attr(DisplayLowAttr));
-             EXPECT_TRUE(RowHas(21, "\"F10\"-SAVE   \"Esc\"-LEAVE"));
-           },
-           {Esc()}}});
+  Script({}, {{[] {
+                 EXPECT_TRUE(RowHas(4, " ADD Records Entry Panel "));
+                 EXPECT_EQ(At(2, 6, 13), "Cust. Code   ");
+                 EXPECT_EQ(At(15, 6, 5), PromptArrow);
+                 EXPECT_EQ(At(46, 6, 11), "      Date ");
+                 EXPECT_EQ(At(57, 6, 5), PromptArrow);
+                 EXPECT_EQ(At(52, 12, 4), "Zip ");
+                 EXPECT_EQ(At(2, 18, 12), "Name = ATTN:");
+                 EXPECT_EQ(At(62, 6, 18), std::string(18, ' '));
+                 EXPECT_EQ(platform::CellAt(61 + 17, 5).attr, Attr(ModifyAttr));
+                 EXPECT_EQ(platform::CellAt(19 + 49, 15).attr,
+                           Attr(ModifyAttr));
+                 EXPECT_EQ(platform::CellAt(1, 5).attr, Attr(DisplayLowAttr));
+                 EXPECT_TRUE(RowHas(21, "\"F10\"-SAVE   \"Esc\"-LEAVE"));
+               },
+               {Esc()}}});
   RecordEntry(EntryMode::kAdd);
   EXPECT_TRUE(CustRec.Date.empty());
   EXPECT_FALSE(PaintLabels);
@@ -148,8 +148,8 @@ TEST_F(RecordEntryTest, FindModePaintsReadOnlyColours) {
   PaintLabels = true;
   PaintRecordPanel(EntryMode::kFind);
   EXPECT_EQ(At(20, 6, 4), "ABC ");
-  EXPECT_EQ(platform::GetCell(5, 19).attr, Attr(DisplayHighAttr));
-  EXPECT_EQ(platform::GetCell(5, 19 + 5).attr, Attr(DisplayLowAttr));
+  EXPECT_EQ(platform::CellAt(19, 5).attr, Attr(DisplayHighAttr));
+  EXPECT_EQ(platform::CellAt(19 + 5, 5).attr, Attr(DisplayLowAttr));
   EXPECT_EQ(At(20, 8, 5), "Smith");
   EXPECT_EQ(At(20, 18, 1), "N");
   EXPECT_EQ(At(2, 16, 13), "Comments     ");
@@ -158,7 +158,7 @@ TEST_F(RecordEntryTest, FindModePaintsReadOnlyColours) {
   PaintLabels = false;
   PaintRecordPanel(EntryMode::kEdit);
   EXPECT_EQ(At(1, 5, 1), "*");
-  EXPECT_EQ(platform::GetCell(5, 19).attr, Attr(ModifyAttr));
+  EXPECT_EQ(platform::CellAt(19, 5).attr, Attr(ModifyAttr));
 }
 
 TEST_F(RecordEntryTest, CursorUpAndDownFollowTheGrid) {

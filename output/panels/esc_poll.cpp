@@ -14,7 +14,10 @@ constexpr uint8_t kEscCode = 27;
 bool EscPressed() {
   ShowClock();
   if (!platform::KeyWaiting()) return false;
-  if (platform::ReadKeyCode() == kEscCode) return true;
-  if (platform::KeyWaiting()) platform::ReadKeyCode();
+  const uint8_t code = platform::ReadKeyCode();
+  if (code == kEscCode) return true;
+  // Only the 0 of an extended key has a second code behind it: any other
+  // key stands alone, and an Esc typed after it is read at the next poll.
+  if (code == 0 && platform::KeyWaiting()) platform::ReadKeyCode();
   return false;
 }

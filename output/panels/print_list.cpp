@@ -24,6 +24,7 @@ constexpr int kHeaderLineCount = 8;
 constexpr int kPageBreakBlanks = 6;
 // The progress panel is shown after the page number and title lines.
 constexpr size_t kLinesBeforePanel = 3;
+constexpr size_t kMessageTextLen = 56;
 
 void ShowListPanel() {
   const std::string text =
@@ -78,7 +79,11 @@ bool PrintBlankLines(int count) {
 
 void EndPrintRun() {
   const int result = platform::PrinterClose();
-  if (IoOk) IoStep(result);
+  if (IoOk || result != 0) IoStep(result);
+  if (IoOk) return;
+  // The printer command's own word on why it failed, until the next key.
+  const std::string reason = platform::PrinterFaultReason();
+  if (!reason.empty()) ShowMessage(CutText(reason, kMessageTextLen), false);
 }
 
 void EndDamagedRun() {
@@ -110,5 +115,5 @@ void PrintList() {
     return;
   }
   EndPrintRun();
-  if (complete) ClearRows(4, 21);
+  if (complete && IoOk) ClearRows(4, 21);
 }

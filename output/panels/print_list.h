@@ -27,8 +27,11 @@ void PrintLine(std::string_view text);
 // false when one failed.
 bool PrintBlankLines(int count);
 
-// Ends the print run: closes the printer. A failed close (a printer command
-// that did not end well) leaves IoOk false when it was true.
+// Ends the print run: closes the printer, which hands a printer command its
+// job. A failed close (the command did not take the job, and the user
+// answered the fault with abort) leaves IoOk false when it was true. After
+// a run that failed the message area shows the first line the command
+// wrote on its standard error, if any (cut to 56).
 void EndPrintRun();
 
 // Ends a run that stopped on a damaged index: the job goes no further and
@@ -43,7 +46,8 @@ void PrintPageHeader();
 
 // Prints every customer that the index chosen by SortKey references, one
 // line each, with a header on every page, each page filled with blank
-// lines to LinesPerPage. Esc stops it before the next customer. After a
-// complete list rows 4 to 21 are cleared; after Esc or an abort they are
-// left as they are.
+// lines to LinesPerPage. Esc stops it before the next customer (the lines so
+// far are one job). After a complete list rows 4 to 21 are cleared; after
+// Esc or an abort (of a line or of the job at its end) they are left as
+// they are.
 void PrintList();

@@ -18,6 +18,13 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
+// The column heading, padded with blanks to the width of the list.
+std::string ColumnHeading() {
+  return Padded(
+      "    Customer Code     Customer Name               Company Name",
+      kListWidth);
+}
+
 }  // namespace
 
 std::string ListLine(const CustomerRecord& record,
@@ -43,6 +50,6 @@ ListHeader ListHeaderLines(uint16_t page) {
           CutText(std::string((kListWidth - title.size() + 1) / 2, ' ') + title,
                   kListWidth),
           " ",
-          "    Customer Code     Customer Name               Company Name",
+          ColumnHeading(),
           " "};
 }

@@ -31,7 +31,8 @@ std::string ListLine(const CustomerRecord& record,
 
 // The six header lines of list page `page`: the page number at the right,
 // a blank line, the title (the data base, DateTimeText and the caption of
-// SortKey's index) centred, a blank line, the column heading, a blank line.
+// SortKey's index) centred, a blank line, the column heading (padded with
+// blanks to 80), a blank line.
 constexpr int kListHeaderLines = 6;
 using ListHeader = std::array<std::string, kListHeaderLines>;
 ListHeader ListHeaderLines(uint16_t page);

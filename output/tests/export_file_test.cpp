@@ -163,6 +163,8 @@ TEST_F(ExportTest, PanelChecks) {
        "Invalid Character Found In Directory..Pos  3"},
       {Keys(Tab(), Text("1"), Enter()),
        "Invalid Drive Specified .. Please Respecify"},
+      {Keys(Up(), Replace("\\" + std::string(34, 'D')), Enter()),
+       "Directory Too Long .. No Room For The Final \\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@ namespace output_test {
 namespace {
 
 const std::string kPageOne = std::string(70, ' ') + "Page    1";
+// The column heading, padded with blanks to 80.
 const std::string kColumns =
-    "    Customer Code     Customer Name               Company Name";
+    "    Customer Code     Customer Name               Company Name" +
+    std::string(18, ' ');
 const std::string kByCode =
     "         Data Base BANKCUST as of March 05,1990 02:07pm by Customer Code";
 
@@ -149,6 +153,61 @@ TEST_F(PrintListTest, EscStopsBeforeTheNextRecordOtherKeysDoNot) {
   EXPECT_TRUE(
       RowHas(12, "Data Base BANKCUST Is Being Printed By Customer Code"));
   EXPECT_TRUE(RowHas(21, "\"Esc\" To ABORT"));
+
+  // A key and Esc typed together: the key is ignored, the Esc stops the
+  // list before the next record.
+  t::PushTypeahead(Char('x'));
+  t::PushTypeahead(Esc());
+  PrintList();
+  EXPECT_EQ(Printout(), complete + Header(1) + Header(1) + GeneratedLine(1));
+  EXPECT_EQ(t::PendingKeys(), 0u);
+}
+
+// Through a printer command the list is one job, handed over at its end:
+// a command that fails is retried with the whole job (the flag file makes
+// it willing), and after an abort the list stops as after an aborted line,
+// with the command's reason in the message area.
+TEST_F(PrintListTest, CommandThatFailsGetsTheWholeListAgainOrIsAborted) {
+  StoreGenerated(1, 3);
+  LinesPerPage = 20;
+  const std::string complete = Header(1) + GeneratedLine(1) + GeneratedLine(2) +
+                               GeneratedLine(3) + Blanks(20 + 2 - 11);
+  const std::string flag = HostFile("ok").string();
+  setenv("RUVBASE_LPT1",
+         "|if [ -e ok ]; then cat > out.txt; else cat >/dev/null; "
+         "echo 'lp: The printer is not responding.' >&2; exit 1; fi",
+         1);
+  platform::PrinterSetUp();
+  const std::string box = "Printer is not ready.  Check device LPT1";
+  Script({}, {{[&] {
+                 EXPECT_TRUE(RowHas(11, box)) << t::ScreenDump();
+                 std::ofstream{flag};
+               },
+               {Char('R')}}});
+  PrintList();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_TRUE(IoOk);
+  EXPECT_EQ(HostText("out.txt"), complete);
+  EXPECT_TRUE(RowHas(12, std::string(78, ' ')));  // rows cleared
+
+  std::filesystem::remove(flag);
+  Script({}, {{[&] { EXPECT_TRUE(RowHas(11, box)); }, {Char('A')}}});
+  PrintList();
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_FALSE(IoOk);
+  EXPECT_EQ(LastIoResult, 152);
+  EXPECT_EQ(Message(), "lp: The printer is not responding.");
+  EXPECT_TRUE(RowHas(12, "Is Being Printed By"));  // not cleared
+
+  // Esc: the command gets the job as far as it went.
+  std::ofstream{flag};
+  std::filesystem::remove(HostFile("out.txt"));
+  t::PushTypeahead(Esc());
+  PrintList();
+  EXPECT_TRUE(IoOk);
+  EXPECT_EQ(HostText("out.txt"), Header(1));
+  unsetenv("RUVBASE_LPT1");
+  platform::PrinterSetUp();
 }
 
 TEST_F(PrintListTest, ADamagedIndexStopsTheListWithItsMessage) {

@@ -20,6 +20,9 @@ int presents = 0;
 bool color = true;
 Cell shown[kScreenCells];
 std::function<void()> exhausted_handler;
+int64_t fixed_monotonic_ms = 0;
+
+int64_t FixedMonotonic() { return fixed_monotonic_ms; }
 
 void DefaultExhausted() {
   std::fputs(
@@ -109,6 +112,7 @@ void UseHeadless() {
   const Cell* grid = internal::GridCells();
   for (int i = 0; i < kScreenCells; ++i) shown[i] = grid[i];
   internal::FixClock(DateTime{1990, 3, 5, 14, 7, 0, 0});
+  SetMonotonicMs(0);
   internal::SetDriver(&kHeadless);
 }
 
@@ -132,13 +136,13 @@ void SetExhaustedHandler(std::function<void()> handler) {
   exhausted_handler = std::move(handler);
 }
 
-std::string RowText(int row) { return TextAt(row, 0, kScreenCols); }
+std::string RowText(int row) { return ScreenTextAt(0, row, kScreenCols); }
 
-std::string TextAt(int row, int col, int count) {
+std::string ScreenTextAt(int column, int row, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
-    const int index = row * kScreenCols + col + i;
-    if (row < 0 || col < 0 || index >= kScreenCells) break;
+    const int index = row * kScreenCols + column + i;
+    if (row < 0 || column < 0 || index >= kScreenCells) break;
     out.push_back(static_cast<char>(internal::GridCells()[index].ch));
   }
   return out;
@@ -157,5 +161,14 @@ int BeepCount() { return beeps; }
 void ResetBeepCount() { beeps = 0; }
 void SetClock(const DateTime& t) { internal::FixClock(t); }
 int PresentCount() { return presents; }
+
+void SetMonotonicMs(int64_t ms) {
+  fixed_monotonic_ms = ms;
+  internal::SetMonotonicClock(FixedMonotonic);
+}
+
+void SetMonotonicClock(int64_t (*clock)()) {
+  internal::SetMonotonicClock(clock);
+}
 
 }  // namespace platform::testing

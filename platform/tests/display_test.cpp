@@ -133,7 +133,7 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, BlankGridLeavesOnlyAClearedScreen) {
   for (Cell& c : cells) c = Cell{' ', 0x0F};
-  EXPECT_EQ(RenderGrid(cells, 10, 10, ColorMode::kColor16, true, 25, 80),
+  EXPECT_EQ(GridSequences(cells, 10, 10, ColorMode::kColor16, true, 80, 25),
             "\033[0m\033[H\033[2J\033[H");
 }
 
@@ -142,7 +142,7 @@ TEST_F(RenderTest, DrawsRowsWithColoursAndPutsTheCursorBack) {
   cells[1] = Cell{'A', 0x1E};
   cells[2 * kScreenCols + 3] = Cell{'z', 7};
   const std::string out =
-      RenderGrid(cells, 4, 5, ColorMode::kColor16, true, 25, 80);
+      GridSequences(cells, 5, 4, ColorMode::kColor16, true, 80, 25);
   EXPECT_EQ(out,
             "\033[0m\033[H\033[2J"
             "\033[1;1H\033[0;93;44m\xE2\x95\x94"
@@ -150,14 +150,14 @@ TEST_F(RenderTest, DrawsRowsWithColoursAndPutsTheCursorBack) {
             "\033[3;1H\033[0;37;40m   z\033[0m"
             "\033[5;6H");
   const std::string ascii =
-      RenderGrid(cells, 4, 5, ColorMode::kColor16, false, 25, 80);
+      GridSequences(cells, 5, 4, ColorMode::kColor16, false, 80, 25);
   EXPECT_NE(ascii.find("+A"), std::string::npos);
 }
 
 TEST_F(RenderTest, ColouredBackgroundsCountAsContent) {
   cells[24 * kScreenCols + 79] = Cell{' ', 0x70};
   const std::string out =
-      RenderGrid(cells, 0, 0, ColorMode::kColor16, true, 25, 80);
+      GridSequences(cells, 0, 0, ColorMode::kColor16, true, 80, 25);
   EXPECT_NE(out.find("\033[25;1H"), std::string::npos);
   EXPECT_NE(out.find("\033[0;30;47m \033[0m"), std::string::npos);
 }
@@ -165,7 +165,7 @@ TEST_F(RenderTest, ColouredBackgroundsCountAsContent) {
 TEST_F(RenderTest, SmallerTerminalGetsWhatFits) {
   for (Cell& c : cells) c = Cell{'x', 7};
   const std::string out =
-      RenderGrid(cells, 24, 79, ColorMode::kMono, true, 10, 40);
+      GridSequences(cells, 79, 24, ColorMode::kMono, true, 40, 10);
   EXPECT_EQ(out.find("\033[11;1H"), std::string::npos);
   EXPECT_NE(out.find("\033[10;1H"), std::string::npos);
   EXPECT_NE(out.find(std::string(40, 'x')), std::string::npos);

@@ -80,20 +80,35 @@ TEST_F(KeyboardTest, ExhaustedScriptRunsTheHandler) {
 TEST_F(KeyboardTest, DefaultExhaustedHandlerAbortsWithTheScreen) {
   EXPECT_DEATH(
       {
-        PutText(3, 0, "Waiting Screen", 7);
+        PutTextAt(0, 3, "Waiting Screen", 7);
         ReadKey();
       },
       "Waiting Screen");
 }
 
 TEST_F(KeyboardTest, ReadingShowsTheGridFirst) {
-  PutText(0, 0, "menu", 7);
+  PutTextAt(0, 0, "menu", 7);
   testing::PushChar('1');
   ReadKey();
   EXPECT_EQ(testing::PresentCount(), 1);
-  PutText(0, 0, "next", 7);
-  KeyWaiting();
+  PutTextAt(0, 0, "next", 7);
+  KeyWaiting();  // a frame has not passed since the key was read
+  EXPECT_EQ(testing::PresentCount(), 1);
+  KeyWaiting();  // nothing drawn since the last poll: a waiting loop
   EXPECT_EQ(testing::PresentCount(), 2);
+}
+
+// Work that polls for Esc between its steps shows what it drew at most
+// once a frame, however often it polls.
+TEST_F(KeyboardTest, PollingInTheMiddleOfWorkShowsTheGridOnceAFrame) {
+  testing::SetMonotonicMs(100);
+  for (int step = 0; step < 50; ++step) {
+    testing::SetMonotonicMs(100 + step);  // 1 ms a step
+    PutTextAt(0, 0, "step " + std::to_string(step), 7);
+    KeyWaiting();
+  }
+  // Steps at 100 (the first present), 116, 132 and 148.
+  EXPECT_EQ(testing::PresentCount(), 4);
 }
 
 TEST(ScanCodeTest, UsKeyboardLayout) {

@@ -1,8 +1,14 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -111,61 +117,233 @@ TEST_F(PrinterTest, MissingDeviceIsNotReadyAndNeverCreated) {
   EXPECT_EQ(PrinterClose(), dos::kOk);
 }
 
-TEST_F(PrinterTest, CommandReceivesTheRunOnItsStandardInput) {
+// The spool file of a command's job: in $TMPDIR, mode 0600, without a name
+// from the start; open while the run writes, gone after it.
+struct SpoolSeen {
+  bool found = false;
+  mode_t mode = 0;
+  off_t size = 0;
+  std::string link;
+};
+SpoolSeen FindSpool(const std::string& tmpdir) {
+  SpoolSeen seen;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string link = fs::read_symlink(entry.path(), ec).string();
+    if (ec || link.rfind(tmpdir + "/", 0) != 0) continue;
+    struct stat st {};
+    if (stat(entry.path().c_str(), &st) != 0) continue;
+    seen = {true, st.st_mode & 0777, st.st_size, link};
+  }
+  return seen;
+}
+
+TEST_F(PrinterTest, CommandGetsTheWholeRunFromASpoolFileAtClose) {
+  const std::string tmpdir = dir_ / "tmp";
+  fs::create_directories(tmpdir);
+  setenv("TMPDIR", tmpdir.c_str(), 1);
   SetLpt1("|cat > piped.txt");
   ASSERT_EQ(PrinterOpen(), dos::kOk);
-  for (int i = 0; i < 2000; ++i) {  // more than a pipe holds
-    ASSERT_EQ(PrinterWriteLine("LINE " + std::to_string(i)), dos::kOk);
-  }
-  ASSERT_EQ(PrinterClose(), dos::kOk);  // waits for the command
   std::string expected;
-  for (int i = 0; i < 2000; ++i)
-    expected += "LINE " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 20000; ++i) {  // far more than a pipe holds
+    const std::string line = "LINE " + std::to_string(i);
+    ASSERT_EQ(PrinterWriteLine(line), dos::kOk);
+    expected += line + "\r\n";
+  }
+  // The run is on disk, not in memory, and not yet with the command.
+  const SpoolSeen spool = FindSpool(tmpdir);
+  ASSERT_TRUE(spool.found);
+  EXPECT_EQ(spool.mode, 0600u);
+  EXPECT_EQ(spool.size, static_cast<off_t>(expected.size()));
+  EXPECT_NE(spool.link.find("(deleted)"), std::string::npos) << spool.link;
+  EXPECT_TRUE(fs::is_empty(tmpdir));
+  EXPECT_FALSE(fs::exists(dir_ / "piped.txt"));
+
+  ASSERT_EQ(PrinterClose(), dos::kOk);  // hands it over, waits for the end
   EXPECT_EQ(ReadHostFile(dir_ / "piped.txt"), expected);
+  EXPECT_FALSE(FindSpool(tmpdir).found);
   EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(PrinterFaultReason(), "");
+  unsetenv("TMPDIR");
 }
 
-TEST_F(PrinterTest, CommandThatExitsIsAFaultNotTheEndOfTheProgram) {
-  SetLpt1("|true");
-  ASSERT_EQ(PrinterOpen(), dos::kOk);
+// A command that does not take the whole job: it fails, exits with a
+// status other than 0, or ends before reading everything. Each is "not
+// ready"; retry runs it again with the job from its first byte, abort
+// gives 152.
+TEST_F(PrinterTest, CommandThatDoesNotTakeTheJobIsNotReadyAndRetryResendsAll) {
+  struct Case {
+    const char* command;
+    int lines;
+  };
+  const Case cases[] = {
+      {"|if [ -e ok ]; then cat > out.txt; else exit 3; fi", 3},
+      {"|if [ -e ok ]; then cat > out.txt; else true; fi", 3},
+      {"|if [ -e ok ]; then cat > out.txt; else head -n 1 >/dev/null; fi",
+       20000},
+      {"|if [ -e ok ]; then cat > out.txt; else read x; exit 0; fi", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    fs::remove(dir_ / "ok");
+    fs::remove(dir_ / "out.txt");
+    SetLpt1(c.command);
+    std::string expected;
+    for (int i = 0; i < c.lines; ++i) {
+      ASSERT_EQ(PrinterWriteLine("L" + std::to_string(i)), dos::kOk);
+      expected += "L" + std::to_string(i) + "\r\n";
+    }
+    // First abort: the job is lost, as an aborted write would lose it.
+    faults.clear();
+    retries_left = 0;
+    EXPECT_EQ(PrinterClose(), 152);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], std::make_pair(fault::kNotReady, std::string("LPT1")));
+    // Then retry, once the command is willing: the whole job, once.
+    for (int i = 0; i < c.lines; ++i) {
+      ASSERT_EQ(PrinterWriteLine("L" + std::to_string(i)), dos::kOk);
+    }
+    faults.clear();
+    retries_left = 1;
+    make_on_fault = dir_ / "ok";
+    EXPECT_EQ(PrinterClose(), dos::kOk);
+    make_on_fault.clear();
+    EXPECT_EQ(faults.size(), 1u);
+    EXPECT_EQ(ReadHostFile(dir_ / "out.txt"), expected);
+  }
+}
+
+// The command's reason: the first line it wrote on standard error, kept
+// for the screen, and every line with the date in LPT1.LOG.
+TEST_F(PrinterTest, CommandReasonIsKeptAndLogged) {
+  KeepPrinterLog(true);
+  SetLpt1(
+      "|cat >/dev/null; echo 'lp: printer \xc3\xa9 on fire' >&2; "
+      "echo 'second line' >&2; exit 1");
+  ASSERT_EQ(PrinterWriteLine("LINE"), dos::kOk);
+  EXPECT_EQ(PrinterClose(), 152);
+  EXPECT_EQ(PrinterFaultReason(), "lp: printer ? on fire");
+  const std::string log = ReadHostFile(dir_ / "LPT1.LOG");
+  EXPECT_NE(log.find(" LPT1: lp: printer \xc3\xa9 on fire\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" LPT1: second line\n"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  // A job that succeeds forgets the reason.
+  SetLpt1("|cat >/dev/null");
+  ASSERT_EQ(PrinterWriteLine("LINE"), dos::kOk);
+  EXPECT_EQ(PrinterClose(), dos::kOk);
+  EXPECT_EQ(PrinterFaultReason(), "");
+  KeepPrinterLog(false);
+}
+
+// A clock that runs five seconds ahead at every look, once the file
+// clock_starter names exists (always when it is empty): the printer's waits
+// time out at once.
+int64_t fast_ms = 0;
+std::string clock_starter;
+int64_t FastClock() {
+  if (!clock_starter.empty() && !fs::exists(clock_starter)) return fast_ms;
+  return fast_ms += 5000;
+}
+
+bool ProcessGone(pid_t pid) {
+  // Gone, or a zombie that is not ours to reap.
+  const std::string stat =
+      ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
+  if (stat.empty()) return true;
+  const size_t paren = stat.rfind(')');
+  return paren != std::string::npos && stat.size() > paren + 2 &&
+         stat[paren + 2] == 'Z';
+}
+
+// True when a process of the group lives (zombies do not count).
+bool GroupAlive(pid_t group) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadHostFile(entry.path().string() + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    char state = ' ';
+    int parent = 0;
+    int pgrp = 0;
+    if (std::sscanf(stat.c_str() + paren + 1, " %c %d %d", &state, &parent,
+                    &pgrp) == 3 &&
+        pgrp == group && state != 'Z') {
+      return true;
+    }
+  }
+  return false;
+}
+
+pid_t ReadPid(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::string text = ReadHostFile(path);
+    if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    usleep(1000);
+  }
+  return -1;
+}
+
+// A command that takes nothing and does not end, or does not end once it
+// has read everything: "not ready" after the wait; retry waits again, abort
+// ends its whole process group (the grandchild too).
+TEST_F(PrinterTest, CommandThatHangsIsNotReadyAndAbortEndsItsGroup) {
+  testing::SetMonotonicClock(FastClock);
+  const char* const commands[] = {
+      "|sleep 1000 & echo $! > child.txt; echo $$ > shell.txt; wait",
+      "|cat >/dev/null; sleep 1000 & echo $! > child.txt; echo $$ > "
+      "shell.txt; wait",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    fs::remove(dir_ / "child.txt");
+    fs::remove(dir_ / "shell.txt");
+    clock_starter = dir_ / "shell.txt";  // the command is ready
+    SetLpt1(command);
+    ASSERT_EQ(PrinterWriteLine("LINE"), dos::kOk);
+    faults.clear();
+    retries_left = 1;  // waits once more, then gives up
+    EXPECT_EQ(PrinterClose(), 152);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[1], std::make_pair(fault::kNotReady, std::string("LPT1")));
+    const pid_t shell = ReadPid(dir_ / "shell.txt");
+    const pid_t child = ReadPid(dir_ / "child.txt");
+    ASSERT_GT(shell, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ProcessGone(shell));
+    // The killed grandchild dies as soon as it runs again.
+    for (int i = 0; i < 10000 && GroupAlive(shell); ++i) usleep(1000);
+    EXPECT_FALSE(GroupAlive(shell)) << "a process of the group is left";
+    EXPECT_TRUE(ProcessGone(child));
+  }
+  clock_starter.clear();
+  testing::SetMonotonicClock(nullptr);
+}
+
+// A device (here a pipe whose reader never reads) that takes nothing for
+// the wait is "not ready"; retry waits again, abort fails the write.
+TEST_F(PrinterTest, DeviceThatTakesNothingIsNotReady) {
+  const std::string fifo = dir_ / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  SetLpt1(fifo);
+  EXPECT_EQ(PrinterOpen(), 152) << "no reader: not ready";
+  EXPECT_EQ(faults.size(), 1u);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  testing::SetMonotonicClock(FastClock);
+  faults.clear();
+  retries_left = 1;
   int result = dos::kOk;
-  for (int i = 0; i < 1000000 && result == dos::kOk; ++i) {
-    result = PrinterWriteLine("A LINE THAT NOBODY READS");
+  for (int i = 0; i < 100000 && result == dos::kOk; ++i) {
+    result = PrinterWriteLine(std::string(100, 'x'));
   }
   EXPECT_EQ(result, 152);
-  ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(faults[0], std::make_pair(fault::kNotReady, std::string("LPT1")));
-  EXPECT_EQ(PrinterWriteLine("AGAIN"), 152);
   EXPECT_EQ(faults.size(), 2u);
-  EXPECT_EQ(PrinterClose(), dos::kOk);  // the exit status was 0
-  EXPECT_FALSE(PrinterIsOpen());
-}
-
-TEST_F(PrinterTest, RetryAfterTheCommandExitedStartsItAgain) {
-  SetLpt1("|head -n 1 >> restarted.txt");
-  retries_left = 1;
-  ASSERT_EQ(PrinterWriteLine("L0"), dos::kOk);
-  int line = 1;
-  while (faults.empty() && line < 1000000) {
-    ASSERT_EQ(PrinterWriteLine("L" + std::to_string(line)), dos::kOk);
-    if (faults.empty()) ++line;
-  }
-  ASSERT_EQ(faults.size(), 1u);
-  ASSERT_EQ(PrinterClose(), dos::kOk);
-  // The first command took the first line, the second the line that found
-  // the first one gone.
-  EXPECT_EQ(ReadHostFile(dir_ / "restarted.txt"),
-            "L0\r\nL" + std::to_string(line) + "\r\n");
-}
-
-TEST_F(PrinterTest, CommandThatFailsIsReportedAtClose) {
-  SetLpt1("|exit 3");
-  ASSERT_EQ(PrinterOpen(), dos::kOk);
-  retries_left = 1;  // nothing can be sent again: still a failure
-  EXPECT_EQ(PrinterClose(), 152);
-  ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(faults[0], std::make_pair(fault::kNotReady, std::string("LPT1")));
-  EXPECT_FALSE(PrinterIsOpen());
+  testing::SetMonotonicClock(nullptr);
+  EXPECT_EQ(PrinterClose(), dos::kOk);
+  close(reader);
 }
 
 }  // namespace

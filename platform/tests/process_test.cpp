@@ -174,10 +174,10 @@ TEST_F(ProcessTest, NormalScreenWritesNeedASuspendedTerminal) {
   // Without the real terminal driver nothing is written (the test's own
   // output stays clean) and the grid is untouched.
   testing::UseHeadless();
-  PutText(24, 0, "below", 7);
+  PutTextAt(0, 24, "below", 7);
   ClearNormalScreen();
   ShowRowOnNormalScreen(24);
-  EXPECT_EQ(GetCell(24, 0).ch, 'b');
+  EXPECT_EQ(CellAt(0, 24).ch, 'b');
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ void WriteAt(std::string_view text, int column, int row, uint8_t attr) {
     cell = 0;
   }
   if (text.empty() || cell >= platform::kScreenCells) return;
-  platform::PutText(cell / platform::kScreenCols, cell % platform::kScreenCols,
-                    text, attr);
+  platform::PutTextAt(cell % platform::kScreenCols,
+                      cell / platform::kScreenCols, text, attr);
 }
 
 void DrawBox(int left, int top, int right, int bottom, uint8_t attr,

@@ -47,7 +47,7 @@ using Screen = std::vector<Cell>;
 Screen Grab() {
   Screen cells(kScreenCells);
   for (int i = 0; i < kScreenCells; ++i) {
-    cells[i] = platform::GetCell(i / kScreenCols, i % kScreenCols);
+    cells[i] = platform::CellAt(i % kScreenCols, i / kScreenCols);
   }
   return cells;
 }
@@ -76,9 +76,9 @@ std::string Text(const Screen& s, int column, int row, int count) {
 // attribute, so that any cell the box leaves behind shows.
 void PaintPattern() {
   for (int i = 0; i < kScreenCells; ++i) {
-    platform::PutCell(i / kScreenCols, i % kScreenCols,
-                      Cell{static_cast<uint8_t>(33 + i % 90),
-                           static_cast<uint8_t>(i * 7 % 256)});
+    platform::PutCellAt(i % kScreenCols, i / kScreenCols,
+                        Cell{static_cast<uint8_t>(33 + i % 90),
+                             static_cast<uint8_t>(i * 7 % 256)});
   }
 }
 
@@ -93,7 +93,7 @@ class CriticalErrorTest : public ProgramTest {
     InstallCriticalErrorHandler();
     PaintPattern();
     platform::SetCursorShape(kShape);
-    platform::SetCursorPos(kCursorRow - 1, kCursorColumn - 1);
+    platform::SetCursorAt(kCursorColumn - 1, kCursorRow - 1);
     platform::SetTextAttr(kTextAttr);
     before_ = Grab();
     // Each time the box waits for a key: the screen as the box shows it,
@@ -119,7 +119,7 @@ class CriticalErrorTest : public ProgramTest {
     EXPECT_TRUE(Same(Grab(), before_)) << pt::ScreenDump();
     int row = 0;
     int column = 0;
-    GetCursorPos(row, column);
+    GetCursorAt(column, row);
     EXPECT_EQ(row, kCursorRow);
     EXPECT_EQ(column, kCursorColumn);
     EXPECT_EQ(platform::GetCursorShape(), kShape);

@@ -30,7 +30,7 @@ class FatalErrorTest : public EngineTest {
   // Fills the screen so that what the box leaves alone can be seen.
   void FillScreen() {
     for (int r = 0; r < platform::kScreenRows; ++r) {
-      platform::PutText(r, 0, std::string(80, 'x'), 0x1E);
+      platform::PutTextAt(0, r, std::string(80, 'x'), 0x1E);
     }
   }
 
@@ -39,7 +39,7 @@ class FatalErrorTest : public EngineTest {
   void ExpectBox(const LeftScreen& s, const std::string& title) {
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) {
-        const platform::Cell cell = s.At(row, col);
+        const platform::Cell cell = s.CellAt(col, row);
         const bool inside_box = row >= 9 && row <= 22 && col >= 5 && col <= 75;
         if (!inside_box) {
           if (row == 24) continue;  // cleared at the end
@@ -50,33 +50,33 @@ class FatalErrorTest : public EngineTest {
         ASSERT_EQ(cell.attr, kBright) << row << "," << col;
       }
     }
-    EXPECT_EQ(s.At(9, 5).ch, 0xC9);
-    EXPECT_EQ(s.At(9, 75).ch, 0xBB);
-    EXPECT_EQ(s.At(22, 5).ch, 0xC8);
-    EXPECT_EQ(s.At(22, 75).ch, 0xBC);
+    EXPECT_EQ(s.CellAt(5, 9).ch, 0xC9);
+    EXPECT_EQ(s.CellAt(75, 9).ch, 0xBB);
+    EXPECT_EQ(s.CellAt(5, 22).ch, 0xC8);
+    EXPECT_EQ(s.CellAt(75, 22).ch, 0xBC);
     for (int row = 10; row <= 21; ++row) {
-      EXPECT_EQ(s.At(row, 5).ch, 0xBA);
-      EXPECT_EQ(s.At(row, 75).ch, 0xBA);
+      EXPECT_EQ(s.CellAt(5, row).ch, 0xBA);
+      EXPECT_EQ(s.CellAt(75, row).ch, 0xBA);
     }
     const int title_col = 39 - static_cast<int>((title.size() + 2) / 2);
     for (int col = 6; col <= 74; ++col) {
-      EXPECT_EQ(s.At(22, col).ch, 0xCD);
+      EXPECT_EQ(s.CellAt(col, 22).ch, 0xCD);
       const bool in_title =
           col >= title_col &&
           col < title_col + static_cast<int>(title.size()) + 2;
       if (!in_title) {
-        EXPECT_EQ(s.At(9, col).ch, 0xCD) << col;
+        EXPECT_EQ(s.CellAt(col, 9).ch, 0xCD) << col;
       }
     }
-    EXPECT_EQ(s.Text(9, title_col, static_cast<int>(title.size()) + 2),
+    EXPECT_EQ(s.TextAt(title_col, 9, static_cast<int>(title.size()) + 2),
               " " + title + " ");
     // Cursor at column 1 of row 24, normal text, row 24 cleared.
     EXPECT_EQ(s.cursor_row, 23);
     EXPECT_EQ(s.cursor_col, 0);
     EXPECT_EQ(s.text_attr, 7);
     for (int col = 1; col <= 80; ++col) {
-      EXPECT_EQ(s.At(24, col).ch, ' ');
-      EXPECT_EQ(s.At(24, col).attr, 7);
+      EXPECT_EQ(s.CellAt(col, 24).ch, ' ');
+      EXPECT_EQ(s.CellAt(col, 24).attr, 7);
     }
     EXPECT_EQ(s.pending_keys, 0);  // the one scripted key was read
     EXPECT_EQ(s.beeps, 1);
@@ -84,7 +84,7 @@ class FatalErrorTest : public EngineTest {
 
   // Text row t of the box, the text area columns 7 to 73.
   static std::string TextRow(const LeftScreen& s, int t) {
-    return s.Text(9 + t, 7, 67);
+    return s.TextAt(7, 9 + t, 67);
   }
   static std::string Centred(const std::string& text) {
     const int start = 33 - static_cast<int>(text.size() / 2);  // text column
@@ -115,7 +115,7 @@ TEST_F(FatalErrorTest, InitialisationWithoutMemory) {
   const LeftScreen s = ScreenLeft();
   ASSERT_TRUE(s.saved);
   ExpectBox(s, "RUV-BASE Initialization Error");
-  EXPECT_EQ(s.Text(11, 8, 38), "1005: Not enough memory for page stack");
+  EXPECT_EQ(s.TextAt(8, 11, 38), "1005: Not enough memory for page stack");
   EXPECT_EQ(TextRow(s, 4), Centred("See RUVBASE.ERR for more information"));
   EXPECT_EQ(TextRow(s, 6), std::string(67, ' '));
   EXPECT_EQ(TextRow(s, 8), std::string(67, ' '));

@@ -76,14 +76,15 @@ class FieldEditorTest : public ProgramTest {
       snap_.taken = true;
       int r = 0;
       int c = 0;
-      platform::GetCursorPos(r, c);
+      platform::GetCursorAt(c, r);
       snap_.cursor_row = r + 1;
       snap_.cursor_col = c + 1;
-      snap_.message = t::TextAt(22, 12, 56);
-      const auto cell = platform::GetCell(20, 72);
-      snap_.insert_shown = t::TextAt(20, 72, 6) == "INSERT" && cell.attr == 112;
+      snap_.message = t::ScreenTextAt(12, 22, 56);
+      const auto cell = platform::CellAt(72, 20);
+      snap_.insert_shown =
+          t::ScreenTextAt(72, 20, 6) == "INSERT" && cell.attr == 112;
       snap_.beeps = t::BeepCount();
-      snap_.number_attr = platform::GetCell(22, 50).attr;
+      snap_.number_attr = platform::CellAt(50, 22).attr;
       t::PushKey(Ext(scan::kF10));
     });
   }
@@ -299,7 +300,7 @@ TEST_F(FieldEditorTest, EditsAsTheKeysSay) {
     EXPECT_EQ(snap_.insert_shown, c.insert_shown);
     EXPECT_EQ(snap_.beeps, c.message.empty() ? 0 : 1);
     // The indicator is gone once the edit has ended.
-    EXPECT_EQ(t::TextAt(20, 72, 8), std::string(8, ' '));
+    EXPECT_EQ(t::ScreenTextAt(72, 20, 8), std::string(8, ' '));
   }
 }
 
@@ -326,9 +327,9 @@ TEST_F(FieldEditorTest, KeysThatEndTheEdit) {
 TEST_F(FieldEditorTest, ShowsTheFieldInTheEntryColour) {
   ModifyAttr = 0x1E;
   Edit("HELLO", 10, 'x', FieldCase::kAsTyped, {});
-  EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 5), "HELLO");
+  EXPECT_EQ(t::ScreenTextAt(kCol - 1, kRow - 1, 5), "HELLO");
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(platform::GetCell(kRow - 1, kCol - 1 + i).attr, 0x1E);
+    EXPECT_EQ(platform::CellAt(kCol - 1 + i, kRow - 1).attr, 0x1E);
   }
 }
 
@@ -336,18 +337,18 @@ TEST_F(FieldEditorTest, DeletingBlanksTheCellsLeftBehind) {
   ModifyAttr = 0x1E;
   // Del in the middle: "BC" shown, the old third cell blank.
   Edit("ABC", 10, 'x', FieldCase::kAsTyped, kDel);
-  EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 3), "BC ");
+  EXPECT_EQ(t::ScreenTextAt(kCol - 1, kRow - 1, 3), "BC ");
   SetUp();
   ModifyAttr = 0x1E;
   Edit("ABC", 10, ' ', FieldCase::kAsTyped, kBack);
-  EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 3), "AB ");
+  EXPECT_EQ(t::ScreenTextAt(kCol - 1, kRow - 1, 3), "AB ");
   SetUp();
   ModifyAttr = 0x1E;
   // F6 blanks the whole field area, and only that.
   WriteAt("**", kCol + 10, kRow, 7);
   Edit("HELLO", 10, 'x', FieldCase::kAsTyped, Keys({kRight, kF6}));
-  EXPECT_EQ(t::TextAt(kRow - 1, kCol - 1, 12), "H         **");
-  EXPECT_EQ(platform::GetCell(kRow - 1, kCol - 1 + 9).attr, 0x1E);
+  EXPECT_EQ(t::ScreenTextAt(kCol - 1, kRow - 1, 12), "H         **");
+  EXPECT_EQ(platform::CellAt(kCol - 1 + 9, kRow - 1).attr, 0x1E);
 }
 
 TEST_F(FieldEditorTest, LengthNumberStandsBehindTheMessage) {

@@ -18,12 +18,12 @@ namespace {
 namespace pt = platform::testing;
 
 platform::Cell CellAt(int column, int row) {
-  return platform::GetCell(row - 1, column - 1);
+  return platform::CellAt(column - 1, row - 1);
 }
 
 // The text from 1-based column and row.
 std::string TextAt(int column, int row, int count) {
-  return pt::TextAt(row - 1, column - 1, count);
+  return pt::ScreenTextAt(column - 1, row - 1, count);
 }
 
 class FrameTest : public ProgramTest {};
@@ -118,7 +118,7 @@ TEST_F(FrameTest, HeadingBlanksTheRowAndCentresTheText) {
   EXPECT_EQ(CellAt(50, 4).attr, HeaderAttr);
   EXPECT_EQ(CellAt(51, 4).attr, 7);
   int row = 0, col = 0;
-  platform::GetCursorPos(row, col);
+  platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 3);
   EXPECT_EQ(col, 0);
 }
@@ -159,7 +159,7 @@ TEST_F(FrameTest, ReadMenuKeyInModeNRefusesF9AndOtherExtendedKeys) {
   EXPECT_FALSE(MessageShown);     // cleared when the key came
   EXPECT_EQ(TextAt(13, 23, 31), std::string(31, ' '));
   int row = 0, col = 0;
-  platform::GetCursorPos(row, col);
+  platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 22);
   EXPECT_EQ(col, 12);
 }

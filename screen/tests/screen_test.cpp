@@ -18,7 +18,7 @@ class ScreenTest : public ProgramTest {};
 
 // The cell at 1-based column and row.
 platform::Cell CellAt(int column, int row) {
-  return platform::GetCell(row - 1, column - 1);
+  return platform::CellAt(column - 1, row - 1);
 }
 
 std::string Repeat(int count, uint8_t ch) {
@@ -26,14 +26,14 @@ std::string Repeat(int count, uint8_t ch) {
 }
 
 TEST_F(ScreenTest, WriteAtPlacesTextAndAttributeWithoutMovingTheCursor) {
-  platform::SetCursorPos(3, 4);
+  platform::SetCursorAt(4, 3);
   WriteAt("Hello", 10, 5, 0x1E);
-  EXPECT_EQ(pt::TextAt(4, 9, 5), "Hello");
+  EXPECT_EQ(pt::ScreenTextAt(9, 4, 5), "Hello");
   EXPECT_EQ(CellAt(10, 5).attr, 0x1E);
   EXPECT_EQ(CellAt(14, 5).attr, 0x1E);
   EXPECT_EQ(CellAt(15, 5).attr, 7);
   int row = 0, col = 0;
-  platform::GetCursorPos(row, col);
+  platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 3);
   EXPECT_EQ(col, 4);
 }
@@ -47,16 +47,16 @@ TEST_F(ScreenTest, WriteAtOfAnEmptyTextChangesNothing) {
 
 TEST_F(ScreenTest, WriteAtPastColumn80GoesOnAtTheNextRow) {
   WriteAt("ABCDEFGHIJ", 75, 3, 0x02);
-  EXPECT_EQ(pt::TextAt(2, 74, 6), "ABCDEF");
-  EXPECT_EQ(pt::TextAt(3, 0, 4), "GHIJ");
+  EXPECT_EQ(pt::ScreenTextAt(74, 2, 6), "ABCDEF");
+  EXPECT_EQ(pt::ScreenTextAt(0, 3, 4), "GHIJ");
   EXPECT_EQ(CellAt(4, 4).attr, 0x02);
   EXPECT_EQ(CellAt(5, 4).ch, ' ');
 }
 
 TEST_F(ScreenTest, WriteAtStopsAtTheEndOfTheScreen) {
   WriteAt("XYZ", 79, 25, 0x07);
-  EXPECT_EQ(pt::TextAt(24, 78, 2), "XY");
-  EXPECT_EQ(pt::TextAt(0, 0, 1), " ");
+  EXPECT_EQ(pt::ScreenTextAt(78, 24, 2), "XY");
+  EXPECT_EQ(pt::ScreenTextAt(0, 0, 1), " ");
 }
 
 TEST_F(ScreenTest, DrawBoxStyle1DrawsAFilledDoubleBox) {
@@ -89,11 +89,11 @@ TEST_F(ScreenTest, DrawBoxOfNoStyleDrawsNothing) {
 
 TEST_F(ScreenTest, DrawBoxJunctionStyles) {
   DrawBox(2, 2, 5, 4, 0x07, 0, 16);  // bottom corners are junctions
-  EXPECT_EQ(pt::TextAt(1, 1, 4), "\xC9\xCD\xCD\xBB");
-  EXPECT_EQ(pt::TextAt(3, 1, 4), "\xCC\xCD\xCD\xB9");
+  EXPECT_EQ(pt::ScreenTextAt(1, 1, 4), "\xC9\xCD\xCD\xBB");
+  EXPECT_EQ(pt::ScreenTextAt(1, 3, 4), "\xCC\xCD\xCD\xB9");
   DrawBox(2, 6, 5, 8, 0x07, 0, 9);  // top corners are junctions
-  EXPECT_EQ(pt::TextAt(5, 1, 4), "\xC3\xC4\xC4\xB4");
-  EXPECT_EQ(pt::TextAt(6, 1, 4), "\xB3  \xB3");
+  EXPECT_EQ(pt::ScreenTextAt(1, 5, 4), "\xC3\xC4\xC4\xB4");
+  EXPECT_EQ(pt::ScreenTextAt(1, 6, 4), "\xB3  \xB3");
 }
 
 TEST_F(ScreenTest, CenteringRoundsHalvesUp) {
@@ -107,9 +107,9 @@ TEST_F(ScreenTest, CenteringRoundsHalvesUp) {
   }
   WriteAt(std::string(80, '.'), 1, 7, 0x07);
   WriteCentered("Colors Have Been Updated", 7, 0x0D);
-  EXPECT_EQ(pt::TextAt(6, 27, 24), "Colors Have Been Updated");
-  EXPECT_EQ(pt::TextAt(6, 26, 1), ".");  // the rest of the row is kept
-  EXPECT_EQ(pt::TextAt(6, 51, 1), ".");
+  EXPECT_EQ(pt::ScreenTextAt(27, 6, 24), "Colors Have Been Updated");
+  EXPECT_EQ(pt::ScreenTextAt(26, 6, 1), ".");  // the rest of the row is kept
+  EXPECT_EQ(pt::ScreenTextAt(51, 6, 1), ".");
   EXPECT_EQ(CellAt(28, 7).attr, 0x0D);
 }
 

@@ -161,7 +161,7 @@ void CriticalErrorHook(bool& retry, uint16_t code, std::string_view device) {
   const uint16_t shape = GetCursorShape();
   int row = 1;
   int column = 1;
-  GetCursorPos(row, column);
+  GetCursorAt(column, row);
   ScreenBuffer saved;
   SaveScreen(saved);
   // The keyboard is raw, so Ctrl-Break is an ordinary key here: there is no
@@ -182,7 +182,7 @@ void CriticalErrorHook(bool& retry, uint16_t code, std::string_view device) {
 
   RestoreScreen(saved);
   SetCursorShape(shape);
-  SetCursorPos(row, column);
+  SetCursorAt(column, row);
   platform::SetTextAttr(text_attr);
   // A retried operation may go on for a while without a key wait: the
   // terminal shows the restored screen now.
@@ -203,12 +203,12 @@ uint16_t GetCursorShape() {
 
 void SetCursorShape(uint16_t shape) { platform::SetCursorShape(shape); }
 
-void GetCursorPos(int& row, int& column) {
-  platform::GetCursorPos(row, column);
+void GetCursorAt(int& column, int& row) {
+  platform::GetCursorAt(column, row);
   ++row;
   ++column;
 }
 
-void SetCursorPos(int row, int column) {
-  platform::SetCursorPos(row - 1, column - 1);
+void SetCursorAt(int column, int row) {
+  platform::SetCursorAt(column - 1, row - 1);
 }

@@ -44,10 +44,10 @@ void RemoveCriticalErrorHandler();
 // Returns at once when retry is already true.
 void CriticalErrorHook(bool& retry, uint16_t code, std::string_view device);
 
-// Cursor services, rows and columns counted from 1. The shape has the start
+// Cursor services at (column, row), counted from 1. The shape has the start
 // scan line in the high byte and the end line in the low byte; on a
 // monochrome display a reported 0x0607 reads as 0x0C0D.
 uint16_t GetCursorShape();
 void SetCursorShape(uint16_t shape);
-void GetCursorPos(int& row, int& column);
-void SetCursorPos(int row, int column);
+void GetCursorAt(int& column, int& row);
+void SetCursorAt(int column, int row);

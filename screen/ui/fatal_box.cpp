@@ -14,17 +14,17 @@ constexpr uint16_t kNoMemory = 1005;
 constexpr uint16_t kDiskFull = 101;
 
 // Screen rows and columns count from 1 here; the grid counts from 0.
-void Put(int row, int column, const std::string& text) {
-  platform::PutText(row - 1, column - 1, text, kBoxAttr);
+void PutAt(int column, int row, const std::string& text) {
+  platform::PutTextAt(column - 1, row - 1, text, kBoxAttr);
 }
 
-void PutChar(int row, int column, uint8_t ch) {
-  platform::PutCell(row - 1, column - 1, platform::Cell{ch, kBoxAttr});
+void PutCharAt(int column, int row, uint8_t ch) {
+  platform::PutCellAt(column - 1, row - 1, platform::Cell{ch, kBoxAttr});
 }
 
 // Text row t of the box, centred.
 void PutCentred(int text_row, const std::string& text) {
-  Put(kBoxTop + text_row, 39 - static_cast<int>(text.size() / 2), text);
+  PutAt(39 - static_cast<int>(text.size() / 2), kBoxTop + text_row, text);
 }
 
 void DrawFrame() {
@@ -43,7 +43,7 @@ void DrawFrame() {
       } else if (left || right) {
         ch = kVertical;
       }
-      PutChar(row, column, ch);
+      PutCharAt(column, row, ch);
     }
   }
 }
@@ -53,11 +53,11 @@ void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {
   const bool init_error = failure.Initialising && failure.Code == kNoMemory;
   const std::string title = init_error ? "RUV-BASE Initialization Error"
                                        : "Fatal Database Access Error";
-  Put(kBoxTop, 39 - static_cast<int>((title.size() + 2) / 2),
-      " " + title + " ");
-  Put(kBoxTop + 2, 8,
-      std::to_string(failure.Code) +
-          (failure.Text.empty() ? "" : ": " + failure.Text));
+  PutAt(39 - static_cast<int>((title.size() + 2) / 2), kBoxTop,
+        " " + title + " ");
+  PutAt(8, kBoxTop + 2,
+        std::to_string(failure.Code) +
+            (failure.Text.empty() ? "" : ": " + failure.Text));
   PutCentred(4, line1);
   if (failure.Code == kDiskFull) PutCentred(6, "Your Disk is probably FULL");
   if (failure.Initialising || failure.Code == kNoMemory) {
@@ -87,7 +87,7 @@ void ShowFatalError(const EngineFailure& failure) {
   const platform::HangupEndsAtOnce failed;
   platform::DiscardKeys();
   platform::ReadKey();
-  platform::SetCursorPos(23, 0);
+  platform::SetCursorAt(0, 23);
   platform::SetTextAttr(7);
   platform::ClearToEndOfRow();
   platform::EndTerminal();

@@ -24,7 +24,7 @@ constexpr int kLengthNumberColumn = 51;
 
 // Blanks row 21 from the indicator's column on, through the terminal.
 void ClearIndicator() {
-  SetCursorPos(kIndicatorRow, kIndicatorColumn);
+  SetCursorAt(kIndicatorColumn, kIndicatorRow);
   platform::ClearToEndOfRow();
 }
 
@@ -34,10 +34,10 @@ void ShowLengthMessage(int max_length) {
   ShowMessage(" This Field is Limited to a Length of ", true);
   const uint8_t saved = platform::GetTextAttr();
   platform::SetTextAttr(Attr(ErrorMessageAttr) & 0x0F);
-  SetCursorPos(kMessageRow, kLengthNumberColumn);
+  SetCursorAt(kLengthNumberColumn, kMessageRow);
   platform::WriteText(std::to_string(max_length));
   platform::SetTextAttr(saved);
-  SetCursorPos(kMessageRow, kMessageColumn);
+  SetCursorAt(kMessageColumn, kMessageRow);
 }
 
 // An edit in progress: the field, where it stands, the cursor's place in it
@@ -183,13 +183,13 @@ void CharacterTyped(Edit& e, uint8_t ch) {
 // Waits for the next key with the cursor in place, the clock kept current
 // meanwhile when UpdateClock is on.
 platform::Key NextKey(const Edit& e) {
-  SetCursorPos(e.row, e.column + e.p - 1);
+  SetCursorAt(e.column + e.p - 1, e.row);
   if (UpdateClock) {
     while (!platform::KeyWaiting()) ShowClock();
   }
   const platform::Key k = platform::ReadKey();
   if (MessageShown) ClearMessage();
-  SetCursorPos(e.row, e.column + e.p - 1);
+  SetCursorAt(e.column + e.p - 1, e.row);
   return k;
 }
 

@@ -25,7 +25,7 @@ constexpr uint8_t kTerminalAttr = 7;  // the terminal's normal text colour
 // Moves the cursor to column 1 of the row and blanks the row through the
 // terminal in its normal text colour.
 void BlankRowThroughTerminal(int row) {
-  platform::SetCursorPos(row - 1, 0);
+  platform::SetCursorAt(0, row - 1);
   platform::SetTextAttr(kTerminalAttr);
   platform::ClearToEndOfRow();
 }
@@ -95,13 +95,13 @@ void ClearRows(int first, int last) {
 }
 
 void ReadMenuKey(char& key, MenuKeyMode mode) {
-  platform::SetCursorPos(kMessageRow - 1, kMessageColumn - 1);
+  platform::SetCursorAt(kMessageColumn - 1, kMessageRow - 1);
   platform::DiscardKeys();
   for (;;) {
     if (UpdateClock) {
       while (!platform::KeyWaiting()) ShowClock();
     }
-    platform::SetCursorPos(kMessageRow - 1, kMessageColumn - 1);
+    platform::SetCursorAt(kMessageColumn - 1, kMessageRow - 1);
     const uint8_t code = platform::ReadKeyCode();
     if (code == 0 && platform::KeyWaiting()) {
       const uint8_t second = platform::ReadKeyCode();

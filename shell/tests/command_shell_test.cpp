@@ -65,14 +65,14 @@ class ShellTest : public CustomerFixture {
 TEST_F(ShellTest, PanelAndOneCommand) {
   Script({}, {{[] {
                  EXPECT_TRUE(RowHas(4, " DOS COMMAND ENTRY PANEL "));
-                 EXPECT_EQ(platform::GetCell(3, 30).attr, Attr(HeaderAttr));
+                 EXPECT_EQ(platform::CellAt(30, 3).attr, Attr(HeaderAttr));
                  EXPECT_TRUE(
                      RowHas(21, " Press \"F10\" - Enter   \"Esc\" - Leave "));
                  EXPECT_EQ(At(1, 6, 5), PromptArrow);
-                 EXPECT_EQ(platform::GetCell(5, 0).attr, Attr(ArrowAttr));
+                 EXPECT_EQ(platform::CellAt(0, 5).attr, Attr(ArrowAttr));
                  EXPECT_EQ(At(7, 6, 74), std::string(74, ' '));
-                 EXPECT_EQ(platform::GetCell(5, 6).attr, Attr(ModifyAttr));
-                 EXPECT_EQ(platform::GetCell(5, 79).attr, Attr(ModifyAttr));
+                 EXPECT_EQ(platform::CellAt(6, 5).attr, Attr(ModifyAttr));
+                 EXPECT_EQ(platform::CellAt(79, 5).attr, Attr(ModifyAttr));
                  EXPECT_EQ(Cursor().column, 7);
                  EXPECT_EQ(Cursor().row, 6);
                },
@@ -86,7 +86,7 @@ TEST_F(ShellTest, PanelAndOneCommand) {
                  }
                  EXPECT_EQ(At(1, 25, 39), std::string(39, ' '));
                  EXPECT_EQ(At(40, 25, 27), " Press ANY KEY To Continue ");
-                 EXPECT_EQ(platform::GetCell(24, 39).attr, Attr(PromptAttr));
+                 EXPECT_EQ(platform::CellAt(39, 24).attr, Attr(PromptAttr));
                  EXPECT_EQ(Cursor().column, 66);
                  EXPECT_EQ(Cursor().row, 24);
                },
@@ -218,7 +218,7 @@ TEST_F(ShellTest, StartFailuresAreShownBelow) {
   Script(Keys(Text("echo never > never.txt"), Enter()),
          {{[] {
              EXPECT_EQ(At(1, 25, 20), "File/Path Not Found ");
-             EXPECT_EQ(platform::GetCell(24, 0).attr, Attr(ErrorMessageAttr));
+             EXPECT_EQ(platform::CellAt(0, 24).attr, Attr(ErrorMessageAttr));
              EXPECT_EQ(At(40, 25, 27), " Press ANY KEY To Continue ");
            },
            {AnyKey()}},

@@ -39,12 +39,13 @@ struct LeftScreen {
   int beeps = -1;
   bool saved = false;
 
-  platform::Cell At(int row, int col) const {  // 1-based, as the box
+  platform::Cell CellAt(int col, int row) const {  // 1-based, as the box
     return cells[(row - 1) * platform::kScreenCols + (col - 1)];
   }
-  std::string Text(int row, int col, int count) const {
+  std::string TextAt(int col, int row, int count) const {
     std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(At(row, col + i).ch);
+    for (int i = 0; i < count; ++i)
+      s += static_cast<char>(CellAt(col + i, row).ch);
     return s;
   }
 };
@@ -61,13 +62,13 @@ inline void SaveScreenAtExit() {
     std::ofstream out(ScreenFile(), std::ios::binary);
     for (int r = 0; r < platform::kScreenRows; ++r) {
       for (int c = 0; c < platform::kScreenCols; ++c) {
-        const platform::Cell cell = platform::GetCell(r, c);
+        const platform::Cell cell = platform::CellAt(c, r);
         out.put(static_cast<char>(cell.ch));
         out.put(static_cast<char>(cell.attr));
       }
     }
     int row = 0, col = 0;
-    platform::GetCursorPos(row, col);
+    platform::GetCursorAt(col, row);
     out.put(static_cast<char>(row));
     out.put(static_cast<char>(col));
     out.put(static_cast<char>(platform::GetTextAttr()));

@@ -13,7 +13,7 @@ class FatalReportTest : public EngineTest {};
 TEST_F(FatalReportTest, WithoutAHandlerTheReportIsWrittenAndNothingDrawn) {
   SetFatalErrorHandler(nullptr);
   for (int r = 0; r < platform::kScreenRows; ++r) {
-    platform::PutText(r, 0, std::string(80, 'x'), 0x1E);
+    platform::PutTextAt(0, r, std::string(80, 'x'), 0x1E);
   }
   DataFile file;
   EXPECT_FATAL(MakeFile(file, "F.DAT", 300));
@@ -21,7 +21,7 @@ TEST_F(FatalReportTest, WithoutAHandlerTheReportIsWrittenAndNothingDrawn) {
   ASSERT_TRUE(s.saved);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      ASSERT_EQ(s.At(row, col).ch, 'x') << row << "," << col;
+      ASSERT_EQ(s.CellAt(col, row).ch, 'x') << row << "," << col;
     }
   }
   EXPECT_EQ(s.pending_keys, 1);  // no key was waited for

@@ -33,10 +33,7 @@ show_customer() {
 }
 # leave_customer: from the FIND Display Panel back to the MAIN menu and out.
 leave_customer() {
-  e2e_keys Escape
-  e2e_wait_gone "FIND Display Panel"
-  e2e_keys F9
-  e2e_wait_for "MAIN Selection Menu"
+  e2e_leave_display_panel
   e2e_keys Escape
   e2e_wait_exit 0
 }

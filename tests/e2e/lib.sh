@@ -288,3 +288,74 @@ e2e_put() {
 # marker "|" turned into CR (the line keeps its LF), so that expected
 # printouts can be written with their trailing blanks visible.
 e2e_crlf() { sed 's/|$/\r/'; }
+
+# e2e_make_customers COUNT [NAME]: the data base NAME (default RUV-SAMP, the
+# name the panel offers) in the root of drive C with COUNT generated
+# customers (codes C00001 and up), made by ruvbase-tool import.
+e2e_make_customers() {
+  local count=$1 name=${2:-RUV-SAMP}
+  local tool
+  tool=$(e2e_program ruvbase-tool) || exit 1
+  local csv="$E2E_DIR/customers.csv"
+  awk -v n="$count" 'BEGIN {
+    print "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,BusPhone,HomePhone,Comments,Attn"
+    for (i = 1; i <= n; i++)
+      printf "C%05d,01/02/1990,Last%05d,First,Company %d,%d Main St.,\"Springfield, IL\",%05d,,,,N\n", i, (i * 7919) % n, i, i, (i * 31) % 100000
+  }' >"$csv"
+  "$tool" import "$E2E_DIR/$name.DAT" "$csv" >/dev/null || e2e_fail "import of $count customers failed"
+  rm -f "$csv"
+}
+
+# e2e_slow_io_env MICROSECONDS: words for E2E_ENV that make every record
+# transfer of the program wait that long (the shim tests/tools/slow_io.cpp;
+# a sanitizer build must be told that it comes first).
+e2e_slow_io_env() {
+  echo "LD_PRELOAD=$RUVBASE_BIN/libruv_slow_io.so RUVBASE_SLOW_IO_US=$1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
+# e2e_status_count: the current record number on the status line.
+e2e_status_count() {
+  e2e_row 25 | sed -n 's/.*Current Record # : *\([0-9]*\).*/\1/p'
+}
+
+# e2e_wait_rising TEXT [TIMES]: samples the screen while it shows TEXT (a
+# progress box) until the status line's count has been seen rising TIMES
+# times (default 3) during it: the work shows itself while it runs.
+e2e_wait_rising() {
+  local text=$1 times=${2:-3}
+  local end=$((SECONDS + E2E_TIMEOUT * 3))
+  local last=-1 rises=0 screen count
+  while [ $SECONDS -lt $end ]; do
+    screen=$(e2e_screen)
+    if grep -qF -- "$text" <<<"$screen"; then
+      count=$(sed -n '25s/.*Current Record # : *\([0-9]*\).*/\1/p' <<<"$screen")
+      # A count below the last one is where the work started (the status
+      # line still held an earlier count): counting starts again there.
+      if [ -n "$count" ] && [ "$count" -ne "$last" ]; then
+        if [ "$last" -ge 0 ] && [ "$count" -gt "$last" ]; then
+          rises=$((rises + 1))
+        fi
+        last=$count
+        [ $rises -ge "$times" ] && return 0
+      fi
+    fi
+    sleep 0.05
+  done
+  e2e_fail "no rising count while \"$text\" showed (last $last, $rises rises)"
+}
+
+# e2e_program_pid: the process id of the program that e2e_start started
+# (the child of the pane's shell).
+e2e_program_pid() {
+  local shell
+  shell=$(e2e_tmux list-panes -t t -F '#{pane_pid}' | head -n 1)
+  pgrep -P "$shell" | head -n 1
+}
+
+# e2e_leave_display_panel: from the FIND Display Panel back to the MAIN menu.
+e2e_leave_display_panel() {
+  e2e_keys Escape
+  e2e_wait_gone "FIND Display Panel"
+  e2e_keys F9
+  e2e_wait_for "MAIN Selection Menu"
+}

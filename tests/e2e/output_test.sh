@@ -113,7 +113,7 @@ e2e_crlf >"$want" <<'EOF_PRN'
  |
 TITLE|
  |
-    Customer Code     Customer Name               Company Name|
+    Customer Code     Customer Name               Company Name                  |
  |
     Z9              O'Hara                      |
     BANK-002        Jones, Mary                 Jones & Co|

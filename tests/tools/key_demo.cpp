@@ -22,17 +22,17 @@ using platform::Key;
 
 void Box(int top, int left, int bottom, int right, uint8_t attr) {
   for (int c = left + 1; c < right; ++c) {
-    platform::PutCell(top, c, Cell{205, attr});
-    platform::PutCell(bottom, c, Cell{205, attr});
+    platform::PutCellAt(c, top, Cell{205, attr});
+    platform::PutCellAt(c, bottom, Cell{205, attr});
   }
   for (int r = top + 1; r < bottom; ++r) {
-    platform::PutCell(r, left, Cell{186, attr});
-    platform::PutCell(r, right, Cell{186, attr});
+    platform::PutCellAt(left, r, Cell{186, attr});
+    platform::PutCellAt(right, r, Cell{186, attr});
   }
-  platform::PutCell(top, left, Cell{201, attr});
-  platform::PutCell(top, right, Cell{187, attr});
-  platform::PutCell(bottom, left, Cell{200, attr});
-  platform::PutCell(bottom, right, Cell{188, attr});
+  platform::PutCellAt(left, top, Cell{201, attr});
+  platform::PutCellAt(right, top, Cell{187, attr});
+  platform::PutCellAt(left, bottom, Cell{200, attr});
+  platform::PutCellAt(right, bottom, Cell{188, attr});
 }
 
 std::string Hex(uint8_t v) {
@@ -45,23 +45,23 @@ void Paint() {
   platform::SetTextAttr(7);
   platform::ClearScreen();
   Box(0, 0, 2, 79, 0x0B);
-  platform::PutText(1, 2, "KEY DEMO", 0x0F);
-  platform::PutText(3, 0, "YELLOW ON BLUE", 0x1E);
-  platform::PutText(3, 20, "RED ON GREEN", 0x24);
-  platform::PutText(3, 40, "BLINKING", 0x8F);
-  platform::PutText(4, 0, "PID " + std::to_string(getpid()), 7);
-  platform::PutText(
-      4, 20, platform::ColorTerminal() ? "SCREEN COLOR" : "SCREEN MONO", 7);
+  platform::PutTextAt(2, 1, "KEY DEMO", 0x0F);
+  platform::PutTextAt(0, 3, "YELLOW ON BLUE", 0x1E);
+  platform::PutTextAt(20, 3, "RED ON GREEN", 0x24);
+  platform::PutTextAt(40, 3, "BLINKING", 0x8F);
+  platform::PutTextAt(0, 4, "PID " + std::to_string(getpid()), 7);
+  platform::PutTextAt(
+      20, 4, platform::ColorTerminal() ? "SCREEN COLOR" : "SCREEN MONO", 7);
   const uint8_t glyphs[] = {1,   3,   16,  17,  24,  25,  26,  27,
                             176, 177, 178, 219, 130, 225, 227, 248};
   for (size_t i = 0; i < sizeof glyphs; ++i) {
-    platform::PutCell(5, static_cast<int>(i), Cell{glyphs[i], 7});
+    platform::PutCellAt(static_cast<int>(i), 5, Cell{glyphs[i], 7});
   }
-  platform::PutText(24, 0, "q quit  x exit  s shell  h/v cursor", 0x70);
+  platform::PutTextAt(0, 24, "q quit  x exit  s shell  h/v cursor", 0x70);
 }
 
 [[noreturn]] void ExitFromDeepInside() {
-  platform::PutText(10, 0, "EXITED FROM INSIDE", 0x4F);
+  platform::PutTextAt(0, 10, "EXITED FROM INSIDE", 0x4F);
   std::exit(3);
 }
 
@@ -73,23 +73,23 @@ int main() {
     return 2;
   }
   Paint();
-  platform::SetCursorPos(6, 0);
+  platform::SetCursorAt(0, 6);
   int history_row = 8;
   int history_col = 0;
   for (;;) {
     const Key key = platform::ReadKey();
     const std::string text = Hex(key.ch) + "/" + Hex(key.scan);
-    platform::PutText(6, 0, "LAST " + text + "   ", 0x0E);
-    if (key.ch == 27) platform::PutText(6, 20, "ESC RECEIVED", 0x0E);
-    platform::PutText(history_row, history_col, text, 7);
+    platform::PutTextAt(0, 6, "LAST " + text + "   ", 0x0E);
+    if (key.ch == 27) platform::PutTextAt(20, 6, "ESC RECEIVED", 0x0E);
+    platform::PutTextAt(history_col, history_row, text, 7);
     history_col += 6;
     if (history_col > 74) {
       history_col = 0;
       if (++history_row > 22) history_row = 8;
     }
     if (key.ch == 'q') {
-      platform::PutText(10, 0, "GOODBYE", 0x1F);
-      platform::SetCursorPos(11, 0);
+      platform::PutTextAt(0, 10, "GOODBYE", 0x1F);
+      platform::SetCursorAt(0, 11);
       return 0;
     }
     if (key.ch == 'x') ExitFromDeepInside();
@@ -98,7 +98,7 @@ int main() {
     if (key.ch == 'p') {
       long polls = 0;
       while (!platform::KeyWaiting()) ++polls;
-      platform::PutText(7, 40, "POLLS " + std::to_string(polls) + "   ", 7);
+      platform::PutTextAt(40, 7, "POLLS " + std::to_string(polls) + "   ", 7);
     }
     if (key.ch == 's') {
       platform::SuspendTerminal();
@@ -106,7 +106,7 @@ int main() {
       std::fflush(stdout);
       const Key k = platform::ReadKey();
       platform::ResumeTerminal();
-      platform::PutText(7, 0, "AFTER CHILD " + Hex(k.ch), 7);
+      platform::PutTextAt(0, 7, "AFTER CHILD " + Hex(k.ch), 7);
     }
   }
 }

@@ -69,7 +69,7 @@ void ShowDataBaseInfo() {
   // The values go through the terminal's own output.
   platform::SetTextAttr(Attr(DisplayHighAttr));
   for (const Placed& value : values) {
-    platform::SetCursorPos(value.row - 1, value.column - 1);
+    platform::SetCursorAt(value.column - 1, value.row - 1);
     platform::WriteText(value.text);
   }
   platform::SetTextAttr(7);

@@ -117,7 +117,7 @@ TEST_F(BackupTest, VerifyPanelShowsTheTrailerAndEscChangesNothing) {
                  EXPECT_EQ(At(42, 11, 21), kStamp);
                  EXPECT_EQ(At(18, 13, 24), "Number Of Used Records: ");
                  EXPECT_EQ(At(42, 13, 5), "    3");
-                 EXPECT_EQ(platform::GetCell(12, 41).attr,
+                 EXPECT_EQ(platform::CellAt(41, 12).attr,
                            Attr(DisplayHighAttr));
                  EXPECT_TRUE(RowHas(21,
                                     "\"Enter\"-CONTINUE WITH RESTORE   "
@@ -179,7 +179,7 @@ TEST_F(BackupTest, BackupWithoutTrailerIsShownWithTheWarning) {
           EXPECT_TRUE(
               RowHas(12, " *** WARNING ***  Backup Data Base Could Be Bad"));
           EXPECT_TRUE(RowHas(14, "Used Records In Backup Data Base :     2"));
-          EXPECT_EQ(platform::GetCell(8, 9).ch, 0xC9);  // box corner
+          EXPECT_EQ(platform::CellAt(9, 8).ch, 0xC9);  // box corner
         },
         {Enter()}}});
   VerifyRestore();
@@ -236,7 +236,7 @@ TEST_F(BackupTest, Failures) {
           {[] {
              EXPECT_TRUE(RowHas(11, "Unable to Create Data Base Files"));
              EXPECT_TRUE(RowHas(13, "Check to Make Sure Space Is Available"));
-             EXPECT_EQ(platform::GetCell(9, 14).ch, 0xC9);
+             EXPECT_EQ(platform::CellAt(14, 9).ch, 0xC9);
            },
            {Text("x")}}});
   VerifyRestore();

@@ -30,28 +30,28 @@ TEST_F(InfoTest, ShowsTheFilesFlagsAndCounts) {
   DeleteRec(CustomerFile, 4);
   DeleteRec(CustomerFile, 9);
   BackupSelected = true;
-  Script({},
-         {{[] {
-             EXPECT_TRUE(RowHas(4, " DATA BASE Information Screen "));
-             EXPECT_EQ(At(2, 6, 18), "Data Base Files : ");
-             EXPECT_EQ(At(20, 7, 29), " Drive:Dir      : C:\\CUSTDAT\\");
-             EXPECT_EQ(At(20, 8, 30), " Primary Data   : BANKCUST.DAT");
-             EXPECT_EQ(At(38, 11, 12), "BANKCUST.IXZ");
-             for (int row = 8; row <= 11; ++row) {
-               EXPECT_EQ(At(53, row, 8), "Open : Y");
-             }
-             EXPECT_EQ(At(2, 13, 18), "Bkup Base File  : ");
-             EXPECT_EQ(At(38, 14, 10), "B:\\CUSTBK\\");
-             EXPECT_EQ(At(38, 15, 12), "BANKCUST.BAK");
-             EXPECT_EQ(At(52, 15, 9), "Exist : Y");
-             EXPECT_EQ(At(25, 17, 25), " Allocated          : 13 ");
-             EXPECT_EQ(At(25, 18, 25), " Used               : 10 ");
-             EXPECT_TRUE(RowHas(21, "\"ANY KEY\" To LEAVE"));
-             EXPECT_EQ(platform::GetCell(16, 46).attr, Attr(DisplayHighAttr));
-             EXPECT_EQ(platform::GetCell(16, 24).attr, Attr(DisplayLowAttr));
-             EXPECT_EQ(platform::GetTextAttr(), 7);
-           },
-           {Text("q")}}});
+  Script({}, {{[] {
+                 EXPECT_TRUE(RowHas(4, " DATA BASE Information Screen "));
+                 EXPECT_EQ(At(2, 6, 18), "Data Base Files : ");
+                 EXPECT_EQ(At(20, 7, 29), " Drive:Dir      : C:\\CUSTDAT\\");
+                 EXPECT_EQ(At(20, 8, 30), " Primary Data   : BANKCUST.DAT");
+                 EXPECT_EQ(At(38, 11, 12), "BANKCUST.IXZ");
+                 for (int row = 8; row <= 11; ++row) {
+                   EXPECT_EQ(At(53, row, 8), "Open : Y");
+                 }
+                 EXPECT_EQ(At(2, 13, 18), "Bkup Base File  : ");
+                 EXPECT_EQ(At(38, 14, 10), "B:\\CUSTBK\\");
+                 EXPECT_EQ(At(38, 15, 12), "BANKCUST.BAK");
+                 EXPECT_EQ(At(52, 15, 9), "Exist : Y");
+                 EXPECT_EQ(At(25, 17, 25), " Allocated          : 13 ");
+                 EXPECT_EQ(At(25, 18, 25), " Used               : 10 ");
+                 EXPECT_TRUE(RowHas(21, "\"ANY KEY\" To LEAVE"));
+                 EXPECT_EQ(platform::CellAt(46, 16).attr,
+                           Attr(DisplayHighAttr));
+                 EXPECT_EQ(platform::CellAt(24, 16).attr, Attr(DisplayLowAttr));
+                 EXPECT_EQ(platform::GetTextAttr(), 7);
+               },
+               {Text("q")}}});
   ShowDataBaseInfo();
   EXPECT_TRUE(AllStagesRan());
 }

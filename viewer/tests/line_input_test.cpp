@@ -130,7 +130,7 @@ TEST_F(LineInputTest, EditingKeys) {
                                        : platform::testing::EscKey());
     std::string field = c.kept;
     bool insert_mode = c.insert_mode;
-    EXPECT_EQ(InputLine(24, 19, 4, field, insert_mode), c.enter) << c.what;
+    EXPECT_EQ(InputLineAt(19, 24, 4, field, insert_mode), c.enter) << c.what;
     EXPECT_EQ(field, c.accepted) << c.what;
   }
 }
@@ -140,12 +140,12 @@ TEST_F(LineInputTest, InsertModeIsKeptBetweenInputs) {
   std::string field;
   platform::testing::PushKey(ExtKey(scan::kIns));
   platform::testing::PushKey(platform::testing::EnterKey());
-  InputLine(24, 0, 10, field, insert_mode);
+  InputLineAt(0, 24, 10, field, insert_mode);
   EXPECT_TRUE(insert_mode);
   field = "bc";
   platform::testing::PushKey(Char('a'));
   platform::testing::PushKey(platform::testing::EnterKey());
-  InputLine(24, 0, 10, field, insert_mode);
+  InputLineAt(0, 24, 10, field, insert_mode);
   EXPECT_EQ(field, "abc");
 }
 
@@ -153,16 +153,16 @@ TEST_F(LineInputTest, FieldIsShownBlackOnGreyWithCursorOnItsStart) {
   std::string field = "ab";
   bool insert_mode = false;
   platform::testing::PushKey(platform::testing::EnterKey());
-  InputLine(24, 15, 63, field, insert_mode);
-  EXPECT_EQ(platform::testing::TextAt(24, 15, 4), "ab  ");
+  InputLineAt(15, 24, 63, field, insert_mode);
+  EXPECT_EQ(platform::testing::ScreenTextAt(15, 24, 4), "ab  ");
   for (int col = 15; col < 15 + 63; ++col) {
-    EXPECT_EQ(platform::GetCell(24, col).attr, 112) << col;
+    EXPECT_EQ(platform::CellAt(col, 24).attr, 112) << col;
   }
-  EXPECT_EQ(platform::GetCell(24, 14).attr, 7);
-  EXPECT_EQ(platform::GetCell(24, 78).attr, 7);
+  EXPECT_EQ(platform::CellAt(14, 24).attr, 7);
+  EXPECT_EQ(platform::CellAt(78, 24).attr, 7);
   int row = 0;
   int col = 0;
-  platform::GetCursorPos(row, col);
+  platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 24);
   EXPECT_EQ(col, 15);
 }

@@ -86,9 +86,9 @@ TEST_F(ViewerTest, FirstPageTitleAndStatusLine) {
             "Esc=Quit,T=Print,F=Find,C=Cont,Keys=\x18,\x19,\x1A,\x1B,PgUp,"
             "PgDn,Home,End,Row=0001,Col=001 ");
   for (int col = 0; col < 80; ++col) {
-    EXPECT_EQ(platform::GetCell(24, col).attr, 15);
-    EXPECT_EQ(platform::GetCell(0, col).attr, 15);
-    EXPECT_EQ(platform::GetCell(1, col).attr, 7);
+    EXPECT_EQ(platform::CellAt(col, 24).attr, 15);
+    EXPECT_EQ(platform::CellAt(col, 0).attr, 15);
+    EXPECT_EQ(platform::CellAt(col, 1).attr, 7);
   }
 }
 
@@ -200,12 +200,12 @@ TEST_F(ViewerTest, EscapesAndHowTheyAreShown) {
 
 TEST_F(ViewerTest, ColourEscapeColoursTheRestOfTheLine) {
   Open(Lines({"ab~1Ecd~70e", "next"}));
-  EXPECT_EQ(platform::GetCell(1, 1).attr, 7);
-  EXPECT_EQ(platform::GetCell(1, 2).attr, 0x1E);
-  EXPECT_EQ(platform::GetCell(1, 3).attr, 0x1E);
-  EXPECT_EQ(platform::GetCell(1, 4).attr, 0x70);
-  EXPECT_EQ(platform::GetCell(2, 0).attr, 0x70);  // later lines too
-  EXPECT_EQ(platform::GetCell(2, 10).attr, 7);    // the cleared area keeps 7
+  EXPECT_EQ(platform::CellAt(1, 1).attr, 7);
+  EXPECT_EQ(platform::CellAt(2, 1).attr, 0x1E);
+  EXPECT_EQ(platform::CellAt(3, 1).attr, 0x1E);
+  EXPECT_EQ(platform::CellAt(4, 1).attr, 0x70);
+  EXPECT_EQ(platform::CellAt(0, 2).attr, 0x70);  // later lines too
+  EXPECT_EQ(platform::CellAt(10, 2).attr, 7);    // the cleared area keeps 7
 }
 
 TEST_F(ViewerTest, OnlyEightyCharactersAreShown) {
@@ -221,20 +221,20 @@ TEST_F(ViewerTest, EscapeCutByTheOffsetShowsAsText) {
   Press(ExtKey(scan::kRight));
   Prompt(kN, "31");
   EXPECT_EQ(Row(1), "1Fabc");
-  EXPECT_EQ(platform::GetCell(1, 0).attr, 7);
+  EXPECT_EQ(platform::CellAt(0, 1).attr, 7);
 }
 
 TEST_F(ViewerTest, StartingColourAtStartAndAfterHome) {
   std::string text = "~1Etitle\r\n" + NumberedLines(30) + "~4Fred\r\n";
   Open(text);
   EXPECT_EQ(GetViewerState().text_attr, 0x1E);
-  EXPECT_EQ(platform::GetCell(10, 70).attr, 0x1E);  // cleared in that colour
-  Press(ExtKey(scan::kEnd));                        // draws the red line
+  EXPECT_EQ(platform::CellAt(70, 10).attr, 0x1E);  // cleared in that colour
+  Press(ExtKey(scan::kEnd));                       // draws the red line
   EXPECT_EQ(GetViewerState().text_attr, 0x4F);
   Press(ExtKey(scan::kHome));
   EXPECT_EQ(GetViewerState().text_attr, 0x1E);
-  EXPECT_EQ(platform::GetCell(10, 70).attr, 0x1E);
-  EXPECT_EQ(platform::GetCell(1, 0).attr, 0x1E);
+  EXPECT_EQ(platform::CellAt(70, 10).attr, 0x1E);
+  EXPECT_EQ(platform::CellAt(0, 1).attr, 0x1E);
 }
 
 TEST_F(ViewerTest, ColourNearTheBottomColoursTheNextPagesClearing) {
@@ -242,12 +242,12 @@ TEST_F(ViewerTest, ColourNearTheBottomColoursTheNextPagesClearing) {
   for (int i = 1; i <= 60; ++i) lines.push_back("Line " + std::to_string(i));
   lines[20] = "Line 21 ~4Fin red";  // on row 21 of the first page
   Open(Lines(lines));
-  EXPECT_EQ(platform::GetCell(5, 70).attr, 7);
-  EXPECT_EQ(platform::GetCell(21, 8).attr, 0x4F);
+  EXPECT_EQ(platform::CellAt(70, 5).attr, 7);
+  EXPECT_EQ(platform::CellAt(8, 21).attr, 0x4F);
   Press(ExtKey(scan::kPgDn));
   EXPECT_EQ(Top(), 22);
-  EXPECT_EQ(platform::GetCell(5, 70).attr, 0x4F);
-  EXPECT_EQ(platform::GetCell(1, 0).attr, 0x4F);
+  EXPECT_EQ(platform::CellAt(70, 5).attr, 0x4F);
+  EXPECT_EQ(platform::CellAt(0, 1).attr, 0x4F);
 }
 
 TEST_F(ViewerTest, GoToLine) {
@@ -312,11 +312,11 @@ TEST_F(ViewerTest, GoToLinePromptLayout) {
   bool seen = false;
   pt::SetExhaustedHandler([&] {
     // Waiting in the field: the prompt is on row 24.
-    EXPECT_EQ(pt::TextAt(24, 0, 19), "Enter line number: ");
-    EXPECT_EQ(platform::GetCell(24, 19).attr, 112);
-    EXPECT_EQ(platform::GetCell(24, 22).attr, 112);
-    EXPECT_EQ(platform::GetCell(24, 23).attr, 15);
-    EXPECT_EQ(pt::TextAt(24, 23, 56), std::string(56, ' '));
+    EXPECT_EQ(pt::ScreenTextAt(0, 24, 19), "Enter line number: ");
+    EXPECT_EQ(platform::CellAt(19, 24).attr, 112);
+    EXPECT_EQ(platform::CellAt(22, 24).attr, 112);
+    EXPECT_EQ(platform::CellAt(23, 24).attr, 15);
+    EXPECT_EQ(pt::ScreenTextAt(23, 24, 56), std::string(56, ' '));
     seen = true;
     pt::PushKey(pt::EscKey());
   });
@@ -457,7 +457,7 @@ TEST_F(ViewerTest, LetterKeysAreToldApartByScanCode) {
        {Key{'t', 0x14}, Key{'T', 0x14}, Key{20, 0x14}, Key{0, 0x14}}) {
     bool prompted = false;
     pt::SetExhaustedHandler([&] {
-      prompted = pt::TextAt(3, 0, 50) ==
+      prompted = pt::ScreenTextAt(0, 3, 50) ==
                  "  If you want to print the file enter LPT1 or LPT2";
       pt::PushKey(pt::EscKey());
     });
@@ -473,16 +473,16 @@ TEST_F(ViewerTest, PrintPromptLayout) {
   Open(NumberedLines(40));
   bool seen = false;
   pt::SetExhaustedHandler([&] {
-    EXPECT_EQ(pt::TextAt(2, 0, 60), std::string(60, ' '));
-    EXPECT_EQ(pt::TextAt(3, 0, 52),
+    EXPECT_EQ(pt::ScreenTextAt(0, 2, 60), std::string(60, ' '));
+    EXPECT_EQ(pt::ScreenTextAt(0, 3, 52),
               "  If you want to print the file enter LPT1 or LPT2  ");
-    EXPECT_EQ(pt::TextAt(4, 0, 6), "Line 4");
-    EXPECT_EQ(pt::TextAt(5, 0, 9), "  ENTER: ");
-    EXPECT_EQ(platform::GetCell(5, 9).attr, 112);
-    EXPECT_EQ(platform::GetCell(5, 72).attr, 112);
+    EXPECT_EQ(pt::ScreenTextAt(0, 4, 6), "Line 4");
+    EXPECT_EQ(pt::ScreenTextAt(0, 5, 9), "  ENTER: ");
+    EXPECT_EQ(platform::CellAt(9, 5).attr, 112);
+    EXPECT_EQ(platform::CellAt(72, 5).attr, 112);
     int row = 0;
     int col = 0;
-    platform::GetCursorPos(row, col);
+    platform::GetCursorAt(col, row);
     EXPECT_EQ(row, 5);
     EXPECT_EQ(col, 9);
     seen = true;
@@ -555,11 +555,11 @@ TEST_F(ViewerTest, EscLeavesTheDocumentOnTheScreen) {
   EXPECT_EQ(Row(23), "Line 23");
   EXPECT_EQ(pt::RowText(24), std::string(80, ' '));
   for (int col = 0; col < 80; ++col) {
-    EXPECT_EQ(platform::GetCell(24, col).attr, 7);
+    EXPECT_EQ(platform::CellAt(col, 24).attr, 7);
   }
   int row = 0;
   int col = 0;
-  platform::GetCursorPos(row, col);
+  platform::GetCursorAt(col, row);
   EXPECT_EQ(row, 23);
   EXPECT_EQ(col, 0);
 }

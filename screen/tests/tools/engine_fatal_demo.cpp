@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "size";
   if (!platform::StartTerminal()) return 2;
   for (int row = 0; row < platform::kScreenRows; ++row) {
-    platform::PutText(row, 0, std::string(80, '.'), 0x1E);
+    platform::PutTextAt(0, row, std::string(80, '.'), 0x1E);
   }
-  platform::PutText(1, 2, "ENGINE DEMO", 0x1E);
+  platform::PutTextAt(2, 1, "ENGINE DEMO", 0x1E);
   platform::Present();
   if (mode == "memory") SetEngineAllocationFailsForTest(true);
   InstallFatalBox();
