@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Long work shows itself in a real terminal: on a slow disk (every record
-# transfer waits a millisecond, through the LD_PRELOAD shim) a backup, a
-# restore and an index rebuild of 2,000 customers each show their progress
-# box while they run, with the count on the status line rising from one
-# look at the screen to the next, and end with their message.
+# Long work shows itself in a real terminal: on a slow disk (every transfer
+# waits 8 milliseconds, through the LD_PRELOAD shim; backup, restore and the
+# rebuild's scan move 256 records a transfer) a backup, a restore and an
+# index rebuild of 20,000 customers each show their progress box while they
+# run, with the count on the status line rising from one look at the screen
+# to the next, and end with their message.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
-e2e_make_customers 2000
-E2E_ENV="$(e2e_slow_io_env 1000)" e2e_start ruvbase
+e2e_make_customers 20000
+E2E_ENV="$(e2e_slow_io_env 8000)" e2e_start ruvbase
 e2e_wait_for "DATA BASE Entry Panel"
 e2e_keys F10
 e2e_wait_for "MAIN Selection Menu" 60
@@ -30,7 +31,7 @@ e2e_wait_gone "CONTINUE WITH RESTORE"
 e2e_type "i"
 e2e_wait_rising "Index Rebuild In Progress"
 e2e_wait_for "*** Index Was Successfully Rebuilt ***" 60
-e2e_expect_row 25 "Records :    2000"
+e2e_expect_row 25 "Records :   20000"
 
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
