@@ -156,10 +156,15 @@ int ClosePrinterDevice(File& file) {
     const std::string& target = targets[DeviceNumber(file) - 1];
     result = HandOverJob(file.fd, target.substr(1), file.device);
   }
-  close(file.fd);
+  DiscardPrinterDevice(file);
+  return result;
+}
+
+void DiscardPrinterDevice(File& file) {
+  // The spool file has no name: its last descriptor takes it along.
+  if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   file.spooled = false;
-  return result;
 }
 
 }  // namespace platform::internal

@@ -83,6 +83,9 @@ int OpenPrinterDevice(int number, File& file);
 int WritePrinterDevice(File& file, std::string_view data);
 // Closes; a command's job is handed over (HandOverJob). Returns 0 or 152.
 int ClosePrinterDevice(File& file);
+// Closes without handing anything over: a command's job goes with its
+// spool file; a file or device keeps what it was given.
+void DiscardPrinterDevice(File& file);
 
 // --- print_job.cpp ---------------------------------------------------------
 

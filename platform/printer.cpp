@@ -37,6 +37,10 @@ int PrinterClose() {
   return FileClose(printer);
 }
 
+void PrinterDiscard() {
+  if (FileIsOpen(printer)) internal::DiscardPrinterDevice(printer);
+}
+
 bool PrinterIsOpen() { return FileIsOpen(printer); }
 
 }  // namespace platform

@@ -60,6 +60,10 @@ void PrinterSetUp();
 [[nodiscard]] int PrinterWriteLine(std::string_view text);
 // Ends the run (0 when the printer is not open).
 [[nodiscard]] int PrinterClose();
+// Ends the run without printing it: a command's job is dropped with its
+// spool file and the command is never started; a file or device keeps what
+// was written to it. Nothing happens when the printer is not open.
+void PrinterDiscard();
 bool PrinterIsOpen();
 
 // The first line a printer command wrote on its standard error in the last

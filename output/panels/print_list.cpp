@@ -87,9 +87,9 @@ void EndPrintRun() {
 }
 
 void EndDamagedRun() {
-  // The run stops on the damage; how the printer took its last lines
-  // changes nothing of that.
-  (void)platform::PrinterClose();
+  // A run that stopped on damage is no printout: a printer command never
+  // gets it (a printer file keeps the lines it already has).
+  platform::PrinterDiscard();
   ShowIndexDamaged();
 }
 

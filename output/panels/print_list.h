@@ -34,8 +34,9 @@ bool PrintBlankLines(int count);
 // wrote on its standard error, if any (cut to 56).
 void EndPrintRun();
 
-// Ends a run that stopped on a damaged index: the job goes no further and
-// the damage is said (ShowIndexDamaged).
+// Ends a run that stopped on a damaged index: the job is dropped
+// (PrinterDiscard: a printer command never gets it, a printer file keeps
+// what it already has) and the damage is said (ShowIndexDamaged).
 void EndDamagedRun();
 
 // Prints the six header lines of a list page (page number, title with the

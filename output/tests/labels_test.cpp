@@ -226,6 +226,38 @@ TEST_F(LabelsTest, EscWhilePrintingDropsTheWaitingLabels) {
   EXPECT_FALSE(platform::PrinterIsOpen());
 }
 
+// A damaged index stops the run with its message and drops its job: a
+// printer file keeps the labels it already has, a printer command gets the
+// alignment labels (a job of their own) and nothing of the run.
+TEST_F(LabelsTest, ADamagedIndexStopsTheRunAndDropsItsJob) {
+  StoreThree();
+  LabelsAcross = 1;
+  // Baker deleted with its keys left in: the entry leads to no customer.
+  DeleteRec(CustomerFile, 2);
+  const std::string ann = CrLf(
+      {"  Ann Apple", "  Acme", "  1 Elm St", "  Troy, NY 12180", "  ", " "});
+  struct Case {
+    const char* target;
+    const char* output;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"", "LPT1.PRN", Alignment(1) + ann},
+      {"|cat >> out.txt", "out.txt", Alignment(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    setenv("RUVBASE_LPT1", c.target, 1);
+    platform::PrinterSetUp();
+    RunLabels({Enter()});
+    EXPECT_EQ(HostText(c.output), c.kept);
+    EXPECT_EQ(Message(), "** Index Damaged ** Use UTILITY Rebuild Index Files");
+    EXPECT_FALSE(platform::PrinterIsOpen());
+  }
+  unsetenv("RUVBASE_LPT1");
+  platform::PrinterSetUp();
+}
+
 TEST_F(LabelsTest, AbortEndsTheRunInTheAlignmentStage) {
   StoreThree();
   platform::InjectHostError(platform::FileOperation::kWrite, "LPT1",

@@ -210,16 +210,36 @@ TEST_F(PrintListTest, CommandThatFailsGetsTheWholeListAgainOrIsAborted) {
   platform::PrinterSetUp();
 }
 
+// The run is dropped: a printer file keeps the lines it already has, a
+// printer command gets nothing.
 TEST_F(PrintListTest, ADamagedIndexStopsTheListWithItsMessage) {
   StoreGenerated(1, 3);
   LinesPerPage = 20;
   // Record 2 deleted with its keys left in: the entry leads to no customer.
   DeleteRec(CustomerFile, 2);
-  PrintList();
-  EXPECT_EQ(Printout(), Header(1) + GeneratedLine(1));
-  EXPECT_EQ(Message(), "** Index Damaged ** Use UTILITY Rebuild Index Files");
-  EXPECT_EQ(t::BeepCount(), 1);
-  EXPECT_FALSE(platform::PrinterIsOpen());
+  struct Case {
+    const char* target;
+    const char* output;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"", "LPT1.PRN", Header(1) + GeneratedLine(1)},
+      {"|cat >> out.txt", "out.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    setenv("RUVBASE_LPT1", c.target, 1);
+    platform::PrinterSetUp();
+    const int beeps = t::BeepCount();
+    ClearMessage();
+    PrintList();
+    EXPECT_EQ(HostText(c.output), c.kept);
+    EXPECT_EQ(Message(), "** Index Damaged ** Use UTILITY Rebuild Index Files");
+    EXPECT_EQ(t::BeepCount(), beeps + 1);
+    EXPECT_FALSE(platform::PrinterIsOpen());
+  }
+  unsetenv("RUVBASE_LPT1");
+  platform::PrinterSetUp();
 }
 
 TEST_F(PrintListTest, PrinterFaultRetriedThenAborted) {

@@ -167,6 +167,43 @@ TEST_F(PrinterTest, CommandGetsTheWholeRunFromASpoolFileAtClose) {
   unsetenv("TMPDIR");
 }
 
+// A discarded run: a command never sees it (it is not even started) and its
+// spool file goes; a file keeps the lines it was given. The next run is a
+// job of its own.
+TEST_F(PrinterTest, DiscardedRunNeverReachesACommandAndAFileKeepsItsLines) {
+  const std::string tmpdir = dir_ / "tmp";
+  fs::create_directories(tmpdir);
+  setenv("TMPDIR", tmpdir.c_str(), 1);
+  struct Case {
+    const char* target;
+    const char* output;  // the file the printer writes
+    const char* kept;    // what it holds once the run is discarded
+  };
+  const Case cases[] = {
+      {"", "LPT1.PRN", "DROPPED\r\n"},
+      {"printer.txt", "printer.txt", "DROPPED\r\n"},
+      {"|echo started >> RAN; cat >> out.txt", "out.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    SetLpt1(c.target);
+    ASSERT_EQ(PrinterWriteLine("DROPPED"), dos::kOk);
+    PrinterDiscard();
+    EXPECT_FALSE(PrinterIsOpen());
+    EXPECT_FALSE(FindSpool(tmpdir).found);
+    EXPECT_EQ(ReadHostFile(dir_ / c.output), c.kept);
+    PrinterDiscard();  // a closed printer: nothing happens
+
+    ASSERT_EQ(PrinterWriteLine("NEXT"), dos::kOk);
+    ASSERT_EQ(PrinterClose(), dos::kOk);
+    EXPECT_EQ(ReadHostFile(dir_ / c.output), std::string(c.kept) + "NEXT\r\n");
+  }
+  // The command ran for the second run only.
+  EXPECT_EQ(ReadHostFile(dir_ / "RAN"), "started\n");
+  EXPECT_TRUE(faults.empty());
+  unsetenv("TMPDIR");
+}
+
 // A command that does not take the whole job: it fails, exits with a
 // status other than 0, or ends before reading everything. Each is "not
 // ready"; retry runs it again with the job from its first byte, abort
