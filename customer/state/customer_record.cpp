@@ -12,6 +12,10 @@ namespace {
 
 constexpr size_t kStatusSize = 4;
 
+// The Status of a slot while an added record is written into it: not 0, so
+// the slot counts as free until the record is whole.
+constexpr int32_t kSlotBeingAdded = -1;
+
 // The text fields in the order and at the offsets of the on-disk record.
 const CustomerTextField kTextFields[] = {
     {"CustCode", &CustomerRecord::CustCode, 4, kCustCodeLen},
@@ -91,8 +95,19 @@ void PutCustRec(DataFile& file, int32_t record_number) {
 }
 
 void AddCustRec(DataFile& file, int32_t& record_number) {
+  // A process killed in a write can leave it cut short where the host file
+  // crosses a page: the slot would hold the head of the new record and the
+  // rest of its old bytes, and with a Status of 0 that is a live customer no
+  // one saved, its last fields empty. So the record goes in whole while its
+  // Status still says free, and only the write after it makes it live: that
+  // one changes nothing but the Status, and cut short, it leaves the slot
+  // free (an append cut short is dropped at the next open).
+  CustomerRecord unfinished = CustRec;
+  unfinished.Status = kSlotBeingAdded;
+  const CustomerBytes first = ToBytes(unfinished);
+  AddRec(file, record_number, first.data());
   const CustomerBytes bytes = ToBytes(CustRec);
-  AddRec(file, record_number, bytes.data());
+  PutRec(file, record_number, bytes.data());
 }
 
 KeyString MakeCodeKey(const CustomerRecord& record) {

@@ -2,9 +2,9 @@
 // at random through the record panel and the deletion panel and is killed with
 // SIGKILL at a random moment, many times over. After each kill the data base is
 // opened as the selection opens it (repairing the free list, rebuilding stale
-// indexes), and then no customer whose save had returned is lost or changed, no
-// slot is both live and free, and every live customer is found by its code, its
-// name and its zip.
+// indexes), and then no customer whose save had returned is lost or changed, an
+// add cut short is there whole or not at all, no slot is both live and free,
+// and every live customer is found by its code, its name and its zip.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,8 +35,13 @@ struct Customer {
   std::string code;
   std::string last;
   std::string zip;
+  std::string attn = "N";  // a record cut short at its end has none
   bool operator==(const Customer&) const = default;
 };
+
+void PrintTo(const Customer& c, std::ostream* os) {
+  *os << "{" << c.code << " " << c.last << " " << c.zip << " " << c.attn << "}";
+}
 
 // What the log says about one slot's customer.
 using Expected = std::map<int32_t, Customer>;
@@ -78,7 +83,7 @@ class CrashTest : public CustomerFixture {
         Customer c{"K" + std::to_string(seed) + "-" + std::to_string(++serial),
                    "Last" + std::to_string(rng() % 50),
                    std::to_string(10000 + rng() % 90)};
-        note("begin add " + c.code);
+        note("begin add " + c.code + " " + c.last + " " + c.zip);
         for (const Key& k :
              Keys(Text(c.code), Tab(), Tab(), Text(c.last), Tab(), Tab(), Tab(),
                   Tab(), Tab(), Text(c.zip), F10(), Esc())) {
@@ -123,10 +128,12 @@ class CrashTest : public CustomerFixture {
   }
 
   // Replays the log: the customers whose operations returned, and the slot
-  // (or code) of the one operation that was cut short.
+  // (or customer) of the one operation that was cut short. A last line
+  // without its end of line was cut short by the kill (a write can stop at a
+  // page of the file) and counts as not written.
   struct Replay {
     Expected done;
-    std::string pending;  // "add CODE", "edit N", "delete N" or empty
+    std::string pending;  // "add CODE LAST ZIP", "edit N", "delete N" or empty
     bool opened = false;
   };
   Replay ReadLog(Expected start) const {
@@ -134,7 +141,7 @@ class CrashTest : public CustomerFixture {
     r.done = std::move(start);
     std::ifstream in(log_);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line) && !in.eof()) {
       std::istringstream words(line);
       std::string what;
       words >> what;
@@ -164,7 +171,8 @@ class CrashTest : public CustomerFixture {
     for (int32_t n = 1; n < RecSlots(CustomerFile); ++n) {
       GetCustRec(CustomerFile, n);
       if (CustRec.Status == 0) {
-        live[n] = {CustRec.CustCode, CustRec.LastName, CustRec.Zip};
+        live[n] = {CustRec.CustCode, CustRec.LastName, CustRec.Zip,
+                   CustRec.Attn};
       }
     }
     return live;
@@ -249,14 +257,14 @@ TEST_F(CrashTest, NoSavedCustomerIsLostWhenKilledAtAnyMoment) {
     // Every customer whose save returned is there as saved; only the slot
     // of the operation cut short may be either way.
     std::set<int32_t> either_way;
-    std::string pending_add;
+    Customer pending_add;
     if (!log.pending.empty()) {
       ++cut_short;
       std::istringstream words(log.pending);
       std::string what;
       words >> what;
       if (what == "add") {
-        words >> pending_add;
+        words >> pending_add.code >> pending_add.last >> pending_add.zip;
       } else {
         int32_t slot = 0;
         words >> slot;
@@ -271,7 +279,8 @@ TEST_F(CrashTest, NoSavedCustomerIsLostWhenKilledAtAnyMoment) {
     }
     for (const auto& [slot, c] : live) {
       if (log.done.count(slot) != 0 || either_way.count(slot) != 0) continue;
-      EXPECT_EQ(c.code, pending_add) << "a customer no one saved: " << slot;
+      EXPECT_EQ(c, pending_add)
+          << "a customer no one saved, or saved in part: " << slot;
     }
     ExpectFreeListMatches(live);
     ExpectFoundByEveryKey(live);
