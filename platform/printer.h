@@ -67,7 +67,8 @@ void PrinterSetUp();
 [[nodiscard]] int PrinterClose();
 // Ends the run without printing it: a command's job is dropped with its
 // spool file and the command is never started; a file or device keeps the
-// lines given to it (those gathered are written first). Nothing happens when the printer is not open.
+// lines given to it (those gathered are written first). Nothing happens when
+// the printer is not open.
 void PrinterDiscard();
 bool PrinterIsOpen();
 
