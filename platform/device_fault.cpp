@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/files_internal.h"
+
 namespace platform {
 namespace {
 
@@ -19,6 +21,8 @@ DeviceFaultHandler SetDeviceFaultHandler(DeviceFaultHandler handler) {
 bool ReportDeviceFault(int code, std::string_view device) {
   DeviceFaultHandler handler = installed_handler;
   if (handler == nullptr) return false;
+  // What a print run has gathered is out before the user is asked.
+  internal::FlushPrinterBeforeWait();
   // While the handler runs a fault of its own fails at once.
   installed_handler = nullptr;
   bool retry = handler(code, device);

@@ -149,6 +149,12 @@ int WritePrinterDevice(File& file, std::string_view data) {
   return dos::kOk;
 }
 
+bool PrinterTakesBlocks(const File& file) {
+  if (file.spooled) return true;
+  struct stat st {};
+  return fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int ClosePrinterDevice(File& file) {
   if (file.fd < 0) return dos::kInvalidHandle;
   int result = dos::kOk;

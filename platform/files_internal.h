@@ -87,6 +87,17 @@ int ClosePrinterDevice(File& file);
 // spool file; a file or device keeps what it was given.
 void DiscardPrinterDevice(File& file);
 
+// Whether a print run on file goes out in blocks (a regular file or a
+// command's spool file) rather than line by line (a device).
+bool PrinterTakesBlocks(const File& file);
+
+// --- printer.cpp -----------------------------------------------------------
+
+// Writes the lines a print run has gathered, before the program waits for
+// the user (a key, a fault box); a failure is given to the run at its next
+// line or at its end.
+void FlushPrinterBeforeWait();
+
 // --- print_job.cpp ---------------------------------------------------------
 
 // A new spool file in $TMPDIR (else /tmp), mode 0600, read and written,

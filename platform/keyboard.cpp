@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/driver.h"
+#include "platform/files_internal.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ Key ReadKey() {
     internal::RunHangupHandler();
     return Key{27, scan::kEsc};
   }
+  internal::FlushPrinterBeforeWait();
   Present();
   return d->read_key();
 }

@@ -1,5 +1,8 @@
 // The print run on LPT1: the device of platform/files.h, opened at the first
-// line and closed at the end of the run.
+// line and closed at the end of the run. The lines of a run that goes to a
+// file or a command's spool file are gathered and written 64 KB at a time;
+// a device (a character device, a FIFO) gets each line as it comes, so that
+// its faults come inside the line's write.
 #include "platform/printer.h"
 
 #include <string>
@@ -11,7 +14,35 @@
 namespace platform {
 namespace {
 
+constexpr size_t kRunBuffer = 64 * 1024;
+
 File printer;
+bool buffered = false;
+// The lines not yet written, and whether they are being written now (a
+// fault box inside that write must not write them again).
+std::string pending;
+bool flushing = false;
+// A failure of a write made before a wait for the user, given to the run
+// at its next line or at its end.
+int deferred_result = dos::kOk;
+
+// Writes the pending lines; on failure they are dropped (the run has
+// failed).
+int Flush() {
+  if (pending.empty() || flushing) return dos::kOk;
+  flushing = true;
+  const int result = FileWrite(printer, pending);
+  flushing = false;
+  pending.clear();
+  return result;
+}
+
+// The run's result so far, cleared once given.
+int TakeDeferredResult() {
+  const int result = deferred_result;
+  deferred_result = dos::kOk;
+  return result;
+}
 
 }  // namespace
 
@@ -19,7 +50,11 @@ void PrinterSetUp() { internal::SettlePrinterTargets(); }
 
 int PrinterOpen() {
   if (FileIsOpen(printer)) return dos::kOk;
-  return FileCreate(printer, "LPT1");
+  pending.clear();
+  deferred_result = dos::kOk;
+  const int opened = FileCreate(printer, "LPT1");
+  buffered = opened == dos::kOk && internal::PrinterTakesBlocks(printer);
+  return opened;
 }
 
 int PrinterWriteLine(std::string_view text) {
@@ -27,20 +62,44 @@ int PrinterWriteLine(std::string_view text) {
     int opened = PrinterOpen();
     if (opened != dos::kOk) return opened;
   }
-  std::string line(text);
-  line += "\r\n";
-  return FileWrite(printer, line);
+  const int deferred = TakeDeferredResult();
+  if (deferred != dos::kOk) return deferred;
+  pending += text;
+  pending += "\r\n";
+  if (buffered && pending.size() < kRunBuffer) return dos::kOk;
+  return Flush();
 }
 
 int PrinterClose() {
   if (!FileIsOpen(printer)) return dos::kOk;
+  int result = TakeDeferredResult();
+  if (result == dos::kOk) result = Flush();
+  if (result != dos::kOk) {
+    // An incomplete job is never handed to a command.
+    internal::DiscardPrinterDevice(printer);
+    return result;
+  }
   return FileClose(printer);
 }
 
 void PrinterDiscard() {
-  if (FileIsOpen(printer)) internal::DiscardPrinterDevice(printer);
+  if (!FileIsOpen(printer)) return;
+  // A file keeps what the run gave it; a command's job goes whole.
+  if (printer.spooled) pending.clear();
+  (void)Flush();
+  deferred_result = dos::kOk;
+  internal::DiscardPrinterDevice(printer);
 }
 
 bool PrinterIsOpen() { return FileIsOpen(printer); }
+
+namespace internal {
+
+void FlushPrinterBeforeWait() {
+  if (!FileIsOpen(printer) || deferred_result != dos::kOk) return;
+  deferred_result = Flush();
+}
+
+}  // namespace internal
 
 }  // namespace platform

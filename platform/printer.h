@@ -14,7 +14,12 @@
 // a printer) and a print run opens and closes the printer, so that each run
 // is one job. For a command the run is written to a spool file (in $TMPDIR,
 // mode 0600, never with a name that outlives it) and handed to the command
-// whole when the run is closed, so that it can be handed over again.
+// whole when the run is closed, so that it can be handed over again. The
+// lines of a run on a file or a spool file are written 64 KB at a time, at
+// the end of the run and before the program waits for the user (a key, a
+// fault box), so a failed write of such a run is met there (retry writes
+// the rest of the block); a device (a character device, a FIFO) gets each
+// line in its own write.
 //
 // Faults go through platform/device_fault.h with device "LPT1" ("LPT2"):
 //   not ready (2)     the target cannot be opened (a pipe without a reader
@@ -61,8 +66,9 @@ void PrinterSetUp();
 // Ends the run (0 when the printer is not open).
 [[nodiscard]] int PrinterClose();
 // Ends the run without printing it: a command's job is dropped with its
-// spool file and the command is never started; a file or device keeps what
-// was written to it. Nothing happens when the printer is not open.
+// spool file and the command is never started; a file or device keeps the
+// lines given to it (those gathered are written first). Nothing happens when
+// the printer is not open.
 void PrinterDiscard();
 bool PrinterIsOpen();
 

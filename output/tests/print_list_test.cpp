@@ -259,9 +259,7 @@ TEST_F(PrintListTest, PrinterFaultRetriedThenAborted) {
                                GeneratedLine(3) + Blanks(20 + 2 - 11);
   EXPECT_EQ(Printout(), complete);
 
-  // Aborted on the first line: nothing more is printed, no fill, and the
-  // screen keeps what it showed.
-  WriteAt("before", 1, 12, 7);
+  // Aborted at the run's one write, at its end: nothing of it is printed.
   platform::InjectHostError(platform::FileOperation::kWrite, "LPT1",
                             platform::HostError::kInputOutput, 1);
   Script({}, {{[&] { EXPECT_TRUE(RowHas(13, box)); }, {Char('A')}}});
@@ -270,7 +268,6 @@ TEST_F(PrintListTest, PrinterFaultRetriedThenAborted) {
   EXPECT_TRUE(AllStagesRan());
   EXPECT_EQ(Printout(), complete);
   EXPECT_EQ(LastIoResult, 160);
-  EXPECT_TRUE(RowHas(12, "before"));
   EXPECT_FALSE(platform::PrinterIsOpen());
 }
 

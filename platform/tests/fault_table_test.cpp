@@ -169,16 +169,27 @@ TEST_F(FaultTableTest, PrinterFailures) {
   struct PrinterCase {
     Case fault;
     const char* target;  // RUVBASE_LPT1
+    bool at_close;       // a printer file's lines are written at the end
   };
   const PrinterCase cases[] = {
-      {{"open refused", Op::kOpen, E::kAccessDenied, 2, "LPT1", 152}, ""},
-      {{"write, command gone", Op::kWrite, E::kBrokenPipe, 2, "LPT1", 152}, ""},
-      {{"write, device gone", Op::kWrite, E::kNoDevice, 2, "LPT1", 152}, ""},
-      {{"write, I/O error", Op::kWrite, E::kInputOutput, 10, "LPT1", 160}, ""},
+      {{"open refused", Op::kOpen, E::kAccessDenied, 2, "LPT1", 152},
+       "",
+       false},
+      {{"write, command gone", Op::kWrite, E::kBrokenPipe, 2, "LPT1", 152},
+       "",
+       true},
+      {{"write, device gone", Op::kWrite, E::kNoDevice, 2, "LPT1", 152},
+       "",
+       true},
+      {{"write, I/O error", Op::kWrite, E::kInputOutput, 10, "LPT1", 160},
+       "",
+       true},
       {{"device out of paper", Op::kWrite, E::kNoSpace, 9, "LPT1", 159},
-       "/dev/null"},
+       "/dev/null",
+       false},
       {{"printer file, disk full", Op::kWrite, E::kNoSpace, 10, "LPT1", 160},
-       ""},
+       "",
+       true},
   };
   for (const PrinterCase& p : cases) {
     const Case& c = p.fault;
@@ -188,7 +199,13 @@ TEST_F(FaultTableTest, PrinterFailures) {
     (void)PrinterClose();
     SetLpt1(p.target);
     InjectHostError(c.operation, "LPT1", c.error);
-    EXPECT_EQ(PrinterWriteLine("LINE"), c.result);
+    int result = PrinterWriteLine("LINE");
+    if (p.at_close) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(faults.empty());
+      result = PrinterClose();
+    }
+    EXPECT_EQ(result, c.result);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0], std::make_pair(c.fault, std::string(c.device)));
   }

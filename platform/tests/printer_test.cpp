@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/device_fault.h"
+#include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "platform/tests/temp_dir.h"
@@ -150,11 +151,13 @@ TEST_F(PrinterTest, CommandGetsTheWholeRunFromASpoolFileAtClose) {
     ASSERT_EQ(PrinterWriteLine(line), dos::kOk);
     expected += line + "\r\n";
   }
-  // The run is on disk, not in memory, and not yet with the command.
+  // The run is on disk but for its last 64 KB, and not yet with the
+  // command.
   const SpoolSeen spool = FindSpool(tmpdir);
   ASSERT_TRUE(spool.found);
   EXPECT_EQ(spool.mode, 0600u);
-  EXPECT_EQ(spool.size, static_cast<off_t>(expected.size()));
+  EXPECT_LE(spool.size, static_cast<off_t>(expected.size()));
+  EXPECT_GT(spool.size, static_cast<off_t>(expected.size() - 64 * 1024));
   EXPECT_NE(spool.link.find("(deleted)"), std::string::npos) << spool.link;
   EXPECT_TRUE(fs::is_empty(tmpdir));
   EXPECT_FALSE(fs::exists(dir_ / "piped.txt"));
@@ -381,6 +384,69 @@ TEST_F(PrinterTest, DeviceThatTakesNothingIsNotReady) {
   testing::SetMonotonicClock(nullptr);
   EXPECT_EQ(PrinterClose(), dos::kOk);
   close(reader);
+}
+
+// A printer file gets a run's lines 64 KB at a time: nothing reaches it
+// until 64 KB are gathered, then all of them in one write (a fault injected
+// into the next write comes there, once, and retry writes them), and the
+// rest at the end of the run.
+TEST_F(PrinterTest, PrinterFileGetsTheRunInOneWritePer64KB) {
+  SetLpt1("printer.txt");
+  const std::string line(98, 'x');  // 100 bytes with CR LF
+  constexpr size_t kLines = 1500;   // two flushes and a rest
+  std::string written;
+  std::string gathered;
+  size_t writes = 0;
+  retries_left = 1000;
+  for (size_t i = 0; i < kLines; ++i) {
+    InjectHostError(FileOperation::kWrite, "LPT1", HostError::kInputOutput);
+    ASSERT_EQ(PrinterWriteLine(line), dos::kOk);
+    gathered += line + "\r\n";
+    if (gathered.size() >= 64 * 1024) {
+      written += gathered;
+      gathered.clear();
+      ++writes;
+    }
+    ASSERT_EQ(faults.size(), writes) << i;
+    ASSERT_EQ(fs::file_size(dir_ / "printer.txt"), written.size()) << i;
+    ClearInjectedErrors();
+  }
+  EXPECT_EQ(writes, 2u);
+  ASSERT_EQ(PrinterClose(), dos::kOk);
+  EXPECT_EQ(ReadHostFile(dir_ / "printer.txt"), written + gathered);
+}
+
+// A device (here a FIFO) gets each line in the line's own write.
+TEST_F(PrinterTest, DevicePrinterGetsEachLineAsItComes) {
+  const std::string fifo = dir_ / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  SetLpt1(fifo);
+  for (const char* text : {"FIRST", "", "THIRD LINE"}) {
+    ASSERT_EQ(PrinterWriteLine(text), dos::kOk);
+    char buffer[64];
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)),
+              std::string(text) + "\r\n");
+  }
+  EXPECT_EQ(PrinterClose(), dos::kOk);
+  EXPECT_TRUE(faults.empty());
+  close(reader);
+}
+
+// Before the user is asked about a fault (here one on a disk), the lines a
+// printer file has gathered are written.
+TEST_F(PrinterTest, GatheredLinesAreWrittenBeforeAFaultBox) {
+  SetLpt1("printer.txt");
+  ASSERT_EQ(PrinterWriteLine("GATHERED"), dos::kOk);
+  EXPECT_EQ(fs::file_size(dir_ / "printer.txt"), 0u);
+  EXPECT_FALSE(ReportDeviceFault(fault::kNotReady, "A:"));
+  EXPECT_EQ(ReadHostFile(dir_ / "printer.txt"), "GATHERED\r\n");
+  ASSERT_EQ(PrinterWriteLine("MORE"), dos::kOk);
+  ASSERT_EQ(PrinterClose(), dos::kOk);
+  EXPECT_EQ(ReadHostFile(dir_ / "printer.txt"), "GATHERED\r\nMORE\r\n");
 }
 
 }  // namespace
