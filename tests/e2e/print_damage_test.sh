@@ -89,6 +89,13 @@ e2e_keys F9
 e2e_wait_for "MAIN Selection Menu"
 rm "$out"
 run p c
+# The run's panel may come and go within one frame, and the menu stands on
+# the screen before the run too: the run is over when the command has the
+# whole job (or never gets it).
+end=$((SECONDS + E2E_TIMEOUT))
+while [ "$(cat "$out" 2>/dev/null | wc -l)" -lt "$lines" ] && [ $SECONDS -lt $end ]; do
+  sleep 0.05
+done
 e2e_wait_gone "Is Being Printed By"
 e2e_wait_for "List SORT Selection Menu"
 grep -qF "by Customer Code" "$out" || e2e_fail "the list by code did not reach the command"
