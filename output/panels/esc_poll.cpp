@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "output/output_run.h"
 #include "platform/keyboard.h"
 #include "screen/frame.h"
 
@@ -20,4 +21,10 @@ bool EscPressed() {
   // key stands alone, and an Esc typed after it is read at the next poll.
   if (code == 0 && platform::KeyWaiting()) platform::ReadKeyCode();
   return false;
+}
+
+RunStep NextRunStep() {
+  if (EscPressed()) return RunStep::kStopped;
+  if (NextSortedRecord()) return RunStep::kRecord;
+  return WalkFoundDamage() ? RunStep::kStopped : RunStep::kEnd;
 }

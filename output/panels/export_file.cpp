@@ -108,15 +108,13 @@ bool WriteCustomers(bool& write_failed) {
   StartWalk();
   int32_t exported = 0;
   for (;;) {
+    const RunStep step = NextRunStep();
     // What was written before Esc (or a damaged index) stays in the file.
-    if (EscPressed()) {
+    if (step == RunStep::kStopped) {
       FlushExport(write_failed);
       return false;
     }
-    if (!NextSortedRecord()) {
-      const bool flushed = FlushExport(write_failed);
-      return !WalkFoundDamage() && flushed;
-    }
+    if (step == RunStep::kEnd) return FlushExport(write_failed);
     for (const std::string* field : ExportFields(CustRec)) ExportLine(*field);
     if (pending.size() >= kExportBuffer && !FlushExport(write_failed)) {
       return false;

@@ -99,11 +99,9 @@ bool PrintAllLabels() {
   int waiting = 0;
   StartWalk();
   for (;;) {
-    if (EscPressed()) return false;
-    if (!NextSortedRecord()) {
-      if (WalkFoundDamage()) return false;
-      break;
-    }
+    const RunStep step = NextRunStep();
+    if (step == RunStep::kStopped) return false;
+    if (step == RunStep::kEnd) break;
     grid[waiting++] = LabelLines(CustRec);
     if (waiting >= LabelsAcross || waiting == kMaxAcross) {
       if (!PrintLabelRow(grid, waiting)) return false;

@@ -43,11 +43,9 @@ bool RunList() {
   if (!IoOk) return false;
   StartWalk();
   for (;;) {
-    if (EscPressed()) return false;
-    if (!NextSortedRecord()) {
-      if (WalkFoundDamage()) return false;
-      break;
-    }
+    const RunStep step = NextRunStep();
+    if (step == RunStep::kStopped) return false;
+    if (step == RunStep::kEnd) break;
     PrintLine(ListLine(CustRec, kPrintedListLine));
     if (!IoOk) return false;
     ++PageLineCount;
