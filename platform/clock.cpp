@@ -10,6 +10,8 @@ namespace {
 bool fixed = false;
 DateTime fixed_time;
 internal::MonotonicClock monotonic_clock = nullptr;
+time_t local_second = -1;  // the second local_time was worked out for
+std::tm local_time{};
 }  // namespace
 
 namespace internal {
@@ -31,8 +33,13 @@ DateTime Now() {
   if (fixed) return fixed_time;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm tm{};
-  localtime_r(&ts.tv_sec, &tm);
+  // The local time is worked out once a second: work that shows the clock
+  // before every record asks for it far more often than that.
+  if (ts.tv_sec != local_second) {
+    localtime_r(&ts.tv_sec, &local_time);
+    local_second = ts.tv_sec;
+  }
+  const std::tm& tm = local_time;
   DateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;

@@ -12,12 +12,18 @@
 
 namespace platform::internal {
 
+// How a key poll may take its time: a poll of a loop that waits for a key
+// may wait a little when nothing changed since the previous poll (so that
+// it does not spin); one from inside work never waits and may answer from
+// what the driver already knows when it asked the terminal a moment ago.
+enum class Poll { kMayWait, kDuringWork };
+
 struct Driver {
   void (*present)();     // shows the grid (only changed cells)
   void (*invalidate)();  // repaint everything at the next present
   void (*beep)();        // rings the bell once
   bool (*color)();       // a colour screen is in use
-  bool (*key_waiting)();
+  bool (*key_waiting)(Poll poll);
   Key (*read_key)();  // waits for a whole key
   void (*discard_keys)();
   void (*end)();  // gives the terminal back (may be called more than once)

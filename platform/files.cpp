@@ -361,6 +361,15 @@ int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
   });
 }
 
+bool FileReadAhead(File& file, uint64_t offset, void* data, size_t size) {
+  if (file.fd < 0 || IsPrinter(file) || !OffsetFits(offset, size)) return false;
+  ssize_t n = 0;
+  do {
+    n = pread(file.fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n >= 0 && static_cast<size_t>(n) == size;
+}
+
 int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
                 size_t& transferred) {
   transferred = 0;

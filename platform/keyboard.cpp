@@ -55,7 +55,16 @@ bool KeyWaiting() {
     internal::PresentPaced();
   }
   polled_generation = internal::GridGeneration();
-  return d->key_waiting();
+  return d->key_waiting(internal::Poll::kMayWait);
+}
+
+bool KeyWaitingDuringWork() {
+  if (second_pending) return true;
+  const internal::Driver* d = internal::ActiveDriver();
+  if (d == nullptr) return false;
+  internal::PresentPaced();
+  polled_generation = internal::GridGeneration();
+  return d->key_waiting(internal::Poll::kDuringWork);
 }
 
 Key ReadKey() {

@@ -58,6 +58,12 @@ constexpr uint8_t kCtrlEnd = 0x75;
 // a loop that polls while nothing changes does not spin the processor.
 bool KeyWaiting();
 
+// KeyWaiting for a loop that works between its polls (an output run polls
+// for Esc before each record): never waits, shows what the work drew at
+// most once a frame, and asks the terminal itself at most about once a
+// millisecond, so that a poll costs next to nothing.
+bool KeyWaitingDuringWork();
+
 // Waits for the next key and returns it whole. A pending second code of an
 // extended key read half with ReadKeyCode is dropped first.
 Key ReadKey();

@@ -75,6 +75,20 @@ void LineFeed() {
   }
 }
 
+bool SameCell(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
+
+// True when the cells from index on already hold the text in the
+// attribute (as far as the screen goes).
+bool CellsHold(int index, std::string_view text, uint8_t attr) {
+  const Cell* cell = grid + index;
+  const Cell* const end = grid + kScreenCells;
+  for (char ch : text) {
+    if (cell == end) return true;
+    if (!SameCell(*cell++, Cell{static_cast<uint8_t>(ch), attr})) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace internal {
@@ -124,6 +138,9 @@ Cell CellAt(int column, int row) {
 
 void PutCellAt(int column, int row, Cell cell) {
   if (!OnScreen(column, row)) return;
+  // Writing what a cell already holds changes nothing: the grid stays as
+  // it was shown, and a poll after it counts as one with nothing drawn.
+  if (SameCell(grid[row * kScreenCols + column], cell)) return;
   Pace();
   grid[row * kScreenCols + column] = cell;
   Changed();
@@ -131,8 +148,9 @@ void PutCellAt(int column, int row, Cell cell) {
 
 void PutTextAt(int column, int row, std::string_view text, uint8_t attr) {
   if (text.empty() || !OnScreen(column, row)) return;
-  Pace();
   int index = row * kScreenCols + column;
+  if (CellsHold(index, text, attr)) return;
+  Pace();
   for (char ch : text) {
     if (index >= kScreenCells) break;
     grid[index++] = Cell{static_cast<uint8_t>(ch), attr};

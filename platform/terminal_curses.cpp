@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ bool block_cursor = false;           // the terminal's cursor style was changed
 const char* cursor_style = nullptr;  // terminfo Ss, if the terminal has it
 
 uint64_t polled_generation = ~uint64_t{0};
+int64_t work_poll_tick = -1;  // when work last had the terminal asked
 std::deque<Key> keys;
 int ctrl_end_code = 0;  // key code of our own Ctrl-End sequences
 
@@ -513,7 +515,15 @@ void CursesBeep() {
 
 bool CursesColor() { return mode != ColorMode::kMono; }
 
-bool CursesKeyWaiting() {
+// The coarse monotonic clock (a tick of a few milliseconds at most), read
+// for next to nothing.
+int64_t CoarseTick() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool CursesKeyWaiting(internal::Poll poll_kind) {
   if (gone) return true;
   if (!keys.empty()) return true;
   if (suspended) {
@@ -521,7 +531,17 @@ bool CursesKeyWaiting() {
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
   }
   const uint64_t generation = internal::GridGeneration();
-  const int timeout = generation == polled_generation ? kIdlePollMs : 0;
+  int timeout = 0;
+  if (poll_kind == internal::Poll::kDuringWork) {
+    // Asking the terminal costs a few system calls: work that polls before
+    // every record asks once a clock tick, and a key typed meanwhile is
+    // seen within that tick.
+    const int64_t tick = CoarseTick();
+    if (tick == work_poll_tick) return false;
+    work_poll_tick = tick;
+  } else if (generation == polled_generation) {
+    timeout = kIdlePollMs;
+  }
   polled_generation = generation;
   Pump(timeout);
   return gone || (!too_small && !keys.empty());
@@ -686,6 +706,7 @@ bool StartTerminal() {
   notice_shown = false;
   shown_cursor_visible = -1;
   polled_generation = ~uint64_t{0};
+  work_poll_tick = -1;
   internal::SetDriver(&kCurses);
   CheckSize();
   CursesInvalidate();

@@ -34,6 +34,7 @@ uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
 // One positioned read of a whole record; false when no record came.
 bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
   if (record_number < 0) return false;
+  if (ReadFromBlocks(file, record_number, record)) return true;
   if (TestHooks.record_read != nullptr) TestHooks.record_read();
   size_t transferred = 0;
   const int result =
@@ -47,6 +48,7 @@ bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
 bool WriteRecords(DataFile& file, int32_t record_number, int32_t count,
                   const void* records) {
   if (record_number < 0 || count < 0) return false;
+  DropBlockReads(file);
   if (TestHooks.record_write != nullptr && !TestHooks.record_write()) {
     return false;
   }
@@ -112,6 +114,7 @@ void CutPartialRecord(DataFile& file) {
   const uint64_t whole =
       static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
   if (length == whole) return;
+  DropBlockReads(file);
   EngineStatus =
       static_cast<uint16_t>(platform::FileTruncate(file.Stream, whole));
   CheckStatus(file, file.SlotCount);
@@ -122,6 +125,7 @@ void CutPartialRecord(DataFile& file) {
 // --- Steps shared with the index files ----------------------------------
 
 std::string BindName(DataFile& file, const std::string& name) {
+  DropBlockReads(file);
   std::string bound = name.substr(0, kNameLimit);
   file.Stream.name = bound;
   return bound;
@@ -308,6 +312,7 @@ bool DataFileHeaderDamaged(const std::string& name, uint16_t record_size) {
 
 void CloseFile(DataFile& file) {
   NamedOperation op("CloseFile");
+  DropBlockReads(file);
   // A file never written since it was opened is as it was: nothing to write
   // back or make durable.
   if (!file.Marked && platform::FileIsOpen(file.Stream)) {
@@ -330,6 +335,7 @@ void SyncRecords(DataFile& file) {
 }
 
 void ReleaseFile(DataFile& file) {
+  DropBlockReads(file);
   // Nothing is written, so a failing close loses nothing.
   if (platform::FileIsOpen(file.Stream)) (void)platform::FileClose(file.Stream);
 }

@@ -196,6 +196,15 @@ void DeleteRec(DataFile& file, int32_t record_number);
 // beyond the end is fatal (100 reading, 101 writing).
 void GetRec(DataFile& file, int32_t record_number, void* record);
 void PutRec(DataFile& file, int32_t record_number, const void* record);
+// Reads of one file's records for work that reads many of them in an order
+// of its own and writes none (an output run's walk): from StartBlockReads
+// on, GetRec serves them from blocks of consecutive records, each read
+// once, until EndBlockReads, a write of the file, its close or a new open
+// of the handle. A file over 64 MB is read record by record as before. A
+// block that cannot be read whole leaves the record to its own read, so a
+// fault shows where it always did.
+void StartBlockReads(const DataFile& file);
+void EndBlockReads();
 // Block transfers for sequential work: count consecutive records from
 // first on in one call (count x RecordSize bytes). A read that does not get
 // them all is fatal (100); so is a write that does not put them all (101).

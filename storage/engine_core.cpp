@@ -114,6 +114,7 @@ std::string TimeStampText() {
 // --- Start-up ----------------------------------------------------------
 
 bool AllocateEngineMemory() {
+  EndBlockReads();
   if (TestHooks.allocation_fails != nullptr && TestHooks.allocation_fails()) {
     return false;
   }

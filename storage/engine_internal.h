@@ -116,6 +116,13 @@ void LoadCheckedHeader(DataFile& file, uint16_t record_size,
 // Chooses the slot for a new record: the head of the free list, else the
 // end of the file.
 int32_t TakeFreeRecord(DataFile& file);
+// The blocks of StartBlockReads (block_reads.cpp): a record of the file
+// they serve copied from its block, read first if need be; false when the
+// file is not the one served or its block cannot be read whole (the caller
+// reads the record itself). Every write, close or new open of a file drops
+// its blocks.
+bool ReadFromBlocks(DataFile& file, int32_t record_number, void* record);
+void DropBlockReads(const DataFile& file);
 
 // --- Index pages and the page stack --------------------------------------
 

@@ -14,7 +14,7 @@ constexpr uint8_t kEscCode = 27;
 
 bool EscPressed() {
   ShowClock();
-  if (!platform::KeyWaiting()) return false;
+  if (!platform::KeyWaitingDuringWork()) return false;
   const uint8_t code = platform::ReadKeyCode();
   if (code == kEscCode) return true;
   // Only the 0 of an extended key has a second code behind it: any other

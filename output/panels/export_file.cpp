@@ -199,6 +199,7 @@ void ExportList() {
   ShowKeyLegend("\"Esc\" To ABORT", 21);
   bool write_failed = false;
   const bool complete = WriteCustomers(write_failed);
+  EndWalk();
   const int closed = platform::FileClose(export_file);
   if (WalkFoundDamage()) {
     ShowIndexDamaged();

@@ -116,6 +116,7 @@ bool PrintAllLabels() {
 void PrintLabels() {
   if (!AlignLabels()) return;
   const bool complete = PrintAllLabels();
+  EndWalk();
   if (WalkFoundDamage()) {
     EndDamagedRun();
     return;

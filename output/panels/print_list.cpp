@@ -108,6 +108,7 @@ void PrintPageHeader() {
 
 void PrintList() {
   const bool complete = RunList();
+  EndWalk();
   if (WalkFoundDamage()) {
     EndDamagedRun();
     return;

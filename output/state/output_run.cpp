@@ -29,12 +29,18 @@ void StartWalk() {
   ResetKey(NameIndex);
   ResetKey(ZipIndex);
   StartCheckedWalk(walk, SortIndex());
+  StartBlockReads(CustomerFile);
   CurRecNo = 0;
 }
 
+void EndWalk() { EndBlockReads(); }
+
 bool NextSortedRecord() {
   int32_t number = CurRecNo;
-  if (!NextCheckedRecord(walk, number)) return false;
+  if (!NextCheckedRecord(walk, number)) {
+    EndWalk();
+    return false;
+  }
   CurRecNo = number;
   return true;
 }

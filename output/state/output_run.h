@@ -19,8 +19,12 @@ IndexFile& SortIndex();
 std::string_view SortCaption();
 
 // Forgets the positions of all three indexes, so that the walk starts at
-// the first key, and sets CurRecNo to 0.
+// the first key, and sets CurRecNo to 0. The walk reads the customer file
+// in blocks (StartBlockReads) until it ends or EndWalk.
 void StartWalk();
+// Gives up the walk's blocks: a run that stopped early calls it (one that
+// reached the end has given them up already).
+void EndWalk();
 
 // Steps to the next key of SortIndex, its record number into CurRecNo, and
 // reads that record into CustRec, checking both (CheckedWalk of

@@ -62,7 +62,7 @@ void HeadlessInvalidate() {
 void HeadlessBeep() { ++beeps; }
 bool HeadlessColor() { return color; }
 
-bool HeadlessKeyWaiting() {
+bool HeadlessKeyWaiting(internal::Poll /*poll*/) {
   TypeOne();
   return !typed.empty();
 }

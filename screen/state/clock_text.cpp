@@ -13,8 +13,9 @@ constexpr std::array<const char*, 12> kMonthNames = {
 
 }  // namespace
 
-std::string DateTimeText() {
-  const platform::DateTime now = platform::Now();
+std::string DateTimeText() { return DateTimeText(platform::Now()); }
+
+std::string DateTimeText(const platform::DateTime& now) {
   const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
   int hour = now.hour;
   const char* suffix = hour >= 12 ? "pm" : "am";

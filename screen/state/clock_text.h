@@ -4,8 +4,12 @@
 
 #include <string>
 
-// "March 05,1990 02:07pm": month name, day, year, 12-hour time, am/pm.
+#include "platform/clock.h"
+
+// "March 05,1990 02:07pm": month name, day, year, 12-hour time, am/pm; of
+// now, or of the given time.
 std::string DateTimeText();
+std::string DateTimeText(const platform::DateTime& at);
 
 // "03/05/1990".
 std::string DateText();

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "config/settings.h"
 #include "customer/database_state.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/clock_text.h"
@@ -21,6 +22,13 @@ constexpr int kStatusRow = 25;
 constexpr uint8_t kBlankAttr = 15;    // ClearMessage and ClearRows
 constexpr uint8_t kStatusAttr = 7;    // the status line's first blanking
 constexpr uint8_t kTerminalAttr = 7;  // the terminal's normal text colour
+
+const std::string kMessageBlanks(kMessageWidth, ' ');
+const std::string kStatusBlanks(79, ' ');
+
+// The clock's text as last shown, and the time it was made from.
+std::string clock_text;
+platform::DateTime clock_made_for;
 
 // Moves the cursor to column 1 of the row and blanks the row through the
 // terminal in its normal text colour.
@@ -43,7 +51,7 @@ void DrawFrame() {
 }
 
 void ShowStatusLine(int32_t record_number) {
-  WriteAt(std::string(79, ' '), 1, kStatusRow, kStatusAttr);
+  WriteAt(kStatusBlanks, 1, kStatusRow, kStatusAttr);
   WriteAt("Data Base : ", 3, kStatusRow, Attr(InfoLowAttr));
   WriteAt(OpenDataBaseName, 15, kStatusRow, Attr(InfoHighAttr));
   WriteAt("Records : ", 28, kStatusRow, Attr(InfoLowAttr));
@@ -64,8 +72,7 @@ void ShowMessage(std::string_view text, bool beep) {
 }
 
 void ClearMessage() {
-  WriteAt(std::string(kMessageWidth, ' '), kMessageColumn, kMessageRow,
-          kBlankAttr);
+  WriteAt(kMessageBlanks, kMessageColumn, kMessageRow, kBlankAttr);
   MessageShown = false;
 }
 
@@ -135,6 +142,15 @@ void ShowWorkBox(int left, int top, int right, int bottom) {
 }
 
 void ShowClock() {
-  const std::string text = DateTimeText();
-  WriteAt(text, 79 - static_cast<int>(text.size()), 2, Attr(BoxInsertAttr));
+  // The text changes once a minute; work shows the clock before every
+  // record.
+  const platform::DateTime now = platform::Now();
+  if (clock_text.empty() || now.minute != clock_made_for.minute ||
+      now.hour != clock_made_for.hour || now.day != clock_made_for.day ||
+      now.month != clock_made_for.month || now.year != clock_made_for.year) {
+    clock_text = DateTimeText(now);
+    clock_made_for = now;
+  }
+  WriteAt(clock_text, 79 - static_cast<int>(clock_text.size()), 2,
+          Attr(BoxInsertAttr));
 }
