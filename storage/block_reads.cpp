@@ -43,7 +43,8 @@ void StartBlockReads(const DataFile& file) {
   if (size > kMostBytes) return;
   record_size = file.RecordSize;
   slots = file.SlotCount;
-  per_block = static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / record_size));
+  per_block =
+      static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / record_size));
   bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
   held.assign(static_cast<size_t>((slots + per_block - 1) / per_block), false);
   served = &file;
@@ -80,7 +81,8 @@ bool ReadFromBlocks(DataFile& file, int32_t record_number, void* record) {
     }
     held[static_cast<size_t>(block)] = true;
   }
-  std::memcpy(record, bytes.get() + static_cast<size_t>(record_number) * record_size,
+  std::memcpy(record,
+              bytes.get() + static_cast<size_t>(record_number) * record_size,
               record_size);
   return true;
 }
