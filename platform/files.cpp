@@ -363,6 +363,9 @@ int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
 
 bool FileReadAhead(File& file, uint64_t offset, void* data, size_t size) {
   if (file.fd < 0 || IsPrinter(file) || !OffsetFits(offset, size)) return false;
+  // While a test injects faults nothing is read ahead: each injected read
+  // fault meets the read it was meant for.
+  if (internal::injected_error_probe != nullptr) return false;
   ssize_t n = 0;
   do {
     n = pread(file.fd, data, size, static_cast<off_t>(offset));

@@ -101,8 +101,8 @@ bool FileIsOpen(const File& file);
                               size_t size, size_t& transferred);
 // A read ahead of need: true when all size bytes came. A failure of any
 // kind is only false: no fault is reported or retried (nor an injected one
-// taken), so the read that needs the bytes meets the fault as it would
-// have.
+// taken: while a test injects faults nothing is read ahead), so the read
+// that needs the bytes meets the fault as it would have.
 [[nodiscard]] bool FileReadAhead(File& file, uint64_t offset, void* data,
                                  size_t size);
 // Sequential write at file.position (appends for printers and pipes).

@@ -500,7 +500,12 @@ TEST_F(CriticalErrorEngineTest, AbortedOpenIsEngineOkFalse) {
   CloseFile(file);
 }
 
-TEST_F(CriticalErrorEngineTest, AbortedFaultInsideAStepIsFatal) {
+// Read record by record, and from blocks (an output run's walk): the
+// injected fault meets the record's own read either way.
+class AbortedReadTest : public CriticalErrorEngineTest,
+                        public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AbortedReadTest, AbortedFaultInsideAStepIsFatal) {
   GTEST_FLAG_SET(death_test_style, "fast");
   DataFile file;
   OpenFile(file, "CUST.DAT", 20);
@@ -508,6 +513,7 @@ TEST_F(CriticalErrorEngineTest, AbortedFaultInsideAStepIsFatal) {
   const char record[20] = "RECORD";
   int32_t number = 0;
   AddRec(file, number, record);
+  if (GetParam()) StartBlockReads(file);
   Answer({kAbort, pt::EnterKey()});  // the box, then the fatal error's key
   platform::InjectHostError(FileOperation::kRead, "CUST.DAT",
                             HostError::kInputOutput, 1);
@@ -526,3 +532,5 @@ TEST_F(CriticalErrorEngineTest, AbortedFaultInsideAStepIsFatal) {
   EXPECT_NE(report.find("procedure/function GetRec"), std::string::npos);
   CloseFile(file);
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordsAndBlocks, AbortedReadTest, ::testing::Bool());
