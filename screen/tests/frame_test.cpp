@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "customer/database_state.h"
@@ -65,6 +66,40 @@ TEST_F(FrameTest, StatusLineWithoutADataBaseShowsNoNameAndNoCount) {
   EXPECT_EQ(CellAt(38, 25).attr, 7);
   EXPECT_EQ(CellAt(49, 25).attr, InfoLowAttr);
   EXPECT_EQ(CellAt(74, 25).attr, InfoHighAttr);
+}
+
+// Shown again over a longer name and a count, for a closed data base: the
+// row is as if blanked whole first.
+TEST_F(FrameTest, StatusLineKeepsNothingOfTheLineBefore) {
+  WriteAt(std::string(80, '#'), 1, 25, 0x1F);
+  DataBaseOpen = true;
+  OpenDataBaseName = "BANKCUST";
+  CustomerFile.SlotCount = 1235;
+  ShowStatusLine(1234567);
+  DataBaseOpen = false;
+  OpenDataBaseName = "AB";
+  ShowStatusLine(5);
+  const std::string expected = "  Data Base : AB" + std::string(11, ' ') +
+                               "Records : " + std::string(11, ' ') +
+                               "Current Record # :       5" +
+                               std::string(5, ' ');
+  EXPECT_EQ(pt::RowText(24).substr(0, 79), expected);
+  // Each text in its colour, every other cell blanked in attribute 7.
+  std::vector<uint8_t> want(79, 7);
+  const auto paint = [&](int first, int last, int attr) {
+    for (int c = first; c <= last; ++c) {
+      want[static_cast<size_t>(c - 1)] = static_cast<uint8_t>(attr);
+    }
+  };
+  paint(3, 14, InfoLowAttr);
+  paint(15, 16, InfoHighAttr);
+  paint(28, 37, InfoLowAttr);
+  paint(49, 67, InfoLowAttr);
+  paint(68, 74, InfoHighAttr);
+  for (int column = 1; column <= 79; ++column) {
+    EXPECT_EQ(CellAt(column, 25).attr, want[static_cast<size_t>(column - 1)])
+        << "column " << column;
+  }
 }
 
 TEST_F(FrameTest, StatusLineShowsNumbersAbove65535InFull) {

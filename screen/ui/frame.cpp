@@ -1,6 +1,7 @@
 #include "screen/frame.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "config/settings.h"
@@ -25,6 +26,14 @@ constexpr uint8_t kTerminalAttr = 7;  // the terminal's normal text colour
 
 const std::string kMessageBlanks(kMessageWidth, ' ');
 const std::string kStatusBlanks(79, ' ');
+
+// Blanks columns first .. last of the status line in its blanking colour.
+void BlankStatusCells(int first, int last) {
+  if (first > last) return;
+  WriteAt(std::string_view(kStatusBlanks)
+              .substr(0, static_cast<size_t>(last - first + 1)),
+          first, kStatusRow, kStatusAttr);
+}
 
 // The clock's text as last shown, and the time it was made from.
 std::string clock_text;
@@ -51,7 +60,15 @@ void DrawFrame() {
 }
 
 void ShowStatusLine(int32_t record_number) {
-  WriteAt(kStatusBlanks, 1, kStatusRow, kStatusAttr);
+  // The row is as if it were blanked whole and then written: the cells no
+  // text covers are blanked first, then the texts go in order. Work shows
+  // the line after every record, and then only the number changes.
+  const auto name_length = static_cast<int>(OpenDataBaseName.size());
+  BlankStatusCells(1, 2);
+  BlankStatusCells(15 + name_length, 27);
+  if (!DataBaseOpen) BlankStatusCells(38, 44);
+  BlankStatusCells(45, 48);
+  BlankStatusCells(75, 79);
   WriteAt("Data Base : ", 3, kStatusRow, Attr(InfoLowAttr));
   WriteAt(OpenDataBaseName, 15, kStatusRow, Attr(InfoHighAttr));
   WriteAt("Records : ", 28, kStatusRow, Attr(InfoLowAttr));

@@ -83,7 +83,8 @@ TEST_F(BlockReadsTest, EveryRecordInAnyOrderCostsOneReadABlock) {
 TEST_F(BlockReadsTest, AWriteOfTheFileIsSeenAtOnce) {
   const std::vector<std::pair<const char*, std::function<void(DataFile&)>>>
       writes = {
-          {"PutRec", [](DataFile& f) { PutRec(f, 5, RecordBytes(5, 1).data()); }},
+          {"PutRec",
+           [](DataFile& f) { PutRec(f, 5, RecordBytes(5, 1).data()); }},
           {"PutRecs",
            [](DataFile& f) {
              const std::string two = RecordBytes(5, 2) + RecordBytes(6, 2);
