@@ -78,15 +78,20 @@ void LineFeed() {
 bool SameCell(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
 
 // True when the cells from index on already hold the text in the
-// attribute (as far as the screen goes).
+// attribute (as far as the screen goes). Without an early way out, so that
+// the loop runs at the processor's width: work shows the same texts before
+// every record.
 bool CellsHold(int index, std::string_view text, uint8_t attr) {
+  const size_t count =
+      std::min(text.size(), static_cast<size_t>(kScreenCells - index));
   const Cell* cell = grid + index;
-  const Cell* const end = grid + kScreenCells;
-  for (char ch : text) {
-    if (cell == end) return true;
-    if (!SameCell(*cell++, Cell{static_cast<uint8_t>(ch), attr})) return false;
+  unsigned differ = 0;
+  for (size_t i = 0; i < count; ++i) {
+    differ |=
+        static_cast<unsigned>(cell[i].ch ^ static_cast<uint8_t>(text[i])) |
+        static_cast<unsigned>(cell[i].attr ^ attr);
   }
-  return true;
+  return differ == 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "output/esc_poll.h"
@@ -28,8 +29,9 @@ bool PrintLabelGap() {
 // line failed.
 bool PrintLabelRow(const LabelText* labels, int count) {
   const size_t spacing = LabelSpacesAcross;
+  std::string row;
   for (int line = 0; line < kLabelTextLines; ++line) {
-    std::string row = LabelIndent;
+    row = LabelIndent;
     for (int p = 0; p < count; ++p) {
       const std::string& text = labels[p][line];
       if (text.size() > spacing) {
@@ -42,7 +44,7 @@ bool PrintLabelRow(const LabelText* labels, int count) {
         row.append(spacing - text.size(), ' ');
       }
     }
-    PrintLine(CutText(row, kLabelRowWidth));
+    PrintLine(std::string_view(row).substr(0, kLabelRowWidth));
     if (!IoOk) return false;
   }
   return PrintLabelGap();

@@ -24,7 +24,9 @@ LabelText LabelTexts(const CustomerRecord& record) {
 
 LabelText LabelLines(const CustomerRecord& record) {
   LabelText lines = LabelTexts(record);
-  for (std::string& line : lines) line = CutText(line, kLabelWidth);
+  for (std::string& line : lines) {
+    if (line.size() > kLabelWidth) line.resize(kLabelWidth);
+  }
   return lines;
 }
 
