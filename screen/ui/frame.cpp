@@ -29,9 +29,9 @@ const std::string kStatusBlanks(79, ' ');
 
 // Blanks columns first .. last of the status line in its blanking colour.
 void BlankStatusCells(int first, int last) {
-  if (first > last) return;
-  WriteAt(std::string_view(kStatusBlanks)
-              .substr(0, static_cast<size_t>(last - first + 1)),
+  const int count = last - first + 1;
+  if (count <= 0) return;
+  WriteAt(std::string_view(kStatusBlanks).substr(0, static_cast<size_t>(count)),
           first, kStatusRow, kStatusAttr);
 }
 
