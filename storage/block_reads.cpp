@@ -61,6 +61,17 @@ void DropBlockReads(const DataFile& file) {
   if (&file == served) EndBlockReads();
 }
 
+void HintNextRecord(int32_t record_number) {
+  if (served == nullptr || record_number < 0 || record_number >= slots) return;
+  if (!held[static_cast<size_t>(record_number / per_block)]) return;
+  const uint8_t* at =
+      bytes.get() + static_cast<size_t>(record_number) * record_size;
+  for (size_t line = 0; line < record_size; line += 64) {
+    __builtin_prefetch(at + line);
+  }
+  __builtin_prefetch(at + record_size - 1);
+}
+
 bool ReadFromBlocks(DataFile& file, int32_t record_number, void* record) {
   if (&file != served) return false;
   if (file.SlotCount != slots || file.RecordSize != record_size) {

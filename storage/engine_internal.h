@@ -123,6 +123,10 @@ int32_t TakeFreeRecord(DataFile& file);
 // its blocks.
 bool ReadFromBlocks(DataFile& file, int32_t record_number, void* record);
 void DropBlockReads(const DataFile& file);
+// The record a walk is likely to read next (the next key's, in the same
+// leaf): its bytes are asked of the memory ahead of time if its block is
+// held. Only a hint: nothing is read and nothing changes.
+void HintNextRecord(int32_t record_number);
 
 // --- Index pages and the page stack --------------------------------------
 

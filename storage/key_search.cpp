@@ -107,7 +107,13 @@ void NextKey(IndexFile& index, int32_t& record_number, KeyString& key) {
     PositionStep& step = index.Position[index.Depth];
     if (step.Item < PageOf(entry).ItemCount) {
       ++step.Item;
-      ReturnItem(PageOf(entry).Items[step.Item], record_number, key);
+      const IndexPage& page = PageOf(entry);
+      ReturnItem(page.Items[step.Item], record_number, key);
+      // In a leaf the next key's record is known already: a walk that
+      // reads each record finds it on its way.
+      if (page.LeftChild == 0 && step.Item < page.ItemCount) {
+        HintNextRecord(page.Items[step.Item + 1].RecordRef);
+      }
     } else {
       index.Depth = 0;  // end of the index
     }
