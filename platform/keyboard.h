@@ -60,8 +60,9 @@ bool KeyWaiting();
 
 // KeyWaiting for a loop that works between its polls (an output run polls
 // for Esc before each record): never waits, shows what the work drew at
-// most once a frame, and asks the terminal itself at most about once a
-// millisecond, so that a poll costs next to nothing.
+// most once a frame, and asks the terminal itself at most once a tick of
+// the system's coarse clock (a few milliseconds), so that a poll costs next
+// to nothing.
 bool KeyWaitingDuringWork();
 
 // Waits for the next key and returns it whole. A pending second code of an

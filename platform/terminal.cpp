@@ -78,9 +78,8 @@ void LineFeed() {
 bool SameCell(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
 
 // True when the cells from index on already hold the text in the
-// attribute (as far as the screen goes). Without an early way out, so that
-// the loop runs at the processor's width: work shows the same texts before
-// every record.
+// attribute (as far as the screen goes). Work shows the same texts before
+// every record, so this runs often: one pass without a branch a cell.
 bool CellsHold(int index, std::string_view text, uint8_t attr) {
   const size_t count =
       std::min(text.size(), static_cast<size_t>(kScreenCells - index));

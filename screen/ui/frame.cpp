@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "base/text.h"
 #include "config/settings.h"
@@ -162,9 +163,10 @@ void ShowClock() {
   // The text changes once a minute; work shows the clock before every
   // record.
   const platform::DateTime now = platform::Now();
-  if (clock_text.empty() || now.minute != clock_made_for.minute ||
-      now.hour != clock_made_for.hour || now.day != clock_made_for.day ||
-      now.month != clock_made_for.month || now.year != clock_made_for.year) {
+  const auto minute_of = [](const platform::DateTime& t) {
+    return std::tie(t.year, t.month, t.day, t.hour, t.minute);
+  };
+  if (clock_text.empty() || minute_of(now) != minute_of(clock_made_for)) {
     clock_text = DateTimeText(now);
     clock_made_for = now;
   }
