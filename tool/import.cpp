@@ -397,12 +397,13 @@ CustomerRecord StoredCustomer(Run& run, const KeyString& code,
   return stored;
 }
 
-// Rewrites the record in place and moves its name and zip keys where they
-// changed (the code key is the same). False when an index refused.
-bool ReplaceCustomer(int32_t record_number, const CustomerRecord& customer) {
-  GetCustRec(CustomerFile, record_number);
-  const KeyString old_name = MakeNameKey(CustRec);
-  const KeyString old_zip = MakeZipKey(CustRec);
+// Rewrites the record (stored as it was) in place and moves its name and
+// zip keys where they changed (the code key is the same). False when an
+// index refused.
+bool ReplaceCustomer(int32_t record_number, const CustomerRecord& stored,
+                     const CustomerRecord& customer) {
+  const KeyString old_name = MakeNameKey(stored);
+  const KeyString old_zip = MakeZipKey(stored);
   CustRec = customer;
   CustRec.Status = 0;
   EngineOk = true;
@@ -480,7 +481,11 @@ void TakeEntry(Run& run, const Entry& entry) {
   CustomerRecord customer;
   customer.Attn = "N";
   customer.Spare = "N";
-  if (taken) customer = StoredCustomer(run, code, record_number);
+  CustomerRecord stored;
+  if (taken) {
+    stored = StoredCustomer(run, code, record_number);
+    customer = stored;
+  }
   for (size_t f = 0; f < kEntryFields; ++f) {
     if (entry.texts[f] || (f == kFieldCustCode && made_code)) {
       customer.*Column(f).member = converted.*Column(f).member;
@@ -504,7 +509,7 @@ void TakeEntry(Run& run, const Entry& entry) {
     if (!taken) run.dry_codes.emplace(code, 0);
     run.dry_records[code] = customer;
   } else if (taken) {
-    if (!ReplaceCustomer(record_number, customer)) {
+    if (!ReplaceCustomer(record_number, stored, customer)) {
       // Not reached with sound indexes: the keys were the record's own.
       Refuse(run, n, "its keys could not be changed");
       return;
