@@ -416,15 +416,8 @@ bool ReplaceCustomer(int32_t record_number, const CustomerRecord& stored,
   } keys[] = {{&NameIndex, old_name, MakeNameKey(customer)},
               {&ZipIndex, old_zip, MakeZipKey(customer)}};
   for (const auto& k : keys) {
-    if (k.old_key == k.new_key) continue;
-    int32_t removed = record_number;
-    KeyString key = k.old_key;
-    DeleteKey(*k.index, removed, key);
-    if (EngineOk) {
-      key = k.new_key;
-      AddKey(*k.index, record_number, key);
-    }
-    whole = whole && EngineOk;
+    const bool moved = MoveKey(*k.index, record_number, k.old_key, k.new_key);
+    whole = whole && moved;
   }
   return whole;
 }
