@@ -96,35 +96,11 @@ struct RowLookup {
   }
 };
 
-// Street lines, each line of a text (a multi-line street) its own part,
-// joined with ", ".
-void AddParts(std::string& joined, const std::string& text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string part = Trimmed(text.substr(start, end - start));
-    std::string clean = part;
-    if (!clean.empty() && clean.back() == '\r') clean.pop_back();
-    if (!clean.empty()) {
-      if (!joined.empty()) joined += ", ";
-      joined += clean;
-    }
-    start = end + 1;
-  }
-}
-
 bool AllEmpty(std::initializer_list<const std::string*> parts) {
   for (const std::string* p : parts) {
     if (!p->empty()) return false;
   }
   return true;
-}
-
-std::string CityState(const std::string& city, const std::string& region) {
-  if (city.empty()) return region;
-  if (region.empty()) return city;
-  return city + ", " + region;
 }
 
 struct Address {
@@ -141,13 +117,7 @@ struct Phones {
 
 void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
   // A mobile goes where no other number is.
-  if (!p.mobile.empty()) {
-    if (p.business.empty()) {
-      p.business = p.mobile;
-    } else if (p.home.empty()) {
-      p.home = p.mobile;
-    }
-  }
+  PlaceExtraPhone(p.business, p.home, p.mobile);
   texts[kFieldStreet] = a.street;
   texts[kFieldCityState] = a.city_state;
   texts[kFieldZip] = a.zip;
@@ -177,23 +147,24 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
             {&street, &extended, &po_box, &city, &region, &zip, &formatted})) {
       continue;
     }
-    AddParts(address.street, street);
-    AddParts(address.street, extended);
-    AddParts(address.street, po_box);
-    address.city_state = CityState(city, region);
+    AddStreetLines(address.street, street, true);
+    AddStreetLines(address.street, extended, true);
+    AddStreetLines(address.street, po_box, true);
+    address.city_state = JoinCityState(city, region);
     address.zip = zip;
     if (address.street.empty() && address.city_state.empty() &&
         address.zip.empty()) {
       // Only the formatted address: its first line as the street, its
       // second as the city.
       const size_t line = formatted.find('\n');
-      AddParts(address.street, formatted.substr(0, line));
+      AddStreetLines(address.street, formatted.substr(0, line), true);
       if (line != std::string::npos) {
         const size_t next = formatted.find('\n', line + 1);
-        AddParts(address.city_state,
-                 formatted.substr(line + 1, next == std::string::npos
-                                                ? std::string::npos
-                                                : next - line - 1));
+        AddStreetLines(address.city_state,
+                       formatted.substr(line + 1, next == std::string::npos
+                                                      ? std::string::npos
+                                                      : next - line - 1),
+                       true);
       }
     }
     break;
@@ -242,11 +213,11 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
                   &country})) {
       continue;
     }
-    AddParts(address.street, street);
-    AddParts(address.street, street2);
-    AddParts(address.street, street3);
-    AddParts(address.street, po_box);
-    address.city_state = CityState(city, state);
+    AddStreetLines(address.street, street, true);
+    AddStreetLines(address.street, street2, true);
+    AddStreetLines(address.street, street3, true);
+    AddStreetLines(address.street, po_box, true);
+    address.city_state = JoinCityState(city, state);
     address.zip = zip;
     break;
   }
@@ -258,6 +229,40 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
 }
 
 }  // namespace
+
+void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (trim) {
+      line = Trimmed(line);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (!line.empty()) {
+      if (!joined.empty()) joined += ", ";
+      joined += line;
+    }
+    start = end + 1;
+  }
+}
+
+std::string JoinCityState(const std::string& city, const std::string& region) {
+  if (city.empty()) return region;
+  if (region.empty()) return city;
+  return city + ", " + region;
+}
+
+void PlaceExtraPhone(std::string& business, std::string& home,
+                     const std::string& extra) {
+  if (extra.empty()) return;
+  if (business.empty()) {
+    business = extra;
+  } else if (home.empty()) {
+    home = extra;
+  }
+}
 
 const char* PresetName(Preset preset) {
   switch (preset) {

@@ -64,6 +64,19 @@ bool MakeColumnMap(const std::vector<std::string>& header,
 // The texts of one row (as many fields as the header).
 FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row);
 
+// Appends each line of text (a street of several lines) to joined as a
+// part of its own, parts separated by ", ", empty lines left out. With
+// trim, blanks and tabs around a line and a CR ending it go first.
+void AddStreetLines(std::string& joined, const std::string& text, bool trim);
+
+// "City, Region", or whichever of the two is given.
+std::string JoinCityState(const std::string& city, const std::string& region);
+
+// A number of another kind (a mobile) goes to business when that is
+// empty, else to home when that is.
+void PlaceExtraPhone(std::string& business, std::string& home,
+                     const std::string& extra);
+
 // "google", "outlook", or "" for none.
 const char* PresetName(Preset preset);
 
