@@ -306,17 +306,22 @@ std::string OneLine(const std::string& text) {
 bool ConvertText(const std::string& utf8, size_t field, bool strict,
                  std::string& cp437, size_t& replaced, bool& cut,
                  std::string& fault) {
-  const Transliteration t = TransliterateForCp437(utf8);
-  if (strict && t.replaced > 0) {
-    fault = "holds " + CharacterName(t.first) + " at character " +
-            std::to_string(t.first_at) +
-            ", which code page 437 lacks (--strict)";
-    return false;
+  // Text that converts as it stands has nothing to transliterate.
+  platform::Utf8Conversion c = platform::Utf8ToCp437(utf8);
+  replaced = 0;
+  if (c.fault != platform::Utf8Fault::kNone) {
+    const Transliteration t = TransliterateForCp437(utf8);
+    if (strict && t.replaced > 0) {
+      fault = "holds " + CharacterName(t.first) + " at character " +
+              std::to_string(t.first_at) +
+              ", which code page 437 lacks (--strict)";
+      return false;
+    }
+    c = platform::Utf8ToCp437(t.text);
+    fault = ConversionFault(c);
+    if (!fault.empty()) return false;
+    replaced = t.replaced;
   }
-  platform::Utf8Conversion c = platform::Utf8ToCp437(t.text);
-  fault = ConversionFault(c);
-  if (!fault.empty()) return false;
-  replaced = t.replaced;
   if (field == kFieldCustCode || field == kFieldAttn) {
     c.text = UpperCase(c.text);
   }
