@@ -268,8 +268,8 @@ struct Run {
   std::map<KeyString, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
-  // Dry run: the codes of the data base (and those the run would add) and
-  // the records the run would have written.
+  // Dry run: the codes of the data base (and those the run would add) and,
+  // with --update, the records the run would have written.
   std::map<KeyString, int32_t> dry_codes;
   std::map<KeyString, CustomerRecord> dry_records;
 };
@@ -505,7 +505,8 @@ void TakeEntry(Run& run, const Entry& entry) {
   }
   if (run.options.dry_run) {
     if (!taken) run.dry_codes.emplace(code, 0);
-    run.dry_records[code] = customer;
+    // Only an update reads a customer again (StoredCustomer).
+    if (run.options.update) run.dry_records[code] = customer;
   } else if (taken) {
     if (!ReplaceCustomer(record_number, stored, customer)) {
       // Not reached with sound indexes: the keys were the record's own.
