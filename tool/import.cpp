@@ -177,18 +177,25 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
   return Reading::kWhole;
 }
 
-// The cards of a vCard text.
-Reading VcardEntries(std::string_view text, const EntrySink& sink,
-                     std::string& error) {
+// The cards of a vCard text (read by ReadVcards: whole unless a card was
+// not closed, error saying why), each handed to sink.
+struct VcardCards {
   std::vector<VcardEntry> cards;
-  const bool whole = ReadVcards(text, cards, error);
+  bool whole = true;
+  std::string error;
+};
+
+Reading VcardEntries(const VcardCards& read, size_t text_size,
+                     const EntrySink& sink, std::string& error) {
+  const std::vector<VcardEntry>& cards = read.cards;
   Entry entry;
   for (size_t i = 0; i < cards.size(); ++i) {
     entry.number = cards[i].line;
-    entry.texts = std::move(cards[i].texts);
-    sink(entry, (i + 1) * text.size() / cards.size());  // for the progress
+    entry.texts = cards[i].texts;
+    sink(entry, (i + 1) * text_size / cards.size());  // for the progress
   }
-  return whole ? Reading::kWhole : Reading::kBroken;
+  error = read.error;
+  return read.whole ? Reading::kWhole : Reading::kBroken;
 }
 
 // --- an import into an empty data base
@@ -577,12 +584,17 @@ bool ImportFile(std::string_view bytes, const ImportOptions& options,
   if (!DecodeToUtf8(bytes, options.encoding, text, error)) return false;
   Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
   const bool vcard = LooksLikeVcard(text);
-  if (vcard) run.unit = "line ";
-  // The file is read twice when codes are made: first for the codes it
-  // gives itself. A CSV file is never held as entries, only as text.
+  VcardCards cards;
+  if (vcard) {
+    run.unit = "line ";
+    cards.whole = ReadVcards(text, cards.cards, cards.error);
+  }
+  // The entries are walked twice when codes are made: first for the codes
+  // the file gives itself. The cards are read once; a CSV file is never
+  // held as entries, only as text.
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard ? VcardEntries(text, sink, error)
+    return vcard ? VcardEntries(cards, text.size(), sink, error)
                  : CsvEntries(text, options, announce, sink, error);
   };
   if (options.generate_codes &&
