@@ -276,6 +276,16 @@ const char* PresetName(Preset preset) {
   return "";
 }
 
+bool PresetByName(const std::string& name, Preset& preset) {
+  for (const Preset p : {Preset::kNone, Preset::kGoogle, Preset::kOutlook}) {
+    if (name == PresetName(p)) {
+      preset = p;
+      return true;
+    }
+  }
+  return false;
+}
+
 int FieldByName(const std::string& name) {
   const auto fields = CustomerTextFields();
   for (size_t i = 0; i < kEntryFields; ++i) {
@@ -319,14 +329,8 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   for (size_t c = 0; c < header.size(); ++c) {
     map.by_name.emplace(UpperCase(Trimmed(header[c])), c);
   }
-  if (preset == "google") {
-    map.preset = Preset::kGoogle;
-  } else if (preset == "outlook") {
-    map.preset = Preset::kOutlook;
-  } else if (!preset.empty()) {
-    error = "--preset takes google or outlook, not " + preset;
-    return false;
-  } else {
+  // The command line refuses another name before any file is read.
+  if (!PresetByName(preset, map.preset) || map.preset == Preset::kNone) {
     map.preset = PresetOfHeader(map);
   }
   std::vector<bool> used(header.size(), false);

@@ -51,11 +51,15 @@ struct ColumnMap {
 bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
                       std::string& error);
 
-// Reads the header. preset "google" or "outlook" forces that preset;
-// empty chooses one when the header is one of theirs (their published
-// column sets, old and new), else the record's own field names (any case)
-// name the columns. --map pairs come last and win. False with a one-line
-// reason: an unknown preset or field, a --map column the header lacks, a
+// The preset of that name: "google", "outlook", or "" for none (the
+// header chooses). False for another name.
+bool PresetByName(const std::string& name, Preset& preset);
+
+// Reads the header. preset (a name PresetByName takes) "google" or
+// "outlook" forces that preset; empty chooses one when the header is one
+// of theirs (their published column sets, old and new), else the record's
+// own field names (any case) name the columns. --map pairs come last and
+// win. False with a one-line reason: a --map column the header lacks, a
 // field named twice, or no column that feeds a field.
 bool MakeColumnMap(const std::vector<std::string>& header,
                    const std::string& preset, const ColumnPairs& pairs,

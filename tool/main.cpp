@@ -159,8 +159,7 @@ int Import(int argc, char** argv) {
     return CommandBadUse(kImport, "--delimiter takes one character or tab");
   }
   options.preset = OptionValue(line, "preset", "");
-  if (!options.preset.empty() && options.preset != "google" &&
-      options.preset != "outlook") {
+  if (Preset preset = Preset::kNone; !PresetByName(options.preset, preset)) {
     return CommandBadUse(
         kImport, "--preset takes google or outlook, not " + options.preset);
   }
