@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "customer/customer_record.h"
@@ -44,52 +45,150 @@ Preset PresetOfHeader(const ColumnMap& map) {
   return Preset::kNone;
 }
 
-// The columns a preset reads (the others are reported as ignored).
-bool PresetReads(Preset preset, const std::string& upper_name) {
-  const auto starts = [&](const char* prefix) {
-    return upper_name.rfind(prefix, 0) == 0;
-  };
-  if (preset == Preset::kGoogle) {
-    for (const char* n :
-         {"GIVEN NAME", "FIRST NAME", "FAMILY NAME", "LAST NAME",
-          "ORGANIZATION 1 - NAME", "ORGANIZATION NAME", "NOTES"}) {
-      if (upper_name == n) return true;
-    }
-    return (starts("ADDRESS ") &&
-            upper_name.find(" - TYPE") == std::string::npos &&
-            upper_name.find(" - LABEL") == std::string::npos) ||
-           starts("PHONE ");
-  }
-  for (const char* n :
-       {"FIRST NAME", "LAST NAME", "COMPANY", "NOTES", "BUSINESS PHONE",
-        "BUSINESS PHONE 2", "HOME PHONE", "HOME PHONE 2", "MOBILE PHONE"}) {
-    if (upper_name == n) return true;
-  }
-  for (const char* block : {"BUSINESS ", "HOME ", "OTHER "}) {
-    if (!starts(block)) continue;
-    const std::string rest = upper_name.substr(std::string(block).size());
-    for (const char* part : {"STREET", "STREET 2", "STREET 3", "CITY", "STATE",
-                             "POSTAL CODE", "ADDRESS PO BOX"}) {
-      if (rest == part) return true;
-    }
-  }
-  return false;
+// --- the columns the presets read -----------------------------------------
+// Each preset's list below is every column its reader looks at: the reader
+// asks for a column by its place in the list, MakeColumnMap resolves the
+// names against the header once (ColumnMap::preset_column), and the
+// columns of the list that feed a field are the ones not reported as
+// ignored.
+
+struct PresetColumn {
+  std::string name;
+  bool feeds = true;  // false: only looked at, its text goes to no field
+};
+
+constexpr int kNumberedBlocks = 9;  // "Address 1 - ..." to "Address 9 - ..."
+
+// Google: the single columns, then the numbered address blocks, then the
+// numbered phones.
+enum GoogleColumn : size_t {
+  kGoogleGivenName,
+  kGoogleFirstName,
+  kGoogleFamilyName,
+  kGoogleLastName,
+  kGoogleOrganization1,
+  kGoogleOrganizationName,
+  kGoogleNotes,
+  kGoogleSingles,
+};
+enum GoogleAddressPart : size_t {
+  kGoogleStreet,
+  kGoogleExtended,
+  kGooglePoBox,
+  kGoogleCity,
+  kGoogleRegion,
+  kGoogleZip,
+  kGoogleFormatted,
+  kGoogleAddressParts,
+};
+enum GooglePhonePart : size_t {
+  kGooglePhoneValue,
+  kGooglePhoneType,
+  kGooglePhoneLabel,
+  kGooglePhoneParts,
+};
+
+size_t GoogleAddress(int block, size_t part) {
+  return kGoogleSingles + static_cast<size_t>(block - 1) * kGoogleAddressParts +
+         part;
 }
 
-// Looks a row's texts up by column name.
+size_t GooglePhone(int block, size_t part) {
+  return kGoogleSingles + kNumberedBlocks * kGoogleAddressParts +
+         static_cast<size_t>(block - 1) * kGooglePhoneParts + part;
+}
+
+std::vector<PresetColumn> GoogleColumns() {
+  std::vector<PresetColumn> columns = {{"Given Name"},
+                                       {"First Name"},
+                                       {"Family Name"},
+                                       {"Last Name"},
+                                       {"Organization 1 - Name"},
+                                       {"Organization Name"},
+                                       {"Notes"}};
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    for (const char* part : {"Street", "Extended Address", "PO Box", "City",
+                             "Region", "Postal Code", "Formatted"}) {
+      columns.push_back({"Address " + std::to_string(n) + " - " + part});
+    }
+  }
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    for (const char* part : {"Value", "Type", "Label"}) {
+      columns.push_back({"Phone " + std::to_string(n) + " - " + part});
+    }
+  }
+  return columns;
+}
+
+// Outlook: the single columns, then the address blocks (business, home,
+// other).
+enum OutlookColumn : size_t {
+  kOutlookFirstName,
+  kOutlookLastName,
+  kOutlookCompany,
+  kOutlookNotes,
+  kOutlookBusinessPhone,
+  kOutlookBusinessPhone2,
+  kOutlookHomePhone,
+  kOutlookHomePhone2,
+  kOutlookMobilePhone,
+  kOutlookSingles,
+};
+enum OutlookAddressPart : size_t {
+  kOutlookStreet,
+  kOutlookStreet2,
+  kOutlookStreet3,
+  kOutlookPoBox,
+  kOutlookCity,
+  kOutlookState,
+  kOutlookZip,
+  kOutlookCountryRegion,  // the country only tells whether the block is set
+  kOutlookCountry,
+  kOutlookAddressParts,
+};
+constexpr int kOutlookBlocks = 3;
+
+size_t OutlookAddress(int block, size_t part) {
+  return kOutlookSingles + static_cast<size_t>(block) * kOutlookAddressParts +
+         part;
+}
+
+std::vector<PresetColumn> OutlookColumns() {
+  std::vector<PresetColumn> columns = {
+      {"First Name"}, {"Last Name"},      {"Company"},
+      {"Notes"},      {"Business Phone"}, {"Business Phone 2"},
+      {"Home Phone"}, {"Home Phone 2"},   {"Mobile Phone"}};
+  for (const std::string block : {"Business ", "Home ", "Other "}) {
+    for (const char* part : {"Street", "Street 2", "Street 3", "Address PO Box",
+                             "City", "State", "Postal Code"}) {
+      columns.push_back({block + part});
+    }
+    columns.push_back({block + "Country/Region", false});
+    columns.push_back({block + "Country", false});
+  }
+  return columns;
+}
+
+std::vector<PresetColumn> PresetColumns(Preset preset) {
+  if (preset == Preset::kGoogle) return GoogleColumns();
+  if (preset == Preset::kOutlook) return OutlookColumns();
+  return {};
+}
+
+// Looks a row's texts up by their place in the preset's list.
 struct RowLookup {
   const ColumnMap& map;
   const std::vector<std::string>& row;
 
-  std::string Get(const std::string& name) const {
-    const auto it = map.by_name.find(UpperCase(name));
-    if (it == map.by_name.end() || it->second >= row.size()) return "";
-    return Trimmed(row[it->second]);
+  std::string Get(size_t column) const {
+    const int c = map.preset_column[column];
+    if (c < 0 || static_cast<size_t>(c) >= row.size()) return "";
+    return Trimmed(row[static_cast<size_t>(c)]);
   }
-  // The first of the names that the row fills.
-  std::string First(std::initializer_list<const char*> names) const {
-    for (const char* n : names) {
-      std::string v = Get(n);
+  // The first of the columns that the row fills.
+  std::string First(std::initializer_list<size_t> columns) const {
+    for (const size_t c : columns) {
+      std::string v = Get(c);
       if (!v.empty()) return v;
     }
     return "";
@@ -125,24 +224,21 @@ void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
   texts[kFieldHomePhone] = p.home;
 }
 
-constexpr int kNumberedBlocks = 9;  // "Address 1 - ..." to "Address 9 - ..."
-
 void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
-  texts[kFieldFirstName] = r.First({"Given Name", "First Name"});
-  texts[kFieldLastName] = r.First({"Family Name", "Last Name"});
+  texts[kFieldFirstName] = r.First({kGoogleGivenName, kGoogleFirstName});
+  texts[kFieldLastName] = r.First({kGoogleFamilyName, kGoogleLastName});
   texts[kFieldCompany] =
-      r.First({"Organization 1 - Name", "Organization Name"});
-  texts[kFieldComments] = r.Get("Notes");
+      r.First({kGoogleOrganization1, kGoogleOrganizationName});
+  texts[kFieldComments] = r.Get(kGoogleNotes);
   Address address;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
-    const std::string p = "Address " + std::to_string(n) + " - ";
-    const std::string street = r.Get(p + "Street");
-    const std::string extended = r.Get(p + "Extended Address");
-    const std::string po_box = r.Get(p + "PO Box");
-    const std::string city = r.Get(p + "City");
-    const std::string region = r.Get(p + "Region");
-    const std::string zip = r.Get(p + "Postal Code");
-    const std::string formatted = r.Get(p + "Formatted");
+    const std::string street = r.Get(GoogleAddress(n, kGoogleStreet));
+    const std::string extended = r.Get(GoogleAddress(n, kGoogleExtended));
+    const std::string po_box = r.Get(GoogleAddress(n, kGooglePoBox));
+    const std::string city = r.Get(GoogleAddress(n, kGoogleCity));
+    const std::string region = r.Get(GoogleAddress(n, kGoogleRegion));
+    const std::string zip = r.Get(GoogleAddress(n, kGoogleZip));
+    const std::string formatted = r.Get(GoogleAddress(n, kGoogleFormatted));
     if (AllEmpty(
             {&street, &extended, &po_box, &city, &region, &zip, &formatted})) {
       continue;
@@ -171,12 +267,11 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
   }
   Phones phones;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
-    const std::string p = "Phone " + std::to_string(n) + " - ";
-    std::string value = r.Get(p + "Value");
+    std::string value = r.Get(GooglePhone(n, kGooglePhoneValue));
     value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
     if (value.empty()) continue;
-    std::string type =
-        UpperCase(r.First({(p + "Type").c_str(), (p + "Label").c_str()}));
+    std::string type = UpperCase(r.First(
+        {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));
     if (type.rfind("* ", 0) == 0) type = type.substr(2);
     std::string* slot = nullptr;
     if (type == "WORK" || type == "BUSINESS" || type == "MAIN") {
@@ -192,23 +287,24 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
 }
 
 void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
-  texts[kFieldFirstName] = r.Get("First Name");
-  texts[kFieldLastName] = r.Get("Last Name");
-  texts[kFieldCompany] = r.Get("Company");
-  texts[kFieldComments] = r.Get("Notes");
+  texts[kFieldFirstName] = r.Get(kOutlookFirstName);
+  texts[kFieldLastName] = r.Get(kOutlookLastName);
+  texts[kFieldCompany] = r.Get(kOutlookCompany);
+  texts[kFieldComments] = r.Get(kOutlookNotes);
   Address address;
   // The business address when any of its fields is set, else home, else
   // other.
-  for (const std::string block : {"Business ", "Home ", "Other "}) {
-    const std::string street = r.Get(block + "Street");
-    const std::string street2 = r.Get(block + "Street 2");
-    const std::string street3 = r.Get(block + "Street 3");
-    const std::string po_box = r.Get(block + "Address PO Box");
-    const std::string city = r.Get(block + "City");
-    const std::string state = r.Get(block + "State");
-    const std::string zip = r.Get(block + "Postal Code");
-    const std::string country = r.First(
-        {(block + "Country/Region").c_str(), (block + "Country").c_str()});
+  for (int b = 0; b < kOutlookBlocks; ++b) {
+    const std::string street = r.Get(OutlookAddress(b, kOutlookStreet));
+    const std::string street2 = r.Get(OutlookAddress(b, kOutlookStreet2));
+    const std::string street3 = r.Get(OutlookAddress(b, kOutlookStreet3));
+    const std::string po_box = r.Get(OutlookAddress(b, kOutlookPoBox));
+    const std::string city = r.Get(OutlookAddress(b, kOutlookCity));
+    const std::string state = r.Get(OutlookAddress(b, kOutlookState));
+    const std::string zip = r.Get(OutlookAddress(b, kOutlookZip));
+    const std::string country =
+        r.First({OutlookAddress(b, kOutlookCountryRegion),
+                 OutlookAddress(b, kOutlookCountry)});
     if (AllEmpty({&street, &street2, &street3, &po_box, &city, &state, &zip,
                   &country})) {
       continue;
@@ -222,9 +318,9 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
     break;
   }
   Phones phones;
-  phones.business = r.First({"Business Phone", "Business Phone 2"});
-  phones.home = r.First({"Home Phone", "Home Phone 2"});
-  phones.mobile = r.Get("Mobile Phone");
+  phones.business = r.First({kOutlookBusinessPhone, kOutlookBusinessPhone2});
+  phones.home = r.First({kOutlookHomePhone, kOutlookHomePhone2});
+  phones.mobile = r.Get(kOutlookMobilePhone);
   PutAddressAndPhones(texts, address, phones);
 }
 
@@ -346,8 +442,13 @@ bool MakeColumnMap(const std::vector<std::string>& header,
       used[c] = true;
     }
   } else {
-    for (size_t c = 0; c < header.size(); ++c) {
-      used[c] = PresetReads(map.preset, UpperCase(Trimmed(header[c])));
+    const std::vector<PresetColumn> columns = PresetColumns(map.preset);
+    map.preset_column.assign(columns.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const auto it = map.by_name.find(UpperCase(columns[i].name));
+      if (it == map.by_name.end()) continue;
+      map.preset_column[i] = static_cast<int>(it->second);
+      if (columns[i].feeds) used[it->second] = true;
     }
   }
   for (const auto& [field, column] : pairs) {

@@ -43,7 +43,10 @@ struct ColumnMap {
   // The column of each field, or -1: the record's own names and --map.
   std::array<int, kEntryFields> column{};
   std::map<std::string, size_t> by_name;  // upper-cased name -> column
-  std::vector<std::string> ignored;       // columns that feed no field
+  // The columns the preset reads, in the order of its list of them, each
+  // as its column in the header or -1.
+  std::vector<int> preset_column;
+  std::vector<std::string> ignored;  // columns that feed no field
 };
 
 // Takes "Field=Column,Field=Column" apart into pairs (appended). False
