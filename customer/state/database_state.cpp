@@ -24,6 +24,7 @@ bool BackupSelected = false;
 
 std::string OpenDataBaseName;
 std::string DamagedIndexName;
+std::string DamagedBackupName;
 
 int32_t CurRecNo = 1;
 
@@ -97,6 +98,8 @@ void ResetDataBaseState() {
   for (const IndexLayout& layout : kIndexLayouts) ReleaseIndex(*layout.index);
   DataBaseOpen = IndexesOpen = BackupOpen = false;
   OpenDataBaseName.clear();
+  DamagedIndexName.clear();
+  DamagedBackupName.clear();
   CustomerFile = DataFile{};
   CodeIndex = IndexFile{};
   NameIndex = IndexFile{};
@@ -228,8 +231,6 @@ bool LastOpenFoundNoFile() {
   return result == platform::dos::kFileNotFound ||
          result == platform::dos::kPathNotFound;
 }
-
-std::string DamagedBackupName;
 
 // A backup file that an open would end the program on (empty, too short,
 // not a data file) is renamed whole to NAME.BK!, replacing an older one of
