@@ -166,10 +166,7 @@ const IndexLayout& LayoutOf(Order order) {
 // order is key.
 bool RecordMatchesEntry(Order order, const KeyString& key,
                         const CustomerRecord& record) {
-  KeyString own = MakeOrderKey(order, record);
-  const size_t length = LayoutOf(order).key_length;
-  if (own.size() > length) own.resize(length);
-  return record.Status == 0 && own == key;
+  return record.Status == 0 && MakeOrderKey(order, record) == key;
 }
 
 bool WalkDamage(WalkCheck& check) {
@@ -276,12 +273,12 @@ bool AddCustomerWithKeys(int32_t& record_number) {
 
 bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
                         const KeyString& key) {
-  const Order order = LayoutOf(index).order;
+  const IndexLayout& layout = LayoutOf(index);
   if (record_number >= 1 && record_number < RecSlots(CustomerFile)) {
     GetCustRec(CustomerFile, record_number);
-    if (RecordMatchesEntry(order, key, CustRec)) return true;
+    if (RecordMatchesEntry(layout.order, key, CustRec)) return true;
   }
-  DamagedIndexName = *LayoutOf(order).name;
+  DamagedIndexName = *layout.name;
   return false;
 }
 
