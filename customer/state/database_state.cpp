@@ -48,19 +48,21 @@ const IndexLayout kIndexLayouts[] = {
     {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed, Order::kZip},
 };
 
+// The names of the five files, the backup's last.
+std::string* const kFileNames[] = {&DataFileName, &CodeIndexName,
+                                   &NameIndexName, &ZipIndexName,
+                                   &BackupFileName};
+
+const IndexLayout& LayoutOf(Order order) {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (layout.order == order) return layout;
+  }
+  return kIndexLayouts[1];  // any other value: the name index
+}
+
 }  // namespace
 
-IndexFile& OrderIndex(Order order) {
-  switch (order) {
-    case Order::kCode:
-      return CodeIndex;
-    case Order::kZip:
-      return ZipIndex;
-    case Order::kName:
-      break;
-  }
-  return NameIndex;
-}
+IndexFile& OrderIndex(Order order) { return *LayoutOf(order).index; }
 
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
@@ -76,9 +78,7 @@ void CloseDataBaseFiles() {
     DataBaseOpen = false;
   }
   if (IndexesOpen) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    CloseIndex(ZipIndex);
+    for (const IndexLayout& layout : kIndexLayouts) CloseIndex(*layout.index);
     IndexesOpen = false;
   }
   if (BackupOpen) {
@@ -101,14 +101,9 @@ void ResetDataBaseState() {
   DamagedIndexName.clear();
   DamagedBackupName.clear();
   CustomerFile = DataFile{};
-  CodeIndex = IndexFile{};
-  NameIndex = IndexFile{};
-  ZipIndex = IndexFile{};
+  for (const IndexLayout& layout : kIndexLayouts) *layout.index = IndexFile{};
   BackupFile = DataFile{};
-  for (std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
-                            &ZipIndexName, &BackupFileName}) {
-    name->clear();
-  }
+  for (std::string* name : kFileNames) name->clear();
   BackupSelected = false;
   CurRecNo = 1;
   CustRec = CustomerRecord{};
@@ -151,13 +146,6 @@ bool OpenSoundIndex(const IndexLayout& layout) {
 const IndexLayout& LayoutOf(const IndexFile& index) {
   for (const IndexLayout& layout : kIndexLayouts) {
     if (layout.index == &index) return layout;
-  }
-  return kIndexLayouts[0];
-}
-
-const IndexLayout& LayoutOf(Order order) {
-  for (const IndexLayout& layout : kIndexLayouts) {
-    if (layout.order == order) return layout;
   }
   return kIndexLayouts[0];
 }
@@ -211,8 +199,7 @@ bool CreateDataBaseFiles() {
 }
 
 const std::string* SpecialDataBaseFile(bool with_backup) {
-  for (const std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
-                                  &ZipIndexName, &BackupFileName}) {
+  for (const std::string* name : kFileNames) {
     if (name == &BackupFileName && !with_backup) break;
     const platform::FileKind kind = platform::KindOfFile(*name);
     if (kind != platform::FileKind::kMissing &&
