@@ -66,11 +66,11 @@ bool HasOption(const CommandLine& line, const char* name);
 std::string OptionValue(const CommandLine& line, const char* name,
                         const std::string& fallback);
 
-// Reports a bad use of the command found after parsing (a value it cannot
-// take) as ParseCommandLine does; returns kExitBadUse.
 // "ruvbase-tool COMMAND" and what follows it in the usage, if anything.
 std::string CommandUsage(const CommandSyntax& syntax);
 
+// Reports a bad use of the command found after parsing (a value it cannot
+// take) as ParseCommandLine does; returns kExitBadUse.
 int CommandBadUse(const CommandSyntax& syntax, const std::string& message);
 // Reports a failure that is no fault of the command line ("ruvbase-tool:
 // message"); returns kExitBadUse.
