@@ -23,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "customer/customer_record.h"
 #include "tool/data_base.h"
+#include "tool/read_walk.h"
 
 // Exit statuses of every command.
 constexpr int kExitDone = 0;
@@ -78,6 +80,14 @@ int CommandFailure(const std::string& message);
 // Reports what the command found wrong (a damaged index) the same way;
 // returns kExitFaults.
 int Finding(const std::string& message);
+
+// The --order option of the command: code (when not given), name or zip, as
+// the letter of SortKey. kRunCommand, else kExitBadUse after reporting any
+// other value as a bad use.
+int OrderOption(const CommandSyntax& syntax, const CommandLine& line,
+                Order& order);
+// The walk through the index of that order (tool/read_walk.h).
+ExportOrder WalkOrder(Order order);
 
 // A file name as the user gave it, as a host path: a DOS-form name (one
 // with a drive letter and colon, or with a backslash: "C:\SHOP\CUST.DAT",

@@ -122,7 +122,7 @@ struct SheetOptions {
   std::string preview;
   bool print = false;
   std::string queue;
-  char order = 'C';
+  Order order = Order::kCode;
   KeyRange range;
   // labels
   std::string sheet;
@@ -142,7 +142,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 // A bound of --from or --to as a key of the order's index, its letters
 // brought to code page 437 as import brings them (Łoś is stored as Los).
-KeyString BoundKey(char order, const std::string& utf8) {
+KeyString BoundKey(Order order, const std::string& utf8) {
   const std::string text =
       platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
   CustomerRecord record;
@@ -154,7 +154,7 @@ KeyString BoundKey(char order, const std::string& utf8) {
     const size_t first = text.find_first_not_of(' ', comma + 1);
     record.FirstName = first == std::string::npos ? "" : text.substr(first);
   }
-  return MakeOrderKey(OrderOf(order, kRunsFallback), record);
+  return MakeOrderKey(order, record);
 }
 
 // Takes the options shared by labels and list, and those of the command;
@@ -169,12 +169,9 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   }
   o.name = line.names[0];
   o.quiet = line.quiet;
-  const std::string order = OptionValue(line, "order", "code");
-  if (order != "code" && order != "name" && order != "zip") {
-    return CommandBadUse(syntax,
-                         "--order takes code, name or zip, not " + order);
+  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
+    return s;
   }
-  o.order = order == "code" ? 'C' : order == "name" ? 'N' : 'Z';
   o.has_output = HasOption(line, "output");
   std::string error;
   if (o.has_output &&
@@ -323,14 +320,8 @@ int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
     return CommandFailure(OpenFailureText(outcome, db));
   }
   DataBaseName = UpperCase(db.base);
-  SortKey = o.order;
+  SortKey = static_cast<char>(o.order);
   return kRunCommand;
-}
-
-ExportOrder OrderOf(char order) {
-  return order == 'N'   ? ExportOrder::kName
-         : order == 'Z' ? ExportOrder::kZip
-                        : ExportOrder::kCode;
 }
 
 // What a document holds, for its summary line ("43 labels on 2 sheets").
@@ -362,7 +353,7 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   start();
   WalkCounts counts;
   const bool walked = WalkCustomers(
-      base, OrderOf(o.order), o.range,
+      base, WalkOrder(o.order), o.range,
       [&](const CustomerRecord& customer) {
         if (DocumentWantsPages()) each(customer);
       },
