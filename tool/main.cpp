@@ -256,10 +256,10 @@ int Export(int argc, char** argv) {
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
     return CommandFailure(error);
   }
-  if (output != "-" && IsDataBaseFile(base.path, output)) {
+  if (const int s = RefuseDataBaseFile(base.path, line.names[1], output);
+      s != kRunCommand) {
     CloseReadOnly(base);
-    return CommandFailure(line.names[1] +
-                          ": a file of the data base itself; nothing written");
+    return s;
   }
   std::vector<CustomerRecord> customers;
   bool damaged = false;

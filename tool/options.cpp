@@ -207,6 +207,13 @@ bool HostFileName(const std::string& name, std::string& host,
   return true;
 }
 
+int RefuseDataBaseFile(const DataBasePath& db, const std::string& name,
+                       const std::string& host) {
+  if (host == "-" || !IsDataBaseFile(db, host)) return kRunCommand;
+  return CommandFailure(name +
+                        ": a file of the data base itself; nothing written");
+}
+
 bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {
   std::string host;
   std::string error;

@@ -98,6 +98,14 @@ ExportOrder WalkOrder(Order order);
 bool HostFileName(const std::string& name, std::string& host,
                   std::string& error);
 
+// Refuses a file the command is to write, named as given (name) and as its
+// host path (host), when it is one of the data base's own files
+// (IsDataBaseFile; "-" never is one): "NAME: a file of the data base
+// itself; nothing written", reported as CommandFailure, whose status it
+// returns. Else kRunCommand.
+int RefuseDataBaseFile(const DataBasePath& db, const std::string& name,
+                       const std::string& host);
+
 // The data base named on the command line: HostFileName, then
 // ParseDataBasePath. False, reported as CommandFailure, whose status goes
 // to status.

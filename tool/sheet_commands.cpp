@@ -117,9 +117,11 @@ constexpr auto kListOptions = [] {
 struct SheetOptions {
   std::string name;  // the data base as given
   bool has_output = false;
-  std::string output;  // a host path, or "-"
+  std::string output;       // a host path, or "-"
+  std::string output_name;  // as given
   bool postscript = false;
-  std::string preview;
+  std::string preview;       // a host path
+  std::string preview_name;  // as given
   bool print = false;
   std::string queue;
   Order order = Order::kCode;
@@ -174,15 +176,16 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   }
   o.has_output = HasOption(line, "output");
   std::string error;
-  if (o.has_output &&
-      !HostFileName(OptionValue(line, "output", ""), o.output, error)) {
+  o.output_name = OptionValue(line, "output", "");
+  if (o.has_output && !HostFileName(o.output_name, o.output, error)) {
     return CommandFailure(error);
   }
   o.print = HasOption(line, "print");
   o.queue = OptionValue(line, "queue", "");
   o.postscript = HasOption(line, "ps");
+  o.preview_name = OptionValue(line, "preview", "");
   if (HasOption(line, "preview") &&
-      !HostFileName(OptionValue(line, "preview", ""), o.preview, error)) {
+      !HostFileName(o.preview_name, o.preview, error)) {
     return CommandFailure(error);
   }
   o.range.HasFrom = HasOption(line, "from");
@@ -342,6 +345,19 @@ int MakeDocument(const SheetOptions& o, double width, double height,
                  const std::function<void()>& finish) {
   ReadOnlyDataBase base;
   if (const int s = OpenForOutput(o, base); s != kRunCommand) return s;
+  // Neither the document nor the picture may go over the data base's own
+  // files: the walk reads them.
+  int status = kRunCommand;
+  if (o.has_output) {
+    status = RefuseDataBaseFile(base.path, o.output_name, o.output);
+  }
+  if (status == kRunCommand && !o.preview.empty()) {
+    status = RefuseDataBaseFile(base.path, o.preview_name, o.preview);
+  }
+  if (status != kRunCommand) {
+    CloseReadOnly(base);
+    return status;
+  }
   Destination d;
   std::string error;
   if (!OpenDestination(o, d, error)) {

@@ -7,7 +7,8 @@
 # like the built-in sheet of its figures; on the small labels of 5167 a
 # label is cut and stderr says so. The outline sheet's picture
 # shows the label edges where the sheet has them; the list has the printed
-# list's header and columns, on the paper of the option or the locale; bad
+# list's header and columns, on the paper of the option or the locale; no
+# document or picture goes over a file of the data base; bad
 # arguments exit 2.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
@@ -193,6 +194,24 @@ pdfinfo c.pdf | grep -q "595.276 x 841.89 pts" || e2e_fail "the C locale's list 
 [ ! -s none.out ] || e2e_fail "--preview alone wrote a document"
 [ "$(head -c 8 first.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
   e2e_fail "first.png is no PNG"
+
+# Neither the document nor the picture goes over a file of the data base:
+# exit 2, the file as it was.
+cp CUST.DAT before.dat
+cp CUST.IXC before.ixc
+set +e
+"$TOOL" labels CUST.DAT --sheet 5160 -o CUST.DAT 2> over.err
+code=$?
+set -e
+[ "$code" = 2 ] && grep -qxF "ruvbase-tool: CUST.DAT: a file of the data base itself; nothing written" over.err ||
+  e2e_fail "labels -o CUST.DAT: $code $(cat over.err)"
+set +e
+"$TOOL" list CUST.DAT --preview CUST.IXC 2> over.err
+code=$?
+set -e
+[ "$code" = 2 ] && grep -qxF "ruvbase-tool: CUST.IXC: a file of the data base itself; nothing written" over.err ||
+  e2e_fail "list --preview CUST.IXC: $code $(cat over.err)"
+cmp -s CUST.DAT before.dat && cmp -s CUST.IXC before.ixc || e2e_fail "the data base was written over"
 
 # Bad arguments: exit 2 with a message.
 expect_refusal() {
