@@ -380,10 +380,13 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   const bool written = FinishDocument(write_error) && walked;
   CloseTextFonts();
   if (walked) error = write_error;
-  // A damaged index leaves no document (none is spooled either): a finding.
+  // A damaged index leaves no document (none is spooled either, and no
+  // picture is written): a finding.
   if (!CloseDestination(o, d, written, error)) {
+    FinishPicture(false, error);
     return counts.damaged ? Finding(error) : CommandFailure(error);
   }
+  if (!FinishPicture(true, error)) return CommandFailure(error);
   // Without a document only the picture was made, from the first page.
   const bool whole = o.print || (o.has_output && o.output != "-");
   if (whole && !o.quiet) {
