@@ -1,10 +1,11 @@
 #include "tool/sheets.h"
 
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+
+#include "base/text.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ const std::array<Sheet, 12> kSheets = {
     A4("3422", 3, 8, 70, 35, 0, 8.5, 70, 35),
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
 // A length with its unit: "63.5mm", "2.625in", "1cm", "72pt".
 bool ParseLength(const std::string& word, double& points) {
   char* end = nullptr;
@@ -89,12 +83,20 @@ bool ParseCount(const std::string& word, int& count) {
   return true;
 }
 
-bool ParsePair(std::istringstream& words, double& a, double& b) {
-  std::string first;
+// Two lengths, the first already read from the line (first), the second
+// the rest of it.
+bool ParsePairAfter(const std::string& first, std::istringstream& words,
+                    double& a, double& b) {
   std::string second;
   std::string extra;
-  return static_cast<bool>(words >> first >> second) && !(words >> extra) &&
+  return static_cast<bool>(words >> second) && !(words >> extra) &&
          ParseLength(first, a) && ParseLength(second, b);
+}
+
+bool ParsePair(std::istringstream& words, double& a, double& b) {
+  std::string first;
+  return static_cast<bool>(words >> first) &&
+         ParsePairAfter(first, words, a, b);
 }
 
 // What makes a sheet unusable, or empty when it is sound.
@@ -118,7 +120,7 @@ std::string SheetFault(const Sheet& s) {
 std::span<const Sheet> BuiltInSheets() { return kSheets; }
 
 bool FindSheet(const std::string& name, Sheet& sheet) {
-  const std::string wanted = Upper(name);
+  const std::string wanted = UpperCase(name);
   for (const Sheet& s : kSheets) {
     if (s.Name == wanted) {
       sheet = s;
@@ -151,15 +153,15 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
       ok = static_cast<bool>(words >> s.Name);
     } else if (keyword == "page") {
       std::string size;
-      std::istringstream copy(line);
-      copy >> keyword >> size;
-      if (Upper(size) == "A4" || Upper(size) == "LETTER") {
-        const bool a4 = Upper(size) == "A4";
+      words >> size;
+      const std::string paper = UpperCase(size);
+      if (paper == "A4" || paper == "LETTER") {
+        const bool a4 = paper == "A4";
         s.Paper = a4 ? "A4" : "Letter";
         s.PageWidth = a4 ? kA4Width : kLetterWidth;
         s.PageHeight = a4 ? kA4Height : kLetterHeight;
       } else {
-        ok = ParsePair(words, s.PageWidth, s.PageHeight);
+        ok = ParsePairAfter(size, words, s.PageWidth, s.PageHeight);
       }
     } else if (keyword == "label") {
       ok = ParsePair(words, s.LabelWidth, s.LabelHeight);
