@@ -37,9 +37,6 @@ namespace {
 constexpr double kMinSize = 4;
 constexpr double kMaxStart = 1e6;
 constexpr double kMaxSize = 72;
-constexpr int kA4Width = 210;
-constexpr int kA4Height = 297;
-constexpr int kLetterWidth = 216;
 
 constexpr char kLabelsIntro[] =
     "Writes the customers' mailing labels, in the label layout of ruvbase,\n"
@@ -491,21 +488,17 @@ int List(int argc, char** argv) {
   if (const int s = ReadOptions(kList, argc, argv, o); s != kRunCommand) {
     return s;
   }
-  int width = kA4Width;
-  int height = kA4Height;
-  if (o.paper == "letter") {
-    width = kLetterWidth;
-  } else if (o.paper.empty() && !platform::LocalePaperSize(width, height)) {
-    width = kA4Width;
-    height = kA4Height;
+  // --paper (a4 or letter), else the locale's paper, else A4.
+  PaperSize paper = kA4Paper;
+  int width = 0;
+  int height = 0;
+  if (!o.paper.empty()) {
+    FindPaper(o.paper, paper);
+  } else if (platform::LocalePaperSize(width, height)) {
+    paper = PaperOfMillimetres(width, height);
   }
-  // The locale gives whole millimetres; Letter is 8.5 x 11 inches.
-  double page_width = width * kPointsPerMm;
-  double page_height = height * kPointsPerMm;
-  if (width == kLetterWidth) {
-    page_width = 8.5 * kPointsPerInch;
-    page_height = 11 * kPointsPerInch;
-  }
+  const double page_width = paper.Width;
+  const double page_height = paper.Height;
   return MakeDocument(
       o, page_width, page_height, {"customer", "customers", "page", "pages"},
       [&] { StartListPages(page_width, page_height); },
@@ -523,7 +516,7 @@ int Sheets(int argc, char** argv) {
   }
   std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels", "label size");
   for (const Sheet& s : BuiltInSheets()) {
-    const bool inches = s.Paper == "Letter";
+    const bool inches = s.Paper == kLetterPaper.Name;
     const std::string grid =
         std::to_string(s.Across) + " x " + std::to_string(s.Down);
     std::printf("%-7s %-7s %-8s %s x %s %s\n", s.Name.c_str(), s.Paper.c_str(),

@@ -1,6 +1,7 @@
 #include "tool/sheets.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -11,10 +12,7 @@ namespace {
 
 constexpr double kIn = kPointsPerInch;
 constexpr double kMm = kPointsPerMm;
-constexpr double kLetterWidth = 8.5 * kIn;
-constexpr double kLetterHeight = 11 * kIn;
-constexpr double kA4Width = 210 * kMm;
-constexpr double kA4Height = 297 * kMm;
+constexpr PaperSize kPapers[] = {kA4Paper, kLetterPaper};
 // Rounding in the makers' figures (a hundredth of a millimetre) may put
 // the last label a hair beyond the page.
 constexpr double kSlack = 0.5;
@@ -23,16 +21,25 @@ constexpr int kMaxGrid = 50;
 Sheet Letter(const char* name, int across, int down, double width,
              double height, double left, double top, double pitch_x,
              double pitch_y) {
-  return {name,          "Letter",      kLetterWidth, kLetterHeight,
-          width * kIn,   height * kIn,  left * kIn,   top * kIn,
-          pitch_x * kIn, pitch_y * kIn, across,       down};
+  return {name,
+          kLetterPaper.Name,
+          kLetterPaper.Width,
+          kLetterPaper.Height,
+          width * kIn,
+          height * kIn,
+          left * kIn,
+          top * kIn,
+          pitch_x * kIn,
+          pitch_y * kIn,
+          across,
+          down};
 }
 
 Sheet A4(const char* name, int across, int down, double width, double height,
          double left, double top, double pitch_x, double pitch_y) {
-  return {name,          "A4",          kA4Width,   kA4Height,
-          width * kMm,   height * kMm,  left * kMm, top * kMm,
-          pitch_x * kMm, pitch_y * kMm, across,     down};
+  return {name,          kA4Paper.Name, kA4Paper.Width, kA4Paper.Height,
+          width * kMm,   height * kMm,  left * kMm,     top * kMm,
+          pitch_x * kMm, pitch_y * kMm, across,         down};
 }
 
 // The makers' template figures: labels across and down, label width and
@@ -117,6 +124,27 @@ std::string SheetFault(const Sheet& s) {
 
 }  // namespace
 
+bool FindPaper(const std::string& name, PaperSize& paper) {
+  const std::string wanted = UpperCase(name);
+  for (const PaperSize& p : kPapers) {
+    if (UpperCase(p.Name) == wanted) {
+      paper = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+PaperSize PaperOfMillimetres(int width, int height) {
+  for (const PaperSize& p : kPapers) {
+    if (std::lround(p.Width / kMm) == width &&
+        std::lround(p.Height / kMm) == height) {
+      return p;
+    }
+  }
+  return {"custom", width * kMm, height * kMm};
+}
+
 std::span<const Sheet> BuiltInSheets() { return kSheets; }
 
 bool FindSheet(const std::string& name, Sheet& sheet) {
@@ -154,12 +182,10 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
     } else if (keyword == "page") {
       std::string size;
       words >> size;
-      const std::string paper = UpperCase(size);
-      if (paper == "A4" || paper == "LETTER") {
-        const bool a4 = paper == "A4";
-        s.Paper = a4 ? "A4" : "Letter";
-        s.PageWidth = a4 ? kA4Width : kLetterWidth;
-        s.PageHeight = a4 ? kA4Height : kLetterHeight;
+      if (PaperSize paper{}; FindPaper(size, paper)) {
+        s.Paper = paper.Name;
+        s.PageWidth = paper.Width;
+        s.PageHeight = paper.Height;
       } else {
         ok = ParsePairAfter(size, words, s.PageWidth, s.PageHeight);
       }
