@@ -31,6 +31,7 @@ class SheetCommandsTest : public ToolTest {
                  std::vector<std::string> words) {
     words.insert(words.begin(), name);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     return command(static_cast<int>(words.size()), argv.data());
