@@ -229,10 +229,7 @@ int CreateFile(File& file, std::string_view name, bool lock) {
                           Accept::kRegularOnly);
     if (result != dos::kOk) return result;
     result = LockDisk(file, LOCK_EX);
-    while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
-      if (errno != EINTR)
-        result = CodeOf(errno, Call::kWrite, target.host_path);
-    }
+    if (result == dos::kOk) result = FileTruncate(file, 0);
     return ClosedOnFailure(file, result);
   });
 }
