@@ -646,11 +646,7 @@ bool TerminalUsable() {
     refusal = "terminal type '" + name + "' is unknown (set TERM)";
     return false;
   }
-  char cup[] = "cup";
-  const char* move = tigetstr(cup);
-  // tigetstr gives (char*)-1 for a name that is no string capability.
-  const bool addressable =
-      move != nullptr && reinterpret_cast<intptr_t>(move) != -1;
+  const bool addressable = StringCap("cup") != nullptr;
   del_curterm(cur_term);
   if (!addressable) {
     refusal = "terminal type '" + name +
