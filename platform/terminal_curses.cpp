@@ -61,7 +61,6 @@ int shown_cursor_visible = -1;       // curs_set value last used
 bool block_cursor = false;           // the terminal's cursor style was changed
 const char* cursor_style = nullptr;  // terminfo Ss, if the terminal has it
 
-uint64_t polled_generation = ~uint64_t{0};
 int64_t work_poll_tick = -1;  // when work last had the terminal asked
 std::deque<Key> keys;
 int ctrl_end_code = 0;  // key code of our own Ctrl-End sequences
@@ -530,8 +529,6 @@ bool CursesKeyWaiting(internal::Poll poll_kind) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
   }
-  const uint64_t generation = internal::GridGeneration();
-  int timeout = 0;
   if (poll_kind == internal::Poll::kDuringWork) {
     // Asking the terminal costs a few system calls: work that polls before
     // every record asks once a clock tick, and a key typed meanwhile is
@@ -539,11 +536,8 @@ bool CursesKeyWaiting(internal::Poll poll_kind) {
     const int64_t tick = CoarseTick();
     if (tick == work_poll_tick) return false;
     work_poll_tick = tick;
-  } else if (generation == polled_generation) {
-    timeout = kIdlePollMs;
   }
-  polled_generation = generation;
-  Pump(timeout);
+  Pump(poll_kind == internal::Poll::kIdle ? kIdlePollMs : 0);
   return gone || (!too_small && !keys.empty());
 }
 
@@ -701,7 +695,6 @@ bool StartTerminal() {
   shown_valid = false;
   notice_shown = false;
   shown_cursor_visible = -1;
-  polled_generation = ~uint64_t{0};
   work_poll_tick = -1;
   internal::SetDriver(&kCurses);
   CheckSize();
