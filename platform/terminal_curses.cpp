@@ -24,12 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/clock_internal.h"
 #include "platform/cp437.h"
 #include "platform/driver.h"
 #include "platform/key_decode.h"
@@ -514,14 +514,6 @@ void CursesBeep() {
 
 bool CursesColor() { return mode != ColorMode::kMono; }
 
-// The coarse monotonic clock (a tick of a few milliseconds at most), read
-// for next to nothing.
-int64_t CoarseTick() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 bool CursesKeyWaiting(internal::Poll poll_kind) {
   if (gone) return true;
   if (!keys.empty()) return true;
@@ -533,7 +525,7 @@ bool CursesKeyWaiting(internal::Poll poll_kind) {
     // Asking the terminal costs a few system calls: work that polls before
     // every record asks once a clock tick, and a key typed meanwhile is
     // seen within that tick.
-    const int64_t tick = CoarseTick();
+    const int64_t tick = internal::CoarseMonotonicMs();
     if (tick == work_poll_tick) return false;
     work_poll_tick = tick;
   }
