@@ -12,6 +12,13 @@ DateTime fixed_time;
 internal::MonotonicClock monotonic_clock = nullptr;
 time_t local_second = -1;  // the second local_time was worked out for
 std::tm local_time{};
+
+// The milliseconds of the system clock id.
+int64_t SystemMs(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 }  // namespace
 
 namespace internal {
@@ -20,13 +27,12 @@ void FixClock(const DateTime& t) {
   fixed_time = t;
 }
 void SetMonotonicClock(MonotonicClock clock) { monotonic_clock = clock; }
+int64_t CoarseMonotonicMs() { return SystemMs(CLOCK_MONOTONIC_COARSE); }
 }  // namespace internal
 
 int64_t MonotonicMs() {
   if (monotonic_clock != nullptr) return monotonic_clock();
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return SystemMs(CLOCK_MONOTONIC);
 }
 
 DateTime Now() {

@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -51,19 +54,31 @@ int RunProgram(const std::vector<std::string>& argv, std::string& error) {
   return WEXITSTATUS(status);
 }
 
-std::FILE* CreateTemporaryFile(const std::string& prefix, std::string& path) {
-  std::string name = prefix + "XXXXXX";
+// What mkostemp replaces with the random characters of a new name.
+constexpr std::string_view kRandomPart = "XXXXXX";
+
+int CreateTemporaryFd(std::string_view stem, std::string& path) {
+  path = GetEnv("TMPDIR");
+  if (path.empty()) path = "/tmp";
+  path += '/';
+  path += stem;
+  std::string name = path + std::string(kRandomPart);
   const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) path = name;
+  return fd;
+}
+
+std::FILE* CreateTemporaryFile(std::string_view stem, std::string& path) {
+  const int fd = CreateTemporaryFd(stem, path);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     const int saved = errno;
     close(fd);
-    unlink(name.c_str());
+    unlink(path.c_str());
+    path.resize(path.size() - kRandomPart.size());
     errno = saved;
-    return nullptr;
   }
-  path = name;
   return file;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -22,10 +23,15 @@ bool StandardOutputIsTerminal();
 // or was ended by a signal, with the reason in error.
 int RunProgram(const std::vector<std::string>& argv, std::string& error);
 
-// Creates a new empty file named prefix and six random characters,
-// readable and writable by the user alone, and opens it for writing; its
-// name in path. Null (errno set) when it cannot be made.
-std::FILE* CreateTemporaryFile(const std::string& prefix, std::string& path);
+// Creates a new empty file in $TMPDIR (else /tmp) named stem and six
+// random characters, readable and writable by the user alone, and opens it
+// for reading and writing (the descriptor is not inherited by programs
+// started later); its name in path. -1 (errno set) when it cannot be made,
+// path then the directory and the stem.
+int CreateTemporaryFd(std::string_view stem, std::string& path);
+// The same file opened as a stream for writing. Null (errno set) when it
+// cannot be made, path as for CreateTemporaryFd.
+std::FILE* CreateTemporaryFile(std::string_view stem, std::string& path);
 
 // The paper size of the user's locale (LC_PAPER) in millimetres; false
 // when the locale does not say.

@@ -12,11 +12,13 @@
 
 namespace platform::internal {
 
-// How a key poll may take its time: a poll of a loop that waits for a key
-// may wait a little when nothing changed since the previous poll (so that
-// it does not spin); one from inside work never waits and may answer from
-// what the driver already knows when it asked the terminal a moment ago.
-enum class Poll { kMayWait, kDuringWork };
+// How a key poll may take its time. A poll of a loop that waits for a key
+// is kIdle when nothing was drawn since the previous poll (it may wait a
+// little, so that the loop does not spin) and kAtOnce when something was
+// (it does not wait); one from inside work is kDuringWork: it never waits
+// and may answer from what the driver already knows when it asked the
+// terminal a moment ago.
+enum class Poll { kIdle, kAtOnce, kDuringWork };
 
 struct Driver {
   void (*present)();     // shows the grid (only changed cells)

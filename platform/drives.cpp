@@ -179,13 +179,8 @@ std::string LinkTargetName(std::string_view name) {
       lstat(target.host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
     return std::string(name);
   }
-  std::string root;
-  std::string real_root;
-  std::string real;
-  if (!DriveRoot(target.drive, root) || !RealPath(root, real_root) ||
-      !FinalPlace(target.host_path, real) || !InsideRoot(real, real_root)) {
-    return std::string(name);
-  }
+  const std::string& real_root = target.real_root;
+  const std::string& real = target.real_path;
   std::string dos_name = internal::DriveDevice(target.drive) + "\\";
   for (size_t i = real_root.size(); i < real.size(); ++i) {
     if (i == real_root.size() && real[i] == '/') continue;
@@ -261,10 +256,9 @@ int Resolve(std::string_view name, Target& target, bool report_faults) {
   // A symbolic link is followed only as far as the drive reaches: the
   // drive's own directory (a mapping may itself be a link) and the place
   // the name leads to, both resolved, must be the one inside the other.
-  std::string real_root;
-  std::string real;
-  if (!RealPath(root, real_root) || !FinalPlace(path, real) ||
-      !InsideRoot(real, real_root)) {
+  if (!RealPath(root, target.real_root) ||
+      !FinalPlace(path, target.real_path) ||
+      !InsideRoot(target.real_path, target.real_root)) {
     return dos::kPathNotFound;
   }
   target.host_path = path;

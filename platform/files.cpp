@@ -167,14 +167,18 @@ int LockDisk(File& file, int how) {
   }
 }
 
-// Makes what was written to fd durable (its data and the length that reading
-// it needs: fdatasync). A file that cannot be synced
+// What a sync makes durable: a data file's data and the length that reading
+// it needs (fdatasync), or a directory's entries (fsync, the call that is
+// documented to do it for a directory).
+enum class SyncOf { kData, kDirectory };
+
+// Makes what was written to fd durable. A file that cannot be synced
 // (EINVAL: a special file; EROFS) has nothing to wait for; false when the
 // sync failed, which loses what was written.
-bool Synced(int fd) {
+bool Synced(int fd, SyncOf what) {
   int synced = -1;
   do {
-    synced = fdatasync(fd);
+    synced = what == SyncOf::kDirectory ? fsync(fd) : fdatasync(fd);
   } while (synced != 0 && errno == EINTR);
   return synced == 0 || errno == EINVAL || errno == EROFS;
 }
@@ -225,10 +229,7 @@ int CreateFile(File& file, std::string_view name, bool lock) {
                           Accept::kRegularOnly);
     if (result != dos::kOk) return result;
     result = LockDisk(file, LOCK_EX);
-    while (result == dos::kOk && ftruncate(file.fd, 0) != 0) {
-      if (errno != EINTR)
-        result = CodeOf(errno, Call::kWrite, target.host_path);
-    }
+    if (result == dos::kOk) result = FileTruncate(file, 0);
     return ClosedOnFailure(file, result);
   });
 }
@@ -412,7 +413,7 @@ int FileSync(File& file) {
   if (IsPrinter(file)) return dos::kOk;
   // A sync may take a while on a slow disk: the screen is shown first.
   Present();
-  return Synced(file.fd) ? dos::kOk : dos::kDiskWriteError;
+  return Synced(file.fd, SyncOf::kData) ? dos::kOk : dos::kDiskWriteError;
 }
 
 int FileTruncate(File& file, uint64_t length) {
@@ -472,7 +473,7 @@ int FileRename(std::string_view from, std::string_view to) {
   // The rename reaches the disk with the directory.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return dos::kOk;
-  const bool synced = Synced(dir);
+  const bool synced = Synced(dir, SyncOf::kDirectory);
   close(dir);
   return synced ? dos::kOk : dos::kDiskWriteError;
 }

@@ -30,6 +30,8 @@ struct Target {
   int printer = 0;        // 1 for LPT1 (and PRN), 2 for LPT2
   char drive = 'C';       // the drive letter, upper case
   std::string host_path;  // disk only: the host path
+  std::string real_root;  // disk only: the drive's directory, resolved
+  std::string real_path;  // disk only: host_path resolved (inside real_root)
 };
 
 // Resolves name. A mapped drive whose directory is missing is a device fault

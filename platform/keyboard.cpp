@@ -48,14 +48,14 @@ bool KeyWaiting() {
   // A poll in the middle of work shows the grid at most once a frame; a
   // poll with nothing drawn since the last one (a loop that waits) shows
   // it at once.
-  const uint64_t generation = internal::GridGeneration();
-  if (generation == polled_generation) {
+  const bool idle = internal::GridGeneration() == polled_generation;
+  if (idle) {
     Present();
   } else {
     internal::PresentPaced();
   }
   polled_generation = internal::GridGeneration();
-  return d->key_waiting(internal::Poll::kMayWait);
+  return d->key_waiting(idle ? internal::Poll::kIdle : internal::Poll::kAtOnce);
 }
 
 bool KeyWaitingDuringWork() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/device_fault.h"
 #include "platform/driver.h"
 #include "platform/files.h"
@@ -322,10 +323,8 @@ Outcome Feed(Command& c, int spool, uint64_t size, const std::string& device) {
 namespace internal {
 
 int OpenSpoolFile() {
-  std::string dir = GetEnv("TMPDIR");
-  if (dir.empty()) dir = "/tmp";
-  std::string name = dir + "/ruvbase-print-XXXXXX";
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  std::string name;
+  const int fd = CreateTemporaryFd("ruvbase-print-", name);
   if (fd < 0) return -1;
   // Nameless from the start: whatever ends the program, nothing is left.
   unlink(name.c_str());

@@ -18,23 +18,21 @@ constexpr size_t kRunBuffer = 64 * 1024;
 
 File printer;
 bool buffered = false;
-// The lines not yet written, and whether they are being written now (a
-// fault box inside that write must not write them again).
+// The lines not yet written.
 std::string pending;
-bool flushing = false;
 // A failure of a write made before a wait for the user, given to the run
 // at its next line or at its end.
 int deferred_result = dos::kOk;
 
 // Writes the pending lines; on failure they are dropped (the run has
-// failed).
+// failed). They leave pending before the write, so that a fault box inside
+// it (which flushes the printer before it waits) finds nothing to write
+// again, while a retry there writes the rest of them.
 int Flush() {
-  if (pending.empty() || flushing) return dos::kOk;
-  flushing = true;
-  const int result = FileWrite(printer, pending);
-  flushing = false;
-  pending.clear();
-  return result;
+  if (pending.empty()) return dos::kOk;
+  std::string lines;
+  lines.swap(pending);
+  return FileWrite(printer, lines);
 }
 
 // The run's result so far, cleared once given.

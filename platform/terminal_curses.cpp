@@ -24,12 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/clock_internal.h"
 #include "platform/cp437.h"
 #include "platform/driver.h"
 #include "platform/key_decode.h"
@@ -61,7 +61,6 @@ int shown_cursor_visible = -1;       // curs_set value last used
 bool block_cursor = false;           // the terminal's cursor style was changed
 const char* cursor_style = nullptr;  // terminfo Ss, if the terminal has it
 
-uint64_t polled_generation = ~uint64_t{0};
 int64_t work_poll_tick = -1;  // when work last had the terminal asked
 std::deque<Key> keys;
 int ctrl_end_code = 0;  // key code of our own Ctrl-End sequences
@@ -515,14 +514,6 @@ void CursesBeep() {
 
 bool CursesColor() { return mode != ColorMode::kMono; }
 
-// The coarse monotonic clock (a tick of a few milliseconds at most), read
-// for next to nothing.
-int64_t CoarseTick() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 bool CursesKeyWaiting(internal::Poll poll_kind) {
   if (gone) return true;
   if (!keys.empty()) return true;
@@ -530,20 +521,15 @@ bool CursesKeyWaiting(internal::Poll poll_kind) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
   }
-  const uint64_t generation = internal::GridGeneration();
-  int timeout = 0;
   if (poll_kind == internal::Poll::kDuringWork) {
     // Asking the terminal costs a few system calls: work that polls before
     // every record asks once a clock tick, and a key typed meanwhile is
     // seen within that tick.
-    const int64_t tick = CoarseTick();
+    const int64_t tick = internal::CoarseMonotonicMs();
     if (tick == work_poll_tick) return false;
     work_poll_tick = tick;
-  } else if (generation == polled_generation) {
-    timeout = kIdlePollMs;
   }
-  polled_generation = generation;
-  Pump(timeout);
+  Pump(poll_kind == internal::Poll::kIdle ? kIdlePollMs : 0);
   return gone || (!too_small && !keys.empty());
 }
 
@@ -646,11 +632,7 @@ bool TerminalUsable() {
     refusal = "terminal type '" + name + "' is unknown (set TERM)";
     return false;
   }
-  char cup[] = "cup";
-  const char* move = tigetstr(cup);
-  // tigetstr gives (char*)-1 for a name that is no string capability.
-  const bool addressable =
-      move != nullptr && reinterpret_cast<intptr_t>(move) != -1;
+  const bool addressable = StringCap("cup") != nullptr;
   del_curterm(cur_term);
   if (!addressable) {
     refusal = "terminal type '" + name +
@@ -705,7 +687,6 @@ bool StartTerminal() {
   shown_valid = false;
   notice_shown = false;
   shown_cursor_visible = -1;
-  polled_generation = ~uint64_t{0};
   work_poll_tick = -1;
   internal::SetDriver(&kCurses);
   CheckSize();

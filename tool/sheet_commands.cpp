@@ -249,13 +249,9 @@ bool OpenDestination(const SheetOptions& o, Destination& d,
     return true;
   }
   if (o.print) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string prefix =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-        "/ruvbase-print.";
-    d.file = platform::CreateTemporaryFile(prefix, d.spool);
+    d.file = platform::CreateTemporaryFile("ruvbase-print.", d.spool);
     if (d.file == nullptr) {
-      error = "cannot write " + prefix + "...: " + std::strerror(errno);
+      error = "cannot write " + d.spool + "...: " + std::strerror(errno);
       return false;
     }
     return true;
