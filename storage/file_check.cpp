@@ -370,7 +370,8 @@ struct RangeWalk {
   int32_t slots = 0;
   const KeyRange* range = nullptr;
   const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
-  std::string fault;  // set when a page on the way is unusable
+  std::vector<bool> reached;  // per page: on the way once already
+  std::string fault;          // set when a page on the way is unusable
 };
 
 enum class RangeStep { kGoOn, kEnd, kFault };
@@ -382,6 +383,11 @@ RangeStep VisitRangePage(RangeWalk& w, int32_t page_number, int depth) {
     w.fault = "a link leads to " + page_name + ", outside the tree";
     return RangeStep::kFault;
   }
+  if (w.reached[static_cast<size_t>(page_number)]) {
+    w.fault = page_name + " is reached twice in the tree";
+    return RangeStep::kFault;
+  }
+  w.reached[static_cast<size_t>(page_number)] = true;
   std::vector<uint8_t> raw(w.record_size);
   if (!w.file->Read(w.record_size, page_number, raw.data())) {
     w.fault = page_name + " cannot be read";
@@ -438,6 +444,7 @@ bool VisitIndexRange(
   w.slots = pages.Slots;
   w.range = &range;
   w.visit = &visit;
+  w.reached.assign(static_cast<size_t>(pages.Slots), false);
   if (VisitRangePage(w, pages.RootPage, 1) == RangeStep::kFault) {
     error = w.fault;
     return false;
