@@ -175,6 +175,13 @@ uint16_t PackedPageDamage(const uint8_t* packed, int key_length);
 void PackPageTo(const IndexPage& page, int key_length, uint8_t* packed);
 // Expands a packed page (one PackedPageDamage passed) into page.
 void UnpackPage(const uint8_t* packed, int key_length, IndexPage& page);
+// Reads page n of an index file with key length k straight from the file
+// (the page stack is neither used nor disturbed) and unpacks it: 0; the
+// damage code of PackedPageDamage (page.ItemCount then holds the packed
+// item count, nothing else is filled in); or 100 when n is below 1 or the
+// page cannot be read whole.
+uint16_t ReadPageAt(platform::File& file, int key_length, int32_t page_number,
+                    IndexPage& page);
 
 // The entry holding page n of the index (loaded if not cached), made most
 // recently used. The page's counts and links are checked on loading.

@@ -27,6 +27,7 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   int result() const { return result_; }
+  platform::File& file() { return file_; }
   bool Length(uint64_t& length) {
     return platform::FileLength(file_, length) == 0;
   }
@@ -126,7 +127,6 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
 struct TreeWalk {
   ReadOnlyFile* file = nullptr;
   IndexFile rules;  // only DuplicatesAllowed and KeyLength are used
-  uint16_t record_size = 0;
   int32_t slots = 0;
   std::vector<uint8_t> state;  // per page: 0 unseen, 1 free, 2 in the tree
   int leaf_depth = 0;          // depth of the first leaf, 0 before it
@@ -181,15 +181,14 @@ bool EnterPage(TreeWalk& w, int32_t page_number, int depth,
 bool ReadTreePage(TreeWalk& w, int32_t page_number,
                   const std::string& page_name, IndexPage& page) {
   std::vector<std::string>& faults = w.scan->Faults;
-  std::vector<uint8_t> raw(w.record_size);
-  if (!w.file->Read(w.record_size, page_number, raw.data())) {
+  const int k = w.rules.KeyLength;
+  const uint16_t damage = ReadPageAt(w.file->file(), k, page_number, page);
+  if (damage == 100) {
     faults.push_back(page_name + " cannot be read");
     return false;
   }
-  const int k = w.rules.KeyLength;
-  const uint16_t damage = PackedPageDamage(raw.data(), k);
   if (damage == damage::kItemCount) {
-    faults.push_back(page_name + " holds " + Num(raw[0]) +
+    faults.push_back(page_name + " holds " + Num(page.ItemCount) +
                      " items, more than 60");
     return false;
   }
@@ -201,7 +200,6 @@ bool ReadTreePage(TreeWalk& w, int32_t page_number,
     faults.push_back(page_name + " mixes leaf and inner links");
     return false;
   }
-  UnpackPage(raw.data(), k, page);
   return true;
 }
 
@@ -340,7 +338,6 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
   w.file = &file;
   w.rules.KeyLength = key_length;
   w.rules.DuplicatesAllowed = duplicates_allowed;
-  w.record_size = record_size;
   w.slots = pages.Slots;
   w.state.assign(static_cast<size_t>(pages.Slots), kUnseen);
   w.scan = &scan;
@@ -366,7 +363,6 @@ namespace {
 struct RangeWalk {
   ReadOnlyFile* file = nullptr;
   uint8_t key_length = 0;
-  uint16_t record_size = 0;
   int32_t slots = 0;
   const KeyRange* range = nullptr;
   const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
@@ -388,17 +384,13 @@ RangeStep VisitRangePage(RangeWalk& w, int32_t page_number, int depth) {
     return RangeStep::kFault;
   }
   w.reached[static_cast<size_t>(page_number)] = true;
-  std::vector<uint8_t> raw(w.record_size);
-  if (!w.file->Read(w.record_size, page_number, raw.data())) {
-    w.fault = page_name + " cannot be read";
-    return RangeStep::kFault;
-  }
-  if (PackedPageDamage(raw.data(), w.key_length) != 0) {
-    w.fault = page_name + " is damaged";
-    return RangeStep::kFault;
-  }
   IndexPage page;
-  UnpackPage(raw.data(), w.key_length, page);
+  const uint16_t damage =
+      ReadPageAt(w.file->file(), w.key_length, page_number, page);
+  if (damage != 0) {
+    w.fault = page_name + (damage == 100 ? " cannot be read" : " is damaged");
+    return RangeStep::kFault;
+  }
   const KeyRange& r = *w.range;
   for (int i = 0; i <= page.ItemCount; ++i) {
     const bool has_item = i < page.ItemCount;
@@ -440,7 +432,6 @@ bool VisitIndexRange(
   RangeWalk w;
   w.file = &file;
   w.key_length = key_length;
-  w.record_size = record_size;
   w.slots = pages.Slots;
   w.range = &range;
   w.visit = &visit;

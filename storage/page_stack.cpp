@@ -321,6 +321,26 @@ void UnpackPage(const uint8_t* in, int k, IndexPage& page) {
   }
 }
 
+uint16_t ReadPageAt(platform::File& file, int k, int32_t page_number,
+                    IndexPage& page) {
+  std::vector<uint8_t> raw(IndexRecordSize(k));
+  size_t transferred = 0;
+  if (page_number < 1 ||
+      platform::FileReadAt(file,
+                           static_cast<uint64_t>(page_number) * raw.size(),
+                           raw.data(), raw.size(), transferred) != 0 ||
+      transferred != raw.size()) {
+    return 100;
+  }
+  const uint16_t damage = PackedPageDamage(raw.data(), k);
+  if (damage != 0) {
+    page.ItemCount = raw[kItemCountAt];
+    return damage;
+  }
+  UnpackPage(raw.data(), k, page);
+  return 0;
+}
+
 int FetchPage(IndexFile& index, int32_t page_number) {
   if (page_number < 1) FailWith(index.Data, damage::kChildLink, page_number);
   int entry = FindCached(index, page_number);
