@@ -44,17 +44,20 @@ class ReadOnlyFile {
   int result_ = 0;
 };
 
-// The header against the length, then the free list. Fills scan.
-void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
-                           const char* what, DataFileScan& scan) {
+// The header against the length: fills scan but for the free list, and
+// sets Unclean when the header cannot be read or carries the open mark.
+void ScanHeader(ReadOnlyFile& file, uint16_t record_size, const char* what,
+                DataFileScan& scan) {
   uint64_t length = 0;
   std::vector<uint8_t> record(record_size);
   if (!file.Length(length) || !file.Read(record_size, 0, record.data())) {
+    scan.Unclean = true;
     scan.Faults.push_back("the header record cannot be read (the file holds " +
                           Num(static_cast<int64_t>(length)) + " bytes)");
     return;
   }
   const HeaderFields h = LoadHeaderFields(record.data());
+  scan.Unclean = HeaderCarriesOpenMark(record.data(), record_size);
   if (h.RecordSize != record_size) {
     scan.Faults.push_back("the header gives a record size of " +
                           Num(h.RecordSize) + ", not " + Num(record_size) +
@@ -66,7 +69,7 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
     return;
   }
   scan.Readable = true;
-  if (HeaderCarriesOpenMark(record.data(), record_size)) {
+  if (scan.Unclean) {
     scan.Faults.push_back(
         "was not closed cleanly (its header still carries the open mark): "
         "its free list may be stale");
@@ -81,17 +84,24 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
         " is not a whole number of " + Num(record_size) + "-byte records (" +
         Num(length % record_size) + " bytes left over)");
   }
-  const bool empty_list = h.FreeHead == -1;
-  if (empty_list && h.FreeCount != 0) {
+}
+
+// The free list of a file whose header ScanHeader read, against the
+// header's count.
+void ScanFreeList(ReadOnlyFile& file, uint16_t record_size,
+                  DataFileScan& scan) {
+  const bool empty_list = scan.FreeHead == -1;
+  if (empty_list && scan.FreeCount != 0) {
     scan.Faults.push_back("the header says the free list is empty but counts " +
-                          Num(h.FreeCount) + " free records");
+                          Num(scan.FreeCount) + " free records");
   }
-  if (h.FreeCount < 0 || h.FreeCount > scan.Slots - 1) {
-    scan.Faults.push_back("the header counts " + Num(h.FreeCount) +
+  if (scan.FreeCount < 0 || scan.FreeCount > scan.Slots - 1) {
+    scan.Faults.push_back("the header counts " + Num(scan.FreeCount) +
                           " free records in a file of " + Num(scan.Slots - 1));
   }
+  std::vector<uint8_t> record(record_size);
   std::vector<bool> seen(static_cast<size_t>(scan.Slots), false);
-  int32_t n = h.FreeHead;
+  int32_t n = scan.FreeHead;
   int32_t from = 0;  // 0: the header
   while (n != -1) {
     const std::string source =
@@ -113,13 +123,20 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
     from = n;
     n = LoadI32(record.data());
   }
-  if (!empty_list && h.FreeCount >= 0 &&
-      static_cast<int64_t>(scan.FreeList.size()) != h.FreeCount &&
+  if (!empty_list && scan.FreeCount >= 0 &&
+      static_cast<int64_t>(scan.FreeList.size()) != scan.FreeCount &&
       scan.Faults.empty()) {
     scan.Faults.push_back("the free list holds " + Num(scan.FreeList.size()) +
                           " records where the header counts " +
-                          Num(h.FreeCount));
+                          Num(scan.FreeCount));
   }
+}
+
+// The header, then (when it could be read) the free list.
+void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
+                           const char* what, DataFileScan& scan) {
+  ScanHeader(file, record_size, what, scan);
+  if (scan.Readable) ScanFreeList(file, record_size, scan);
 }
 
 // --- The tree walk --------------------------------------------------------
@@ -300,10 +317,23 @@ DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
   DataFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
+    scan.Unclean = true;
     scan.Faults.push_back(OpenFault(file.result()));
     return scan;
   }
   ScanHeaderAndFreeList(file, record_size, "a data file", scan);
+  return scan;
+}
+
+DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length) {
+  DataFileScan scan;
+  ReadOnlyFile file(name);
+  if (file.result() != 0) {
+    scan.Unclean = true;
+    scan.Faults.push_back(OpenFault(file.result()));
+    return scan;
+  }
+  ScanHeader(file, IndexRecordSize(key_length), "its key length", scan);
   return scan;
 }
 
@@ -421,9 +451,8 @@ bool VisitIndexRange(
     error = OpenFault(file.result());
     return false;
   }
-  const uint16_t record_size = IndexRecordSize(key_length);
   DataFileScan pages;
-  ScanHeaderAndFreeList(file, record_size, "its key length", pages);
+  ScanHeader(file, IndexRecordSize(key_length), "its key length", pages);
   if (!pages.Readable) {
     error = pages.Faults.empty() ? "cannot be read" : pages.Faults.front();
     return false;

@@ -52,22 +52,6 @@ bool ReadSlot(platform::File& file, int32_t n, CustomerBytes& bytes) {
          transferred == bytes.size();
 }
 
-// The header of the index file carries the open mark (or cannot be read).
-bool IndexUnclean(const std::string& name, uint8_t key_length) {
-  platform::File file;
-  if (platform::FileOpen(file, name, platform::OpenMode::kReadOnly) != 0) {
-    return true;
-  }
-  const uint16_t size = static_cast<uint16_t>(545 + 60 * key_length);
-  std::vector<uint8_t> header(size);
-  size_t transferred = 0;
-  const bool read =
-      platform::FileReadAt(file, 0, header.data(), size, transferred) == 0 &&
-      transferred == size;
-  (void)platform::FileClose(file);  // only read: a failing close loses nothing
-  return !read || HeaderCarriesOpenMark(header.data(), size);
-}
-
 }  // namespace
 
 OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
@@ -127,7 +111,7 @@ bool WalkIndexKeys(
     std::string& error) {
   const WalkIndex index = IndexOf(order);
   const std::string name = DataBaseFileName(base.path, index.extension);
-  if (IndexUnclean(name, index.key_length)) {
+  if (ScanIndexHeader(name, index.key_length).Unclean) {
     error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
     return false;
   }
@@ -145,7 +129,7 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
   counts = WalkCounts{};
   const WalkIndex index = IndexOf(order);
   const std::string name = DataBaseFileName(base.path, index.extension);
-  if (IndexUnclean(name, index.key_length)) {
+  if (ScanIndexHeader(name, index.key_length).Unclean) {
     error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
     return false;
   }
