@@ -392,8 +392,10 @@ void ReleasePage(int entry) {
 void FlushIndexPages(IndexFile& index) {
   for (int e = 1; e <= PageStackPages; ++e) {
     if (PageStack[e].Owner != &index) continue;
-    Evict(e);
+    // A clean page is the same on disk or in the cache already.
+    if (PageStack[e].Dirty) Evict(e);
     PageStack[e].Owner = nullptr;
+    PageStack[e].Dirty = false;
   }
   const int t = TableOf(index);
   if (t >= 0) WriteTable(tables[static_cast<size_t>(t)]);
