@@ -64,8 +64,13 @@ int64_t CacheCap() {
 }
 std::vector<std::unique_ptr<CachedPage[]>> chunks;
 std::vector<int32_t> free_slots;
-int64_t slots_in_use = 0;
 std::vector<CacheTable> tables;
+
+// The slots that hold a page: every slot of the chunks but the free ones.
+int64_t SlotsInUse() {
+  return static_cast<int64_t>(chunks.size()) * kChunkPages -
+         static_cast<int64_t>(free_slots.size());
+}
 
 CachedPage& Slot(int32_t slot) {
   return chunks[static_cast<size_t>(slot / kChunkPages)]
@@ -103,7 +108,6 @@ void FreeSlot(int32_t slot) {
   c.Table = -1;
   c.Dirty = false;
   free_slots.push_back(slot);
-  --slots_in_use;
 }
 
 // Writes the table's changed pages in page order, runs of consecutive
@@ -152,7 +156,6 @@ void EmptyCache() {
     Slot(static_cast<int32_t>(c)).Dirty = false;
     free_slots.push_back(static_cast<int32_t>(c));
   }
-  slots_in_use = 0;
 }
 
 // A free slot: a new one while the cap allows, else the cache emptied.
@@ -169,13 +172,13 @@ int32_t TakeSlot() {
       for (int i = kChunkPages - 1; i >= 0; --i) free_slots.push_back(base + i);
     }
   }
-  if (free_slots.empty() || slots_in_use >= cap) {
-    if (slots_in_use == 0) return -1;
+  const int64_t in_use = SlotsInUse();
+  if (free_slots.empty() || in_use >= cap) {
+    if (in_use == 0) return -1;
     EmptyCache();
   }
   const int32_t slot = free_slots.back();
   free_slots.pop_back();
-  ++slots_in_use;
   return slot;
 }
 
@@ -468,7 +471,7 @@ const IndexPage* CachedPageCopy(const IndexFile& index, int32_t page_number) {
   return slot >= 0 ? &Slot(slot).Page : nullptr;
 }
 
-int64_t CachedPageCount() { return slots_in_use; }
+int64_t CachedPageCount() { return SlotsInUse(); }
 
 int64_t PageCacheBytes() {
   int64_t bytes = static_cast<int64_t>(chunks.size()) * kChunkPages *
@@ -483,5 +486,4 @@ void ResetPageCache() {
   tables.clear();
   chunks.clear();
   free_slots.clear();
-  slots_in_use = 0;
 }
