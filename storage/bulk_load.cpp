@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kFill = ItemsPerPage - 1;  // the next AddKey does not split
-constexpr int32_t kRunPages = 64;        // pages per write at most
 
 bool EntryLess(const IndexEntry& a, const IndexEntry& b) {
   const size_t n = std::min(a.KeyLen, b.KeyLen);

@@ -170,6 +170,8 @@ constexpr uint16_t IndexRecordSize(int key_length) {
 // damage code), or 0: more than 60 items, a key longer than k, child links
 // that mix leaf (0) and inner links or point below page 1.
 uint16_t PackedPageDamage(const uint8_t* packed, int key_length);
+// Pages packed side by side and written in one PutRecs, at most.
+constexpr int kRunPages = 64;
 // Packs a page as its index's file holds it: the items in use, zeros
 // behind them (IndexRecordSize(k) bytes).
 void PackPageTo(const IndexPage& page, int key_length, uint8_t* packed);

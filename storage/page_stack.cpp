@@ -38,7 +38,6 @@ void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 // --- The page cache -------------------------------------------------------
 
 constexpr int kChunkPages = 256;
-constexpr int kRunPages = 64;  // pages per write at most
 
 struct CachedPage {
   IndexPage Page;
@@ -133,9 +132,8 @@ void WriteTable(CacheTable& table) {
     }
     if (count == kRunPages) write_run();
     if (count == 0) first = n;
-    PackPage(Slot(slot).Page, k);
-    std::memcpy(run.data() + size * static_cast<size_t>(count), WorkBuffer,
-                size);
+    PackPageTo(Slot(slot).Page, k,
+               run.data() + size * static_cast<size_t>(count));
     ++count;
     Slot(slot).Dirty = false;
   }
