@@ -133,7 +133,8 @@ void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
   index.Depth = 0;
   EngineOk = true;
   if (entries.empty()) return;
-  MarkBeforeWrite(index.Data);
+  // No mark here: AddKey marks the index first, and so does the first
+  // write of the built pages.
   const bool empty =
       index.Root == 0 && index.Data.SlotCount == 1 && index.Data.FreeHead == -1;
   if (!empty) {
