@@ -122,11 +122,8 @@ std::string PlaceOf(const std::string& name) {
 
 // A record cut short at the end (an append that a full disk or an end
 // stopped half-way) is dropped: the file ends after its last whole record.
-void CutPartialRecord(DataFile& file) {
-  uint64_t length = 0;
-  EngineStatus =
-      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
-  CheckStatus(file, 0);
+// length: the file's length as ReadHeader found it.
+void CutPartialRecord(DataFile& file, uint64_t length) {
   const uint64_t whole =
       static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
   if (length == whole) return;
@@ -194,7 +191,7 @@ HeaderFields LoadHeaderFields(const uint8_t* record0) {
   return h;
 }
 
-void ReadHeader(DataFile& file, uint16_t record_size) {
+uint64_t ReadHeader(DataFile& file, uint16_t record_size) {
   file.RecordSize = record_size;
   GetRec(file, 0, WorkBuffer);
   const HeaderFields h = LoadHeaderFields(WorkBuffer);
@@ -212,6 +209,7 @@ void ReadHeader(DataFile& file, uint16_t record_size) {
     FailWith(file, damage::kTooLarge, 0);
   }
   file.SlotCount = static_cast<int32_t>(slots);
+  return length;
 }
 
 namespace {
@@ -235,9 +233,9 @@ void CheckHeaderFreeList(const DataFile& file) {
 
 void LoadCheckedHeader(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code) {
-  ReadHeader(file, record_size);
+  const uint64_t length = ReadHeader(file, record_size);
   if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
-  if (file.Unclean) CutPartialRecord(file);
+  if (file.Unclean) CutPartialRecord(file, length);
   CheckHeaderFreeList(file);
   // A file that carries the mark already keeps it until its clean close.
   file.Marked = file.Unclean;

@@ -80,7 +80,8 @@ std::string BindName(DataFile& file, const std::string& name);
 // LastOpenResult). Sets and returns EngineOk.
 bool OpenLocked(DataFile& file, const std::string& name);
 // Header steps: InitHeader (new file), ReadHeader (load at open, with
-// SlotCount from the file length), WriteHeader (store at close).
+// SlotCount from the file length, which it returns), WriteHeader (store at
+// close).
 // InitHeader and WriteOpenMark store the header with the open mark and
 // sync; WriteHeader stores it without; ReadHeader sets Unclean.
 // MarkBeforeWrite writes the mark unless it is on disk already (Marked):
@@ -88,7 +89,7 @@ bool OpenLocked(DataFile& file, const std::string& name);
 // index, whose pages may reach the disk only at its close; every open index
 // is marked before the first write of any other file.
 void InitHeader(DataFile& file, uint16_t record_size);
-void ReadHeader(DataFile& file, uint16_t record_size);
+uint64_t ReadHeader(DataFile& file, uint16_t record_size);
 void WriteHeader(DataFile& file);
 void WriteOpenMark(DataFile& file);
 void MarkBeforeWrite(DataFile& file);
