@@ -11,84 +11,44 @@ library ruv_nosync preloaded), in interleaved rounds; medians of each.
 BUILD_DIR is the build tree (build/gcc). The data base is made in a fresh
 directory under /tmp (or PATH: the disk whose syncs are to be timed).
 """
-import fcntl
 import os
-import pty
-import select
 import shutil
-import struct
 import sys
 import tempfile
-import termios
 import time
 
-F10 = b"\x1b[21~"
-
-
-def read_until(fd, marker, timeout=10.0):
-    """Reads until marker is in the output; the time it was seen."""
-    data = bytearray()
-    end = time.perf_counter() + timeout
-    while marker not in data:
-        ready, _, _ = select.select([fd], [], [], max(0, end - time.perf_counter()))
-        if not ready:
-            raise SystemExit("timed out waiting for %r" % marker)
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            raise SystemExit("program ended")
-        data += chunk
-    return time.perf_counter()
-
-
-def drain(fd, quiet=0.05):
-    while select.select([fd], [], [], quiet)[0]:
-        if not os.read(fd, 65536):
-            return
+from pty_terminal import DOWN, ESC, F10, Terminal, median
 
 
 def one_round(program, work, preload, adds, first_code):
     """Adds customers one after another; seconds from each F10 to its
     message."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(work)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LANG"] = "C.UTF-8"
-        if preload:
-            os.environ["LD_PRELOAD"] = preload
-        os.execv(program, [program])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    read_until(fd, b'"Esc"-ABORT')
+    term = Terminal(program, work, preload)
+    term.until(b'"Esc"-ABORT', 10, quiet=0)
     # The data base of the panel, no backup: Down to the backup drive, "Z",
     # F10; a new one is created with Enter, an existing one opens.
-    os.write(fd, b"\x1bOB")
-    os.write(fd, b"Z")
-    os.write(fd, F10)
-    drain(fd, 0.3)
-    os.write(fd, b"\r")
-    drain(fd, 0.3)
-    os.write(fd, b"a")
-    read_until(fd, b"ADD Records")
-    drain(fd)
+    term.write(DOWN)
+    term.write(b"Z")
+    term.write(F10)
+    term.drain(0.3)
+    term.write(b"\r")
+    term.drain(0.3)
+    term.write(b"a")
+    term.until(b"ADD Records", 10, quiet=0)
+    term.drain()
     times = []
     for i in range(adds):
-        os.write(fd, b"S%07d" % (first_code + i))
-        drain(fd, 0.02)
+        term.write(b"S%07d" % (first_code + i))
+        term.drain(0.02)
         sent = time.perf_counter()
-        os.write(fd, F10)
-        times.append(read_until(fd, b"Successfully Written") - sent)
-        drain(fd, 0.02)
-    os.write(fd, b"\x1b")
-    drain(fd, 0.2)
-    os.write(fd, b"\x1b")
-    os.waitpid(pid, 0)
-    os.close(fd)
+        term.write(F10)
+        times.append(term.until(b"Successfully Written", 10, start=sent,
+                                quiet=0)[0])
+        term.drain(0.02)
+    term.write(ESC)
+    term.drain(0.2)
+    term.close()
     return times
-
-
-def median(values):
-    values = sorted(values)
-    return values[len(values) // 2]
 
 
 def main():

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "storage/engine.h"
 #include "storage/engine_testing.h"
 
@@ -91,11 +92,6 @@ std::vector<Customer> MakeCustomers(int count) {
   return customers;  // codes unique for counts up to 100 million
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since)
-      .count();
-}
-
 struct Times {
   double add = 0, lookup = 0, walk = 0, remove = 0;
   uint64_t bytes = 0;
@@ -108,12 +104,6 @@ int64_t TransfersSince() {
   const EngineIoCounts counts = EngineIoCountsForTest();
   ResetEngineIoCountsForTest();
   return counts.reads + counts.writes;
-}
-
-uint64_t FileSize(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? 0 : size;
 }
 
 // --- The engine ----------------------------------------------------------
@@ -211,7 +201,7 @@ Times RunEngine(const std::vector<Customer>& customers,
   t.remove = Seconds(start);
   t.remove_io = TransfersSince();
   for (const char* f : {"BENCH.DAT", "BENCH.IXC", "BENCH.IXN", "BENCH.IXZ"}) {
-    t.bytes += FileSize(f);
+    t.bytes += Size(f);
   }
   return t;
 }
@@ -401,16 +391,8 @@ Times RunSqlite(const std::vector<Customer>& customers,
   Exec(db, "COMMIT");
   sqlite3_close(db);
   t.remove = Seconds(start);
-  t.bytes = FileSize("bench.sqlite");
+  t.bytes = Size("bench.sqlite");
   return t;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0
-                : (n % 2 == 1 ? values[n / 2]
-                              : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 // The medians of one side over its rounds.

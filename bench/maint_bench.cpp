@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_data_base.h"
+#include "bench/figures.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
@@ -31,10 +32,6 @@ namespace {
 
 namespace pt = platform::testing;
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 // Deterministic customers with unique codes in a scattered order.
 void FillDataFile(int count) {

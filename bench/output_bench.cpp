@@ -24,6 +24,7 @@
 
 #include "app/app_state.h"
 #include "bench/bench_data_base.h"
+#include "bench/figures.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
@@ -42,23 +43,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace pt = platform::testing;
 
-double Seconds(const std::function<void()>& job) {
-  const auto start = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
 // The engine alone: every key of the index and its record's bytes.
 int EngineWalk(char sort) {
   SortKey = sort;
   return WalkIndex(SortIndex(), false);
-}
-
-uint64_t SizeOf(const fs::path& file) {
-  std::error_code error;
-  const uint64_t size = fs::file_size(file, error);
-  return error ? 0 : size;
 }
 
 }  // namespace
@@ -86,8 +74,7 @@ int main(int argc, char** argv) {
                           const fs::path& file) {
     const double engine = Seconds([sort] { EngineWalk(sort); });
     std::printf("%-28s %9.3f %9.3f %8.1f %12llu\n", job, seconds, engine,
-                seconds / engine,
-                static_cast<unsigned long long>(SizeOf(file)));
+                seconds / engine, static_cast<unsigned long long>(Size(file)));
     fs::remove(file);
   };
 

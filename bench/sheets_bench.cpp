@@ -58,11 +58,6 @@ std::string MakeCsv(int count) {
   return csv;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void Bench(const fs::path& dir, int count, int runs) {
   const fs::path csv = dir / "in.csv";
   std::ofstream(csv, std::ios::binary) << MakeCsv(count);

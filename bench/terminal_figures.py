@@ -15,49 +15,14 @@ build (build/gcc/tool/ruvbase-tool); median of the rounds (default 5).
 
 Run by hand; it works in a fresh temporary directory.
 """
-import fcntl
 import os
-import pty
-import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-
-def read_until(fd, marker, buf, start):
-    """Reads until marker is in the output, then until 20 ms of silence.
-    Returns (seconds from start until the marker, bytes read)."""
-    seen_at = None
-    data = bytearray()
-    while True:
-        timeout = 0.02 if seen_at is not None else 5.0
-        ready, _, _ = select.select([fd], [], [], timeout)
-        if not ready:
-            if seen_at is not None:
-                return seen_at - start, bytes(data)
-            raise SystemExit("timed out waiting for %r" % marker)
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            raise SystemExit("program ended")
-        data += chunk
-        buf += chunk
-        if seen_at is None and marker in data:
-            seen_at = time.perf_counter()
-
-
-def spawn(program, work):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(work)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["LANG"] = "C.UTF-8"
-        os.execv(program, [program])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    return pid, fd
+from pty_terminal import DOWN, ESC, F9, F10, Terminal
 
 
 def backup_figures(program, count, rounds):
@@ -75,23 +40,21 @@ def backup_figures(program, count, rounds):
     subprocess.run([tool, "import", os.path.join(work, "RUV-SAMP.DAT"), csv],
                    check=True, stdout=subprocess.DEVNULL)
     os.remove(csv)
-    pid, fd = spawn(program, work)
-    log = bytearray()
-    read_until(fd, b'"Esc"-ABORT', log, time.perf_counter())
-    os.write(fd, b"\x1b[21~")
-    read_until(fd, b"Leave RUV-BASE", log, time.perf_counter())
-    os.write(fd, b"u")
-    read_until(fd, b"Leave UTILITY Menu", log, time.perf_counter())
+    term = Terminal(program, work)
+    term.until(b'"Esc"-ABORT', 5)
+    term.write(F10)
+    term.until(b"Leave RUV-BASE", 5)
+    term.write(b"u")
+    term.until(b"Leave UTILITY Menu", 5)
     figures = []
     for _ in range(rounds):
         sent = time.perf_counter()
-        os.write(fd, b"b")
-        took, out = read_until(fd, b"Successfully Backed Up", log, sent)
+        term.write(b"b")
+        took, out, _ = term.until(b"Successfully Backed Up", 5, start=sent)
         figures.append((len(out) / took, len(out), took))
-    os.write(fd, b"\x1b")
-    read_until(fd, b"Leave RUV-BASE", log, time.perf_counter())
-    os.write(fd, b"\x1b")
-    os.waitpid(pid, 0)
+    term.write(ESC)
+    term.until(b"Leave RUV-BASE", 5)
+    term.close()
     shutil.rmtree(work)
     figures.sort()
     rate, size, took = figures[len(figures) // 2]
@@ -110,30 +73,27 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 50
     work = tempfile.mkdtemp(prefix="ruvfig.")
     t0 = time.perf_counter()
-    pid, fd = spawn(program, work)
-    log = bytearray()
+    term = Terminal(program, work)
     # The first full frame is the data base selection that MAIN runs first:
     # complete when its key legend is there.
-    startup, startup_bytes = read_until(fd, b'"Esc"-ABORT', log, t0)
+    startup, startup_bytes, _ = term.until(b'"Esc"-ABORT', 5, start=t0)
     # Create the data base of the panel, keeping no backup (Down to the
     # backup drive, "Z", F10, Enter on the "Not Found" box).
-    for key, marker in ((b"\x1bOB", None), (b"Z", None),
-                        (b"\x1b[21~", b"Not Found"),
+    for key, marker in ((DOWN, None), (b"Z", None), (F10, b"Not Found"),
                         (b"\r", b"Leave RUV-BASE")):
-        os.write(fd, key)
+        term.write(key)
         if marker is not None:
-            read_until(fd, marker, log, time.perf_counter())
+            term.until(marker, 5)
     changes = []
     for _ in range(rounds):
         # "U", then F9 as xterm sends it (ESC [ 2 0 ~).
         for key, marker in ((b"u", b"Leave UTILITY Menu"),
-                            (b"\x1b[20~", b"Leave RUV-BASE")):
+                            (F9, b"Leave RUV-BASE")):
             sent = time.perf_counter()
-            os.write(fd, key)
-            took, out = read_until(fd, marker, log, sent)
+            term.write(key)
+            took, out, _ = term.until(marker, 5, start=sent)
             changes.append((took, len(out)))
-    os.write(fd, b"\x1b")
-    os.waitpid(pid, 0)
+    term.close()
     times = sorted(t for t, _ in changes)
     sizes = sorted(n for _, n in changes)
     print("start-up to first full frame: %.1f ms, %d bytes"

@@ -14,88 +14,14 @@ a sync). Medians of interleaved rounds.
 COUNT customers (default 100000) are imported with ruvbase-tool into a
 fresh temporary directory, removed afterwards. Run by hand.
 """
-import fcntl
 import os
-import pty
-import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-F10 = b"\x1b[21~"
-F6 = b"\x1b[17~"
-HOME = b"\x1b[H"
-ESC = b"\x1b"
-LIMIT = float(os.environ.get("BENCH_LIMIT", "600"))
-
-
-class Terminal:
-    def __init__(self, program, work):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(work)
-            os.environ["TERM"] = "xterm-256color"
-            os.environ["LANG"] = "C.UTF-8"
-            os.execv(program, [program])
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ,
-                    struct.pack("HHHH", 25, 80, 0, 0))
-
-    def until(self, marker, limit=LIMIT):
-        """Reads until marker is in what came since the call, then until
-        20 ms of silence. Returns (seconds to the marker, bytes, reads)."""
-        start = time.perf_counter()
-        seen_at = None
-        data = bytearray()
-        reads = 0
-        while True:
-            timeout = 0.02 if seen_at is not None else limit
-            ready, _, _ = select.select([self.fd], [], [], timeout)
-            if not ready:
-                if seen_at is not None:
-                    return seen_at - start, bytes(data), reads
-                raise SystemExit("timed out waiting for %r; last bytes: %r"
-                                 % (marker, bytes(data[-300:])))
-            chunk = os.read(self.fd, 65536)
-            if not chunk:
-                raise SystemExit("program ended waiting for %r" % marker)
-            data += chunk
-            reads += 1
-            if seen_at is None and marker in data:
-                seen_at = time.perf_counter()
-
-    def send(self, keys, marker=None):
-        """Sends the keys and reads until marker (or, without one, until
-        the screen has been still for 100 ms after it moved)."""
-        os.write(self.fd, keys)
-        if marker is not None:
-            return self.until(marker)
-        moved = False
-        while True:
-            ready, _, _ = select.select([self.fd], [], [],
-                                        0.1 if moved else LIMIT)
-            if not ready:
-                if moved:
-                    return None
-                raise SystemExit("no answer to %r" % keys)
-            if not os.read(self.fd, 65536):
-                raise SystemExit("program ended")
-            moved = True
-
-    def timed(self, keys, marker):
-        start = time.perf_counter()
-        os.write(self.fd, keys)
-        _, data, reads = self.until(marker)
-        # The marker came at the end of the run; the silence after it is
-        # not part of the run.
-        return time.perf_counter() - start - 0.02, len(data), reads
-
-    def close(self):
-        os.write(self.fd, ESC)
-        os.waitpid(self.pid, 0)
+from pty_terminal import ESC, F6, F10, HOME, Terminal, median
 
 
 def make_csv(path, count):
@@ -113,12 +39,6 @@ def seconds(command, **kwargs):
     start = time.perf_counter()
     subprocess.run(command, check=True, **kwargs)
     return time.perf_counter() - start
-
-
-def median(values):
-    values = sorted(values)
-    n = len(values)
-    return values[n // 2] if n % 2 else (values[n // 2 - 1] + values[n // 2]) / 2
 
 
 # The export's twelve lines a customer, CR LF each, from the tool's CSV

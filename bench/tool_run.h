@@ -1,14 +1,14 @@
 // Running the built programs from a benchmark: a command timed through
-// the shell, and the size of a file it made.
+// the shell (the size of a file it made is Size of bench/figures.h).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "bench/figures.h"
 
 // The built ruvbase-tool (its path comes from the build).
 #ifndef RUVBASE_TOOL
@@ -26,11 +26,4 @@ inline double Run(const std::string& command) {
     std::fprintf(stderr, "bench: \"%s\" gave %d\n", command.c_str(), status);
   }
   return took.count();
-}
-
-// The file's size in bytes; 0 when it is missing.
-inline uint64_t Size(const std::filesystem::path& p) {
-  std::error_code ec;
-  const auto n = std::filesystem::file_size(p, ec);
-  return ec ? 0 : n;
 }

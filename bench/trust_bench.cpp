@@ -31,6 +31,7 @@
 
 #include "app/app_state.h"
 #include "bench/bench_data_base.h"
+#include "bench/figures.h"
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
@@ -50,18 +51,6 @@ namespace fs = std::filesystem;
 namespace pt = platform::testing;
 
 constexpr int kRounds = 5;
-
-double Seconds(const std::function<void()>& job) {
-  const auto start = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Runs the jobs in turn, kRounds times over: the median of each.
 std::vector<double> Interleaved(

@@ -24,7 +24,7 @@ struct FindField {
 };
 
 struct FindPanel {
-  char order;
+  Order order;
   const char* heading;
   const char* not_found_next;
   const char* not_found_prev;
@@ -35,20 +35,20 @@ struct FindPanel {
 constexpr int kPanelRow = 10;
 
 const FindPanel kPanels[] = {
-    {'C',
+    {Order::kCode,
      " FIND by Customer Code Entry Panel ",
      "Customer Code Not Found..Next Displayed",
      "Customer Code Not Found..Prev Displayed",
      1,
      {{&CustomerRecord::CustCode, "Customer Code ", 23, 37, 42, kCustCodeLen},
       {}}},
-    {'Z',
+    {Order::kZip,
      " FIND by Zip Code Entry Panel ",
      "Zip Code Not Found..Next Displayed",
      "Zip Code Not Found..Prev Displayed",
      1,
      {{&CustomerRecord::Zip, "Zip Code ", 27, 36, 41, kZipLen}, {}}},
-    {'N',
+    {Order::kName,
      " FIND by Customer Name Entry Panel ",
      "Customer Name Not Found..Next Displayed",
      "Customer Name Not Found..Prev Displayed",
@@ -57,11 +57,11 @@ const FindPanel kPanels[] = {
       {&CustomerRecord::FirstName, "First Name  ", 46, 58, 63, kFirstNameLen}}},
 };
 
-const FindPanel& PanelOf(char order) {
+const FindPanel& PanelOf(Order order) {
   for (const FindPanel& panel : kPanels) {
     if (panel.order == order) return panel;
   }
-  return kPanels[2];  // every other order finds by name
+  return kPanels[2];
 }
 
 void PaintPanel(const FindPanel& panel) {
@@ -82,7 +82,7 @@ void PaintPanel(const FindPanel& panel) {
 }
 
 KeyString SearchKeyOf(const FindPanel& panel) {
-  return MakeOrderKey(OrderOf(panel.order, kPanelsFallback), CustRec);
+  return MakeOrderKey(panel.order, CustRec);
 }
 
 // Reads the record at CurRecNo and shows it on the display panel, with the
@@ -91,13 +91,13 @@ void Display(const FindPanel& panel, const char* message) {
   GetCustRec(CustomerFile, CurRecNo);
   if (message != nullptr) ShowMessage(message, true);
   std::string unused_line;
-  DisplayRecord(FindMode(OrderOf(panel.order, kPanelsFallback)), unused_line);
+  DisplayRecord(FindMode(panel.order), unused_line);
 }
 
 // Looks the typed value up: the exact key, else the next greater one, else
 // the greatest. False when there is nothing to show.
 bool SearchAndDisplay(const FindPanel& panel) {
-  IndexFile& index = OrderIndex(OrderOf(panel.order, kPanelsFallback));
+  IndexFile& index = OrderIndex(panel.order);
   KeyString key = SearchKeyOf(panel);
   FindKey(index, CurRecNo, key);
   if (EngineOk) {
@@ -126,7 +126,8 @@ bool SearchAndDisplay(const FindPanel& panel) {
 }  // namespace
 
 void FindRecord(char order) {
-  const FindPanel& panel = PanelOf(order);
+  // Every other letter finds by name.
+  const FindPanel& panel = PanelOf(OrderOf(order, kPanelsFallback));
   for (;;) {
     PaintPanel(panel);
     int field = 0;
@@ -156,7 +157,7 @@ void FindRecord(char order) {
         default:
           continue;
       }
-      if (panel.order == 'C' && CustRec.CustCode.empty()) {
+      if (panel.order == Order::kCode && CustRec.CustCode.empty()) {
         ShowMessage("A Blank Customer Code is Not Valid", true);
         continue;
       }

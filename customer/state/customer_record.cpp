@@ -110,6 +110,12 @@ void AddCustRec(DataFile& file, int32_t& record_number) {
   PutRec(file, record_number, bytes.data());
 }
 
+// Each key is at most its index's key length, so that an index holds a
+// record's key whole.
+static_assert(kCustCodeLen == CodeKeyLen);
+static_assert(kLastNameLen + kFirstNameLen == NameKeyLen);
+static_assert(kZipLen == ZipKeyLen);
+
 KeyString MakeCodeKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.CustCode, kCustCodeLen));
 }

@@ -24,6 +24,7 @@ bool BackupSelected = false;
 
 std::string OpenDataBaseName;
 std::string DamagedIndexName;
+std::string DamagedBackupName;
 
 int32_t CurRecNo = 1;
 
@@ -47,19 +48,21 @@ const IndexLayout kIndexLayouts[] = {
     {&ZipIndex, &ZipIndexName, ZipKeyLen, kDuplicatesAllowed, Order::kZip},
 };
 
+// The names of the five files, the backup's last.
+std::string* const kFileNames[] = {&DataFileName, &CodeIndexName,
+                                   &NameIndexName, &ZipIndexName,
+                                   &BackupFileName};
+
+const IndexLayout& LayoutOf(Order order) {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (layout.order == order) return layout;
+  }
+  return kIndexLayouts[1];  // any other value: the name index
+}
+
 }  // namespace
 
-IndexFile& OrderIndex(Order order) {
-  switch (order) {
-    case Order::kCode:
-      return CodeIndex;
-    case Order::kZip:
-      return ZipIndex;
-    case Order::kName:
-      break;
-  }
-  return NameIndex;
-}
+IndexFile& OrderIndex(Order order) { return *LayoutOf(order).index; }
 
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
@@ -75,9 +78,7 @@ void CloseDataBaseFiles() {
     DataBaseOpen = false;
   }
   if (IndexesOpen) {
-    CloseIndex(CodeIndex);
-    CloseIndex(NameIndex);
-    CloseIndex(ZipIndex);
+    for (const IndexLayout& layout : kIndexLayouts) CloseIndex(*layout.index);
     IndexesOpen = false;
   }
   if (BackupOpen) {
@@ -97,15 +98,12 @@ void ResetDataBaseState() {
   for (const IndexLayout& layout : kIndexLayouts) ReleaseIndex(*layout.index);
   DataBaseOpen = IndexesOpen = BackupOpen = false;
   OpenDataBaseName.clear();
+  DamagedIndexName.clear();
+  DamagedBackupName.clear();
   CustomerFile = DataFile{};
-  CodeIndex = IndexFile{};
-  NameIndex = IndexFile{};
-  ZipIndex = IndexFile{};
+  for (const IndexLayout& layout : kIndexLayouts) *layout.index = IndexFile{};
   BackupFile = DataFile{};
-  for (std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
-                            &ZipIndexName, &BackupFileName}) {
-    name->clear();
-  }
+  for (std::string* name : kFileNames) name->clear();
   BackupSelected = false;
   CurRecNo = 1;
   CustRec = CustomerRecord{};
@@ -152,21 +150,11 @@ const IndexLayout& LayoutOf(const IndexFile& index) {
   return kIndexLayouts[0];
 }
 
-const IndexLayout& LayoutOf(Order order) {
-  for (const IndexLayout& layout : kIndexLayouts) {
-    if (layout.order == order) return layout;
-  }
-  return kIndexLayouts[0];
-}
-
 // True when the record is live and its own key in the index of that
 // order is key.
 bool RecordMatchesEntry(Order order, const KeyString& key,
                         const CustomerRecord& record) {
-  KeyString own = MakeOrderKey(order, record);
-  const size_t length = LayoutOf(order).key_length;
-  if (own.size() > length) own.resize(length);
-  return record.Status == 0 && own == key;
+  return record.Status == 0 && MakeOrderKey(order, record) == key;
 }
 
 bool WalkDamage(WalkCheck& check) {
@@ -211,8 +199,7 @@ bool CreateDataBaseFiles() {
 }
 
 const std::string* SpecialDataBaseFile(bool with_backup) {
-  for (const std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
-                                  &ZipIndexName, &BackupFileName}) {
+  for (const std::string* name : kFileNames) {
     if (name == &BackupFileName && !with_backup) break;
     const platform::FileKind kind = platform::KindOfFile(*name);
     if (kind != platform::FileKind::kMissing &&
@@ -228,8 +215,6 @@ bool LastOpenFoundNoFile() {
   return result == platform::dos::kFileNotFound ||
          result == platform::dos::kPathNotFound;
 }
-
-std::string DamagedBackupName;
 
 // A backup file that an open would end the program on (empty, too short,
 // not a data file) is renamed whole to NAME.BK!, replacing an older one of
@@ -275,12 +260,12 @@ bool AddCustomerWithKeys(int32_t& record_number) {
 
 bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
                         const KeyString& key) {
-  const Order order = LayoutOf(index).order;
+  const IndexLayout& layout = LayoutOf(index);
   if (record_number >= 1 && record_number < RecSlots(CustomerFile)) {
     GetCustRec(CustomerFile, record_number);
-    if (RecordMatchesEntry(order, key, CustRec)) return true;
+    if (RecordMatchesEntry(layout.order, key, CustRec)) return true;
   }
-  DamagedIndexName = *LayoutOf(order).name;
+  DamagedIndexName = *layout.name;
   return false;
 }
 

@@ -56,8 +56,8 @@ void CloseDataBase();
 
 // Everything of this module as at the start: whatever handle is open given
 // up unwritten (ReleaseFile, ReleaseIndex), the five handles and their names
-// forgotten, the flags false, OpenDataBaseName empty, CurRecNo 1, CustRec
-// blank.
+// forgotten, the flags false, OpenDataBaseName, DamagedIndexName and
+// DamagedBackupName empty, CurRecNo 1, CustRec blank.
 void ResetDataBaseState();
 
 // Opens the three indexes on their names (key lengths and duplicate rules

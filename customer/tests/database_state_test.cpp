@@ -68,4 +68,12 @@ TEST_F(DatabaseStateTest, CloseDataBaseClosesEveryOpenFile) {
   CloseFile(CustomerFile);
 }
 
+TEST_F(DatabaseStateTest, ResetForgetsTheDamagedFileNames) {
+  DamagedIndexName = "C:\\T.IXN";
+  DamagedBackupName = "C:\\T.BK!";
+  ResetDataBaseState();
+  EXPECT_TRUE(DamagedIndexName.empty());
+  EXPECT_TRUE(DamagedBackupName.empty());
+}
+
 }  // namespace

@@ -118,13 +118,7 @@ bool PrintAllLabels() {
 void PrintLabels() {
   if (!AlignLabels()) return;
   const bool complete = PrintAllLabels();
-  EndWalk();
-  if (WalkFoundDamage()) {
-    EndDamagedRun();
-    return;
-  }
-  EndPrintRun();
-  if (!complete || !IoOk) return;
+  if (!EndWalkedPrintRun() || !complete || !IoOk) return;
   ClearMessage();
   ClearRows(4, 21);
   ShowMessage("*** Data Base Labels Successfully Printed ***", false);

@@ -84,11 +84,17 @@ void EndPrintRun() {
   if (!reason.empty()) ShowMessage(CutText(reason, kMessageTextLen), false);
 }
 
-void EndDamagedRun() {
-  // A run that stopped on damage is no printout: a printer command never
-  // gets it (a printer file keeps the lines it already has).
-  platform::PrinterDiscard();
-  ShowIndexDamaged();
+bool EndWalkedPrintRun() {
+  EndWalk();
+  if (WalkFoundDamage()) {
+    // A run that stopped on damage is no printout: a printer command never
+    // gets it (a printer file keeps the lines it already has).
+    platform::PrinterDiscard();
+    ShowIndexDamaged();
+    return false;
+  }
+  EndPrintRun();
+  return true;
 }
 
 void PrintPageHeader() {
@@ -108,11 +114,5 @@ void PrintPageHeader() {
 
 void PrintList() {
   const bool complete = RunList();
-  EndWalk();
-  if (WalkFoundDamage()) {
-    EndDamagedRun();
-    return;
-  }
-  EndPrintRun();
-  if (complete && IoOk) ClearRows(4, 21);
+  if (EndWalkedPrintRun() && complete && IoOk) ClearRows(4, 21);
 }

@@ -34,10 +34,12 @@ bool PrintBlankLines(int count);
 // wrote on its standard error, if any (cut to 56).
 void EndPrintRun();
 
-// Ends a run that stopped on a damaged index: the job is dropped
-// (PrinterDiscard: a printer command never gets it, a printer file keeps
-// what it already has) and the damage is said (ShowIndexDamaged).
-void EndDamagedRun();
+// Ends a print run over the sorted walk (the list, the labels): the walk is
+// given up (EndWalk), then a run whose walk found the index damaged has its
+// job dropped (PrinterDiscard: a printer command never gets it, a printer
+// file keeps what it already has) and the damage said (ShowIndexDamaged),
+// and false is the answer; any other run ends with EndPrintRun.
+bool EndWalkedPrintRun();
 
 // Prints the six header lines of a list page (page number, title with the
 // data base, the date and time and the sort caption, column heading) and

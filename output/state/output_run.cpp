@@ -37,10 +37,7 @@ void EndWalk() { EndBlockReads(); }
 
 bool NextSortedRecord() {
   int32_t number = CurRecNo;
-  if (!NextCheckedRecord(walk, number)) {
-    EndWalk();
-    return false;
-  }
+  if (!NextCheckedRecord(walk, number)) return false;
   CurRecNo = number;
   return true;
 }

@@ -20,10 +20,10 @@ std::string_view SortCaption();
 
 // Forgets the positions of all three indexes, so that the walk starts at
 // the first key, and sets CurRecNo to 0. The walk reads the customer file
-// in blocks (StartBlockReads) until it ends or EndWalk.
+// in blocks (StartBlockReads) until EndWalk.
 void StartWalk();
-// Gives up the walk's blocks: a run that stopped early calls it (one that
-// reached the end has given them up already).
+// Gives up the walk's blocks: every run calls it once it is through with
+// the walk, whether it reached the end or stopped early.
 void EndWalk();
 
 // Steps to the next key of SortIndex, its record number into CurRecNo, and

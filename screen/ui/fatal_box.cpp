@@ -5,6 +5,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -13,13 +14,8 @@ constexpr int kBoxLeft = 5, kBoxRight = 75, kBoxTop = 9, kBoxBottom = 22;
 constexpr uint16_t kNoMemory = 1005;
 constexpr uint16_t kDiskFull = 101;
 
-// Screen rows and columns count from 1 here; the grid counts from 0.
 void PutAt(int column, int row, const std::string& text) {
-  platform::PutTextAt(column - 1, row - 1, text, kBoxAttr);
-}
-
-void PutCharAt(int column, int row, uint8_t ch) {
-  platform::PutCellAt(column - 1, row - 1, platform::Cell{ch, kBoxAttr});
+  WriteAt(text, column, row, kBoxAttr);
 }
 
 // Text row t of the box, centred.
@@ -27,25 +23,9 @@ void PutCentred(int text_row, const std::string& text) {
   PutAt(39 - static_cast<int>(text.size() / 2), kBoxTop + text_row, text);
 }
 
+// A double-line frame filled with blanks of the box's attribute.
 void DrawFrame() {
-  constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8,
-                    kBottomRight = 0xBC, kHorizontal = 0xCD, kVertical = 0xBA;
-  for (int row = kBoxTop; row <= kBoxBottom; ++row) {
-    for (int column = kBoxLeft; column <= kBoxRight; ++column) {
-      const bool top = row == kBoxTop, bottom = row == kBoxBottom;
-      const bool left = column == kBoxLeft, right = column == kBoxRight;
-      uint8_t ch = ' ';
-      if ((top || bottom) && (left || right)) {
-        ch = top ? (left ? kTopLeft : kTopRight)
-                 : (left ? kBottomLeft : kBottomRight);
-      } else if (top || bottom) {
-        ch = kHorizontal;
-      } else if (left || right) {
-        ch = kVertical;
-      }
-      PutCharAt(column, row, ch);
-    }
-  }
+  DrawBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, kBoxAttr, kBoxAttr, 1);
 }
 
 void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {

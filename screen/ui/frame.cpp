@@ -61,25 +61,32 @@ void DrawFrame() {
 }
 
 void ShowStatusLine(int32_t record_number) {
-  // The row is as if it were blanked whole and then written: the cells no
-  // text covers are blanked first, then the texts go in order. Work shows
-  // the line after every record, and then only the number changes.
-  const auto name_length = static_cast<int>(OpenDataBaseName.size());
-  BlankStatusCells(1, 2);
-  BlankStatusCells(15 + name_length, 27);
-  if (!DataBaseOpen) BlankStatusCells(38, 44);
-  BlankStatusCells(45, 48);
-  BlankStatusCells(75, 79);
-  WriteAt("Data Base : ", 3, kStatusRow, Attr(InfoLowAttr));
-  WriteAt(OpenDataBaseName, 15, kStatusRow, Attr(InfoHighAttr));
-  WriteAt("Records : ", 28, kStatusRow, Attr(InfoLowAttr));
-  if (DataBaseOpen) {
-    WriteAt(IntToText(NotNegative(CustomerRecordsInUse()), 7, ' '), 38,
-            kStatusRow, Attr(InfoHighAttr));
+  // The row is as if it were blanked whole and then written: the cells
+  // between the texts are blanked first, then the texts go in order. Work
+  // shows the line after every record, and then only the number changes.
+  const std::string records =
+      DataBaseOpen ? IntToText(NotNegative(CustomerRecordsInUse()), 7, ' ')
+                   : std::string();
+  const std::string current = IntToText(NotNegative(record_number), 7, ' ');
+  const struct {
+    int column;
+    std::string_view text;
+    uint8_t attr;
+  } texts[] = {
+      {3, "Data Base : ", Attr(InfoLowAttr)},
+      {15, OpenDataBaseName, Attr(InfoHighAttr)},
+      {28, "Records : ", Attr(InfoLowAttr)},
+      {38, records, Attr(InfoHighAttr)},
+      {49, "Current Record # : ", Attr(InfoLowAttr)},
+      {68, current, Attr(InfoHighAttr)},
+  };
+  int next = 1;  // the first column after the texts so far
+  for (const auto& t : texts) {
+    BlankStatusCells(next, t.column - 1);
+    next = t.column + static_cast<int>(t.text.size());
   }
-  WriteAt("Current Record # : ", 49, kStatusRow, Attr(InfoLowAttr));
-  WriteAt(IntToText(NotNegative(record_number), 7, ' '), 68, kStatusRow,
-          Attr(InfoHighAttr));
+  BlankStatusCells(next, 79);
+  for (const auto& t : texts) WriteAt(t.text, t.column, kStatusRow, t.attr);
 }
 
 void ShowMessage(std::string_view text, bool beep) {

@@ -20,7 +20,7 @@ constexpr char kEscKey = 27;
 
 // A count in five columns, blank-filled (a wider one in full).
 std::string CountText(int32_t count) {
-  return IntToText(static_cast<uint32_t>(count < 0 ? 0 : count), 5, ' ');
+  return IntToText(NotNegative(count), 5, ' ');
 }
 
 // Paints the VERIFY panel for a backup of n records in use whose last one

@@ -8,37 +8,33 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "screen/clock_text.h"
+#include "utility/slot_scan.h"
 
 namespace {
 
-// Slots copied per read and per write.
-constexpr int32_t kCopyBlock = 256;
-
 // Copies the slots of from that keep(record) accepts to the end of to, in
-// slot order, the bytes as they are; each slot read is handed to
-// after_slot with its number.
+// slot order, the bytes as they are, one append per block read; each slot
+// read is handed to after_slot with its number.
 template <typename Keep, typename AfterSlot>
 void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
-  const int32_t slots = RecSlots(from);
-  std::vector<uint8_t> in(static_cast<size_t>(kCopyBlock) * CustRecLen);
-  std::vector<uint8_t> out(in.size());
-  for (int32_t first = 1; first < slots; first += kCopyBlock) {
-    const int32_t count = std::min(kCopyBlock, slots - first);
-    GetRecs(from, first, count, in.data());
-    int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      const uint8_t* record = in.data() + static_cast<size_t>(i) * CustRecLen;
-      const bool copy = keep(record);
-      if (copy) {
-        std::copy_n(
-            record, CustRecLen,
-            out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
-        ++kept;
-      }
-      after_slot(first + i, copy);
-    }
-    AppendRecs(to, kept, out.data());
-  }
+  std::vector<uint8_t> out(static_cast<size_t>(kSlotScanBlock) * CustRecLen);
+  int32_t kept = 0;
+  ScanSlots(
+      from,
+      [&](int32_t slot, const uint8_t* record) {
+        const bool copy = keep(record);
+        if (copy) {
+          std::copy_n(
+              record, CustRecLen,
+              out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
+          ++kept;
+        }
+        after_slot(slot, copy);
+      },
+      [&] {
+        AppendRecs(to, kept, out.data());
+        kept = 0;
+      });
 }
 
 }  // namespace

@@ -6,13 +6,7 @@
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
 #include "platform/keyboard.h"
-
-namespace {
-
-// Data file slots read in one call by the rebuild's scan.
-constexpr int32_t kScanBlock = 256;
-
-}  // namespace
+#include "utility/slot_scan.h"
 
 RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
   // Until the last key is in, the index files are half made: a hangup
@@ -35,42 +29,40 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
   name_entries.reserve(live);
   zip_entries.reserve(live);
   EntryKeySet codes;
-  std::vector<uint8_t> block(static_cast<size_t>(kScanBlock) * CustRecLen);
-  int32_t block_first = 0;
   CustomerBytes bytes{};
-  for (CurRecNo = 1; CurRecNo < slots; ++CurRecNo) {
-    const int32_t slot = CurRecNo;
-    if (slot >= block_first + kScanBlock || block_first == 0) {
-      block_first = slot;
-      GetRecs(CustomerFile, slot, std::min(kScanBlock, slots - slot),
-              block.data());
-    }
-    const size_t at = static_cast<size_t>(slot - block_first) * CustRecLen;
-    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), CustRecLen,
-                bytes.begin());
-    CustRec = FromBytes(bytes);
-    if (hooks.slot_read) hooks.slot_read(slot);
-    if (CustRec.Status != 0) {
-      ++counts.deleted_slots;
-      continue;
-    }
-    KeyString code_key = MakeCodeKey(CustRec);
-    KeyString name_key = MakeNameKey(CustRec);
-    code_entries.push_back(MakeIndexEntry(CodeIndex, code_key, slot));
-    if (AddUniqueKey(codes, code_entries,
-                     static_cast<int32_t>(code_entries.size()) - 1) < 0) {
-      name_entries.push_back(MakeIndexEntry(NameIndex, name_key, slot));
-      zip_entries.push_back(
-          MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
-      ++counts.keyed;
-      continue;
-    }
-    code_entries.pop_back();
-    if (hooks.duplicate_found) hooks.duplicate_found(slot, code_key, name_key);
-    DeleteRec(CustomerFile, slot);
-    ++counts.duplicates;
-    if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
-  }
+  CurRecNo = 1;
+  ScanSlots(
+      CustomerFile,
+      [&](int32_t slot, const uint8_t* record) {
+        CurRecNo = slot;
+        std::copy_n(record, CustRecLen, bytes.begin());
+        CustRec = FromBytes(bytes);
+        if (hooks.slot_read) hooks.slot_read(slot);
+        if (CustRec.Status != 0) {
+          ++counts.deleted_slots;
+          return;
+        }
+        KeyString code_key = MakeCodeKey(CustRec);
+        KeyString name_key = MakeNameKey(CustRec);
+        code_entries.push_back(MakeIndexEntry(CodeIndex, code_key, slot));
+        if (AddUniqueKey(codes, code_entries,
+                         static_cast<int32_t>(code_entries.size()) - 1) < 0) {
+          name_entries.push_back(MakeIndexEntry(NameIndex, name_key, slot));
+          zip_entries.push_back(
+              MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
+          ++counts.keyed;
+          return;
+        }
+        code_entries.pop_back();
+        if (hooks.duplicate_found) {
+          hooks.duplicate_found(slot, code_key, name_key);
+        }
+        DeleteRec(CustomerFile, slot);
+        ++counts.duplicates;
+        if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
+      },
+      [] {});
+  CurRecNo = std::max(1, slots);
   const struct {
     IndexFile* index;
     std::vector<IndexEntry>* entries;
