@@ -313,7 +313,11 @@ std::string OpenFault(int result) {
 
 }  // namespace
 
-DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
+namespace {
+
+// Opens the file and scans its header, then (with_free_list) the free list.
+DataFileScan ScanFile(const std::string& name, uint16_t record_size,
+                      const char* what, bool with_free_list) {
   DataFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
@@ -321,20 +325,19 @@ DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
     scan.Faults.push_back(OpenFault(file.result()));
     return scan;
   }
-  ScanHeaderAndFreeList(file, record_size, "a data file", scan);
+  ScanHeader(file, record_size, what, scan);
+  if (with_free_list && scan.Readable) ScanFreeList(file, record_size, scan);
   return scan;
 }
 
+}  // namespace
+
+DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
+  return ScanFile(name, record_size, "a data file", true);
+}
+
 DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length) {
-  DataFileScan scan;
-  ReadOnlyFile file(name);
-  if (file.result() != 0) {
-    scan.Unclean = true;
-    scan.Faults.push_back(OpenFault(file.result()));
-    return scan;
-  }
-  ScanHeader(file, IndexRecordSize(key_length), "its key length", scan);
-  return scan;
+  return ScanFile(name, IndexRecordSize(key_length), "its key length", false);
 }
 
 bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
