@@ -93,10 +93,6 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// Decodes the UTF-8 character at text[i]; false for a malformed, overlong
-// or surrogate sequence. Advances i past it.
 bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch) {
   const auto lead = static_cast<uint8_t>(text[i]);
   int extra = 0;
@@ -133,8 +129,6 @@ bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch) {
   i += static_cast<size_t>(extra) + 1;
   return true;
 }
-
-}  // namespace
 
 Utf8Conversion Utf8ToCp437(std::string_view utf8) {
   Utf8Conversion result;

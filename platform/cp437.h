@@ -26,6 +26,11 @@ char Cp437ToAscii(uint8_t code);
 // Appends the UTF-8 form of the character.
 void AppendUtf8(std::string& out, char32_t ch);
 
+// Decodes the UTF-8 character at text[i] (i < text.size()) into ch and
+// advances i past it; false, i unchanged, for a malformed, overlong or
+// surrogate sequence.
+bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch);
+
 // Text of code page 437 bytes as UTF-8, each byte by its glyph.
 std::string Cp437ToUtf8(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "customer/customer_record.h"
@@ -44,87 +45,161 @@ Preset PresetOfHeader(const ColumnMap& map) {
   return Preset::kNone;
 }
 
-// The columns a preset reads (the others are reported as ignored).
-bool PresetReads(Preset preset, const std::string& upper_name) {
-  const auto starts = [&](const char* prefix) {
-    return upper_name.rfind(prefix, 0) == 0;
-  };
-  if (preset == Preset::kGoogle) {
-    for (const char* n :
-         {"GIVEN NAME", "FIRST NAME", "FAMILY NAME", "LAST NAME",
-          "ORGANIZATION 1 - NAME", "ORGANIZATION NAME", "NOTES"}) {
-      if (upper_name == n) return true;
-    }
-    return (starts("ADDRESS ") &&
-            upper_name.find(" - TYPE") == std::string::npos &&
-            upper_name.find(" - LABEL") == std::string::npos) ||
-           starts("PHONE ");
-  }
-  for (const char* n :
-       {"FIRST NAME", "LAST NAME", "COMPANY", "NOTES", "BUSINESS PHONE",
-        "BUSINESS PHONE 2", "HOME PHONE", "HOME PHONE 2", "MOBILE PHONE"}) {
-    if (upper_name == n) return true;
-  }
-  for (const char* block : {"BUSINESS ", "HOME ", "OTHER "}) {
-    if (!starts(block)) continue;
-    const std::string rest = upper_name.substr(std::string(block).size());
-    for (const char* part : {"STREET", "STREET 2", "STREET 3", "CITY", "STATE",
-                             "POSTAL CODE", "ADDRESS PO BOX"}) {
-      if (rest == part) return true;
-    }
-  }
-  return false;
+// --- the columns the presets read -----------------------------------------
+// Each preset's list below is every column its reader looks at: the reader
+// asks for a column by its place in the list, MakeColumnMap resolves the
+// names against the header once (ColumnMap::preset_column), and the
+// columns of the list that feed a field are the ones not reported as
+// ignored.
+
+struct PresetColumn {
+  std::string name;
+  bool feeds = true;  // false: only looked at, its text goes to no field
+};
+
+constexpr int kNumberedBlocks = 9;  // "Address 1 - ..." to "Address 9 - ..."
+
+// Google: the single columns, then the numbered address blocks, then the
+// numbered phones.
+enum GoogleColumn : size_t {
+  kGoogleGivenName,
+  kGoogleFirstName,
+  kGoogleFamilyName,
+  kGoogleLastName,
+  kGoogleOrganization1,
+  kGoogleOrganizationName,
+  kGoogleNotes,
+  kGoogleSingles,
+};
+enum GoogleAddressPart : size_t {
+  kGoogleStreet,
+  kGoogleExtended,
+  kGooglePoBox,
+  kGoogleCity,
+  kGoogleRegion,
+  kGoogleZip,
+  kGoogleFormatted,
+  kGoogleAddressParts,
+};
+enum GooglePhonePart : size_t {
+  kGooglePhoneValue,
+  kGooglePhoneType,
+  kGooglePhoneLabel,
+  kGooglePhoneParts,
+};
+
+size_t GoogleAddress(int block, size_t part) {
+  return kGoogleSingles + static_cast<size_t>(block - 1) * kGoogleAddressParts +
+         part;
 }
 
-// Looks a row's texts up by column name.
+size_t GooglePhone(int block, size_t part) {
+  return kGoogleSingles + kNumberedBlocks * kGoogleAddressParts +
+         static_cast<size_t>(block - 1) * kGooglePhoneParts + part;
+}
+
+std::vector<PresetColumn> GoogleColumns() {
+  std::vector<PresetColumn> columns = {{"Given Name"},
+                                       {"First Name"},
+                                       {"Family Name"},
+                                       {"Last Name"},
+                                       {"Organization 1 - Name"},
+                                       {"Organization Name"},
+                                       {"Notes"}};
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    for (const char* part : {"Street", "Extended Address", "PO Box", "City",
+                             "Region", "Postal Code", "Formatted"}) {
+      columns.push_back({"Address " + std::to_string(n) + " - " + part});
+    }
+  }
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    for (const char* part : {"Value", "Type", "Label"}) {
+      columns.push_back({"Phone " + std::to_string(n) + " - " + part});
+    }
+  }
+  return columns;
+}
+
+// Outlook: the single columns, then the address blocks (business, home,
+// other).
+enum OutlookColumn : size_t {
+  kOutlookFirstName,
+  kOutlookLastName,
+  kOutlookCompany,
+  kOutlookNotes,
+  kOutlookBusinessPhone,
+  kOutlookBusinessPhone2,
+  kOutlookHomePhone,
+  kOutlookHomePhone2,
+  kOutlookMobilePhone,
+  kOutlookSingles,
+};
+enum OutlookAddressPart : size_t {
+  kOutlookStreet,
+  kOutlookStreet2,
+  kOutlookStreet3,
+  kOutlookPoBox,
+  kOutlookCity,
+  kOutlookState,
+  kOutlookZip,
+  kOutlookCountryRegion,  // the country only tells whether the block is set
+  kOutlookCountry,
+  kOutlookAddressParts,
+};
+constexpr int kOutlookBlocks = 3;
+
+size_t OutlookAddress(int block, size_t part) {
+  return kOutlookSingles + static_cast<size_t>(block) * kOutlookAddressParts +
+         part;
+}
+
+std::vector<PresetColumn> OutlookColumns() {
+  std::vector<PresetColumn> columns = {
+      {"First Name"}, {"Last Name"},      {"Company"},
+      {"Notes"},      {"Business Phone"}, {"Business Phone 2"},
+      {"Home Phone"}, {"Home Phone 2"},   {"Mobile Phone"}};
+  for (const std::string block : {"Business ", "Home ", "Other "}) {
+    for (const char* part : {"Street", "Street 2", "Street 3", "Address PO Box",
+                             "City", "State", "Postal Code"}) {
+      columns.push_back({block + part});
+    }
+    columns.push_back({block + "Country/Region", false});
+    columns.push_back({block + "Country", false});
+  }
+  return columns;
+}
+
+std::vector<PresetColumn> PresetColumns(Preset preset) {
+  if (preset == Preset::kGoogle) return GoogleColumns();
+  if (preset == Preset::kOutlook) return OutlookColumns();
+  return {};
+}
+
+// Looks a row's texts up by their place in the preset's list.
 struct RowLookup {
   const ColumnMap& map;
   const std::vector<std::string>& row;
 
-  std::string Get(const std::string& name) const {
-    const auto it = map.by_name.find(UpperCase(name));
-    if (it == map.by_name.end() || it->second >= row.size()) return "";
-    return Trimmed(row[it->second]);
+  std::string Get(size_t column) const {
+    const int c = map.preset_column[column];
+    if (c < 0 || static_cast<size_t>(c) >= row.size()) return "";
+    return Trimmed(row[static_cast<size_t>(c)]);
   }
-  // The first of the names that the row fills.
-  std::string First(std::initializer_list<const char*> names) const {
-    for (const char* n : names) {
-      std::string v = Get(n);
+  // The first of the columns that the row fills.
+  std::string First(std::initializer_list<size_t> columns) const {
+    for (const size_t c : columns) {
+      std::string v = Get(c);
       if (!v.empty()) return v;
     }
     return "";
   }
 };
 
-// Street lines, each line of a text (a multi-line street) its own part,
-// joined with ", ".
-void AddParts(std::string& joined, const std::string& text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string part = Trimmed(text.substr(start, end - start));
-    std::string clean = part;
-    if (!clean.empty() && clean.back() == '\r') clean.pop_back();
-    if (!clean.empty()) {
-      if (!joined.empty()) joined += ", ";
-      joined += clean;
-    }
-    start = end + 1;
-  }
-}
-
 bool AllEmpty(std::initializer_list<const std::string*> parts) {
   for (const std::string* p : parts) {
     if (!p->empty()) return false;
   }
   return true;
-}
-
-std::string CityState(const std::string& city, const std::string& region) {
-  if (city.empty()) return region;
-  if (region.empty()) return city;
-  return city + ", " + region;
 }
 
 struct Address {
@@ -141,13 +216,7 @@ struct Phones {
 
 void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
   // A mobile goes where no other number is.
-  if (!p.mobile.empty()) {
-    if (p.business.empty()) {
-      p.business = p.mobile;
-    } else if (p.home.empty()) {
-      p.home = p.mobile;
-    }
-  }
+  PlaceExtraPhone(p.business, p.home, p.mobile);
   texts[kFieldStreet] = a.street;
   texts[kFieldCityState] = a.city_state;
   texts[kFieldZip] = a.zip;
@@ -155,57 +224,54 @@ void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
   texts[kFieldHomePhone] = p.home;
 }
 
-constexpr int kNumberedBlocks = 9;  // "Address 1 - ..." to "Address 9 - ..."
-
 void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
-  texts[kFieldFirstName] = r.First({"Given Name", "First Name"});
-  texts[kFieldLastName] = r.First({"Family Name", "Last Name"});
+  texts[kFieldFirstName] = r.First({kGoogleGivenName, kGoogleFirstName});
+  texts[kFieldLastName] = r.First({kGoogleFamilyName, kGoogleLastName});
   texts[kFieldCompany] =
-      r.First({"Organization 1 - Name", "Organization Name"});
-  texts[kFieldComments] = r.Get("Notes");
+      r.First({kGoogleOrganization1, kGoogleOrganizationName});
+  texts[kFieldComments] = r.Get(kGoogleNotes);
   Address address;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
-    const std::string p = "Address " + std::to_string(n) + " - ";
-    const std::string street = r.Get(p + "Street");
-    const std::string extended = r.Get(p + "Extended Address");
-    const std::string po_box = r.Get(p + "PO Box");
-    const std::string city = r.Get(p + "City");
-    const std::string region = r.Get(p + "Region");
-    const std::string zip = r.Get(p + "Postal Code");
-    const std::string formatted = r.Get(p + "Formatted");
+    const std::string street = r.Get(GoogleAddress(n, kGoogleStreet));
+    const std::string extended = r.Get(GoogleAddress(n, kGoogleExtended));
+    const std::string po_box = r.Get(GoogleAddress(n, kGooglePoBox));
+    const std::string city = r.Get(GoogleAddress(n, kGoogleCity));
+    const std::string region = r.Get(GoogleAddress(n, kGoogleRegion));
+    const std::string zip = r.Get(GoogleAddress(n, kGoogleZip));
+    const std::string formatted = r.Get(GoogleAddress(n, kGoogleFormatted));
     if (AllEmpty(
             {&street, &extended, &po_box, &city, &region, &zip, &formatted})) {
       continue;
     }
-    AddParts(address.street, street);
-    AddParts(address.street, extended);
-    AddParts(address.street, po_box);
-    address.city_state = CityState(city, region);
+    AddStreetLines(address.street, street, true);
+    AddStreetLines(address.street, extended, true);
+    AddStreetLines(address.street, po_box, true);
+    address.city_state = JoinCityState(city, region);
     address.zip = zip;
     if (address.street.empty() && address.city_state.empty() &&
         address.zip.empty()) {
       // Only the formatted address: its first line as the street, its
       // second as the city.
       const size_t line = formatted.find('\n');
-      AddParts(address.street, formatted.substr(0, line));
+      AddStreetLines(address.street, formatted.substr(0, line), true);
       if (line != std::string::npos) {
         const size_t next = formatted.find('\n', line + 1);
-        AddParts(address.city_state,
-                 formatted.substr(line + 1, next == std::string::npos
-                                                ? std::string::npos
-                                                : next - line - 1));
+        AddStreetLines(address.city_state,
+                       formatted.substr(line + 1, next == std::string::npos
+                                                      ? std::string::npos
+                                                      : next - line - 1),
+                       true);
       }
     }
     break;
   }
   Phones phones;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
-    const std::string p = "Phone " + std::to_string(n) + " - ";
-    std::string value = r.Get(p + "Value");
+    std::string value = r.Get(GooglePhone(n, kGooglePhoneValue));
     value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
     if (value.empty()) continue;
-    std::string type =
-        UpperCase(r.First({(p + "Type").c_str(), (p + "Label").c_str()}));
+    std::string type = UpperCase(r.First(
+        {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));
     if (type.rfind("* ", 0) == 0) type = type.substr(2);
     std::string* slot = nullptr;
     if (type == "WORK" || type == "BUSINESS" || type == "MAIN") {
@@ -221,43 +287,78 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
 }
 
 void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
-  texts[kFieldFirstName] = r.Get("First Name");
-  texts[kFieldLastName] = r.Get("Last Name");
-  texts[kFieldCompany] = r.Get("Company");
-  texts[kFieldComments] = r.Get("Notes");
+  texts[kFieldFirstName] = r.Get(kOutlookFirstName);
+  texts[kFieldLastName] = r.Get(kOutlookLastName);
+  texts[kFieldCompany] = r.Get(kOutlookCompany);
+  texts[kFieldComments] = r.Get(kOutlookNotes);
   Address address;
   // The business address when any of its fields is set, else home, else
   // other.
-  for (const std::string block : {"Business ", "Home ", "Other "}) {
-    const std::string street = r.Get(block + "Street");
-    const std::string street2 = r.Get(block + "Street 2");
-    const std::string street3 = r.Get(block + "Street 3");
-    const std::string po_box = r.Get(block + "Address PO Box");
-    const std::string city = r.Get(block + "City");
-    const std::string state = r.Get(block + "State");
-    const std::string zip = r.Get(block + "Postal Code");
-    const std::string country = r.First(
-        {(block + "Country/Region").c_str(), (block + "Country").c_str()});
+  for (int b = 0; b < kOutlookBlocks; ++b) {
+    const std::string street = r.Get(OutlookAddress(b, kOutlookStreet));
+    const std::string street2 = r.Get(OutlookAddress(b, kOutlookStreet2));
+    const std::string street3 = r.Get(OutlookAddress(b, kOutlookStreet3));
+    const std::string po_box = r.Get(OutlookAddress(b, kOutlookPoBox));
+    const std::string city = r.Get(OutlookAddress(b, kOutlookCity));
+    const std::string state = r.Get(OutlookAddress(b, kOutlookState));
+    const std::string zip = r.Get(OutlookAddress(b, kOutlookZip));
+    const std::string country =
+        r.First({OutlookAddress(b, kOutlookCountryRegion),
+                 OutlookAddress(b, kOutlookCountry)});
     if (AllEmpty({&street, &street2, &street3, &po_box, &city, &state, &zip,
                   &country})) {
       continue;
     }
-    AddParts(address.street, street);
-    AddParts(address.street, street2);
-    AddParts(address.street, street3);
-    AddParts(address.street, po_box);
-    address.city_state = CityState(city, state);
+    AddStreetLines(address.street, street, true);
+    AddStreetLines(address.street, street2, true);
+    AddStreetLines(address.street, street3, true);
+    AddStreetLines(address.street, po_box, true);
+    address.city_state = JoinCityState(city, state);
     address.zip = zip;
     break;
   }
   Phones phones;
-  phones.business = r.First({"Business Phone", "Business Phone 2"});
-  phones.home = r.First({"Home Phone", "Home Phone 2"});
-  phones.mobile = r.Get("Mobile Phone");
+  phones.business = r.First({kOutlookBusinessPhone, kOutlookBusinessPhone2});
+  phones.home = r.First({kOutlookHomePhone, kOutlookHomePhone2});
+  phones.mobile = r.Get(kOutlookMobilePhone);
   PutAddressAndPhones(texts, address, phones);
 }
 
 }  // namespace
+
+void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (trim) {
+      line = Trimmed(line);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (!line.empty()) {
+      if (!joined.empty()) joined += ", ";
+      joined += line;
+    }
+    start = end + 1;
+  }
+}
+
+std::string JoinCityState(const std::string& city, const std::string& region) {
+  if (city.empty()) return region;
+  if (region.empty()) return city;
+  return city + ", " + region;
+}
+
+void PlaceExtraPhone(std::string& business, std::string& home,
+                     const std::string& extra) {
+  if (extra.empty()) return;
+  if (business.empty()) {
+    business = extra;
+  } else if (home.empty()) {
+    home = extra;
+  }
+}
 
 const char* PresetName(Preset preset) {
   switch (preset) {
@@ -269,6 +370,16 @@ const char* PresetName(Preset preset) {
       break;
   }
   return "";
+}
+
+bool PresetByName(const std::string& name, Preset& preset) {
+  for (const Preset p : {Preset::kNone, Preset::kGoogle, Preset::kOutlook}) {
+    if (name == PresetName(p)) {
+      preset = p;
+      return true;
+    }
+  }
+  return false;
 }
 
 int FieldByName(const std::string& name) {
@@ -314,14 +425,8 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   for (size_t c = 0; c < header.size(); ++c) {
     map.by_name.emplace(UpperCase(Trimmed(header[c])), c);
   }
-  if (preset == "google") {
-    map.preset = Preset::kGoogle;
-  } else if (preset == "outlook") {
-    map.preset = Preset::kOutlook;
-  } else if (!preset.empty()) {
-    error = "--preset takes google or outlook, not " + preset;
-    return false;
-  } else {
+  // The command line refuses another name before any file is read.
+  if (!PresetByName(preset, map.preset) || map.preset == Preset::kNone) {
     map.preset = PresetOfHeader(map);
   }
   std::vector<bool> used(header.size(), false);
@@ -337,8 +442,13 @@ bool MakeColumnMap(const std::vector<std::string>& header,
       used[c] = true;
     }
   } else {
-    for (size_t c = 0; c < header.size(); ++c) {
-      used[c] = PresetReads(map.preset, UpperCase(Trimmed(header[c])));
+    const std::vector<PresetColumn> columns = PresetColumns(map.preset);
+    map.preset_column.assign(columns.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const auto it = map.by_name.find(UpperCase(columns[i].name));
+      if (it == map.by_name.end()) continue;
+      map.preset_column[i] = static_cast<int>(it->second);
+      if (columns[i].feeds) used[it->second] = true;
     }
   }
   for (const auto& [field, column] : pairs) {

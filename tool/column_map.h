@@ -43,7 +43,10 @@ struct ColumnMap {
   // The column of each field, or -1: the record's own names and --map.
   std::array<int, kEntryFields> column{};
   std::map<std::string, size_t> by_name;  // upper-cased name -> column
-  std::vector<std::string> ignored;       // columns that feed no field
+  // The columns the preset reads, in the order of its list of them, each
+  // as its column in the header or -1.
+  std::vector<int> preset_column;
+  std::vector<std::string> ignored;  // columns that feed no field
 };
 
 // Takes "Field=Column,Field=Column" apart into pairs (appended). False
@@ -51,11 +54,15 @@ struct ColumnMap {
 bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
                       std::string& error);
 
-// Reads the header. preset "google" or "outlook" forces that preset;
-// empty chooses one when the header is one of theirs (their published
-// column sets, old and new), else the record's own field names (any case)
-// name the columns. --map pairs come last and win. False with a one-line
-// reason: an unknown preset or field, a --map column the header lacks, a
+// The preset of that name: "google", "outlook", or "" for none (the
+// header chooses). False for another name.
+bool PresetByName(const std::string& name, Preset& preset);
+
+// Reads the header. preset (a name PresetByName takes) "google" or
+// "outlook" forces that preset; empty chooses one when the header is one
+// of theirs (their published column sets, old and new), else the record's
+// own field names (any case) name the columns. --map pairs come last and
+// win. False with a one-line reason: a --map column the header lacks, a
 // field named twice, or no column that feeds a field.
 bool MakeColumnMap(const std::vector<std::string>& header,
                    const std::string& preset, const ColumnPairs& pairs,
@@ -63,6 +70,19 @@ bool MakeColumnMap(const std::vector<std::string>& header,
 
 // The texts of one row (as many fields as the header).
 FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row);
+
+// Appends each line of text (a street of several lines) to joined as a
+// part of its own, parts separated by ", ", empty lines left out. With
+// trim, blanks and tabs around a line and a CR ending it go first.
+void AddStreetLines(std::string& joined, const std::string& text, bool trim);
+
+// "City, Region", or whichever of the two is given.
+std::string JoinCityState(const std::string& city, const std::string& region);
+
+// A number of another kind (a mobile) goes to business when that is
+// empty, else to home when that is.
+void PlaceExtraPhone(std::string& business, std::string& home,
+                     const std::string& extra);
 
 // "google", "outlook", or "" for none.
 const char* PresetName(Preset preset);

@@ -95,11 +95,19 @@ void NameDataBaseFiles(const DataBasePath& db) {
   ZipIndexName = DataBaseFileName(db, ".IXZ");
 }
 
-OpenOutcome OpenToolDataFile(const DataBasePath& db) {
+namespace {
+
+// Names the files and refuses a set with a file that is not a regular one
+// or whose data file another program holds: kOpened when neither.
+OpenOutcome CheckDataBaseFiles(const DataBasePath& db) {
   NameDataBaseFiles(db);
   if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
   if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
-  if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
+  return OpenOutcome::kOpened;
+}
+
+// Opens the checked data file, which exists, and repairs its free list.
+OpenOutcome OpenCheckedDataFile() {
   OpenFile(CustomerFile, DataFileName, CustRecLen);
   if (!EngineOk) {
     return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
@@ -110,11 +118,20 @@ OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   return OpenOutcome::kOpened;
 }
 
+}  // namespace
+
+OpenOutcome OpenToolDataFile(const DataBasePath& db) {
+  const OpenOutcome checked = CheckDataBaseFiles(db);
+  if (checked != OpenOutcome::kOpened) return checked;
+  if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
+  return OpenCheckedDataFile();
+}
+
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
-  NameDataBaseFiles(db);
-  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
-  if (create && !FileInUse(DataFileName) &&
-      !platform::FileExists(DataFileName)) {
+  const OpenOutcome checked = CheckDataBaseFiles(db);
+  if (checked != OpenOutcome::kOpened) return checked;
+  const bool exists = platform::FileExists(DataFileName);
+  if (create && !exists) {
     if (!CreateDataBaseFiles()) {
       return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
                                                    : OpenOutcome::kCreateFailed;
@@ -124,7 +141,8 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
     OpenDataBaseName = db.base;
     return OpenOutcome::kCreated;
   }
-  const OpenOutcome data = OpenToolDataFile(db);
+  if (!exists) return OpenOutcome::kNoDataFile;
+  const OpenOutcome data = OpenCheckedDataFile();
   if (data != OpenOutcome::kOpened) return data;
   if (!OpenIndexFiles()) {
     return DamagedIndexName.empty() ? OpenOutcome::kNoIndexFile

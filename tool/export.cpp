@@ -1,5 +1,6 @@
 #include "tool/export.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -8,21 +9,30 @@
 
 namespace {
 
-constexpr size_t kColumnCount = 12;  // CustCode to Attn
-
+// One row: the customer's texts, or the field names for the header.
 void AppendRow(std::string& csv, const CustomerRecord* customer) {
   const auto fields = CustomerTextFields();
-  for (size_t i = 0; i < kColumnCount; ++i) {
+  std::array<std::string, kEntryFields> texts;
+  if (customer != nullptr) texts = Utf8Fields(*customer);
+  for (size_t i = 0; i < kEntryFields; ++i) {
     if (i > 0) csv.push_back(',');
-    const CustomerTextField& f = fields[i];
-    AppendCsvField(csv, customer == nullptr
-                            ? std::string(f.name)
-                            : platform::Cp437ToUtf8(customer->*f.member));
+    AppendCsvField(
+        csv, customer == nullptr ? std::string(fields[i].name) : texts[i]);
   }
   csv += "\r\n";
 }
 
 }  // namespace
+
+std::array<std::string, kEntryFields> Utf8Fields(
+    const CustomerRecord& customer) {
+  const auto fields = CustomerTextFields();
+  std::array<std::string, kEntryFields> texts;
+  for (size_t i = 0; i < kEntryFields; ++i) {
+    texts[i] = platform::Cp437ToUtf8(customer.*fields[i].member);
+  }
+  return texts;
+}
 
 bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
                    std::vector<CustomerRecord>& customers, bool& damaged,
@@ -72,12 +82,12 @@ std::string JsonText(const std::vector<CustomerRecord>& customers) {
   std::string json = "[\n";
   for (size_t n = 0; n < customers.size(); ++n) {
     json += "  {";
-    for (size_t i = 0; i < kColumnCount; ++i) {
+    const auto texts = Utf8Fields(customers[n]);
+    for (size_t i = 0; i < kEntryFields; ++i) {
       if (i > 0) json += ", ";
       AppendJsonString(json, fields[i].name);
       json += ": ";
-      AppendJsonString(json,
-                       platform::Cp437ToUtf8(customers[n].*fields[i].member));
+      AppendJsonString(json, texts[i]);
     }
     json += n + 1 < customers.size() ? "},\n" : "}\n";
   }

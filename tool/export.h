@@ -1,11 +1,13 @@
 // Writing the live customers of a data base for other tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "customer/customer_record.h"
+#include "tool/column_map.h"
 #include "tool/read_walk.h"
 
 // Every live customer of the data base (open read-only) in the order of
@@ -14,6 +16,11 @@
 bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
                    std::vector<CustomerRecord>& customers, bool& damaged,
                    std::string& error);
+
+// The twelve texts of the record panel (CustCode to Attn, in record order)
+// in UTF-8, as every export writes them.
+std::array<std::string, kEntryFields> Utf8Fields(
+    const CustomerRecord& customer);
 
 // CSV: a header row with the twelve field names, then one row per
 // customer, RFC 4180 quoting, CR LF, UTF-8.

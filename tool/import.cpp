@@ -177,18 +177,25 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
   return Reading::kWhole;
 }
 
-// The cards of a vCard text.
-Reading VcardEntries(std::string_view text, const EntrySink& sink,
-                     std::string& error) {
+// The cards of a vCard text (read by ReadVcards: whole unless a card was
+// not closed, error saying why), each handed to sink.
+struct VcardCards {
   std::vector<VcardEntry> cards;
-  const bool whole = ReadVcards(text, cards, error);
+  bool whole = true;
+  std::string error;
+};
+
+Reading VcardEntries(const VcardCards& read, size_t text_size,
+                     const EntrySink& sink, std::string& error) {
+  const std::vector<VcardEntry>& cards = read.cards;
   Entry entry;
   for (size_t i = 0; i < cards.size(); ++i) {
     entry.number = cards[i].line;
-    entry.texts = std::move(cards[i].texts);
-    sink(entry, (i + 1) * text.size() / cards.size());  // for the progress
+    entry.texts = cards[i].texts;
+    sink(entry, (i + 1) * text_size / cards.size());  // for the progress
   }
-  return whole ? Reading::kWhole : Reading::kBroken;
+  error = read.error;
+  return read.whole ? Reading::kWhole : Reading::kBroken;
 }
 
 // --- an import into an empty data base
@@ -268,8 +275,8 @@ struct Run {
   std::map<KeyString, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
-  // Dry run: the codes of the data base (and those the run would add) and
-  // the records the run would have written.
+  // Dry run: the codes of the data base (and those the run would add) and,
+  // with --update, the records the run would have written.
   std::map<KeyString, int32_t> dry_codes;
   std::map<KeyString, CustomerRecord> dry_records;
 };
@@ -306,17 +313,22 @@ std::string OneLine(const std::string& text) {
 bool ConvertText(const std::string& utf8, size_t field, bool strict,
                  std::string& cp437, size_t& replaced, bool& cut,
                  std::string& fault) {
-  const Transliteration t = TransliterateForCp437(utf8);
-  if (strict && t.replaced > 0) {
-    fault = "holds " + CharacterName(t.first) + " at character " +
-            std::to_string(t.first_at) +
-            ", which code page 437 lacks (--strict)";
-    return false;
+  // Text that converts as it stands has nothing to transliterate.
+  platform::Utf8Conversion c = platform::Utf8ToCp437(utf8);
+  replaced = 0;
+  if (c.fault != platform::Utf8Fault::kNone) {
+    const Transliteration t = TransliterateForCp437(utf8);
+    if (strict && t.replaced > 0) {
+      fault = "holds " + CharacterName(t.first) + " at character " +
+              std::to_string(t.first_at) +
+              ", which code page 437 lacks (--strict)";
+      return false;
+    }
+    c = platform::Utf8ToCp437(t.text);
+    fault = ConversionFault(c);
+    if (!fault.empty()) return false;
+    replaced = t.replaced;
   }
-  platform::Utf8Conversion c = platform::Utf8ToCp437(t.text);
-  fault = ConversionFault(c);
-  if (!fault.empty()) return false;
-  replaced = t.replaced;
   if (field == kFieldCustCode || field == kFieldAttn) {
     c.text = UpperCase(c.text);
   }
@@ -397,12 +409,13 @@ CustomerRecord StoredCustomer(Run& run, const KeyString& code,
   return stored;
 }
 
-// Rewrites the record in place and moves its name and zip keys where they
-// changed (the code key is the same). False when an index refused.
-bool ReplaceCustomer(int32_t record_number, const CustomerRecord& customer) {
-  GetCustRec(CustomerFile, record_number);
-  const KeyString old_name = MakeNameKey(CustRec);
-  const KeyString old_zip = MakeZipKey(CustRec);
+// Rewrites the record (stored as it was) in place and moves its name and
+// zip keys where they changed (the code key is the same). False when an
+// index refused.
+bool ReplaceCustomer(int32_t record_number, const CustomerRecord& stored,
+                     const CustomerRecord& customer) {
+  const KeyString old_name = MakeNameKey(stored);
+  const KeyString old_zip = MakeZipKey(stored);
   CustRec = customer;
   CustRec.Status = 0;
   EngineOk = true;
@@ -415,15 +428,8 @@ bool ReplaceCustomer(int32_t record_number, const CustomerRecord& customer) {
   } keys[] = {{&NameIndex, old_name, MakeNameKey(customer)},
               {&ZipIndex, old_zip, MakeZipKey(customer)}};
   for (const auto& k : keys) {
-    if (k.old_key == k.new_key) continue;
-    int32_t removed = record_number;
-    KeyString key = k.old_key;
-    DeleteKey(*k.index, removed, key);
-    if (EngineOk) {
-      key = k.new_key;
-      AddKey(*k.index, record_number, key);
-    }
-    whole = whole && EngineOk;
+    const bool moved = MoveKey(*k.index, record_number, k.old_key, k.new_key);
+    whole = whole && moved;
   }
   return whole;
 }
@@ -480,7 +486,11 @@ void TakeEntry(Run& run, const Entry& entry) {
   CustomerRecord customer;
   customer.Attn = "N";
   customer.Spare = "N";
-  if (taken) customer = StoredCustomer(run, code, record_number);
+  CustomerRecord stored;
+  if (taken) {
+    stored = StoredCustomer(run, code, record_number);
+    customer = stored;
+  }
   for (size_t f = 0; f < kEntryFields; ++f) {
     if (entry.texts[f] || (f == kFieldCustCode && made_code)) {
       customer.*Column(f).member = converted.*Column(f).member;
@@ -502,9 +512,10 @@ void TakeEntry(Run& run, const Entry& entry) {
   }
   if (run.options.dry_run) {
     if (!taken) run.dry_codes.emplace(code, 0);
-    run.dry_records[code] = customer;
+    // Only an update reads a customer again (StoredCustomer).
+    if (run.options.update) run.dry_records[code] = customer;
   } else if (taken) {
-    if (!ReplaceCustomer(record_number, customer)) {
+    if (!ReplaceCustomer(record_number, stored, customer)) {
       // Not reached with sound indexes: the keys were the record's own.
       Refuse(run, n, "its keys could not be changed");
       return;
@@ -573,12 +584,17 @@ bool ImportFile(std::string_view bytes, const ImportOptions& options,
   if (!DecodeToUtf8(bytes, options.encoding, text, error)) return false;
   Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
   const bool vcard = LooksLikeVcard(text);
-  if (vcard) run.unit = "line ";
-  // The file is read twice when codes are made: first for the codes it
-  // gives itself. A CSV file is never held as entries, only as text.
+  VcardCards cards;
+  if (vcard) {
+    run.unit = "line ";
+    cards.whole = ReadVcards(text, cards.cards, cards.error);
+  }
+  // The entries are walked twice when codes are made: first for the codes
+  // the file gives itself. The cards are read once; a CSV file is never
+  // held as entries, only as text.
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard ? VcardEntries(text, sink, error)
+    return vcard ? VcardEntries(cards, text.size(), sink, error)
                  : CsvEntries(text, options, announce, sink, error);
   };
   if (options.generate_codes &&

@@ -159,8 +159,7 @@ int Import(int argc, char** argv) {
     return CommandBadUse(kImport, "--delimiter takes one character or tab");
   }
   options.preset = OptionValue(line, "preset", "");
-  if (!options.preset.empty() && options.preset != "google" &&
-      options.preset != "outlook") {
+  if (Preset preset = Preset::kNone; !PresetByName(options.preset, preset)) {
     return CommandBadUse(
         kImport, "--preset takes google or outlook, not " + options.preset);
   }
@@ -228,15 +227,9 @@ int Export(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  const std::string order_name = OptionValue(line, "order", "code");
-  ExportOrder order = ExportOrder::kCode;
-  if (order_name == "name") {
-    order = ExportOrder::kName;
-  } else if (order_name == "zip") {
-    order = ExportOrder::kZip;
-  } else if (order_name != "code") {
-    return CommandBadUse(kExport,
-                         "--order takes code, name or zip, not " + order_name);
+  Order order = Order::kCode;
+  if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
+    return s;
   }
   const std::string format = OptionValue(line, "format", "csv");
   if (format != "csv" && format != "json" && format != "vcard" &&
@@ -262,14 +255,15 @@ int Export(int argc, char** argv) {
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
     return CommandFailure(error);
   }
-  if (output != "-" && IsDataBaseFile(base.path, output)) {
+  if (const int s = RefuseDataBaseFile(base.path, line.names[1], output);
+      s != kRunCommand) {
     CloseReadOnly(base);
-    return CommandFailure(line.names[1] +
-                          ": a file of the data base itself; nothing written");
+    return s;
   }
   std::vector<CustomerRecord> customers;
   bool damaged = false;
-  const bool read = ReadCustomers(base, order, customers, damaged, error);
+  const bool read =
+      ReadCustomers(base, WalkOrder(order), customers, damaged, error);
   CloseReadOnly(base);
   // A damaged index is a finding, not a command that could not run.
   if (damaged) return Finding(error);

@@ -155,6 +155,34 @@ std::string OptionValue(const CommandLine& line, const char* name,
   return value;
 }
 
+int OrderOption(const CommandSyntax& syntax, const CommandLine& line,
+                Order& order) {
+  const std::string name = OptionValue(line, "order", "code");
+  if (name == "code") {
+    order = Order::kCode;
+  } else if (name == "name") {
+    order = Order::kName;
+  } else if (name == "zip") {
+    order = Order::kZip;
+  } else {
+    return CommandBadUse(syntax,
+                         "--order takes code, name or zip, not " + name);
+  }
+  return kRunCommand;
+}
+
+ExportOrder WalkOrder(Order order) {
+  switch (order) {
+    case Order::kName:
+      return ExportOrder::kName;
+    case Order::kZip:
+      return ExportOrder::kZip;
+    case Order::kCode:
+      break;
+  }
+  return ExportOrder::kCode;
+}
+
 bool HostFileName(const std::string& name, std::string& host,
                   std::string& error) {
   const bool drive = name.size() >= 2 && name[1] == ':' &&
@@ -177,6 +205,13 @@ bool HostFileName(const std::string& name, std::string& host,
     return false;
   }
   return true;
+}
+
+int RefuseDataBaseFile(const DataBasePath& db, const std::string& name,
+                       const std::string& host) {
+  if (host == "-" || !IsDataBaseFile(db, host)) return kRunCommand;
+  return CommandFailure(name +
+                        ": a file of the data base itself; nothing written");
 }
 
 bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {

@@ -23,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "customer/customer_record.h"
 #include "tool/data_base.h"
+#include "tool/read_walk.h"
 
 // Exit statuses of every command.
 constexpr int kExitDone = 0;
@@ -66,11 +68,11 @@ bool HasOption(const CommandLine& line, const char* name);
 std::string OptionValue(const CommandLine& line, const char* name,
                         const std::string& fallback);
 
-// Reports a bad use of the command found after parsing (a value it cannot
-// take) as ParseCommandLine does; returns kExitBadUse.
 // "ruvbase-tool COMMAND" and what follows it in the usage, if anything.
 std::string CommandUsage(const CommandSyntax& syntax);
 
+// Reports a bad use of the command found after parsing (a value it cannot
+// take) as ParseCommandLine does; returns kExitBadUse.
 int CommandBadUse(const CommandSyntax& syntax, const std::string& message);
 // Reports a failure that is no fault of the command line ("ruvbase-tool:
 // message"); returns kExitBadUse.
@@ -78,6 +80,14 @@ int CommandFailure(const std::string& message);
 // Reports what the command found wrong (a damaged index) the same way;
 // returns kExitFaults.
 int Finding(const std::string& message);
+
+// The --order option of the command: code (when not given), name or zip, as
+// the letter of SortKey. kRunCommand, else kExitBadUse after reporting any
+// other value as a bad use.
+int OrderOption(const CommandSyntax& syntax, const CommandLine& line,
+                Order& order);
+// The walk through the index of that order (tool/read_walk.h).
+ExportOrder WalkOrder(Order order);
 
 // A file name as the user gave it, as a host path: a DOS-form name (one
 // with a drive letter and colon, or with a backslash: "C:\SHOP\CUST.DAT",
@@ -87,6 +97,14 @@ int Finding(const std::string& message);
 // DOS name cannot be mapped.
 bool HostFileName(const std::string& name, std::string& host,
                   std::string& error);
+
+// Refuses a file the command is to write, named as given (name) and as its
+// host path (host), when it is one of the data base's own files
+// (IsDataBaseFile; "-" never is one): "NAME: a file of the data base
+// itself; nothing written", reported as CommandFailure, whose status it
+// returns. Else kRunCommand.
+int RefuseDataBaseFile(const DataBasePath& db, const std::string& name,
+                       const std::string& host);
 
 // The data base named on the command line: HostFileName, then
 // ParseDataBasePath. False, reported as CommandFailure, whose status goes

@@ -3,11 +3,15 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include "tool/output_file.h"
 
 namespace {
 
@@ -15,42 +19,63 @@ constexpr double kPreviewDpi = 150;
 
 cairo_surface_t* Surface = nullptr;
 cairo_t* Context = nullptr;
-std::FILE* Out = nullptr;
-bool WriteFailed = false;
+// Where a cairo stream goes, and whether a write to it failed.
+struct Stream {
+  std::FILE* file = nullptr;
+  bool failed = false;
+};
+Stream Out;
 std::string PreviewPath;
 bool PreviewMade = false;
-std::string PreviewError;
+cairo_surface_t* Preview = nullptr;  // the first page's picture, once drawn
 double PageWidth = 0;
 double PageHeight = 0;
 int Pages = 0;
 
-cairo_status_t WriteToOut(void* /*closure*/, const unsigned char* data,
-                          unsigned int length) {
-  if (std::fwrite(data, 1, length, Out) != length) {
-    WriteFailed = true;
+cairo_status_t WriteToStream(void* closure, const unsigned char* data,
+                             unsigned int length) {
+  auto* stream = static_cast<Stream*>(closure);
+  if (std::fwrite(data, 1, length, stream->file) != length) {
+    stream->failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Draws the first page's picture, kept until FinishPicture.
 void MakePreview(const PagePainter& paint) {
   PreviewMade = true;
   const double scale = kPreviewDpi / 72.0;
-  cairo_surface_t* image = cairo_image_surface_create(
+  Preview = cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(PageWidth * scale)),
       static_cast<int>(std::lround(PageHeight * scale)));
-  cairo_t* cr = cairo_create(image);
+  cairo_t* cr = cairo_create(Preview);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
   cairo_set_source_rgb(cr, 0, 0, 0);
   paint(cr);
   cairo_destroy(cr);
-  if (cairo_surface_write_to_png(image, PreviewPath.c_str()) !=
-      CAIRO_STATUS_SUCCESS) {
-    PreviewError = "cannot write " + PreviewPath;
+}
+
+// Writes the picture as a whole new file; false with a one-line reason.
+bool WritePreview(std::string& error) {
+  OutputFile file;
+  if (!BeginOutputFile(PreviewPath, file, error)) return false;
+  const int fd = dup(file.fd);
+  Stream png{fd >= 0 ? fdopen(fd, "wb") : nullptr};
+  if (png.file == nullptr && fd >= 0) close(fd);
+  bool written = png.file != nullptr &&
+                 cairo_surface_write_to_png_stream(
+                     Preview, WriteToStream, &png) == CAIRO_STATUS_SUCCESS &&
+                 !png.failed;
+  if (png.file != nullptr && std::fclose(png.file) != 0) written = false;
+  if (!written) {
+    error = "cannot write " + PreviewPath;
+    AbandonOutputFile(file);
+    return false;
   }
-  cairo_surface_destroy(image);
+  return CommitOutputFile(file, error);
 }
 
 // A document made again from the same data is the same file when
@@ -74,11 +99,10 @@ void SetCreationDate() {
 
 void StartDocument(PageFormat format, double width, double height,
                    std::FILE* out, const std::string& preview) {
-  Out = out;
-  WriteFailed = false;
+  Out = Stream{out};
   PreviewPath = preview;
   PreviewMade = preview.empty();
-  PreviewError.clear();
+  Preview = nullptr;
   PageWidth = width;
   PageHeight = height;
   Pages = 0;
@@ -87,13 +111,13 @@ void StartDocument(PageFormat format, double width, double height,
   if (out == nullptr) return;
   if (format == PageFormat::kPdf) {
     Surface =
-        cairo_pdf_surface_create_for_stream(WriteToOut, nullptr, width, height);
+        cairo_pdf_surface_create_for_stream(WriteToStream, &Out, width, height);
     cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATOR,
                                    "ruvbase-tool");
     SetCreationDate();
   } else {
     Surface =
-        cairo_ps_surface_create_for_stream(WriteToOut, nullptr, width, height);
+        cairo_ps_surface_create_for_stream(WriteToStream, &Out, width, height);
   }
   Context = cairo_create(Surface);
 }
@@ -123,16 +147,20 @@ bool FinishDocument(std::string& error) {
     cairo_surface_destroy(Surface);
     Context = nullptr;
     Surface = nullptr;
-    if (status != CAIRO_STATUS_SUCCESS || WriteFailed ||
-        std::fflush(Out) != 0) {
-      error = WriteFailed ? "cannot write the document"
-                          : cairo_status_to_string(status);
+    if (status != CAIRO_STATUS_SUCCESS || Out.failed ||
+        std::fflush(Out.file) != 0) {
+      error = Out.failed ? "cannot write the document"
+                         : cairo_status_to_string(status);
       ok = false;
     }
   }
-  if (ok && !PreviewError.empty()) {
-    error = PreviewError;
-    ok = false;
-  }
+  return ok;
+}
+
+bool FinishPicture(bool write, std::string& error) {
+  if (Preview == nullptr) return true;
+  const bool ok = !write || WritePreview(error);
+  cairo_surface_destroy(Preview);
+  Preview = nullptr;
   return ok;
 }

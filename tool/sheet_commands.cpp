@@ -37,9 +37,6 @@ namespace {
 constexpr double kMinSize = 4;
 constexpr double kMaxStart = 1e6;
 constexpr double kMaxSize = 72;
-constexpr int kA4Width = 210;
-constexpr int kA4Height = 297;
-constexpr int kLetterWidth = 216;
 
 constexpr char kLabelsIntro[] =
     "Writes the customers' mailing labels, in the label layout of ruvbase,\n"
@@ -117,12 +114,14 @@ constexpr auto kListOptions = [] {
 struct SheetOptions {
   std::string name;  // the data base as given
   bool has_output = false;
-  std::string output;  // a host path, or "-"
+  std::string output;       // a host path, or "-"
+  std::string output_name;  // as given
   bool postscript = false;
-  std::string preview;
+  std::string preview;       // a host path
+  std::string preview_name;  // as given
   bool print = false;
   std::string queue;
-  char order = 'C';
+  Order order = Order::kCode;
   KeyRange range;
   // labels
   std::string sheet;
@@ -142,7 +141,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 // A bound of --from or --to as a key of the order's index, its letters
 // brought to code page 437 as import brings them (Łoś is stored as Los).
-KeyString BoundKey(char order, const std::string& utf8) {
+KeyString BoundKey(Order order, const std::string& utf8) {
   const std::string text =
       platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
   CustomerRecord record;
@@ -154,7 +153,7 @@ KeyString BoundKey(char order, const std::string& utf8) {
     const size_t first = text.find_first_not_of(' ', comma + 1);
     record.FirstName = first == std::string::npos ? "" : text.substr(first);
   }
-  return MakeOrderKey(OrderOf(order, kRunsFallback), record);
+  return MakeOrderKey(order, record);
 }
 
 // Takes the options shared by labels and list, and those of the command;
@@ -169,23 +168,21 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   }
   o.name = line.names[0];
   o.quiet = line.quiet;
-  const std::string order = OptionValue(line, "order", "code");
-  if (order != "code" && order != "name" && order != "zip") {
-    return CommandBadUse(syntax,
-                         "--order takes code, name or zip, not " + order);
+  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
+    return s;
   }
-  o.order = order == "code" ? 'C' : order == "name" ? 'N' : 'Z';
   o.has_output = HasOption(line, "output");
   std::string error;
-  if (o.has_output &&
-      !HostFileName(OptionValue(line, "output", ""), o.output, error)) {
+  o.output_name = OptionValue(line, "output", "");
+  if (o.has_output && !HostFileName(o.output_name, o.output, error)) {
     return CommandFailure(error);
   }
   o.print = HasOption(line, "print");
   o.queue = OptionValue(line, "queue", "");
   o.postscript = HasOption(line, "ps");
+  o.preview_name = OptionValue(line, "preview", "");
   if (HasOption(line, "preview") &&
-      !HostFileName(OptionValue(line, "preview", ""), o.preview, error)) {
+      !HostFileName(o.preview_name, o.preview, error)) {
     return CommandFailure(error);
   }
   o.range.HasFrom = HasOption(line, "from");
@@ -323,14 +320,8 @@ int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
     return CommandFailure(OpenFailureText(outcome, db));
   }
   DataBaseName = UpperCase(db.base);
-  SortKey = o.order;
+  SortKey = static_cast<char>(o.order);
   return kRunCommand;
-}
-
-ExportOrder OrderOf(char order) {
-  return order == 'N'   ? ExportOrder::kName
-         : order == 'Z' ? ExportOrder::kZip
-                        : ExportOrder::kCode;
 }
 
 // What a document holds, for its summary line ("43 labels on 2 sheets").
@@ -351,6 +342,19 @@ int MakeDocument(const SheetOptions& o, double width, double height,
                  const std::function<void()>& finish) {
   ReadOnlyDataBase base;
   if (const int s = OpenForOutput(o, base); s != kRunCommand) return s;
+  // Neither the document nor the picture may go over the data base's own
+  // files: the walk reads them.
+  int status = kRunCommand;
+  if (o.has_output) {
+    status = RefuseDataBaseFile(base.path, o.output_name, o.output);
+  }
+  if (status == kRunCommand && !o.preview.empty()) {
+    status = RefuseDataBaseFile(base.path, o.preview_name, o.preview);
+  }
+  if (status != kRunCommand) {
+    CloseReadOnly(base);
+    return status;
+  }
   Destination d;
   std::string error;
   if (!OpenDestination(o, d, error)) {
@@ -362,7 +366,7 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   start();
   WalkCounts counts;
   const bool walked = WalkCustomers(
-      base, OrderOf(o.order), o.range,
+      base, WalkOrder(o.order), o.range,
       [&](const CustomerRecord& customer) {
         if (DocumentWantsPages()) each(customer);
       },
@@ -373,10 +377,13 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   const bool written = FinishDocument(write_error) && walked;
   CloseTextFonts();
   if (walked) error = write_error;
-  // A damaged index leaves no document (none is spooled either): a finding.
+  // A damaged index leaves no document (none is spooled either, and no
+  // picture is written): a finding.
   if (!CloseDestination(o, d, written, error)) {
+    FinishPicture(false, error);
     return counts.damaged ? Finding(error) : CommandFailure(error);
   }
+  if (!FinishPicture(true, error)) return CommandFailure(error);
   // Without a document only the picture was made, from the first page.
   const bool whole = o.print || (o.has_output && o.output != "-");
   if (whole && !o.quiet) {
@@ -481,21 +488,17 @@ int List(int argc, char** argv) {
   if (const int s = ReadOptions(kList, argc, argv, o); s != kRunCommand) {
     return s;
   }
-  int width = kA4Width;
-  int height = kA4Height;
-  if (o.paper == "letter") {
-    width = kLetterWidth;
-  } else if (o.paper.empty() && !platform::LocalePaperSize(width, height)) {
-    width = kA4Width;
-    height = kA4Height;
+  // --paper (a4 or letter), else the locale's paper, else A4.
+  PaperSize paper = kA4Paper;
+  int width = 0;
+  int height = 0;
+  if (!o.paper.empty()) {
+    FindPaper(o.paper, paper);
+  } else if (platform::LocalePaperSize(width, height)) {
+    paper = PaperOfMillimetres(width, height);
   }
-  // The locale gives whole millimetres; Letter is 8.5 x 11 inches.
-  double page_width = width * kPointsPerMm;
-  double page_height = height * kPointsPerMm;
-  if (width == kLetterWidth) {
-    page_width = 8.5 * kPointsPerInch;
-    page_height = 11 * kPointsPerInch;
-  }
+  const double page_width = paper.Width;
+  const double page_height = paper.Height;
   return MakeDocument(
       o, page_width, page_height, {"customer", "customers", "page", "pages"},
       [&] { StartListPages(page_width, page_height); },
@@ -513,7 +516,7 @@ int Sheets(int argc, char** argv) {
   }
   std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels", "label size");
   for (const Sheet& s : BuiltInSheets()) {
-    const bool inches = s.Paper == "Letter";
+    const bool inches = s.Paper == kLetterPaper.Name;
     const std::string grid =
         std::to_string(s.Across) + " x " + std::to_string(s.Down);
     std::printf("%-7s %-7s %-8s %s x %s %s\n", s.Name.c_str(), s.Paper.c_str(),

@@ -1,19 +1,18 @@
 #include "tool/sheets.h"
 
 #include <array>
-#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+
+#include "base/text.h"
 
 namespace {
 
 constexpr double kIn = kPointsPerInch;
 constexpr double kMm = kPointsPerMm;
-constexpr double kLetterWidth = 8.5 * kIn;
-constexpr double kLetterHeight = 11 * kIn;
-constexpr double kA4Width = 210 * kMm;
-constexpr double kA4Height = 297 * kMm;
+constexpr PaperSize kPapers[] = {kA4Paper, kLetterPaper};
 // Rounding in the makers' figures (a hundredth of a millimetre) may put
 // the last label a hair beyond the page.
 constexpr double kSlack = 0.5;
@@ -22,16 +21,25 @@ constexpr int kMaxGrid = 50;
 Sheet Letter(const char* name, int across, int down, double width,
              double height, double left, double top, double pitch_x,
              double pitch_y) {
-  return {name,          "Letter",      kLetterWidth, kLetterHeight,
-          width * kIn,   height * kIn,  left * kIn,   top * kIn,
-          pitch_x * kIn, pitch_y * kIn, across,       down};
+  return {name,
+          kLetterPaper.Name,
+          kLetterPaper.Width,
+          kLetterPaper.Height,
+          width * kIn,
+          height * kIn,
+          left * kIn,
+          top * kIn,
+          pitch_x * kIn,
+          pitch_y * kIn,
+          across,
+          down};
 }
 
 Sheet A4(const char* name, int across, int down, double width, double height,
          double left, double top, double pitch_x, double pitch_y) {
-  return {name,          "A4",          kA4Width,   kA4Height,
-          width * kMm,   height * kMm,  left * kMm, top * kMm,
-          pitch_x * kMm, pitch_y * kMm, across,     down};
+  return {name,          kA4Paper.Name, kA4Paper.Width, kA4Paper.Height,
+          width * kMm,   height * kMm,  left * kMm,     top * kMm,
+          pitch_x * kMm, pitch_y * kMm, across,         down};
 }
 
 // The makers' template figures: labels across and down, label width and
@@ -51,13 +59,6 @@ const std::array<Sheet, 12> kSheets = {
     A4("L7651", 5, 13, 38.1, 21.2, 4.67, 10.7, 40.64, 21.2),
     A4("3422", 3, 8, 70, 35, 0, 8.5, 70, 35),
 };
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
 
 // A length with its unit: "63.5mm", "2.625in", "1cm", "72pt".
 bool ParseLength(const std::string& word, double& points) {
@@ -89,12 +90,20 @@ bool ParseCount(const std::string& word, int& count) {
   return true;
 }
 
-bool ParsePair(std::istringstream& words, double& a, double& b) {
-  std::string first;
+// Two lengths, the first already read from the line (first), the second
+// the rest of it.
+bool ParsePairAfter(const std::string& first, std::istringstream& words,
+                    double& a, double& b) {
   std::string second;
   std::string extra;
-  return static_cast<bool>(words >> first >> second) && !(words >> extra) &&
+  return static_cast<bool>(words >> second) && !(words >> extra) &&
          ParseLength(first, a) && ParseLength(second, b);
+}
+
+bool ParsePair(std::istringstream& words, double& a, double& b) {
+  std::string first;
+  return static_cast<bool>(words >> first) &&
+         ParsePairAfter(first, words, a, b);
 }
 
 // What makes a sheet unusable, or empty when it is sound.
@@ -115,10 +124,31 @@ std::string SheetFault(const Sheet& s) {
 
 }  // namespace
 
+bool FindPaper(const std::string& name, PaperSize& paper) {
+  const std::string wanted = UpperCase(name);
+  for (const PaperSize& p : kPapers) {
+    if (UpperCase(p.Name) == wanted) {
+      paper = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+PaperSize PaperOfMillimetres(int width, int height) {
+  for (const PaperSize& p : kPapers) {
+    if (std::lround(p.Width / kMm) == width &&
+        std::lround(p.Height / kMm) == height) {
+      return p;
+    }
+  }
+  return {"custom", width * kMm, height * kMm};
+}
+
 std::span<const Sheet> BuiltInSheets() { return kSheets; }
 
 bool FindSheet(const std::string& name, Sheet& sheet) {
-  const std::string wanted = Upper(name);
+  const std::string wanted = UpperCase(name);
   for (const Sheet& s : kSheets) {
     if (s.Name == wanted) {
       sheet = s;
@@ -151,15 +181,13 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
       ok = static_cast<bool>(words >> s.Name);
     } else if (keyword == "page") {
       std::string size;
-      std::istringstream copy(line);
-      copy >> keyword >> size;
-      if (Upper(size) == "A4" || Upper(size) == "LETTER") {
-        const bool a4 = Upper(size) == "A4";
-        s.Paper = a4 ? "A4" : "Letter";
-        s.PageWidth = a4 ? kA4Width : kLetterWidth;
-        s.PageHeight = a4 ? kA4Height : kLetterHeight;
+      words >> size;
+      if (PaperSize paper{}; FindPaper(size, paper)) {
+        s.Paper = paper.Name;
+        s.PageWidth = paper.Width;
+        s.PageHeight = paper.Height;
       } else {
-        ok = ParsePair(words, s.PageWidth, s.PageHeight);
+        ok = ParsePairAfter(size, words, s.PageWidth, s.PageHeight);
       }
     } else if (keyword == "label") {
       ok = ParsePair(words, s.LabelWidth, s.LabelHeight);

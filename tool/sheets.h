@@ -28,6 +28,25 @@ struct Sheet {
 constexpr double kPointsPerInch = 72.0;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
+// A paper size: A4 (210 x 297 mm) and US Letter (8.5 x 11 inches) have
+// names, for the sheets, the sheet files and the list's --paper.
+struct PaperSize {
+  const char* Name;  // "A4", "Letter", or "custom"
+  double Width;
+  double Height;
+};
+constexpr PaperSize kA4Paper = {"A4", 210 * kPointsPerMm, 297 * kPointsPerMm};
+constexpr PaperSize kLetterPaper = {"Letter", 8.5 * kPointsPerInch,
+                                    11 * kPointsPerInch};
+
+// The named paper of that name, in any case ("a4", "letter"); false when
+// there is none.
+bool FindPaper(const std::string& name, PaperSize& paper);
+
+// The paper of a size in whole millimetres (as the locale gives it): the
+// named one whose size rounds to it, else a custom one of that size.
+PaperSize PaperOfMillimetres(int width, int height);
+
 // The built-in sheets, in the order `ruvbase-tool sheets` lists them.
 std::span<const Sheet> BuiltInSheets();
 

@@ -5,24 +5,34 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "tool/export.h"
 #include "tool/output_file.h"
 
 namespace {
 
-constexpr size_t kColumns = 12;  // CustCode to Attn
+// The table: a column of text for each of the twelve fields, under the
+// field's name.
+std::string Schema() {
+  const auto fields = CustomerTextFields();
+  std::string sql = "CREATE TABLE customers (";
+  for (size_t i = 0; i < kEntryFields; ++i) {
+    if (i > 0) sql += ", ";
+    sql += fields[i].name;
+    sql += i == kFieldCustCode ? " TEXT NOT NULL" : " TEXT";
+  }
+  return sql + ");";
+}
 
-constexpr char kSchema[] =
-    "CREATE TABLE customers (CustCode TEXT NOT NULL, Date TEXT, "
-    "LastName TEXT, FirstName TEXT, Company TEXT, Street TEXT, "
-    "CityState TEXT, Zip TEXT, BusPhone TEXT, HomePhone TEXT, "
-    "Comments TEXT, Attn TEXT);";
+std::string InsertStatement() {
+  std::string sql = "INSERT INTO customers VALUES (";
+  for (size_t i = 0; i < kEntryFields; ++i) sql += i > 0 ? ", ?" : "?";
+  return sql + ");";
+}
+
 constexpr char kIndexes[] =
     "CREATE UNIQUE INDEX customers_code ON customers (CustCode);"
     "CREATE INDEX customers_name ON customers (LastName, FirstName);"
     "CREATE INDEX customers_zip ON customers (Zip);";
-constexpr char kInsert[] =
-    "INSERT INTO customers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
 
 bool Run(sqlite3* db, const char* sql, std::string& error) {
   char* message = nullptr;
@@ -37,21 +47,21 @@ bool Run(sqlite3* db, const char* sql, std::string& error) {
 bool Fill(sqlite3* db, const std::vector<CustomerRecord>& customers,
           std::string& error) {
   if (!Run(db, "PRAGMA journal_mode = OFF; BEGIN;", error) ||
-      !Run(db, kSchema, error)) {
+      !Run(db, Schema().c_str(), error)) {
     return false;
   }
   sqlite3_stmt* insert = nullptr;
-  if (sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, InsertStatement().c_str(), -1, &insert, nullptr) !=
+      SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return false;
   }
-  const auto fields = CustomerTextFields();
   bool filled = true;
   for (const CustomerRecord& c : customers) {
-    for (size_t i = 0; i < kColumns; ++i) {
-      const std::string text = platform::Cp437ToUtf8(c.*fields[i].member);
-      sqlite3_bind_text(insert, static_cast<int>(i + 1), text.c_str(),
-                        static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    const auto texts = Utf8Fields(c);
+    for (size_t i = 0; i < kEntryFields; ++i) {
+      sqlite3_bind_text(insert, static_cast<int>(i + 1), texts[i].c_str(),
+                        static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
     }
     if (sqlite3_step(insert) != SQLITE_DONE) {
       error = sqlite3_errmsg(db);

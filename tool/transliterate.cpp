@@ -203,36 +203,6 @@ constexpr Replacement kReplacements[] = {
     {0x212B, "\xc3\x85"}, {0x2212, "-"},
 };
 
-// Decodes one UTF-8 character at i; false (i unchanged) when the bytes are
-// not UTF-8.
-bool NextCharacter(std::string_view s, size_t& i, char32_t& ch) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  size_t length = 0;
-  if (lead < 0x80) {
-    ch = lead;
-    length = 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    ch = lead & 0x1F;
-    length = 2;
-  } else if ((lead & 0xF0) == 0xE0) {
-    ch = lead & 0x0F;
-    length = 3;
-  } else if ((lead & 0xF8) == 0xF0) {
-    ch = lead & 0x07;
-    length = 4;
-  } else {
-    return false;
-  }
-  if (i + length > s.size()) return false;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return false;
-    ch = (ch << 6) | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return true;
-}
-
 const char* ReplacementOf(char32_t ch) {
   const auto* end = std::end(kReplacements);
   const auto* found = std::lower_bound(
@@ -252,7 +222,7 @@ Transliteration TransliterateForCp437(std::string_view utf8) {
     ++number;
     const size_t start = i;
     char32_t ch = 0;
-    if (!NextCharacter(utf8, i, ch)) {
+    if (!platform::DecodeUtf8(utf8, i, ch)) {
       result.text.append(utf8.substr(start));
       break;
     }

@@ -164,21 +164,6 @@ std::string Component(const std::vector<std::string>& parts, size_t i) {
   return i < parts.size() ? parts[i] : "";
 }
 
-// Street lines joined with ", " (a line break in the street is a new line).
-void AddStreetPart(std::string& street, const std::string& part) {
-  size_t start = 0;
-  while (start <= part.size()) {
-    size_t end = part.find('\n', start);
-    if (end == std::string::npos) end = part.size();
-    const std::string line = part.substr(start, end - start);
-    if (!line.empty()) {
-      if (!street.empty()) street += ", ";
-      street += line;
-    }
-    start = end + 1;
-  }
-}
-
 struct CardState {
   VcardEntry entry;
   std::string fn;
@@ -218,15 +203,13 @@ void TakeProperty(CardState& card, const Property& p) {
     if (rank <= card.address_rank) return;
     card.address_rank = rank;
     std::string street;
-    AddStreetPart(street, Component(parts, 2));
-    AddStreetPart(street, Component(parts, 1));
-    AddStreetPart(street, Component(parts, 0));
+    AddStreetLines(street, Component(parts, 2), false);
+    AddStreetLines(street, Component(parts, 1), false);
+    AddStreetLines(street, Component(parts, 0), false);
     const std::string city = Component(parts, 3);
     const std::string region = Component(parts, 4);
     t[kFieldStreet] = street;
-    t[kFieldCityState] = city.empty()     ? region
-                         : region.empty() ? city
-                                          : city + ", " + region;
+    t[kFieldCityState] = JoinCityState(city, region);
     t[kFieldZip] = Component(parts, 5);
   } else if (p.name == "TEL") {
     if (HasType(p, "FAX") || HasType(p, "PAGER")) return;
@@ -275,14 +258,8 @@ void FinishCard(CardState& card) {
   }
   std::string business = card.business;
   std::string home = card.home;
-  for (const std::string* extra : {&card.mobile, &card.other_phone}) {
-    if (extra->empty()) continue;
-    if (business.empty()) {
-      business = *extra;
-    } else if (home.empty()) {
-      home = *extra;
-    }
-  }
+  PlaceExtraPhone(business, home, card.mobile);
+  PlaceExtraPhone(business, home, card.other_phone);
   t[kFieldBusPhone] = business;
   t[kFieldHomePhone] = home;
 }

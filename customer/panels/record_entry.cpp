@@ -136,15 +136,7 @@ bool SaveNewRecord(int& field) {
 // Replaces the old key of the changed record with the new one.
 void UpdateIndex(IndexFile& index, const KeyString& old_key,
                  const KeyString& new_key, const char* failure) {
-  if (old_key == new_key) return;
-  int32_t record_number = EditRecNo;
-  KeyString key = old_key;
-  DeleteKey(index, record_number, key);
-  if (EngineOk) {
-    key = new_key;
-    AddKey(index, EditRecNo, key);
-  }
-  if (!EngineOk) ShowMessage(failure, true);
+  if (!MoveKey(index, EditRecNo, old_key, new_key)) ShowMessage(failure, true);
 }
 
 // Saves the changed record in place. False when the new code is taken (the

@@ -258,6 +258,19 @@ bool AddCustomerWithKeys(int32_t& record_number) {
   return EngineOk;
 }
 
+bool MoveKey(IndexFile& index, int32_t record_number, const KeyString& old_key,
+             const KeyString& new_key) {
+  if (old_key == new_key) return true;
+  int32_t removed = record_number;
+  KeyString key = old_key;
+  DeleteKey(index, removed, key);
+  if (EngineOk) {
+    key = new_key;
+    AddKey(index, record_number, key);
+  }
+  return EngineOk;
+}
+
 bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
                         const KeyString& key) {
   const IndexLayout& layout = LayoutOf(index);

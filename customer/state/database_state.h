@@ -176,3 +176,9 @@ extern std::string DamagedBackupName;
 // indexes, each key only while the ones before went in; false when one did
 // not (EngineOk false). The code key must be free.
 bool AddCustomerWithKeys(int32_t& record_number);
+
+// Moves the record's entry in the index from old_key to new_key: the old
+// one deleted, the new one added only when that worked. Equal keys are
+// left alone. Answers EngineOk (true for equal keys).
+bool MoveKey(IndexFile& index, int32_t record_number, const KeyString& old_key,
+             const KeyString& new_key);

@@ -12,8 +12,8 @@ cd "$E2E_DIR"
   e2e_fail "google import: $(cat out.txt err.txt)"
 [ "$(cat out.txt)" = "read 3, added 3, refused 0, cut 0, transliterated 5, codes made 3" ] ||
   e2e_fail "google import said $(cat out.txt)"
-grep -q "^ruvbase-tool: the header is the contacts export of google" err.txt ||
-  e2e_fail "no preset line: $(cat err.txt)"
+grep -qx "ruvbase-tool: the header is the contacts export of google (--preset google); 19 other columns ignored" err.txt ||
+  e2e_fail "no preset line, or the country columns not counted: $(cat err.txt)"
 "$tool" import -q -c generate -e windows-1252 CUST.DAT "$fixtures/outlook.csv" 2> err.txt ||
   e2e_fail "outlook import: $(cat err.txt)"
 "$tool" import -q -c generate --encoding=windows-1252 CUST.DAT "$fixtures/semicolon.csv" 2> err.txt ||

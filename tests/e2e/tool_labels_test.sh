@@ -7,8 +7,9 @@
 # like the built-in sheet of its figures; on the small labels of 5167 a
 # label is cut and stderr says so. The outline sheet's picture
 # shows the label edges where the sheet has them; the list has the printed
-# list's header and columns, on the paper of the option or the locale; bad
-# arguments exit 2.
+# list's header and columns, on the paper of the option or the locale; no
+# document or picture goes over a file of the data base, and a damaged
+# index leaves no picture; bad arguments exit 2.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 TOOL=$(e2e_program ruvbase-tool)
@@ -193,6 +194,45 @@ pdfinfo c.pdf | grep -q "595.276 x 841.89 pts" || e2e_fail "the C locale's list 
 [ ! -s none.out ] || e2e_fail "--preview alone wrote a document"
 [ "$(head -c 8 first.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
   e2e_fail "first.png is no PNG"
+
+# Neither the document nor the picture goes over a file of the data base:
+# exit 2, the file as it was.
+cp CUST.DAT before.dat
+cp CUST.IXC before.ixc
+set +e
+"$TOOL" labels CUST.DAT --sheet 5160 -o CUST.DAT 2> over.err
+code=$?
+set -e
+[ "$code" = 2 ] && grep -qxF "ruvbase-tool: CUST.DAT: a file of the data base itself; nothing written" over.err ||
+  e2e_fail "labels -o CUST.DAT: $code $(cat over.err)"
+set +e
+"$TOOL" list CUST.DAT --preview CUST.IXC 2> over.err
+code=$?
+set -e
+[ "$code" = 2 ] && grep -qxF "ruvbase-tool: CUST.IXC: a file of the data base itself; nothing written" over.err ||
+  e2e_fail "list --preview CUST.IXC: $code $(cat over.err)"
+cmp -s CUST.DAT before.dat && cmp -s CUST.IXC before.ixc || e2e_fail "the data base was written over"
+
+# A run that finds the index damaged leaves no picture: a copy of the data
+# base with one reference of its name index led to another customer.
+for f in DAT IXC IXN IXZ; do cp "CUST.$f" "DMG.$f"; done
+python3 - DMG.IXN <<'PY'
+import sys
+at = 60 * (25 + 9) + 5 + 5  # the name index's page 1, item 1's record
+with open(sys.argv[1], "r+b") as f:
+    f.seek(at)
+    ref = int.from_bytes(f.read(4), "little")
+    f.seek(at)
+    f.write((2 if ref == 1 else ref ^ 1).to_bytes(4, "little"))
+PY
+set +e
+"$TOOL" list DMG.DAT --order name --preview dmg.png 2> dmg.err
+code=$?
+set -e
+[ "$code" = 1 ] && grep -qF "index DMG.IXN is damaged" dmg.err ||
+  e2e_fail "the damaged list: $code $(cat dmg.err)"
+[ ! -e dmg.png ] || e2e_fail "a run on a damaged index left its picture"
+[ -z "$(ls -A | grep '^\.dmg\.png')" ] || e2e_fail "a temporary picture was left: $(ls -A)"
 
 # Bad arguments: exit 2 with a message.
 expect_refusal() {

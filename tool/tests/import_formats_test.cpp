@@ -273,6 +273,25 @@ TEST_F(ImportFormatsTest, PresetAndDelimiterCanBeForced) {
                                 "", "", "a;b;c;d", "N"}}));
 }
 
+TEST_F(ImportFormatsTest, PresetWarningCountsTheColumnsItDoesNotRead) {
+  // Of the 41 columns of the Google export 22 are read: the names, the
+  // company, the notes, the two phones' label and value, and each address
+  // block but its label and its country.
+  const std::string google =
+      Run(Fixture("contacts/google.csv"), Generating(), "GOOGLE");
+  EXPECT_EQ(google.substr(0, google.find('\n')),
+            "the header is the contacts export of google (--preset google); "
+            "19 other columns ignored");
+  // Outlook: 92 columns, 4 names and notes, 5 phones, 21 address parts.
+  ImportOptions options = Generating();
+  options.encoding = "windows-1252";
+  const std::string outlook =
+      Run(Fixture("contacts/outlook.csv"), options, "OUTLOOK");
+  EXPECT_EQ(outlook.substr(0, outlook.find('\n')),
+            "the header is the contacts export of outlook (--preset outlook); "
+            "62 other columns ignored");
+}
+
 TEST_F(ImportFormatsTest, NotesOfSeveralLinesBecomeOneLineOfComments) {
   // Contact programs keep notes of several lines; the record holds one.
   // In the other fields a line break is still refused.

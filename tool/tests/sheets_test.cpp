@@ -68,6 +68,22 @@ TEST(SheetsTest, SheetFileWithEveryKeyword) {
   EXPECT_EQ(s.PitchY, 100);
 }
 
+// The locale gives its paper in whole millimetres: Letter's 215.9 x 279.4
+// comes as 216 x 279 and is set as 8.5 x 11 inches again.
+TEST(SheetsTest, PaperByNameAndByMillimetres) {
+  PaperSize paper{};
+  ASSERT_TRUE(FindPaper("letter", paper));
+  EXPECT_EQ(paper.Width, 612);
+  EXPECT_EQ(paper.Height, 792);
+  EXPECT_FALSE(FindPaper("legal", paper));
+  EXPECT_STREQ(PaperOfMillimetres(216, 279).Name, "Letter");
+  EXPECT_EQ(PaperOfMillimetres(216, 279).Width, 612);
+  EXPECT_STREQ(PaperOfMillimetres(210, 297).Name, "A4");
+  const PaperSize other = PaperOfMillimetres(216, 356);
+  EXPECT_STREQ(other.Name, "custom");
+  EXPECT_NEAR(other.Height, 356 * kPointsPerMm, 1e-9);
+}
+
 TEST(SheetsTest, SheetFileFaults) {
   struct Case {
     const char* text;
