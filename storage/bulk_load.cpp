@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kFill = ItemsPerPage - 1;  // the next AddKey does not split
-constexpr int32_t kRunPages = 64;        // pages per write at most
 
 bool EntryLess(const IndexEntry& a, const IndexEntry& b) {
   const size_t n = std::min(a.KeyLen, b.KeyLen);
@@ -134,7 +133,8 @@ void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
   index.Depth = 0;
   EngineOk = true;
   if (entries.empty()) return;
-  MarkBeforeWrite(index.Data);
+  // No mark here: AddKey marks the index first, and so does the first
+  // write of the built pages.
   const bool empty =
       index.Root == 0 && index.Data.SlotCount == 1 && index.Data.FreeHead == -1;
   if (!empty) {

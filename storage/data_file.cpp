@@ -31,16 +31,24 @@ uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
   return static_cast<uint64_t>(record_number) * file.RecordSize;
 }
 
-// One positioned read of a whole record; false when no record came.
-bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
-  if (record_number < 0) return false;
-  if (ReadFromBlocks(file, record_number, record)) return true;
+// One positioned read of count whole records from record_number on;
+// false when not all of them came.
+bool ReadRecords(DataFile& file, int32_t record_number, int32_t count,
+                 void* records) {
+  if (record_number < 0 || count < 0) return false;
   if (TestHooks.record_read != nullptr) TestHooks.record_read();
+  const size_t size = static_cast<size_t>(count) * file.RecordSize;
   size_t transferred = 0;
   const int result =
       platform::FileReadAt(file.Stream, RecordOffset(file, record_number),
-                           record, file.RecordSize, transferred);
-  return result == 0 && transferred == file.RecordSize;
+                           records, size, transferred);
+  return result == 0 && transferred == size;
+}
+
+// A whole record from the blocks of a walk, else read from the file.
+bool ReadRecord(DataFile& file, int32_t record_number, void* record) {
+  return record_number >= 0 && (ReadFromBlocks(file, record_number, record) ||
+                                ReadRecords(file, record_number, 1, record));
 }
 
 // One positioned write of count whole records from record_number on;
@@ -60,8 +68,16 @@ bool WriteRecords(DataFile& file, int32_t record_number, int32_t count,
   return result == 0 && transferred == size;
 }
 
-bool WriteRecord(DataFile& file, int32_t record_number, const void* record) {
-  return WriteRecords(file, record_number, 1, record);
+// The body of PutRec and PutRecs: the position check, the open mark
+// before the first write, the records written (none when count is 0).
+void PutChecked(DataFile& file, int32_t first, int32_t count,
+                const void* records) {
+  EngineStatus = static_cast<uint16_t>(PositionResult(file));
+  CheckStatus(file, first);
+  if (count <= 0) return;
+  MarkBeforeWrite(file);
+  EngineStatus = WriteRecords(file, first, count, records) ? 0 : 101;
+  CheckStatus(file, first);
 }
 
 void CheckRecordSize(const DataFile& file, uint16_t record_size) {
@@ -106,11 +122,8 @@ std::string PlaceOf(const std::string& name) {
 
 // A record cut short at the end (an append that a full disk or an end
 // stopped half-way) is dropped: the file ends after its last whole record.
-void CutPartialRecord(DataFile& file) {
-  uint64_t length = 0;
-  EngineStatus =
-      static_cast<uint16_t>(platform::FileLength(file.Stream, length));
-  CheckStatus(file, 0);
+// length: the file's length as ReadHeader found it.
+void CutPartialRecord(DataFile& file, uint64_t length) {
   const uint64_t whole =
       static_cast<uint64_t>(file.SlotCount) * file.RecordSize;
   if (length == whole) return;
@@ -178,7 +191,7 @@ HeaderFields LoadHeaderFields(const uint8_t* record0) {
   return h;
 }
 
-void ReadHeader(DataFile& file, uint16_t record_size) {
+uint64_t ReadHeader(DataFile& file, uint16_t record_size) {
   file.RecordSize = record_size;
   GetRec(file, 0, WorkBuffer);
   const HeaderFields h = LoadHeaderFields(WorkBuffer);
@@ -196,6 +209,7 @@ void ReadHeader(DataFile& file, uint16_t record_size) {
     FailWith(file, damage::kTooLarge, 0);
   }
   file.SlotCount = static_cast<int32_t>(slots);
+  return length;
 }
 
 namespace {
@@ -219,9 +233,9 @@ void CheckHeaderFreeList(const DataFile& file) {
 
 void LoadCheckedHeader(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code) {
-  ReadHeader(file, record_size);
+  const uint64_t length = ReadHeader(file, record_size);
   if (file.RecordSize != record_size) FailWith(file, wrong_size_code, 0);
-  if (file.Unclean) CutPartialRecord(file);
+  if (file.Unclean) CutPartialRecord(file, length);
   CheckHeaderFreeList(file);
   // A file that carries the mark already keeps it until its clean close.
   file.Marked = file.Unclean;
@@ -431,11 +445,7 @@ void GetRec(DataFile& file, int32_t record_number, void* record) {
 
 void PutRec(DataFile& file, int32_t record_number, const void* record) {
   NamedOperation op("PutRec");
-  EngineStatus = static_cast<uint16_t>(PositionResult(file));
-  CheckStatus(file, record_number);
-  MarkBeforeWrite(file);
-  EngineStatus = WriteRecord(file, record_number, record) ? 0 : 101;
-  CheckStatus(file, record_number);
+  PutChecked(file, record_number, 1, record);
 }
 
 void GetRecs(DataFile& file, int32_t first, int32_t count, void* records) {
@@ -443,27 +453,14 @@ void GetRecs(DataFile& file, int32_t first, int32_t count, void* records) {
   EngineStatus = static_cast<uint16_t>(PositionResult(file));
   CheckStatus(file, first);
   if (count <= 0) return;
-  if (TestHooks.record_read != nullptr) TestHooks.record_read();
-  const size_t size = static_cast<size_t>(count) * file.RecordSize;
-  size_t transferred = 0;
-  const bool whole =
-      first >= 0 &&
-      platform::FileReadAt(file.Stream, RecordOffset(file, first), records,
-                           size, transferred) == 0 &&
-      transferred == size;
-  EngineStatus = whole ? 0 : 100;
+  EngineStatus = ReadRecords(file, first, count, records) ? 0 : 100;
   CheckStatus(file, first);
 }
 
 void PutRecs(DataFile& file, int32_t first, int32_t count,
              const void* records) {
   NamedOperation op("PutRec");
-  EngineStatus = static_cast<uint16_t>(PositionResult(file));
-  CheckStatus(file, first);
-  if (count <= 0) return;
-  MarkBeforeWrite(file);
-  EngineStatus = WriteRecords(file, first, count, records) ? 0 : 101;
-  CheckStatus(file, first);
+  PutChecked(file, first, count, records);
 }
 
 void AppendRecs(DataFile& file, int32_t count, const void* records) {

@@ -80,7 +80,8 @@ std::string BindName(DataFile& file, const std::string& name);
 // LastOpenResult). Sets and returns EngineOk.
 bool OpenLocked(DataFile& file, const std::string& name);
 // Header steps: InitHeader (new file), ReadHeader (load at open, with
-// SlotCount from the file length), WriteHeader (store at close).
+// SlotCount from the file length, which it returns), WriteHeader (store at
+// close).
 // InitHeader and WriteOpenMark store the header with the open mark and
 // sync; WriteHeader stores it without; ReadHeader sets Unclean.
 // MarkBeforeWrite writes the mark unless it is on disk already (Marked):
@@ -88,7 +89,7 @@ bool OpenLocked(DataFile& file, const std::string& name);
 // index, whose pages may reach the disk only at its close; every open index
 // is marked before the first write of any other file.
 void InitHeader(DataFile& file, uint16_t record_size);
-void ReadHeader(DataFile& file, uint16_t record_size);
+uint64_t ReadHeader(DataFile& file, uint16_t record_size);
 void WriteHeader(DataFile& file);
 void WriteOpenMark(DataFile& file);
 void MarkBeforeWrite(DataFile& file);
@@ -170,11 +171,20 @@ constexpr uint16_t IndexRecordSize(int key_length) {
 // damage code), or 0: more than 60 items, a key longer than k, child links
 // that mix leaf (0) and inner links or point below page 1.
 uint16_t PackedPageDamage(const uint8_t* packed, int key_length);
+// Pages packed side by side and written in one PutRecs, at most.
+constexpr int kRunPages = 64;
 // Packs a page as its index's file holds it: the items in use, zeros
 // behind them (IndexRecordSize(k) bytes).
 void PackPageTo(const IndexPage& page, int key_length, uint8_t* packed);
 // Expands a packed page (one PackedPageDamage passed) into page.
 void UnpackPage(const uint8_t* packed, int key_length, IndexPage& page);
+// Reads page n of an index file with key length k straight from the file
+// (the page stack is neither used nor disturbed) and unpacks it: 0; the
+// damage code of PackedPageDamage (page.ItemCount then holds the packed
+// item count, nothing else is filled in); or 100 when n is below 1 or the
+// page cannot be read whole.
+uint16_t ReadPageAt(platform::File& file, int key_length, int32_t page_number,
+                    IndexPage& page);
 
 // The entry holding page n of the index (loaded if not cached), made most
 // recently used. The page's counts and links are checked on loading.

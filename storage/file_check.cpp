@@ -27,6 +27,7 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   int result() const { return result_; }
+  platform::File& file() { return file_; }
   bool Length(uint64_t& length) {
     return platform::FileLength(file_, length) == 0;
   }
@@ -43,17 +44,20 @@ class ReadOnlyFile {
   int result_ = 0;
 };
 
-// The header against the length, then the free list. Fills scan.
-void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
-                           const char* what, DataFileScan& scan) {
+// The header against the length: fills scan but for the free list, and
+// sets Unclean when the header cannot be read or carries the open mark.
+void ScanHeader(ReadOnlyFile& file, uint16_t record_size, const char* what,
+                DataFileScan& scan) {
   uint64_t length = 0;
   std::vector<uint8_t> record(record_size);
   if (!file.Length(length) || !file.Read(record_size, 0, record.data())) {
+    scan.Unclean = true;
     scan.Faults.push_back("the header record cannot be read (the file holds " +
                           Num(static_cast<int64_t>(length)) + " bytes)");
     return;
   }
   const HeaderFields h = LoadHeaderFields(record.data());
+  scan.Unclean = HeaderCarriesOpenMark(record.data(), record_size);
   if (h.RecordSize != record_size) {
     scan.Faults.push_back("the header gives a record size of " +
                           Num(h.RecordSize) + ", not " + Num(record_size) +
@@ -65,7 +69,7 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
     return;
   }
   scan.Readable = true;
-  if (HeaderCarriesOpenMark(record.data(), record_size)) {
+  if (scan.Unclean) {
     scan.Faults.push_back(
         "was not closed cleanly (its header still carries the open mark): "
         "its free list may be stale");
@@ -80,17 +84,24 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
         " is not a whole number of " + Num(record_size) + "-byte records (" +
         Num(length % record_size) + " bytes left over)");
   }
-  const bool empty_list = h.FreeHead == -1;
-  if (empty_list && h.FreeCount != 0) {
+}
+
+// The free list of a file whose header ScanHeader read, against the
+// header's count.
+void ScanFreeList(ReadOnlyFile& file, uint16_t record_size,
+                  DataFileScan& scan) {
+  const bool empty_list = scan.FreeHead == -1;
+  if (empty_list && scan.FreeCount != 0) {
     scan.Faults.push_back("the header says the free list is empty but counts " +
-                          Num(h.FreeCount) + " free records");
+                          Num(scan.FreeCount) + " free records");
   }
-  if (h.FreeCount < 0 || h.FreeCount > scan.Slots - 1) {
-    scan.Faults.push_back("the header counts " + Num(h.FreeCount) +
+  if (scan.FreeCount < 0 || scan.FreeCount > scan.Slots - 1) {
+    scan.Faults.push_back("the header counts " + Num(scan.FreeCount) +
                           " free records in a file of " + Num(scan.Slots - 1));
   }
+  std::vector<uint8_t> record(record_size);
   std::vector<bool> seen(static_cast<size_t>(scan.Slots), false);
-  int32_t n = h.FreeHead;
+  int32_t n = scan.FreeHead;
   int32_t from = 0;  // 0: the header
   while (n != -1) {
     const std::string source =
@@ -112,13 +123,20 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
     from = n;
     n = LoadI32(record.data());
   }
-  if (!empty_list && h.FreeCount >= 0 &&
-      static_cast<int64_t>(scan.FreeList.size()) != h.FreeCount &&
+  if (!empty_list && scan.FreeCount >= 0 &&
+      static_cast<int64_t>(scan.FreeList.size()) != scan.FreeCount &&
       scan.Faults.empty()) {
     scan.Faults.push_back("the free list holds " + Num(scan.FreeList.size()) +
                           " records where the header counts " +
-                          Num(h.FreeCount));
+                          Num(scan.FreeCount));
   }
+}
+
+// The header, then (when it could be read) the free list.
+void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
+                           const char* what, DataFileScan& scan) {
+  ScanHeader(file, record_size, what, scan);
+  if (scan.Readable) ScanFreeList(file, record_size, scan);
 }
 
 // --- The tree walk --------------------------------------------------------
@@ -126,7 +144,6 @@ void ScanHeaderAndFreeList(ReadOnlyFile& file, uint16_t record_size,
 struct TreeWalk {
   ReadOnlyFile* file = nullptr;
   IndexFile rules;  // only DuplicatesAllowed and KeyLength are used
-  uint16_t record_size = 0;
   int32_t slots = 0;
   std::vector<uint8_t> state;  // per page: 0 unseen, 1 free, 2 in the tree
   int leaf_depth = 0;          // depth of the first leaf, 0 before it
@@ -181,15 +198,14 @@ bool EnterPage(TreeWalk& w, int32_t page_number, int depth,
 bool ReadTreePage(TreeWalk& w, int32_t page_number,
                   const std::string& page_name, IndexPage& page) {
   std::vector<std::string>& faults = w.scan->Faults;
-  std::vector<uint8_t> raw(w.record_size);
-  if (!w.file->Read(w.record_size, page_number, raw.data())) {
+  const int k = w.rules.KeyLength;
+  const uint16_t damage = ReadPageAt(w.file->file(), k, page_number, page);
+  if (damage == 100) {
     faults.push_back(page_name + " cannot be read");
     return false;
   }
-  const int k = w.rules.KeyLength;
-  const uint16_t damage = PackedPageDamage(raw.data(), k);
   if (damage == damage::kItemCount) {
-    faults.push_back(page_name + " holds " + Num(raw[0]) +
+    faults.push_back(page_name + " holds " + Num(page.ItemCount) +
                      " items, more than 60");
     return false;
   }
@@ -201,7 +217,6 @@ bool ReadTreePage(TreeWalk& w, int32_t page_number,
     faults.push_back(page_name + " mixes leaf and inner links");
     return false;
   }
-  UnpackPage(raw.data(), k, page);
   return true;
 }
 
@@ -298,15 +313,31 @@ std::string OpenFault(int result) {
 
 }  // namespace
 
-DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
+namespace {
+
+// Opens the file and scans its header, then (with_free_list) the free list.
+DataFileScan ScanFile(const std::string& name, uint16_t record_size,
+                      const char* what, bool with_free_list) {
   DataFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
+    scan.Unclean = true;
     scan.Faults.push_back(OpenFault(file.result()));
     return scan;
   }
-  ScanHeaderAndFreeList(file, record_size, "a data file", scan);
+  ScanHeader(file, record_size, what, scan);
+  if (with_free_list && scan.Readable) ScanFreeList(file, record_size, scan);
   return scan;
+}
+
+}  // namespace
+
+DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
+  return ScanFile(name, record_size, "a data file", true);
+}
+
+DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length) {
+  return ScanFile(name, IndexRecordSize(key_length), "its key length", false);
 }
 
 bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
@@ -340,7 +371,6 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
   w.file = &file;
   w.rules.KeyLength = key_length;
   w.rules.DuplicatesAllowed = duplicates_allowed;
-  w.record_size = record_size;
   w.slots = pages.Slots;
   w.state.assign(static_cast<size_t>(pages.Slots), kUnseen);
   w.scan = &scan;
@@ -366,11 +396,11 @@ namespace {
 struct RangeWalk {
   ReadOnlyFile* file = nullptr;
   uint8_t key_length = 0;
-  uint16_t record_size = 0;
   int32_t slots = 0;
   const KeyRange* range = nullptr;
   const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
-  std::string fault;  // set when a page on the way is unusable
+  std::vector<bool> reached;  // per page: on the way once already
+  std::string fault;          // set when a page on the way is unusable
 };
 
 enum class RangeStep { kGoOn, kEnd, kFault };
@@ -382,17 +412,18 @@ RangeStep VisitRangePage(RangeWalk& w, int32_t page_number, int depth) {
     w.fault = "a link leads to " + page_name + ", outside the tree";
     return RangeStep::kFault;
   }
-  std::vector<uint8_t> raw(w.record_size);
-  if (!w.file->Read(w.record_size, page_number, raw.data())) {
-    w.fault = page_name + " cannot be read";
+  if (w.reached[static_cast<size_t>(page_number)]) {
+    w.fault = page_name + " is reached twice in the tree";
     return RangeStep::kFault;
   }
-  if (PackedPageDamage(raw.data(), w.key_length) != 0) {
-    w.fault = page_name + " is damaged";
-    return RangeStep::kFault;
-  }
+  w.reached[static_cast<size_t>(page_number)] = true;
   IndexPage page;
-  UnpackPage(raw.data(), w.key_length, page);
+  const uint16_t damage =
+      ReadPageAt(w.file->file(), w.key_length, page_number, page);
+  if (damage != 0) {
+    w.fault = page_name + (damage == 100 ? " cannot be read" : " is damaged");
+    return RangeStep::kFault;
+  }
   const KeyRange& r = *w.range;
   for (int i = 0; i <= page.ItemCount; ++i) {
     const bool has_item = i < page.ItemCount;
@@ -423,9 +454,8 @@ bool VisitIndexRange(
     error = OpenFault(file.result());
     return false;
   }
-  const uint16_t record_size = IndexRecordSize(key_length);
   DataFileScan pages;
-  ScanHeaderAndFreeList(file, record_size, "its key length", pages);
+  ScanHeader(file, IndexRecordSize(key_length), "its key length", pages);
   if (!pages.Readable) {
     error = pages.Faults.empty() ? "cannot be read" : pages.Faults.front();
     return false;
@@ -434,10 +464,10 @@ bool VisitIndexRange(
   RangeWalk w;
   w.file = &file;
   w.key_length = key_length;
-  w.record_size = record_size;
   w.slots = pages.Slots;
   w.range = &range;
   w.visit = &visit;
+  w.reached.assign(static_cast<size_t>(pages.Slots), false);
   if (VisitRangePage(w, pages.RootPage, 1) == RangeStep::kFault) {
     error = w.fault;
     return false;

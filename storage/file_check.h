@@ -14,7 +14,10 @@
 // length, and the free list.
 struct DataFileScan {
   bool Readable = false;  // opened, and its header could be read
-  int32_t Slots = 0;      // whole records, the header included
+  // Not known to be closed cleanly: the header carries the open mark, or
+  // the file or its header record cannot be read.
+  bool Unclean = false;
+  int32_t Slots = 0;  // whole records, the header included
   int32_t FreeHead = 0;
   int32_t FreeCount = 0;
   int32_t RootPage = 0;  // the root of an index file's tree
@@ -25,6 +28,9 @@ struct DataFileScan {
 
 // Scans the data file of that (DOS) name, made with record_size.
 DataFileScan ScanDataFile(const std::string& name, uint16_t record_size);
+// The header of the index file with that key length alone, against the
+// file's length: the free list is not read (FreeList stays empty).
+DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length);
 
 // Hands records 1 to slots - 1 of the data file to visit, in order; false
 // when the file cannot be opened or a record cannot be read.

@@ -116,7 +116,6 @@ bool CountIndexEntries(IndexFile& index, int64_t& entries) {
   };
   std::vector<Pending> pending{{index.Root, 1}};
   std::vector<bool> reached(static_cast<size_t>(pages), false);
-  std::vector<uint8_t> raw(size);
   IndexPage page;
   int leaf_depth = 0;
   while (!pending.empty()) {
@@ -127,14 +126,7 @@ bool CountIndexEntries(IndexFile& index, int64_t& entries) {
       return false;
     }
     reached[static_cast<size_t>(at.page)] = true;
-    size_t transferred = 0;
-    if (platform::FileReadAt(index.Data.Stream,
-                             static_cast<uint64_t>(at.page) * size, raw.data(),
-                             size, transferred) != 0 ||
-        transferred != size || PackedPageDamage(raw.data(), k) != 0) {
-      return false;
-    }
-    UnpackPage(raw.data(), k, page);
+    if (ReadPageAt(index.Data.Stream, k, at.page, page) != 0) return false;
     if (page.ItemCount < 1) return false;
     entries += page.ItemCount;
     if (page.LeftChild == 0) {

@@ -38,7 +38,6 @@ void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 // --- The page cache -------------------------------------------------------
 
 constexpr int kChunkPages = 256;
-constexpr int kRunPages = 64;  // pages per write at most
 
 struct CachedPage {
   IndexPage Page;
@@ -64,8 +63,13 @@ int64_t CacheCap() {
 }
 std::vector<std::unique_ptr<CachedPage[]>> chunks;
 std::vector<int32_t> free_slots;
-int64_t slots_in_use = 0;
 std::vector<CacheTable> tables;
+
+// The slots that hold a page: every slot of the chunks but the free ones.
+int64_t SlotsInUse() {
+  return static_cast<int64_t>(chunks.size()) * kChunkPages -
+         static_cast<int64_t>(free_slots.size());
+}
 
 CachedPage& Slot(int32_t slot) {
   return chunks[static_cast<size_t>(slot / kChunkPages)]
@@ -103,7 +107,6 @@ void FreeSlot(int32_t slot) {
   c.Table = -1;
   c.Dirty = false;
   free_slots.push_back(slot);
-  --slots_in_use;
 }
 
 // Writes the table's changed pages in page order, runs of consecutive
@@ -129,9 +132,8 @@ void WriteTable(CacheTable& table) {
     }
     if (count == kRunPages) write_run();
     if (count == 0) first = n;
-    PackPage(Slot(slot).Page, k);
-    std::memcpy(run.data() + size * static_cast<size_t>(count), WorkBuffer,
-                size);
+    PackPageTo(Slot(slot).Page, k,
+               run.data() + size * static_cast<size_t>(count));
     ++count;
     Slot(slot).Dirty = false;
   }
@@ -152,7 +154,6 @@ void EmptyCache() {
     Slot(static_cast<int32_t>(c)).Dirty = false;
     free_slots.push_back(static_cast<int32_t>(c));
   }
-  slots_in_use = 0;
 }
 
 // A free slot: a new one while the cap allows, else the cache emptied.
@@ -169,13 +170,13 @@ int32_t TakeSlot() {
       for (int i = kChunkPages - 1; i >= 0; --i) free_slots.push_back(base + i);
     }
   }
-  if (free_slots.empty() || slots_in_use >= cap) {
-    if (slots_in_use == 0) return -1;
+  const int64_t in_use = SlotsInUse();
+  if (free_slots.empty() || in_use >= cap) {
+    if (in_use == 0) return -1;
     EmptyCache();
   }
   const int32_t slot = free_slots.back();
   free_slots.pop_back();
-  ++slots_in_use;
   return slot;
 }
 
@@ -321,6 +322,26 @@ void UnpackPage(const uint8_t* in, int k, IndexPage& page) {
   }
 }
 
+uint16_t ReadPageAt(platform::File& file, int k, int32_t page_number,
+                    IndexPage& page) {
+  std::vector<uint8_t> raw(IndexRecordSize(k));
+  size_t transferred = 0;
+  if (page_number < 1 ||
+      platform::FileReadAt(file,
+                           static_cast<uint64_t>(page_number) * raw.size(),
+                           raw.data(), raw.size(), transferred) != 0 ||
+      transferred != raw.size()) {
+    return 100;
+  }
+  const uint16_t damage = PackedPageDamage(raw.data(), k);
+  if (damage != 0) {
+    page.ItemCount = raw[kItemCountAt];
+    return damage;
+  }
+  UnpackPage(raw.data(), k, page);
+  return 0;
+}
+
 int FetchPage(IndexFile& index, int32_t page_number) {
   if (page_number < 1) FailWith(index.Data, damage::kChildLink, page_number);
   int entry = FindCached(index, page_number);
@@ -372,8 +393,10 @@ void ReleasePage(int entry) {
 void FlushIndexPages(IndexFile& index) {
   for (int e = 1; e <= PageStackPages; ++e) {
     if (PageStack[e].Owner != &index) continue;
-    Evict(e);
+    // A clean page is the same on disk or in the cache already.
+    if (PageStack[e].Dirty) Evict(e);
     PageStack[e].Owner = nullptr;
+    PageStack[e].Dirty = false;
   }
   const int t = TableOf(index);
   if (t >= 0) WriteTable(tables[static_cast<size_t>(t)]);
@@ -446,7 +469,7 @@ const IndexPage* CachedPageCopy(const IndexFile& index, int32_t page_number) {
   return slot >= 0 ? &Slot(slot).Page : nullptr;
 }
 
-int64_t CachedPageCount() { return slots_in_use; }
+int64_t CachedPageCount() { return SlotsInUse(); }
 
 int64_t PageCacheBytes() {
   int64_t bytes = static_cast<int64_t>(chunks.size()) * kChunkPages *
@@ -461,5 +484,4 @@ void ResetPageCache() {
   tables.clear();
   chunks.clear();
   free_slots.clear();
-  slots_in_use = 0;
 }

@@ -52,20 +52,27 @@ bool ReadSlot(platform::File& file, int32_t n, CustomerBytes& bytes) {
          transferred == bytes.size();
 }
 
-// The header of the index file carries the open mark (or cannot be read).
-bool IndexUnclean(const std::string& name, uint8_t key_length) {
-  platform::File file;
-  if (platform::FileOpen(file, name, platform::OpenMode::kReadOnly) != 0) {
+// The name of the index of the order; false (error set) when it is missing,
+// cannot be read or was not closed cleanly.
+bool UsableIndex(const ReadOnlyDataBase& base, const WalkIndex& index,
+                 std::string& name, std::string& error) {
+  name = DataBaseFileName(base.path, index.extension);
+  if (!ScanIndexHeader(name, index.key_length).Unclean) return true;
+  error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+  return false;
+}
+
+// VisitIndexRange over the index of that name, its fault with the hint to
+// make it anew.
+bool VisitIndex(
+    const std::string& name, const WalkIndex& index, const KeyRange& range,
+    const std::function<void(const KeyString& key, int32_t record)>& visit,
+    std::string& error) {
+  if (VisitIndexRange(name, index.key_length, range, visit, error)) {
     return true;
   }
-  const uint16_t size = static_cast<uint16_t>(545 + 60 * key_length);
-  std::vector<uint8_t> header(size);
-  size_t transferred = 0;
-  const bool read =
-      platform::FileReadAt(file, 0, header.data(), size, transferred) == 0 &&
-      transferred == size;
-  (void)platform::FileClose(file);  // only read: a failing close loses nothing
-  return !read || HeaderCarriesOpenMark(header.data(), size);
+  error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
+  return false;
 }
 
 }  // namespace
@@ -126,16 +133,9 @@ bool WalkIndexKeys(
     const std::function<void(const KeyString& key, int32_t record)>& visit,
     std::string& error) {
   const WalkIndex index = IndexOf(order);
-  const std::string name = DataBaseFileName(base.path, index.extension);
-  if (IndexUnclean(name, index.key_length)) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
-    return false;
-  }
-  if (!VisitIndexRange(name, index.key_length, KeyRange{}, visit, error)) {
-    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
-    return false;
-  }
-  return true;
+  std::string name;
+  return UsableIndex(base, index, name, error) &&
+         VisitIndex(name, index, KeyRange{}, visit, error);
 }
 
 bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
@@ -144,13 +144,13 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
                    WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
   const WalkIndex index = IndexOf(order);
-  const std::string name = DataBaseFileName(base.path, index.extension);
-  if (IndexUnclean(name, index.key_length)) {
-    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
-    return false;
-  }
+  std::string name;
+  if (!UsableIndex(base, index, name, error)) return false;
+  // Only a walk of the whole index can be counted against the records in
+  // use.
+  const bool whole = !range.HasFrom && !range.HasTo;
   int32_t in_use = 0;
-  if (!RecordsInUse(base, in_use)) {
+  if (whole && !RecordsInUse(base, in_use)) {
     error = DataFileHostPath(base.path) + ": the records cannot be read";
     return false;
   }
@@ -160,8 +160,8 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
   CustomerBytes bytes{};
   CustomerRecord record;
   std::string fault;
-  const bool walked = VisitIndexRange(
-      name, index.key_length, range,
+  const bool walked = VisitIndex(
+      name, index, range,
       [&](const KeyString& key, int32_t n) {
         // Nothing more is handed out after a fault or damage.
         if (!fault.empty() || check.Damaged) return;
@@ -179,16 +179,11 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
       },
       error);
   EndProgress();
-  if (!walked) {
-    error = name + ": " + error + "; 'ruvbase-tool rebuild' makes it anew";
-    return false;
-  }
+  if (!walked) return false;
   if (!fault.empty()) {
     error = fault;
     return false;
   }
-  // Only a walk of the whole index can be counted.
-  const bool whole = !range.HasFrom && !range.HasTo;
   if (!check.Damaged && (!whole || CheckWalkEnd(check))) return true;
   counts.damaged = true;
   error = IndexDamagedText();

@@ -78,19 +78,11 @@ bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
   } else if (CachedPageCopy(index, page_number) != nullptr) {
     source = CachedPageCopy(index, page_number);
   } else {
-    const int k = index.KeyLength;
-    std::vector<uint8_t> raw(IndexRecordSize(k));
-    size_t transferred = 0;
     // The stream is only read; the handle's state does not change.
     auto& stream = const_cast<platform::File&>(index.Data.Stream);
-    if (page_number < 1 ||
-        platform::FileReadAt(stream,
-                             static_cast<uint64_t>(page_number) * raw.size(),
-                             raw.data(), raw.size(), transferred) != 0 ||
-        transferred != raw.size() || PackedPageDamage(raw.data(), k) != 0) {
+    if (ReadPageAt(stream, index.KeyLength, page_number, loaded) != 0) {
       return false;
     }
-    UnpackPage(raw.data(), k, loaded);
     source = &loaded;
   }
   page = TestPage{};

@@ -114,5 +114,41 @@ TEST_F(IndexRangeTest, AnEmptyIndexAndAMissingOrDamagedFile) {
   EXPECT_EQ(error, "page " + std::to_string(root) + " is damaged");
 }
 
+TEST_F(IndexRangeTest, APageReachedTwiceIsDamage) {
+  // Every child link of the root (an inner page) led to its first child:
+  // a walk that followed them all would visit that leaf again and again
+  // (and such links on every level of a deeper tree would never end).
+  Make(200, false);
+  std::string bytes = ReadHostFile(HostPath("R.IDX"));
+  const size_t size = IndexRecordSize(6);
+  const auto u32_at = [&bytes](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+      v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    }
+    return v;
+  };
+  const size_t root = u32_at(8) * size;
+  const uint32_t first = u32_at(root + 1);  // the left child
+  ASSERT_NE(first, 0U) << "the root is a leaf";
+  const int items = static_cast<uint8_t>(bytes[root]);
+  ASSERT_GE(items, 1);
+  for (int i = 1; i <= items; ++i) {
+    const size_t link = root + 5 + static_cast<size_t>(i - 1) * (9 + 6) + 4;
+    for (int b = 0; b < 4; ++b) {
+      bytes[link + static_cast<size_t>(b)] = bytes[root + 1 + b];
+    }
+  }
+  WriteHostFile(HostPath("R.IDX"), bytes);
+  std::string error;
+  int visits = 0;
+  EXPECT_FALSE(VisitIndexRange(
+      "R.IDX", 6, KeyRange{},
+      [&visits](const KeyString&, int32_t) { ++visits; }, error));
+  EXPECT_EQ(error,
+            "page " + std::to_string(first) + " is reached twice in the tree");
+  EXPECT_LE(visits, 60 + items);
+}
+
 }  // namespace
 }  // namespace engine_test

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/little_endian.h"
+#include "storage/file_check.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {
@@ -281,6 +282,30 @@ TEST_F(OpenMarkTest, AnIndexTooShortForItsHeaderOpensAsUnclean) {
     ReleaseIndex(index);
     EXPECT_EQ(HostBytes("CUT.IXZ").size(), length);  // nothing written
   }
+}
+
+// The header alone as a read-only check sees it: unclean when the file is
+// missing, too short for its header or left open; clean once closed.
+TEST_F(OpenMarkTest, TheIndexHeaderScanTellsAnUncleanIndex) {
+  EXPECT_TRUE(ScanIndexHeader("NONE.IXC", 10).Unclean);
+  WriteHostFile(HostPath("CUT.IXC"), std::string(100, '\x01'));
+  EXPECT_TRUE(ScanIndexHeader("CUT.IXC", 10).Unclean);
+  IndexFile index;
+  MakeIndex(index, "X.IXC", 10, 0);
+  KeyString key = "ABC";
+  AddKey(index, 1, key);
+  ReleaseIndex(index);
+  DataFileScan scan = ScanIndexHeader("X.IXC", 10);
+  EXPECT_TRUE(scan.Readable);
+  EXPECT_TRUE(scan.Unclean);
+  OpenIndex(index, "X.IXC", 10, 0);
+  AddKey(index, 2, key = "ABD");
+  CloseIndex(index);
+  scan = ScanIndexHeader("X.IXC", 10);
+  EXPECT_TRUE(scan.Readable);
+  EXPECT_FALSE(scan.Unclean);
+  EXPECT_EQ(scan.Faults, std::vector<std::string>{});
+  EXPECT_NE(scan.RootPage, 0);
 }
 
 // A file made whole appears under its name only with its header, and a
