@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tool/tests/tool_fixture.h"
+// The one file of tool_tests that defines the leak checker's defaults.
+#include "tool/leak_check_defaults.h"
 
 namespace tool_test {
 namespace {
