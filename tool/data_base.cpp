@@ -1,6 +1,9 @@
 #include "tool/data_base.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -185,26 +188,79 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
   return "";
 }
 
-std::string SpecialFileText(const DataBasePath& db) {
-  const std::string* name = SpecialDataBaseFile(false);
-  if (name == nullptr) return "";
-  const char* what = "not a regular file";
-  switch (platform::KindOfFile(*name)) {
+namespace {
+
+std::string NotRegularText(platform::FileKind kind) {
+  switch (kind) {
     case platform::FileKind::kFifo:
-      what = "a FIFO, not a regular file";
-      break;
+      return "a FIFO, not a regular file";
     case platform::FileKind::kDevice:
-      what = "a device, not a regular file";
-      break;
+      return "a device, not a regular file";
     case platform::FileKind::kDirectory:
-      what = "a directory, not a regular file";
-      break;
+      return "a directory, not a regular file";
     default:
       break;
   }
-  const std::string path =
-      (std::filesystem::path(db.directory) / name->substr(3)).string();
-  return path + ": " + what + "; nothing was opened or changed";
+  return "not a regular file";
+}
+
+platform::FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return platform::FileKind::kRegular;
+  if (S_ISDIR(mode)) return platform::FileKind::kDirectory;
+  if (S_ISFIFO(mode)) return platform::FileKind::kFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return platform::FileKind::kDevice;
+  return platform::FileKind::kOther;
+}
+
+// Why a file of the data base that is a symbolic link cannot be used
+// where the drive's rules hide it (a link that leads out of the directory
+// or goes round), or empty.
+std::string LinkFault(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
+  if (stat(path.c_str(), &st) != 0) {
+    return errno == ELOOP ? "too many levels of symbolic links" : "";
+  }
+  const platform::FileKind kind = KindOfMode(st.st_mode);
+  if (kind != platform::FileKind::kRegular) return NotRegularText(kind);
+  return "a link that leads out of its directory";
+}
+
+}  // namespace
+
+std::string SpecialFileText(const DataBasePath& db) {
+  constexpr char kNothing[] = "; nothing was opened or changed";
+  if (const std::string* name = SpecialDataBaseFile(false)) {
+    const std::string path =
+        (std::filesystem::path(db.directory) / name->substr(3)).string();
+    return path + ": " + NotRegularText(platform::KindOfFile(*name)) +
+           kNothing;
+  }
+  for (const char* extension : {".DAT", ".IXC", ".IXN", ".IXZ"}) {
+    if (platform::KindOfFile(DataBaseFileName(db, extension)) !=
+        platform::FileKind::kMissing) {
+      continue;
+    }
+    const std::string path =
+        (std::filesystem::path(db.directory) /
+         DataBaseFileName(db, extension).substr(3))
+            .string();
+    if (const std::string fault = LinkFault(path); !fault.empty()) {
+      return path + ": " + fault + kNothing;
+    }
+  }
+  return "";
+}
+
+bool HasLinkedFile(const DataBasePath& db) {
+  for (const char* extension : {".DAT", ".IXC", ".IXN", ".IXZ"}) {
+    struct stat st {};
+    const std::string path = (std::filesystem::path(db.directory) /
+                              DataBaseFileName(db, extension).substr(3))
+                                 .string();
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
 }
 
 std::string IndexDamagedText() {
