@@ -7,7 +7,10 @@ time an undisturbed run takes, and a little beyond). After each kill the
 folder, and the command's own TMPDIR, must hold nothing but the data base's
 files and the output, and an output that is there must be the complete
 one (the same bytes as an undisturbed run's; a data base the same
-customers). Counts the runs that left something else.
+customers). Counts the runs that left something else, and those after
+which the next undisturbed run of the command still leaves something else
+(a work file or folder that a killed run could only leave under a lock is
+removed by the next run).
 
     bench/kill_bench.py TOOL [KILLS] [COUNT] [COMMAND...]
 
@@ -89,8 +92,9 @@ def main():
         subprocess.run([tool, "import", "-q", "CUST.DAT", "in.csv"],
                        cwd=seed, check=True, env=env)
         table = commands(tool)
-        print("%-11s %6s %9s %10s %11s" %
-              ("command", "kills", "run (s)", "leftovers", "incomplete"))
+        print("%-11s %6s %9s %10s %11s %15s" %
+              ("command", "kills", "run (s)", "leftovers", "incomplete",
+               "after next run"))
         for name in chosen:
             arguments, output = table[name]
             # An undisturbed run: how long it takes and what it makes.
@@ -105,7 +109,7 @@ def main():
                 base = "NEW.DAT" if name == "import-new" else "CUST.DAT"
                 want = exported(tool, ref, base)
                 want_files = set(os.listdir(ref))
-            leftovers = incomplete = 0
+            leftovers = incomplete = remaining = 0
             rng = random.Random(name)
             for k in range(kills):
                 folder = os.path.join(top, "run")
@@ -135,8 +139,14 @@ def main():
                 elif name == "import-new" and "NEW.DAT" in files:
                     if exported(tool, folder, "NEW.DAT") != want:
                         incomplete += 1
-            print("%-11s %6d %9.3f %10d %11d" %
-                  (name, kills, took, leftovers, incomplete), flush=True)
+                if extra:
+                    run(arguments, folder, dict(env, TMPDIR=tmp))
+                    files = set(os.listdir(folder))
+                    if (files - before - want_files) | set(os.listdir(tmp)):
+                        remaining += 1
+            print("%-11s %6d %9.3f %10d %11d %15d" %
+                  (name, kills, took, leftovers, incomplete, remaining),
+                  flush=True)
     finally:
         shutil.rmtree(top, ignore_errors=True)
 

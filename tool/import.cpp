@@ -700,7 +700,6 @@ ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
                                    const ImportOptions& options,
                                    std::ostream& messages,
                                    ImportCounts& counts, std::string& error) {
-  RemoveStaleWork(db.directory);
   WorkFolder folder;
   if (!MakeWorkFolder(db.directory,
                       DataBaseFileName(db, ".DAT").substr(3), folder)) {
@@ -753,6 +752,7 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       return ImportResult::kCannotOpen;
     }
   } else {
+    RemoveStaleWork(db.directory);
     NameDataBaseFiles(db);
     if (const std::string special = SpecialFileText(db); !special.empty()) {
       error = special;

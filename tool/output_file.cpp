@@ -31,10 +31,11 @@ std::string Reason(const std::string& what, const std::string& path) {
 }
 
 std::string StalledText(const std::string& path) {
+  const double wait = DeviceWaitSeconds();
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", DeviceWaitSeconds());
+  std::snprintf(seconds, sizeof seconds, "%g", wait);
   return "cannot write " + path + ": it took nothing for " + seconds +
-         " seconds";
+         (wait == 1 ? " second" : " seconds");
 }
 
 Clock::duration Wait() {
