@@ -19,6 +19,7 @@
 namespace {
 
 constexpr size_t kNameLen = 8;
+constexpr const char* kDataBaseExtensions[] = {".DAT", ".IXC", ".IXN", ".IXZ"};
 
 void ReportFatal(const EngineFailure& failure) {
   std::string line =
@@ -84,10 +85,14 @@ std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
   return "C:\\" + db.base + ext;
 }
 
-std::string DataFileHostPath(const DataBasePath& db) {
+std::string DataBaseHostPath(const DataBasePath& db, const char* extension) {
   return (std::filesystem::path(db.directory) /
-          (db.base + (db.upper_extensions ? ".DAT" : ".dat")))
+          DataBaseFileName(db, extension).substr(3))
       .string();
+}
+
+std::string DataFileHostPath(const DataBasePath& db) {
+  return DataBaseHostPath(db, ".DAT");
 }
 
 void NameDataBaseFiles(const DataBasePath& db) {
@@ -229,36 +234,32 @@ std::string LinkFault(const std::string& path) {
 }  // namespace
 
 std::string SpecialFileText(const DataBasePath& db) {
-  constexpr char kNothing[] = "; nothing was opened or changed";
+  std::string path;
+  std::string fault;
   if (const std::string* name = SpecialDataBaseFile(false)) {
-    const std::string path =
-        (std::filesystem::path(db.directory) / name->substr(3)).string();
-    return path + ": " + NotRegularText(platform::KindOfFile(*name)) +
-           kNothing;
+    path = (std::filesystem::path(db.directory) / name->substr(3)).string();
+    fault = NotRegularText(platform::KindOfFile(*name));
   }
-  for (const char* extension : {".DAT", ".IXC", ".IXN", ".IXZ"}) {
-    if (platform::KindOfFile(DataBaseFileName(db, extension)) !=
+  for (const char* extension : kDataBaseExtensions) {
+    if (!fault.empty()) break;
+    if (platform::KindOfFile(DataBaseFileName(db, extension)) ==
         platform::FileKind::kMissing) {
-      continue;
-    }
-    const std::string path =
-        (std::filesystem::path(db.directory) /
-         DataBaseFileName(db, extension).substr(3))
-            .string();
-    if (const std::string fault = LinkFault(path); !fault.empty()) {
-      return path + ": " + fault + kNothing;
+      path = DataBaseHostPath(db, extension);
+      fault = LinkFault(path);
     }
   }
-  return "";
+  if (fault.empty()) return "";
+  return path.append(": ").append(fault).append(
+      "; nothing was opened or changed");
 }
 
 bool HasLinkedFile(const DataBasePath& db) {
-  for (const char* extension : {".DAT", ".IXC", ".IXN", ".IXZ"}) {
+  for (const char* extension : kDataBaseExtensions) {
     struct stat st {};
-    const std::string path = (std::filesystem::path(db.directory) /
-                              DataBaseFileName(db, extension).substr(3))
-                                 .string();
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+    if (lstat(DataBaseHostPath(db, extension).c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode)) {
+      return true;
+    }
   }
   return false;
 }

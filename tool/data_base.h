@@ -76,6 +76,8 @@ std::string IndexDamagedText();
 // The DOS name of one of the data base's files ("C:\NAME.IXC").
 std::string DataBaseFileName(const DataBasePath& db, const char* extension);
 
+// The host path of one of the data base's files (".IXC"), as it is made.
+std::string DataBaseHostPath(const DataBasePath& db, const char* extension);
 // The host path of the .DAT file, for messages.
 std::string DataFileHostPath(const DataBasePath& db);
 

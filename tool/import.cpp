@@ -608,9 +608,9 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
                  : CsvEntries(input, options, announce, sink, error);
   };
   if (options.generate_codes) {
-    if (read(nullptr, [&run](const Entry& entry) {
-          NoteFileCode(run, entry);
-        }) == Reading::kUnusable ||
+    if (read(nullptr,
+             [&run](const Entry& entry) { NoteFileCode(run, entry); }) ==
+            Reading::kUnusable ||
         !input.Rewind(error)) {
       return false;
     }
@@ -644,12 +644,6 @@ bool ImportFile(std::string_view bytes, const ImportOptions& options,
 
 namespace {
 
-// The host name of one of the data base's files in dir.
-std::string HostFile(const std::string& dir, const DataBasePath& db,
-                     const char* extension) {
-  return dir + "/" + DataBaseFileName(db, extension).substr(3);
-}
-
 // Moves the new data base's files from the work folder beside the data
 // base (where no data file is): the indexes first, the data file last, so
 // that at every moment the data base is not there or is there whole. False
@@ -657,8 +651,10 @@ std::string HostFile(const std::string& dir, const DataBasePath& db,
 bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
                            std::string& error) {
   const char* const kOrder[] = {".IXC", ".IXN", ".IXZ", ".DAT"};
+  DataBasePath work = db;
+  work.directory = folder.path;
   for (const char* extension : kOrder) {
-    const std::string made = HostFile(folder.path, db, extension);
+    const std::string made = DataBaseHostPath(work, extension);
     const int fd = open(made.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && fsync(fd) == 0;
     if (fd >= 0) close(fd);
@@ -673,8 +669,8 @@ bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
     return false;
   }
   for (const char* extension : kOrder) {
-    const std::string made = HostFile(folder.path, db, extension);
-    const std::string place = HostFile(db.directory, db, extension);
+    const std::string made = DataBaseHostPath(work, extension);
+    const std::string place = DataBaseHostPath(db, extension);
     // The data file never replaces one another program has made.
     const bool last = std::string(extension) == ".DAT";
     int moved = last ? renameat2(AT_FDCWD, made.c_str(), AT_FDCWD,
@@ -698,11 +694,11 @@ bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
 // nothing. A file that could not be read at all makes none.
 ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
                                    const ImportOptions& options,
-                                   std::ostream& messages,
-                                   ImportCounts& counts, std::string& error) {
+                                   std::ostream& messages, ImportCounts& counts,
+                                   std::string& error) {
   WorkFolder folder;
-  if (!MakeWorkFolder(db.directory,
-                      DataBaseFileName(db, ".DAT").substr(3), folder)) {
+  if (!MakeWorkFolder(db.directory, DataBaseFileName(db, ".DAT").substr(3),
+                      folder)) {
     error = OpenFailureText(OpenOutcome::kCreateFailed, db) + ": " +
             std::strerror(errno);
     return ImportResult::kCannotOpen;
@@ -760,8 +756,7 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
     }
     // (A data base of links is made where they lead, in place.)
     if (!platform::FileExists(DataFileName) && !HasLinkedFile(db)) {
-      return ImportIntoNewDataBase(db, input, options, messages, counts,
-                                   error);
+      return ImportIntoNewDataBase(db, input, options, messages, counts, error);
     }
     const OpenOutcome outcome = OpenToolDataBase(db, true);
     if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {

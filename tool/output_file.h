@@ -22,10 +22,10 @@ double DeviceWaitSeconds();
 
 // Where a command's output goes.
 struct OutputFile {
-  std::string path;    // as given: for messages
-  std::string target;  // the host path replaced (a link's target)
-  WorkFile work;       // the new contents, until CommitOutputFile
-  int fd = -1;         // written to: work.fd, the device's or 1
+  std::string path;              // as given: for messages
+  std::string target;            // the host path replaced (a link's target)
+  WorkFile work;                 // the new contents, until CommitOutputFile
+  int fd = -1;                   // written to: work.fd, the device's or 1
   bool in_place = false;         // a device, a FIFO, or standard output
   bool standard_output = false;  // "-"
   bool scratch = false;          // BeginScratchOutput

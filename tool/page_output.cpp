@@ -60,10 +60,10 @@ bool WritePreview(std::string& error) {
   OutputFile file;
   if (!BeginOutputFile(PreviewPath, file, error)) return false;
   Stream png{&file};
-  const bool written = cairo_surface_write_to_png_stream(
-                           Preview, WriteToStream, &png) ==
-                           CAIRO_STATUS_SUCCESS &&
-                       !png.failed;
+  const bool written =
+      cairo_surface_write_to_png_stream(Preview, WriteToStream, &png) ==
+          CAIRO_STATUS_SUCCESS &&
+      !png.failed;
   if (!written) {
     error = file.error.empty() ? "cannot write " + PreviewPath : file.error;
     AbandonOutputFile(file);

@@ -117,7 +117,9 @@ bool WriteSqliteFile(const std::string& path,
   }
   DropWorkFile(scratch);
   if (!copied) {
-    error = !out.error.empty() ? out.error
+    error =
+        !out.error.empty()
+            ? out.error
             : "cannot write " + path + ": " +
                   (failure.empty() ? std::string("the data base did not close")
                                    : failure);

@@ -46,8 +46,7 @@ bool DecodeToUtf8(std::string_view bytes, const std::string& encoding,
   size_t skip = 0;
   utf8.clear();
   return decoder.Start(bytes, encoding, skip, error) &&
-         decoder.Feed(bytes.substr(skip), utf8, error) &&
-         decoder.Finish(error);
+         decoder.Feed(bytes.substr(skip), utf8, error) && decoder.Finish(error);
 }
 
 TextDecoder::~TextDecoder() {

@@ -33,8 +33,8 @@ class TextDecoder {
   // input is shorter: a byte order mark) or the name; skip receives the
   // length of the byte order mark, which the caller leaves out of Feed.
   // False when the C library cannot convert from it.
-  bool Start(std::string_view first, const std::string& encoding,
-             size_t& skip, std::string& error);
+  bool Start(std::string_view first, const std::string& encoding, size_t& skip,
+             std::string& error);
   // Appends the UTF-8 of the bytes; a character cut at their end waits for
   // the next piece. False with a one-line reason.
   bool Feed(std::string_view bytes, std::string& utf8, std::string& error);
@@ -42,7 +42,7 @@ class TextDecoder {
   bool Finish(std::string& error);
 
  private:
-  void* cd_ = nullptr;         // the iconv descriptor; null: UTF-8 as it is
+  void* cd_ = nullptr;          // the iconv descriptor; null: UTF-8 as it is
   const char* from_ = nullptr;  // its encoding's name
   std::string held_;            // the start of a character cut at a piece end
   uint64_t offset_ = 0;         // input bytes before held_

@@ -22,9 +22,9 @@ bool OpenInputFile(const std::string& path, int& fd, bool& owned,
   fd = owned ? open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)
              : STDIN_FILENO;
   if (fd < 0) {
-    error = errno == ELOOP ? path + ": too many levels of symbolic links"
-                           : "cannot read " + path + ": " +
-                                 std::strerror(errno);
+    error = errno == ELOOP
+                ? path + ": too many levels of symbolic links"
+                : "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -56,8 +56,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-bool ReadInputFile(const std::string& path, size_t max_bytes,
-                   std::string& text, std::string& error) {
+bool ReadInputFile(const std::string& path, size_t max_bytes, std::string& text,
+                   std::string& error) {
   int fd = -1;
   bool owned = false;
   struct stat st {};
@@ -99,8 +99,7 @@ bool TextInput::Open(const std::string& path, const std::string& encoding,
   return true;
 }
 
-void TextInput::OpenBytes(std::string_view bytes,
-                          const std::string& encoding) {
+void TextInput::OpenBytes(std::string_view bytes, const std::string& encoding) {
   from_memory_ = true;
   seekable_ = true;
   memory_ = bytes;
@@ -134,8 +133,8 @@ bool TextInput::Rewind(std::string& error) {
   }
   if (seekable_) {
     if (lseek(fd_, 0, SEEK_SET) != 0) {
-      error = std::string("cannot read the file again: ") +
-              std::strerror(errno);
+      error =
+          std::string("cannot read the file again: ") + std::strerror(errno);
       return false;
     }
   } else if (spooling_ && !spool_failed_) {
@@ -170,7 +169,8 @@ ssize_t TextInput::ReadRaw(char* data, size_t size) {
     DropWorkFile(spool_);
   }
   const ssize_t n = ReadSome(fd_, data, size);
-  if (n > 0 && spooling_ && !WriteAll(spool_.fd, data, static_cast<size_t>(n))) {
+  if (n > 0 && spooling_ &&
+      !WriteAll(spool_.fd, data, static_cast<size_t>(n))) {
     spool_failed_ = true;
   }
   return n;
@@ -192,8 +192,7 @@ void TextInput::ReadBlock() {
     size_t skip = 0;
     started_ = true;
     if (!decoder_->Start(first_, encoding_, skip, error_) ||
-        !decoder_->Feed(std::string_view(first_).substr(skip), text_,
-                        error_)) {
+        !decoder_->Feed(std::string_view(first_).substr(skip), text_, error_)) {
       return;
     }
     first_.clear();

@@ -18,8 +18,8 @@
 
 // Reads the whole file, of at most max_bytes; "-" is standard input. False
 // with a one-line reason (a directory, a longer file among them).
-bool ReadInputFile(const std::string& path, size_t max_bytes,
-                   std::string& text, std::string& error);
+bool ReadInputFile(const std::string& path, size_t max_bytes, std::string& text,
+                   std::string& error);
 
 class TextInput {
  public:
@@ -79,7 +79,7 @@ class TextInput {
 
   std::unique_ptr<TextDecoder> decoder_;
   bool started_ = false;
-  std::string first_;  // the first bytes, until the encoding is known
+  std::string first_;   // the first bytes, until the encoding is known
   bool ended_ = false;  // the last byte has been decoded
   std::string error_;
   int64_t bytes_read_ = 0;

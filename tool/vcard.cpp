@@ -84,9 +84,9 @@ bool ParseProperty(const std::string& line, Property& p) {
 
 // The properties a card's customer is made of.
 bool IsKept(const std::string& name) {
-  for (const char* kept : {"N", "FN", "ORG", "NOTE", "ADR", "TEL",
-                           "X-RUVBASE-CODE", "X-RUVBASE-DATE",
-                           "X-RUVBASE-ATTN"}) {
+  for (const char* kept :
+       {"N", "FN", "ORG", "NOTE", "ADR", "TEL", "X-RUVBASE-CODE",
+        "X-RUVBASE-DATE", "X-RUVBASE-ATTN"}) {
     if (name == kept) return true;
   }
   return false;

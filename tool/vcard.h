@@ -25,8 +25,8 @@
 bool LooksLikeVcard(std::string_view utf8);
 
 struct VcardEntry {
-  int64_t line = 0;  // where its BEGIN:VCARD stands, 1-based
-  FieldTexts texts;  // CustCode, Date and Attn only when the card has them
+  int64_t line = 0;   // where its BEGIN:VCARD stands, 1-based
+  FieldTexts texts;   // CustCode, Date and Attn only when the card has them
   std::string fault;  // why the card cannot be taken, or empty
 };
 

@@ -52,7 +52,8 @@ std::string RandomPart() {
   static std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
   std::string part;
-  for (size_t i = 0; i < kRandomLength; ++i) part.push_back(kChars[pick(random)]);
+  for (size_t i = 0; i < kRandomLength; ++i)
+    part.push_back(kChars[pick(random)]);
   return part;
 }
 
@@ -183,8 +184,8 @@ void RemoveStaleWork(const std::string& dir) {
   }
 }
 
-bool MakeWorkFile(const std::string& dir, const std::string& base,
-                  mode_t mode, bool nameless, WorkFile& file) {
+bool MakeWorkFile(const std::string& dir, const std::string& base, mode_t mode,
+                  bool nameless, WorkFile& file) {
   file = WorkFile{};
   if (nameless) {
     const int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -246,7 +247,8 @@ void DropWorkFile(WorkFile& file) {
 
 bool MakeScratchFile(const char* stem, bool keep_name, WorkFile& file) {
   const char* tmpdir = std::getenv("TMPDIR");
-  const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  const std::string dir =
+      tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   RemoveStaleWork(dir);
   if (!MakeWorkFile(dir, stem, 0600, !keep_name, file)) return false;
   if (!keep_name) ForgetWorkFileName(file);

@@ -29,8 +29,8 @@ struct WorkFile {
 // Makes a work file in dir for the file named base there, mode as given
 // (the umask applied unless exact). nameless: without a name where the file
 // system allows. False with errno set.
-bool MakeWorkFile(const std::string& dir, const std::string& base,
-                  mode_t mode, bool nameless, WorkFile& file);
+bool MakeWorkFile(const std::string& dir, const std::string& base, mode_t mode,
+                  bool nameless, WorkFile& file);
 
 // The complete, synced work file put in place as target (in its folder),
 // replacing a file of that name in one step; the folder synced. False with

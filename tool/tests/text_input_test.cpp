@@ -54,7 +54,8 @@ TEST(TextDecoder, PiecesGiveTheTextAndTheFaultOfTheWhole) {
     const bool decoded = DecodeToUtf8(c.bytes, c.encoding, whole, whole_error);
     for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}}) {
       std::string error;
-      const std::string text = DecodeInPieces(c.bytes, c.encoding, piece, error);
+      const std::string text =
+          DecodeInPieces(c.bytes, c.encoding, piece, error);
       EXPECT_EQ(error, whole_error) << c.bytes << " in pieces of " << piece;
       if (decoded) {
         EXPECT_EQ(text, whole) << c.bytes << " in pieces of " << piece;
@@ -175,8 +176,8 @@ TEST(Vcard, ACardCutByAFaultOfTheInputIsNotTaken) {
   ASSERT_EQ(reader.Next(card, error), VcardResult::kCard);
   EXPECT_EQ(*card.texts[kFieldLastName], "One");
   EXPECT_EQ(reader.Next(card, error), VcardResult::kBroken);
-  EXPECT_EQ(error, "byte " + std::to_string(text.find('\x81') + 1) +
-                       " is not CP1252");
+  EXPECT_EQ(error,
+            "byte " + std::to_string(text.find('\x81') + 1) + " is not CP1252");
 }
 
 TEST(TextInput, SmallFilesAreReadWholeWithinTheirLimit) {

@@ -97,9 +97,9 @@ TEST_F(ToolTest, AnImportMakesItsDataBaseBesideThePlaceItGoes) {
                                messages, counts, error_),
             ImportResult::kBadFile);
   EXPECT_EQ(counts.added, 1);
-  EXPECT_EQ(Entries(dir_.path()),
-            (std::vector<std::string>{"NEW.DAT", "NEW.IXC", "NEW.IXN",
-                                      "NEW.IXZ"}));
+  EXPECT_EQ(
+      Entries(dir_.path()),
+      (std::vector<std::string>{"NEW.DAT", "NEW.IXC", "NEW.IXN", "NEW.IXZ"}));
   EXPECT_EQ(Export(ExportOrder::kCode, "NEW"),
             std::string(kExportHeader) + "K1,,,,,,,,,,,N\r\n");
 }
