@@ -14,39 +14,22 @@ namespace {
 using Open = int (*)(const char*, int, ...);
 
 bool Nameless(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
-// Whether the caller passed a mode after the flags.
-bool TakesMode(int flags) { return (flags & O_CREAT) != 0 || Nameless(flags); }
 
-int OpenUnlessNameless(const char* name, const char* path, int flags,
-                       mode_t mode) {
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  // A mode follows the flags only for a file that may be made.
+  if ((flags & O_CREAT) != 0 || Nameless(flags)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
   if (Nameless(flags)) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, name));
+  static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
   return next(path, flags, mode);
 }
-
-}  // namespace
-
-extern "C" {
-
-int open(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const auto mode =
-      TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
-  va_end(args);
-  return OpenUnlessNameless("open", path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const auto mode =
-      TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
-  va_end(args);
-  return OpenUnlessNameless("open64", path, flags, mode);
-}
-
-}  // extern "C"
