@@ -195,8 +195,10 @@ constexpr CommandSyntax kExport = {
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
     "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
     "customers with the three indexes). Opens the data base read-only.\n"
-    "FILE of - is standard output (not for sqlite); a file is written under\n"
-    "a temporary name beside it and put in its place when complete.\n\n"
+    "FILE of - is standard output (not for sqlite); a file is made anew\n"
+    "beside it and put in its place when complete; a device or FIFO is\n"
+    "written in place (RUVBASE_DEVICE_WAIT: the seconds it may take nothing,\n"
+    "10).\n\n"
     "Options:\n"
     "  -f, --format csv|json|vcard|sqlite   what to write (csv)\n"
     "  -o, --order code|name|zip            the index to follow (code)\n",
