@@ -2,7 +2,6 @@
 // terminal and the system it was started from, without taking either over.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
