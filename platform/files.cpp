@@ -448,6 +448,29 @@ int FileDelete(std::string_view name) {
                  [&] { return unlink(target.host_path.c_str()); });
 }
 
+bool FileDeleteLeftover(std::string_view name, bool ours) {
+  Target target;
+  if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
+    return false;
+  }
+  const char* path = target.host_path.c_str();
+  struct stat named {};
+  if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd =
+      open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  // The file opened must be the one looked at, and held by no one else.
+  struct stat opened {};
+  File probe;
+  probe.fd = fd;
+  const bool same = fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                    opened.st_ino == named.st_ino;
+  const bool free = ours || LockDisk(probe, LOCK_EX) == dos::kOk;
+  const bool gone = same && free && unlink(path) == 0;
+  close(fd);
+  return gone;
+}
+
 int FileRename(std::string_view from, std::string_view to) {
   Target source;
   Target target;

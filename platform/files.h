@@ -147,6 +147,15 @@ bool FileLockedElsewhere(std::string_view name);
                             size_t& got, uint64_t& length);
 
 [[nodiscard]] int FileDelete(std::string_view name);
+// Deletes a file that work cut short left behind (a replacement that was
+// never put in place), quietly: no device fault, no injected failure. Only
+// a regular file goes, never a symbolic link, a directory or anything
+// else. Unless ours (the caller's own handle holds the file), its lock is
+// taken first, without waiting: a file another handle holds is left alone
+// (another program is still at work on it), and while the lock is held no
+// other program can start on the file before its name is gone. True when
+// the file was there and is gone.
+bool FileDeleteLeftover(std::string_view name, bool ours);
 // Renames an existing file over another name (an existing file of that name
 // is replaced in one step: at every moment the name holds the old file or
 // the new one), then makes the new name durable (the directory is synced).
