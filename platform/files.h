@@ -78,6 +78,7 @@ constexpr int kDeviceFaultBase = 150;
 struct File {
   int fd = -1;
   bool spooled = false;   // a printer command's job: fd is its spool file
+  bool in_place = false;  // a FIFO or character device of FileCreateOutput
   uint64_t position = 0;  // where the next FileWrite goes
   std::string name;       // the DOS name it was opened under, as given
   std::string device;     // "C:" for a disk file, "LPT1" for a printer
@@ -88,6 +89,20 @@ enum class OpenMode { kReadWrite, kReadOnly, kAppend };
 // Creates the file, or empties an existing one; opened for reading and
 // writing. A directory gives 5.
 [[nodiscard]] int FileCreate(File& file, std::string_view name);
+// Creates an output file that is written from its first byte to its last
+// (an export file). A regular file, or a name that is none yet, is created
+// as FileCreate does (an existing one emptied). A character device or a
+// FIFO is opened for writing in place: nothing is created, emptied,
+// unlinked or renamed over, and it is written as a printer device is
+// (platform/printer.h): one that takes nothing for 10 seconds, at the open
+// (a FIFO without a reader, a device that is not there) or at a write, is
+// "not ready" (2) on the device named by the file's name without its
+// extension, up to 8 characters ("PIPE" for C:\OUT\PIPE.NUF), and retry
+// waits again; a reader that goes away (EPIPE) is "not ready" too, and
+// retry opens it again. Anything else (a directory, a socket, a block
+// device) gives 5 with nothing opened or written. A printer name opens the
+// printer, as FileCreate does.
+[[nodiscard]] int FileCreateOutput(File& file, std::string_view name);
 // Opens an existing file. kAppend opens it for writing with position at its
 // end. A directory gives 5.
 [[nodiscard]] int FileOpen(File& file, std::string_view name, OpenMode mode);
