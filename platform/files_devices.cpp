@@ -158,8 +158,7 @@ int OpenInPlace(File& file, const std::string& host_path) {
           err = errno;
         }
         // No reader yet, or the device is not there: it may come.
-        if (err == EINTR || err == ENXIO || err == ENODEV ||
-            err == ENOMEDIUM) {
+        if (err == EINTR || err == ENXIO || err == ENODEV || err == ENOMEDIUM) {
           poll(nullptr, 0, wait_ms);
           return false;
         }

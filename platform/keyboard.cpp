@@ -14,8 +14,8 @@ bool second_pending = false;  // the scan code of an extended key is next
 uint8_t second_code = 0;
 uint64_t polled_generation = ~uint64_t{0};  // the grid at the last poll
 
-int ends_at_once = 0;            // HangupEndsAtOnce scopes alive
-int at_once_exit_status = 0;     // given to one of them
+int ends_at_once = 0;         // HangupEndsAtOnce scopes alive
+int at_once_exit_status = 0;  // given to one of them
 
 void DefaultHangup() {
   EndTerminal();
@@ -36,8 +36,7 @@ void RunHangupHandler() {
 }
 }  // namespace internal
 
-HangupEndsAtOnce::HangupEndsAtOnce()
-    : HangupEndsAtOnce(at_once_exit_status) {}
+HangupEndsAtOnce::HangupEndsAtOnce() : HangupEndsAtOnce(at_once_exit_status) {}
 HangupEndsAtOnce::HangupEndsAtOnce(int exit_status)
     : outer_exit_status_(at_once_exit_status) {
   ++ends_at_once;

@@ -214,12 +214,11 @@ TEST_F(FatalErrorTest, CodeWithoutText) {
 // disk): the box says which, no report file is left, and the report goes to
 // standard error once the terminal is given back.
 TEST_F(FatalErrorTest, ReportFileCannotBeCreatedOrWritten) {
-  const auto the_report =
-      ::testing::ContainsRegex(
-          "Database Access Fatal Error generated at  14:7:0 3/5/1990\n\n"
-          "Error 1000: Record size is greater than MaxDataRecSize\n\n"
-          "File: F.DAT\nRecord: 0\n\n"
-          "Error occured in procedure/function MakeFile\n");
+  const auto the_report = ::testing::ContainsRegex(
+      "Database Access Fatal Error generated at  14:7:0 3/5/1990\n\n"
+      "Error 1000: Record size is greater than MaxDataRecSize\n\n"
+      "File: F.DAT\nRecord: 0\n\n"
+      "Error occured in procedure/function MakeFile\n");
   ASSERT_EQ(mkdir((dir_ / "RUVBASE.ERR").c_str(), 0755), 0);
   FillScreen();
   DataFile file;
