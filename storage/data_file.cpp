@@ -15,6 +15,10 @@ constexpr size_t kNameLimit = 66;
 
 int last_open_result = 0;
 
+// The replacement made by MakeReplacement and not yet put in place (its
+// bound name), or empty.
+std::string unfinished_replacement;
+
 // Header fields at their offsets in record 0.
 constexpr int kFreeHeadAt = 0;
 constexpr int kFreeCountAt = 4;
@@ -288,7 +292,12 @@ bool FileInUse(const std::string& name) {
   return platform::FileLockedElsewhere(name.substr(0, kNameLimit));
 }
 
-void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+namespace {
+
+// MakeFile; a replacement is noted as unfinished from its creation on, so
+// that a fatal failure of its first write already takes it away.
+void MakeNamed(DataFile& file, const std::string& name, uint16_t record_size,
+               bool replacement) {
   EngineStatus = 0;
   NamedOperation op("MakeFile");
   file = DataFile{};
@@ -296,9 +305,34 @@ void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
   last_open_result = platform::FileCreateLocked(file.Stream, bound);
   EngineOk = last_open_result == 0;
   if (!EngineOk) return;
+  if (replacement) unfinished_replacement = bound;
   CheckRecordSize(file, record_size);
   InitHeader(file, record_size);
 }
+
+}  // namespace
+
+void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+  MakeNamed(file, name, record_size, false);
+}
+
+void MakeReplacement(DataFile& file, const std::string& target,
+                     uint16_t record_size) {
+  MakeNamed(file, ReplacementName(target), record_size, true);
+}
+
+bool RemoveLeftReplacement(const std::string& target) {
+  const std::string name = ReplacementName(target).substr(0, kNameLimit);
+  return platform::FileDeleteLeftover(name, false);
+}
+
+void DeleteUnfinishedReplacement() {
+  if (unfinished_replacement.empty()) return;
+  (void)platform::FileDeleteLeftover(unfinished_replacement, true);
+  unfinished_replacement.clear();
+}
+
+void ForgetUnfinishedReplacement() { unfinished_replacement.clear(); }
 
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   NamedOperation op("OpenFile");
@@ -382,7 +416,7 @@ void MakeWholeFile(DataFile& file, const std::string& name,
     EngineOk = false;
     return;
   }
-  MakeFile(file, ReplacementName(name), record_size);
+  MakeReplacement(file, name, record_size);
   if (EngineOk) PutInPlace(file, name);
 }
 
@@ -393,6 +427,9 @@ void PutInPlace(DataFile& file, const std::string& target) {
   EngineStatus = static_cast<uint16_t>(
       platform::FileRename(file.Stream.name, PlaceOf(bound)));
   CheckStatus(file, 0);
+  if (file.Stream.name == unfinished_replacement) {
+    unfinished_replacement.clear();
+  }
   file.Stream.name = bound;
 }
 

@@ -5,7 +5,7 @@
 // Ordinary outcomes (found, opened, inserted, deleted, not at the end) are
 // reported in EngineOk. Every other failure ends the program from inside the
 // call, through the fatal error handler the program installs (ruvbase: the
-// report file RUVBASE.ERR, the error box, a key, exit code 0). This
+// report file RUVBASE.ERR, the error box, a key, exit status 3). This
 // includes damaged files: no content of a data or index file makes the
 // engine reach outside its buffers or loop for ever; what it cannot make
 // sense of ends in the fatal error path.
@@ -50,19 +50,36 @@ struct EngineFailure {
 // The program reports a fatal failure its way: ruvbase with the report file
 // and the error box (screen/fatal_box.h), the command-line companion on
 // standard error. The handler must end the program. Without one (nullptr)
-// the engine writes the report file, gives the terminal back and ends the
-// program with exit code 0. Installed before InitEngine, whose failure is
-// the first that can come.
+// the engine writes the report file, gives the terminal back (the report
+// on standard error when the file could not be written) and ends the
+// program with exit status FatalExitStatus. Installed before InitEngine,
+// whose failure is the first that can come. Before the handler runs, an
+// unfinished replacement (MakeReplacement) is deleted.
 using FatalErrorHandler = void (*)(const EngineFailure& failure);
 void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// The exit status of a program ended by a fatal failure: a script that runs
+// it tells the failure from an orderly end (0).
+constexpr int FatalExitStatus = 3;
 
 // The report file of a fatal failure, in the current directory.
 constexpr char FatalReportName[] = "RUVBASE.ERR";
 
-// Writes the report file (lines of text and CR LF: the time, the error, the
-// file and record when there is one, the operations); false when it could
-// not be created.
-bool WriteFatalReport(const EngineFailure& failure);
+// The lines of the report (without their ends): the time, the error, the
+// file and record when there is one, the operations.
+std::vector<std::string> FatalReportLines(const EngineFailure& failure);
+
+enum class FatalReport {
+  kWritten,     // the file holds the whole report
+  kNotCreated,  // the file could not be created: nothing was written
+  kNotWritten,  // created, but the report could not be written whole (a
+                // full disk): the file is deleted again
+};
+// Writes the report file, each line ending in CR LF.
+FatalReport WriteFatalReport(const EngineFailure& failure);
+// The report on standard error, each line ending in LF: for a report file
+// that could not be written, once the terminal is given back.
+void PrintFatalReport(const EngineFailure& failure);
 
 // A counted string of up to MaxKeyLen characters (bytes of code page 437,
 // compared as unsigned values).
@@ -178,6 +195,18 @@ void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // (platform::LinkTargetName): the replacement is made beside that file and
 // renamed over it, and the link stays.
 std::string ReplacementName(const std::string& target);
+// MakeFile of ReplacementName(target). Until PutInPlace has put it in place
+// the replacement is unfinished: a fatal failure meanwhile deletes it, so
+// that the end leaves the target as it was and nothing half made beside
+// it; a run killed meanwhile leaves it for RemoveLeftReplacement.
+void MakeReplacement(DataFile& file, const std::string& target,
+                     uint16_t record_size);
+// Deletes the replacement of target that a run ended before it was complete
+// (killed in a backup or restore) left behind, unless another program holds
+// it (its lock: that program's backup or restore is still at work). Only a
+// regular file goes; nothing raises a device fault. True when there was one
+// and it is gone.
+bool RemoveLeftReplacement(const std::string& target);
 // MakeFile for a file that must never be seen without its header: it is
 // made under ReplacementName(name) and put in place (an existing file is
 // replaced only when no other program holds it). EngineOk as MakeFile.

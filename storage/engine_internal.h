@@ -65,9 +65,16 @@ void CheckStatus(const DataFile& file, int32_t record_number);
 [[noreturn]] void FailWith(const DataFile& file, uint16_t code,
                            int32_t record_number);
 
-// The fatal path: report file, error box, key, exit code 0.
+// The fatal path: the unfinished replacement deleted, then the report
+// file, error box, key, exit status FatalExitStatus.
 [[noreturn]] void FatalError(const std::string& file_name,
                              int32_t record_number);
+
+// The replacement MakeReplacement made and PutInPlace has not put in place
+// is deleted (the fatal path: the caller's handle stays open, nameless), or
+// forgotten (every start of the engine).
+void DeleteUnfinishedReplacement();
+void ForgetUnfinishedReplacement();
 
 // --- Data file steps shared with the index files -----------------------
 

@@ -243,6 +243,7 @@ void SelectDataBase() {
       ShowMessage("** Warning ** No Data Base Open", true);
       continue;
     }
+    RemoveLeftReplacements(BackupDrive != kNoBackupDrive);
     if (!ProbeBackup()) continue;
 
     OpenFile(CustomerFile, DataFileName, CustRecLen);

@@ -210,6 +210,11 @@ const std::string* SpecialDataBaseFile(bool with_backup) {
   return nullptr;
 }
 
+void RemoveLeftReplacements(bool with_backup) {
+  (void)RemoveLeftReplacement(DataFileName);
+  if (with_backup) (void)RemoveLeftReplacement(BackupFileName);
+}
+
 bool LastOpenFoundNoFile() {
   const int result = LastOpenResult();
   return result == platform::dos::kFileNotFound ||

@@ -147,6 +147,12 @@ void CloseIndexHandles();
 // before any of its files is opened or changed.
 const std::string* SpecialDataBaseFile(bool with_backup);
 
+// Deletes what a backup or restore killed before its end left beside the
+// data base's files: the replacement (storage/engine.h, ReplacementName) of
+// the data file and, with_backup, of the backup file, each unless another
+// program holds it (its backup or restore still at work).
+void RemoveLeftReplacements(bool with_backup);
+
 // After an open failed: true when the platform said there is no file of
 // that name (nor, maybe, its directory), the one case where a file may be
 // created in its place.
