@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -148,6 +149,7 @@ struct TreeWalk {
   std::vector<uint8_t> state;  // per page: 0 unseen, 1 free, 2 in the tree
   int leaf_depth = 0;          // depth of the first leaf, 0 before it
   IndexFileScan* scan = nullptr;
+  const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
 };
 
 constexpr uint8_t kUnseen = 0, kFree = 1, kInTree = 2;
@@ -282,7 +284,7 @@ void WalkEntries(TreeWalk& w, const IndexPage& page, int depth,
     }
     if (i < count) {
       const PageItem& item = page.Items[i + 1];
-      w.scan->Entries.push_back(ScannedEntry{ItemKey(item), item.RecordRef});
+      (*w.visit)(ItemKey(item), item.RecordRef);
     }
   }
 }
@@ -355,6 +357,20 @@ bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
 
 IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                             bool duplicates_allowed) {
+  std::vector<ScannedEntry> entries;
+  IndexFileScan scan =
+      ScanIndexFile(name, key_length, duplicates_allowed,
+                    [&entries](const KeyString& key, int32_t record_ref) {
+                      entries.push_back(ScannedEntry{key, record_ref});
+                    });
+  scan.Entries = std::move(entries);
+  return scan;
+}
+
+IndexFileScan ScanIndexFile(
+    const std::string& name, uint8_t key_length, bool duplicates_allowed,
+    const std::function<void(const KeyString& key, int32_t record_ref)>&
+        visit) {
   IndexFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
@@ -374,6 +390,7 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
   w.slots = pages.Slots;
   w.state.assign(static_cast<size_t>(pages.Slots), kUnseen);
   w.scan = &scan;
+  w.visit = &visit;
   for (const int32_t free_page : pages.FreeList) {
     w.state[static_cast<size_t>(free_page)] = kFree;
   }

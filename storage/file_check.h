@@ -55,6 +55,12 @@ struct IndexFileScan {
 
 IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                             bool duplicates_allowed);
+// The same with each readable entry handed to visit, in key order, in
+// place of Entries (which stays empty).
+IndexFileScan ScanIndexFile(
+    const std::string& name, uint8_t key_length, bool duplicates_allowed,
+    const std::function<void(const KeyString& key, int32_t record_ref)>&
+        visit);
 
 // Part of an index for a walk: from the first key not below From up to the
 // last key whose first To.size() characters are not above To (so a bound

@@ -56,6 +56,7 @@ FileSeal LoadSeal(const uint8_t* header, uint16_t record_size) {
 }
 
 bool SumsKnown(const std::vector<uint64_t>& sums, int32_t slots) {
+  if (slots == 1) return true;  // the header alone: no page to sum
   if (slots < 1 || sums.size() < static_cast<size_t>(slots)) return false;
   return std::all_of(sums.begin() + 1, sums.begin() + slots,
                      [](uint64_t sum) { return (sum & kKnown) != 0; });
