@@ -70,6 +70,11 @@ void ScanHeader(ReadOnlyFile& file, uint16_t record_size, const char* what,
     return;
   }
   scan.Readable = true;
+  if (!scan.Unclean) {
+    scan.Seal = LoadSeal(record.data(), record_size);
+    scan.SealHolds =
+        scan.Seal.Present && scan.Seal.HeaderSum == scan.Seal.Sum;
+  }
   if (scan.Unclean) {
     scan.Faults.push_back(
         "was not closed cleanly (its header still carries the open mark): "
@@ -340,6 +345,39 @@ DataFileScan ScanDataFile(const std::string& name, uint16_t record_size) {
 
 DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length) {
   return ScanFile(name, IndexRecordSize(key_length), "its key length", false);
+}
+
+SealVerdict ScanIndexSeal(const std::string& data_name,
+                          uint16_t data_record_size,
+                          const std::string& index_name, uint8_t key_length) {
+  const DataFileScan data =
+      ScanFile(data_name, data_record_size, "a data file", false);
+  ReadOnlyFile file(index_name);
+  if (!data.Readable || data.Unclean || file.result() != 0) {
+    return SealVerdict::kAbsent;
+  }
+  DataFileScan index;
+  const uint16_t record_size = IndexRecordSize(key_length);
+  ScanHeader(file, record_size, "its key length", index);
+  if (!index.Readable || index.Unclean) return SealVerdict::kAbsent;
+  bool holds = false;
+  if (index.Seal.Present) {
+    // The pages summed as the engine sums them.
+    DataFile pages;
+    pages.RecordSize = record_size;
+    pages.KeepsSums = true;
+    holds = ReadRecordRuns(file.file(), record_size, index.Slots,
+                           [&pages](int32_t first, int32_t count,
+                                    const uint8_t* records) {
+                             NoteRecordSums(pages, first, count, records);
+                           }) &&
+            SumsKnown(pages.RecordSums, index.Slots) &&
+            SealSum(index.Seal.HeaderSum, &pages.RecordSums, index.Slots) ==
+                index.Seal.Sum;
+  }
+  return IndexSealVerdict(
+      index.Seal, holds, data.Seal, data.SealHolds,
+      DataFigures{data.Slots, data.FreeHead, data.FreeCount});
 }
 
 bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
