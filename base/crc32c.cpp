@@ -87,3 +87,7 @@ uint32_t Crc32c(const void* data, size_t size, uint32_t crc) {
 #endif
   return ~Crc32cTables(p, size, c);
 }
+
+uint32_t Crc32cPortable(const void* data, size_t size, uint32_t crc) {
+  return ~Crc32cTables(static_cast<const uint8_t*>(data), size, ~crc);
+}

@@ -10,3 +10,6 @@
 // the CRC of both runs together: Crc32c(b, n, Crc32c(a, m)) is the CRC of
 // the m bytes of a followed by the n bytes of b.
 uint32_t Crc32c(const void* data, size_t size, uint32_t crc = 0);
+// The same without the processor's CRC instruction (what Crc32c does on a
+// processor that has none).
+uint32_t Crc32cPortable(const void* data, size_t size, uint32_t crc = 0);
