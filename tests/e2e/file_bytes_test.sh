@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The files stay as the program has always written them: every byte of the
-# four files of a data base, but the bytes 18 to 49 of each header record
+# four files of a data base, but the bytes 18 to 45 of each header record
 # (where the close keeps its checksum, which an older program never reads),
 # is the same as in the files of the program before the checksum.
 #
@@ -13,7 +13,8 @@
 # bytes set to zero, are hashed; the hashes below are those of the files the
 # program wrote before the checksum, from the same steps. A change of any
 # other byte (a page packed otherwise, a header field, a record) shows.
-# The bytes 50 and up of each header stay zero: the test sees them too.
+# The bytes 46 and up of each header stay zero: the test sees them too. And
+# each of the four headers carries its checksum after each step.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 tool=$(e2e_program ruvbase-tool)
@@ -35,8 +36,9 @@ with open("c.csv", "w", newline="") as f:
         w.writerow(row)
 PY
 
-# hashes: one line, the SHA-256 of each file with header bytes 18 to 49 set
-# to zero, in the order DAT IXC IXN IXZ.
+# hashes: one line, the SHA-256 of each file with header bytes 18 to 45 set
+# to zero, in the order DAT IXC IXN IXZ; "unsealed" for a file without the
+# checksum's tag.
 hashes() {
   python3 - <<'PY'
 import hashlib
@@ -45,7 +47,10 @@ sizes = {"DAT": 282, "IXC": 60 * (15 + 9) + 5, "IXN": 60 * (25 + 9) + 5,
 out = []
 for ext, size in sizes.items():
     data = bytearray(open(f"FMT.{ext}", "rb").read())
-    data[18:50] = bytes(32)
+    if data[18:22] != b"SEAL":
+        out.append("unsealed")
+        continue
+    data[18:46] = bytes(28)
     out.append(hashlib.sha256(data).hexdigest()[:16])
 print(" ".join(out))
 PY
