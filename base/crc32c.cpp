@@ -60,7 +60,7 @@ uint32_t Crc32cTables(const uint8_t* p, size_t n, uint32_t c) {
 #ifdef RUVBASE_CRC32C_SSE42
 // The processor's CRC32 instruction (SSE4.2), eight bytes a step.
 __attribute__((target("sse4.2"))) uint32_t Crc32cSse42(const uint8_t* p,
-                                                        size_t n, uint32_t c) {
+                                                       size_t n, uint32_t c) {
   uint64_t c64 = c;
   for (; n >= 8; n -= 8, p += 8) c64 = _mm_crc32_u64(c64, Load64(p));
   c = static_cast<uint32_t>(c64);

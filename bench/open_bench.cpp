@@ -101,12 +101,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       times.push_back(Seconds([&sound] { sound = OpenAndClose() && sound; }));
     }
-    std::printf(
-        "%9d customers: open %7.1f ms (median of %d; %.1f .. %.1f)%s\n",
-        count, 1e3 * Median(times), rounds,
-        1e3 * *std::min_element(times.begin(), times.end()),
-        1e3 * *std::max_element(times.begin(), times.end()),
-        sound ? "" : "  THE INDEXES WERE NOT BELIEVED");
+    std::printf("%9d customers: open %7.1f ms (median of %d; %.1f .. %.1f)%s\n",
+                count, 1e3 * Median(times), rounds,
+                1e3 * *std::min_element(times.begin(), times.end()),
+                1e3 * *std::max_element(times.begin(), times.end()),
+                sound ? "" : "  THE INDEXES WERE NOT BELIEVED");
     if (!keep) fs::remove_all(dir);
   }
   fs::remove_all(work);

@@ -342,8 +342,7 @@ void CloseFile(DataFile& file) {
   DropBlockReads(file);
   // A file never written since it was opened, and not to be sealed, is as
   // it was: nothing to write back or make durable.
-  if (!file.Marked && !file.SealAtClose &&
-      platform::FileIsOpen(file.Stream)) {
+  if (!file.Marked && !file.SealAtClose && platform::FileIsOpen(file.Stream)) {
     EngineStatus = static_cast<uint16_t>(platform::FileClose(file.Stream));
     CheckStatus(file, 0);
     return;

@@ -144,10 +144,9 @@ bool SumsKnown(const std::vector<uint64_t>& sums, int32_t slots);
 // Reads records 1 .. slots - 1 of the file in runs of about 1 MB and hands
 // each to visit (its first record number, its count, its bytes); false,
 // at the first, when a run cannot be read whole.
-bool ReadRecordRuns(
-    platform::File& file, uint16_t record_size, int32_t slots,
-    const std::function<void(int32_t first, int32_t count,
-                             const uint8_t* records)>& visit);
+bool ReadRecordRuns(platform::File& file, uint16_t record_size, int32_t slots,
+                    const std::function<void(int32_t first, int32_t count,
+                                             const uint8_t* records)>& visit);
 
 // Chooses the slot for a new record: the head of the free list, else the
 // end of the file.

@@ -72,8 +72,7 @@ void ScanHeader(ReadOnlyFile& file, uint16_t record_size, const char* what,
   scan.Readable = true;
   if (!scan.Unclean) {
     scan.Seal = LoadSeal(record.data(), record_size);
-    scan.SealHolds =
-        scan.Seal.Present && scan.Seal.HeaderSum == scan.Seal.Sum;
+    scan.SealHolds = scan.Seal.Present && scan.Seal.HeaderSum == scan.Seal.Sum;
   }
   if (scan.Unclean) {
     scan.Faults.push_back(
@@ -366,11 +365,11 @@ SealVerdict ScanIndexSeal(const std::string& data_name,
     DataFile pages;
     pages.RecordSize = record_size;
     pages.KeepsSums = true;
-    holds = ReadRecordRuns(file.file(), record_size, index.Slots,
-                           [&pages](int32_t first, int32_t count,
-                                    const uint8_t* records) {
-                             NoteRecordSums(pages, first, count, records);
-                           }) &&
+    holds = ReadRecordRuns(
+                file.file(), record_size, index.Slots,
+                [&pages](int32_t first, int32_t count, const uint8_t* records) {
+                  NoteRecordSums(pages, first, count, records);
+                }) &&
             SumsKnown(pages.RecordSums, index.Slots) &&
             SealSum(index.Seal.HeaderSum, &pages.RecordSums, index.Slots) ==
                 index.Seal.Sum;

@@ -72,8 +72,7 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
 // place of Entries (which stays empty).
 IndexFileScan ScanIndexFile(
     const std::string& name, uint8_t key_length, bool duplicates_allowed,
-    const std::function<void(const KeyString& key, int32_t record_ref)>&
-        visit);
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit);
 
 // Part of an index for a walk: from the first key not below From up to the
 // last key whose first To.size() characters are not above To (so a bound

@@ -95,20 +95,18 @@ void NoteRecordSums(DataFile& file, int32_t first, int32_t count,
   if (file.RecordSums.size() < end) file.RecordSums.resize(end, 0);
   const auto* bytes = static_cast<const uint8_t*>(records);
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t sum =
-        Crc32c(bytes + static_cast<size_t>(i) * file.RecordSize,
-               file.RecordSize);
+    const uint32_t sum = Crc32c(
+        bytes + static_cast<size_t>(i) * file.RecordSize, file.RecordSize);
     file.RecordSums[static_cast<size_t>(first + i)] = kKnown | sum;
   }
 }
 
-bool ReadRecordRuns(
-    platform::File& file, uint16_t record_size, int32_t slots,
-    const std::function<void(int32_t first, int32_t count,
-                             const uint8_t* records)>& visit) {
+bool ReadRecordRuns(platform::File& file, uint16_t record_size, int32_t slots,
+                    const std::function<void(int32_t first, int32_t count,
+                                             const uint8_t* records)>& visit) {
   if (record_size == 0) return false;
-  const auto per_run = static_cast<int32_t>(
-      std::max<size_t>(1, kRunBytes / record_size));
+  const auto per_run =
+      static_cast<int32_t>(std::max<size_t>(1, kRunBytes / record_size));
   std::vector<uint8_t> run(static_cast<size_t>(per_run) * record_size);
   for (int32_t first = 1; first < slots; first += per_run) {
     const int32_t count = std::min(per_run, slots - first);

@@ -181,8 +181,7 @@ bool OpenSoundIndex(const IndexLayout& layout, bool data_holds,
   if (!EngineOk) return false;
   if (index.Data.Unclean) return RefuseIndex(layout);
   int64_t entries = 0;
-  if (!CountIndexEntries(index, entries) ||
-      entries != LiveRecs(CustomerFile)) {
+  if (!CountIndexEntries(index, entries) || entries != LiveRecs(CustomerFile)) {
     return RefuseIndex(layout);
   }
   const SealVerdict verdict =
@@ -202,8 +201,7 @@ bool IndexAgreesWithRecords(Order order) {
   constexpr uint8_t kNotLive = 0xFF;
   const int32_t slots = RecSlots(CustomerFile);
   const size_t width = size_t{layout.key_length} + 1;
-  std::vector<uint8_t> keys(static_cast<size_t>(std::max(slots, 1)) * width,
-                            0);
+  std::vector<uint8_t> keys(static_cast<size_t>(std::max(slots, 1)) * width, 0);
   keys[0] = kNotLive;
   constexpr int32_t kBlock = 4096;
   std::vector<uint8_t> block(static_cast<size_t>(kBlock) * CustRecLen);
@@ -212,7 +210,8 @@ bool IndexAgreesWithRecords(Order order) {
     const int32_t count = std::min(kBlock, slots - first);
     GetRecs(CustomerFile, first, count, block.data());
     for (int32_t i = 0; i < count; ++i) {
-      const uint8_t* record = block.data() + static_cast<size_t>(i) * CustRecLen;
+      const uint8_t* record =
+          block.data() + static_cast<size_t>(i) * CustRecLen;
       uint8_t* slot = keys.data() + static_cast<size_t>(first + i) * width;
       if (CustomerSlotIsFree(record)) {
         slot[0] = kNotLive;
@@ -420,8 +419,8 @@ bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
   return CheckWalkKey(check, key, record_number, &own);
 }
 
-bool CheckWalkKey(WalkCheck& check, const KeyString& key,
-                  int32_t record_number, const KeyString* record_key) {
+bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
+                  const KeyString* record_key) {
   if (check.Damaged) return false;
   if (record_key == nullptr || record_number < 1 ||
       record_number >= check.Slots || *record_key != key) {

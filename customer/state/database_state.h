@@ -125,8 +125,8 @@ bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
                     int32_t record_number, const CustomerRecord* record);
 // The same of an entry whose record's own key in the index is known
 // (nullptr: the record is not live, or outside the data file).
-bool CheckWalkKey(WalkCheck& check, const KeyString& key,
-                  int32_t record_number, const KeyString* record_key);
+bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
+                  const KeyString* record_key);
 
 // The end of the index: false (Damaged) when the walk reached more or
 // fewer records than are in use.

@@ -77,8 +77,8 @@ class IndexTrustTest : public CustomerFixture {
   // The four files of the data base, by extension.
   static constexpr const char* kFiles[] = {"DAT", "IXC", "IXN", "IXZ"};
   std::string Bytes(const char* extension) const {
-    return platform::testing::ReadHostFile(HostFile(std::string("TRUST.") +
-                                                    extension));
+    return platform::testing::ReadHostFile(
+        HostFile(std::string("TRUST.") + extension));
   }
   void Write(const char* extension, const std::string& bytes) const {
     platform::testing::WriteHostFile(

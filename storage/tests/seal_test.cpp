@@ -32,8 +32,7 @@ TEST(Crc32c, KnownValuesBothWaysAndInPieces) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Crc32c(c.bytes.data(), c.bytes.size()), c.crc) << c.bytes;
-    EXPECT_EQ(Crc32cPortable(c.bytes.data(), c.bytes.size()), c.crc)
-        << c.bytes;
+    EXPECT_EQ(Crc32cPortable(c.bytes.data(), c.bytes.size()), c.crc) << c.bytes;
   }
   const uint32_t whole = Crc32c(long_text.data(), long_text.size());
   EXPECT_EQ(Crc32cPortable(long_text.data(), long_text.size()), whole);
@@ -232,9 +231,9 @@ TEST(SealVerdict, OfAnIndexBesideItsDataFile) {
        SealVerdict::kBroken},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IndexSealVerdict(c.index, c.index_holds, c.data, c.data_holds,
-                               now),
-              c.verdict)
+    EXPECT_EQ(
+        IndexSealVerdict(c.index, c.index_holds, c.data, c.data_holds, now),
+        c.verdict)
         << c.what;
   }
 }

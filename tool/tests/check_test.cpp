@@ -210,14 +210,14 @@ TEST_F(CheckTest, KeysOutOfOrder) {
                         "CASES.IXZ: ") +
                 kIndexSealFault +
                 "CASES.IXZ: the key \"1002\" of record 1 does not match the "
-            "record's zip key \"1001\"\n"
-            "CASES.IXZ: the key \"1001\" of record 2 does not match the "
-            "record's zip key \"1002\"\n"
-            "CASES.IXZ: record 1 (zip key \"1001\") is missing from the "
-            "index\n"
-            "CASES.IXZ: record 2 (zip key \"1002\") is missing from the "
-            "index\n"
-            "CASES: 6 faults\n");
+                "record's zip key \"1001\"\n"
+                "CASES.IXZ: the key \"1001\" of record 2 does not match the "
+                "record's zip key \"1002\"\n"
+                "CASES.IXZ: record 1 (zip key \"1001\") is missing from the "
+                "index\n"
+                "CASES.IXZ: record 2 (zip key \"1002\") is missing from the "
+                "index\n"
+                "CASES: 6 faults\n");
 }
 
 TEST_F(CheckTest, AFileLengthThatIsNoWholeNumberOfRecords) {
