@@ -130,7 +130,8 @@ bool CountIndexEntries(IndexFile& index, int64_t& entries) {
         NoteRecordSums(data, first, count, records);
         for (int32_t i = 0; i < count; ++i) {
           const uint8_t* packed = records + static_cast<size_t>(i) * size;
-          PageShape& shape = shapes[static_cast<size_t>(first + i)];
+          PageShape& shape =
+              shapes[static_cast<size_t>(first) + static_cast<size_t>(i)];
           shape.Damage = PackedPageDamage(packed, k);
           if (shape.Damage != 0) continue;
           IndexPage page;
@@ -174,8 +175,9 @@ bool CountIndexEntries(IndexFile& index, int64_t& entries) {
       continue;
     }
     for (int c = 0; c <= shape.Count; ++c) {
-      pending.push_back(
-          {children[static_cast<size_t>(shape.FirstChild + c)], at.depth + 1});
+      pending.push_back({children[static_cast<size_t>(shape.FirstChild) +
+                                  static_cast<size_t>(c)],
+                         at.depth + 1});
     }
   }
   return true;

@@ -97,7 +97,8 @@ void NoteRecordSums(DataFile& file, int32_t first, int32_t count,
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t sum = Crc32c(
         bytes + static_cast<size_t>(i) * file.RecordSize, file.RecordSize);
-    file.RecordSums[static_cast<size_t>(first + i)] = kKnown | sum;
+    file.RecordSums[static_cast<size_t>(first) + static_cast<size_t>(i)] =
+        kKnown | sum;
   }
 }
 
