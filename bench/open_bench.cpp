@@ -2,7 +2,7 @@
 // it: the data file, its repair, the three indexes with everything done to
 // believe them, and the close of the unchanged files.
 //
-//   open_bench [--dir PATH] [--rounds N] [--keep] COUNT...
+//   open_bench [--dir PATH] [--rounds N] [--keep] [--unsealed] COUNT...
 //
 // Default COUNT 1000000 and 3000000, N 9. Each data base BENCH of COUNT
 // customers is made in PATH/open-COUNT (default under /tmp): the records
@@ -11,12 +11,16 @@
 // (its files are never written by the opens), so that two builds of the
 // program can be timed by turns on the same files: run each with --keep
 // and the same --dir, alternately. Prints the median of the N opens (warm
-// page cache) and the fastest and slowest; --keep leaves the files.
+// page cache) and the fastest and slowest; --keep leaves the files. With
+// --unsealed, last, one open of the data base as an older program's close
+// leaves it (no checksums in the headers): the whole check of the three
+// indexes against the records, and the close that seals them.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,12 +70,24 @@ bool OpenAndClose() {
   return sound;
 }
 
+// Takes the checksums out of the four headers (bytes 18 to 45).
+void Unseal(const fs::path& dir) {
+  for (const char* ext : {".DAT", ".IXC", ".IXN", ".IXZ"}) {
+    std::fstream f(dir / (std::string("BENCH") + ext),
+                   std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(18);
+    const std::string zeros(28, '\0');
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string base = "/tmp";
   int rounds = 9;
   bool keep = false;
+  bool unsealed = false;
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -81,6 +97,8 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--unsealed") {
+      unsealed = true;
     } else {
       counts.push_back(std::atoi(argv[i]));
     }
@@ -106,6 +124,13 @@ int main(int argc, char** argv) {
                 1e3 * *std::min_element(times.begin(), times.end()),
                 1e3 * *std::max_element(times.begin(), times.end()),
                 sound ? "" : "  THE INDEXES WERE NOT BELIEVED");
+    if (unsealed) {
+      Unseal(dir);
+      bool checked = false;
+      const double t = Seconds([&checked] { checked = OpenAndClose(); });
+      std::printf("%9d customers: open without checksums %7.1f ms%s\n", count,
+                  1e3 * t, checked ? "" : "  THE INDEXES WERE NOT BELIEVED");
+    }
     if (!keep) fs::remove_all(dir);
   }
   fs::remove_all(work);

@@ -77,19 +77,26 @@ refused() {
     e2e_fail "$1, check: exit $status: $(cat out.txt)"
 }
 
-for kind in copy swap length; do
-  cp sound/RUV-SAMP.* .
-  lost=$(damage $kind)
-  refused "$kind"
-  # The program makes the index anew on the way in: the code is found again.
+# open_showing BOX: ruvbase (every record transfer slowed, so that the box
+# stays long enough to be seen) opens the data base with BOX on the way;
+# returns at the MAIN menu.
+open_showing() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
   E2E_ENV="$(e2e_slow_io_env 40000)" e2e_start ruvbase
   e2e_wait_for "DATA BASE Entry Panel"
   e2e_wait_for "RUV-SAMP"
   e2e_keys F10
-  e2e_wait_for "Index Rebuild In Progress"
+  e2e_wait_for "$1"
   e2e_wait_for "Data Base RUV-SAMP Successfully Opened"
   e2e_wait_for "MAIN Selection Menu"
+}
+
+for kind in copy swap length; do
+  cp sound/RUV-SAMP.* .
+  lost=$(damage $kind)
+  refused "$kind"
+  # The program makes the index anew on the way in: the code is found again.
+  open_showing "Index Rebuild In Progress"
   e2e_add_refused "$lost"
   e2e_keys Escape
   e2e_wait_exit 0
@@ -132,14 +139,7 @@ PY
 [ "$(headers)" = "- - - -" ] || e2e_fail "the checksums were not taken away: $(headers)"
 "$tool" export "$db" out.csv > /dev/null || e2e_fail "export of the data base without checksums"
 [ "$(headers)" = "- - - -" ] || e2e_fail "a command that reads wrote the headers: $(headers)"
-e2e_tmux kill-server >/dev/null 2>&1 || true
-E2E_ENV="$(e2e_slow_io_env 40000)" e2e_start ruvbase
-e2e_wait_for "DATA BASE Entry Panel"
-e2e_wait_for "RUV-SAMP"
-e2e_keys F10
-e2e_wait_for "Index Check In Progress"
-e2e_wait_for "Data Base RUV-SAMP Successfully Opened"
-e2e_wait_for "MAIN Selection Menu"
+open_showing "Index Check In Progress"
 e2e_keys Escape
 e2e_wait_exit 0
 read -r stamp rest <<< "$(headers)"
