@@ -4,7 +4,7 @@
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
 // not sound (check), or duplicate codes that stopped the rebuild; 2 bad
-// arguments or a file that cannot be read.
+// arguments, a file that cannot be read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -250,8 +250,7 @@ int Export(int argc, char** argv) {
   const bool read =
       ReadCustomers(base, WalkOrder(order), customers, damaged, error);
   CloseReadOnly(base);
-  // A damaged index is a finding, not a command that could not run.
-  if (damaged) return Finding(error);
+  // A damaged index is refused as a file that cannot be read.
   if (!read) return CommandFailure(error);
   bool written = false;
   if (format == "sqlite") {
@@ -392,8 +391,8 @@ void PrintHelp() {
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
       "Exit status: 0 done; 1 rows refused (import), faults found (check)\n"
-      "or duplicate codes that stopped the rebuild; 2 bad arguments or\n"
-      "unreadable files.\n",
+      "or duplicate codes that stopped the rebuild; 2 bad arguments,\n"
+      "unreadable files or a damaged index.\n",
       kNames);
 }
 

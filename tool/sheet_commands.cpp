@@ -359,10 +359,10 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   CloseTextFonts();
   if (walked) error = write_error;
   // A damaged index leaves no document (none is spooled either, and no
-  // picture is written): a finding.
+  // picture is written).
   if (!CloseDestination(o, d, written, error)) {
     FinishPicture(false, error);
-    return counts.damaged ? Finding(error) : CommandFailure(error);
+    return CommandFailure(error);
   }
   if (!FinishPicture(true, error)) return CommandFailure(error);
   // Without a document only the picture was made, from the first page.

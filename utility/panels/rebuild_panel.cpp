@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "config/settings.h"
 #include "customer/database_state.h"
+#include "platform/terminal.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
 #include "utility/index_rebuild.h"
@@ -49,4 +50,12 @@ void RebuildIndexes() {
   // Duplicates deleted by the rebuild are gone for good before it is said.
   SyncRecords(CustomerFile);
   ShowMessage("*** Index Was Successfully Rebuilt ***", false);
+}
+
+bool OpenIndexesShowingCheck() {
+  return OpenIndexFiles([] {
+    ShowProgressBox(20, 60, " Index Check In Progress ");
+    // The check writes nothing to the screen: the box is shown before it.
+    platform::Present();
+  });
 }
