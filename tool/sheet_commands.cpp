@@ -158,21 +158,10 @@ KeyString BoundKey(Order order, const std::string& utf8) {
   return MakeOrderKey(order, record);
 }
 
-// Takes the options shared by labels and list, and those of the command;
-// kRunCommand when it is to run, else the exit status (after --help or a
-// bad use, reported).
-int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
-                SheetOptions& o) {
-  CommandLine line;
-  if (const int s = ParseCommandLine(syntax, argc, argv, line);
-      s != kRunCommand) {
-    return s;
-  }
-  o.name = line.names[0];
-  o.quiet = line.quiet;
-  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
-    return s;
-  }
+// Where the document goes: -o, --print, --queue, --ps, --preview.
+// kRunCommand, or the status of a bad use (reported).
+int ReadDestinationOptions(const CommandSyntax& syntax, const CommandLine& line,
+                           SheetOptions& o) {
   o.has_output = HasOption(line, "output");
   std::string error;
   o.output_name = OptionValue(line, "output", "");
@@ -187,18 +176,22 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
       !HostFileName(o.preview_name, o.preview, error)) {
     return CommandFailure(error);
   }
-  o.range.HasFrom = HasOption(line, "from");
-  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
-  o.range.HasTo = HasOption(line, "to");
-  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
   if (o.print && o.has_output) {
     return CommandBadUse(syntax, "--print and -o exclude each other");
   }
   if (!o.print && HasOption(line, "queue")) {
     return CommandBadUse(syntax, "--queue goes with --print");
   }
+  return kRunCommand;
+}
+
+// The options of labels (list has none of them): the sheet, --start and
+// the style. kRunCommand, or the status of a bad use (reported).
+int ReadLabelOptions(const CommandSyntax& syntax, const CommandLine& line,
+                     SheetOptions& o) {
   o.sheet = OptionValue(line, "sheet", "");
   o.sheet_file = OptionValue(line, "sheet-file", "");
+  std::string error;
   if (!o.sheet_file.empty() &&
       !HostFileName(o.sheet_file, o.sheet_file, error)) {
     return CommandFailure(error);
@@ -220,6 +213,34 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
     o.style.Size = number;
   }
   o.style.Outline = HasOption(line, "outline");
+  return kRunCommand;
+}
+
+// Takes the options shared by labels and list, and those of the command;
+// kRunCommand when it is to run, else the exit status (after --help or a
+// bad use, reported).
+int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
+                SheetOptions& o) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(syntax, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  o.name = line.names[0];
+  o.quiet = line.quiet;
+  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
+    return s;
+  }
+  if (const int s = ReadDestinationOptions(syntax, line, o); s != kRunCommand) {
+    return s;
+  }
+  o.range.HasFrom = HasOption(line, "from");
+  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
+  o.range.HasTo = HasOption(line, "to");
+  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
+  if (const int s = ReadLabelOptions(syntax, line, o); s != kRunCommand) {
+    return s;
+  }
   o.paper = OptionValue(line, "paper", "");
   if (!o.paper.empty() && o.paper != "a4" && o.paper != "letter") {
     return CommandBadUse(syntax, "--paper takes a4 or letter, not " + o.paper);
