@@ -252,11 +252,9 @@ struct BulkImport {
   int32_t pending_count = 0;
 };
 
-BulkImport bulk;
-
 constexpr int32_t kBlockRecords = 256;
 
-void WritePending() {
+void WritePending(BulkImport& bulk) {
   AppendRecs(CustomerFile, bulk.pending_count, bulk.pending.data());
   bulk.pending.clear();
   bulk.pending_count = 0;
@@ -264,7 +262,7 @@ void WritePending() {
 
 // Starts the bulk form when customers are only added, to a data base that
 // holds none.
-void StartBulkImport(const ImportOptions& options) {
+void StartBulkImport(BulkImport& bulk, const ImportOptions& options) {
   bulk = BulkImport{};
   bulk.on = !options.dry_run && !options.update &&
             LiveRecs(CustomerFile) == 0 && CodeIndex.Root == 0 &&
@@ -272,9 +270,9 @@ void StartBulkImport(const ImportOptions& options) {
 }
 
 // The pending records written and the collected keys loaded.
-void FinishBulkImport() {
+void FinishBulkImport(BulkImport& bulk) {
   if (!bulk.on) return;
-  WritePending();
+  WritePending(bulk);
   for (auto [index, entries] :
        {std::pair{&CodeIndex, &bulk.code}, std::pair{&NameIndex, &bulk.name},
         std::pair{&ZipIndex, &bulk.zip}}) {
@@ -285,7 +283,7 @@ void FinishBulkImport() {
 }
 
 // CustRec stored (or queued) with its keys collected.
-void AddBulkCustomer() {
+void AddBulkCustomer(BulkImport& bulk) {
   int32_t record_number = 0;
   if (CustomerFile.FreeHead != -1) {
     AddCustRec(CustomerFile, record_number);
@@ -293,7 +291,7 @@ void AddBulkCustomer() {
     record_number = CustomerFile.SlotCount + bulk.pending_count;
     const CustomerBytes bytes = ToBytes(CustRec);
     bulk.pending.insert(bulk.pending.end(), bytes.begin(), bytes.end());
-    if (++bulk.pending_count == kBlockRecords) WritePending();
+    if (++bulk.pending_count == kBlockRecords) WritePending(bulk);
   }
   bulk.code.push_back(
       MakeIndexEntry(CodeIndex, MakeCodeKey(CustRec), record_number));
@@ -321,6 +319,8 @@ struct Run {
   // with --update, the records the run would have written.
   std::map<KeyString, int32_t> dry_codes;
   std::map<KeyString, CustomerRecord> dry_records;
+  // An import into an empty data base.
+  BulkImport bulk;
 };
 
 void Report(Run& run, int64_t number, const std::string& text) {
@@ -389,7 +389,7 @@ bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
     record_number = it->second;
     return true;
   }
-  if (bulk.on) {
+  if (run.bulk.on) {
     // The data base held none: only this run's own customers take codes.
     return run.applied.count(code) != 0;
   }
@@ -581,8 +581,8 @@ std::string StoreCustomer(Run& run, const Taking& t) {
                : "its keys could not be changed";
   }
   CustRec = t.customer;
-  if (bulk.on) {
-    AddBulkCustomer();
+  if (run.bulk.on) {
+    AddBulkCustomer(run.bulk);
     return "";
   }
   int32_t added_as = 0;
@@ -660,7 +660,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   // The entries are read twice when codes are made: first for the codes
   // the file gives itself.
   if (options.generate_codes) input.KeepForRewind();
-  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
+  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}, {}};
   const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
   if (vcard) run.unit = "line ";
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
@@ -681,17 +681,17 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
     error = index_error;
     return false;
   }
-  StartProgress("import", input.Size());
-  StartBulkImport(options);
+  Progress progress("import", input.Size());
+  StartBulkImport(run.bulk, options);
   const Reading reading =
-      read(&messages, [&run, &counts, &input](const Entry& entry) {
+      read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
         ++counts.read;
         TakeEntry(run, entry);
         // Only a file of known length has a bar.
-        if (input.Size() > 0) ShowProgress(input.BytesRead());
+        if (input.Size() > 0) progress.Show(input.BytesRead());
       });
-  FinishBulkImport();
-  EndProgress();
+  FinishBulkImport(run.bulk);
+  progress.End();
   return reading == Reading::kWhole;
 }
 
