@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "customer/customer_record.h"
 #include "customer/database_state.h"
+#include "customer/tests/record_printer.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
