@@ -87,8 +87,8 @@ int ReportBadOption(const CommandSyntax& syntax, int got, int argc,
 
 // Reads the options into line, and whether --help was among them.
 // kRunCommand, or the status of a bad use (reported).
-int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
-                CommandLine& line, bool& help) {
+int ReadCommandOptions(const CommandSyntax& syntax, int argc, char** argv,
+                       CommandLine& line, bool& help) {
   const GetoptTables tables = MakeGetoptTables(syntax);
   opterr = 0;
   optind = 0;  // a full new start of getopt's state (glibc)
@@ -159,7 +159,7 @@ int ParseCommandLine(const CommandSyntax& syntax, int argc, char** argv,
                      CommandLine& line) {
   line = CommandLine{};
   bool help = false;
-  if (const int s = ReadOptions(syntax, argc, argv, line, help);
+  if (const int s = ReadCommandOptions(syntax, argc, argv, line, help);
       s != kRunCommand) {
     return s;
   }
