@@ -48,7 +48,7 @@ struct EngineFailure {
   bool Initialising = false;  // the failure came from InitEngine
 };
 // The program reports a fatal failure its way: ruvbase with the report file
-// and the error box (screen/fatal_box.h), the command-line companion on
+// and the error box (screen/ui/fatal_box.h), the command-line companion on
 // standard error. The handler must end the program. Without one (nullptr)
 // the engine writes the report file, gives the terminal back and ends the
 // program with exit code 0. Installed before InitEngine, whose failure is

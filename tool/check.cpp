@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "storage/file_check.h"
 #include "tool/progress.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "storage/engine.h"
@@ -21,7 +21,7 @@
 #include "tool/text_encoding.h"
 #include "tool/transliterate.h"
 #include "tool/vcard.h"
-#include "utility/backup_restore.h"
+#include "utility/state/backup_restore.h"
 
 namespace {
 

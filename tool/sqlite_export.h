@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // Writes the data base file at path (a host path), under a temporary name
 // beside it renamed over it when complete. False with a one-line reason;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "tool/column_map.h"
 
 // True when the text is vCards (its first line that is not blank is

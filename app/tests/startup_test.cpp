@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/shutdown.h"
-#include "config/parameter_file.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"

@@ -1,12 +1,12 @@
-#include "config/parameter_file.h"
+#include "config/state/parameter_file.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "base/little_endian.h"
-#include "config/settings.h"
-#include "customer/path_check.h"
+#include "config/state/settings.h"
+#include "customer/state/path_check.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // Slots of the window, numbered 1 to kListSlots.
 constexpr int kListSlots = 700;

@@ -1,8 +1,8 @@
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 
 #include <iterator>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "platform/files.h"
 
 DataFile CustomerFile;

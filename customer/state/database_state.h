@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "storage/engine.h"
 
 extern DataFile CustomerFile;  // the .DAT file

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
 
 namespace customer_test {

@@ -13,7 +13,7 @@
 #include "platform/io_status.h"
 #include "platform/printer.h"
 #include "platform/tests/temp_dir.h"
-#include "screen/critical_error.h"
+#include "screen/ui/critical_error.h"
 
 namespace output_test {
 

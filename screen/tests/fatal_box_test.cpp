@@ -1,7 +1,7 @@
 // The engine's fatal error path with the program's box: the report file
 // line by line, the error box cell by cell, the key wait, the screen and
 // exit code left behind.
-#include "screen/fatal_box.h"
+#include "screen/ui/fatal_box.h"
 
 #include <sys/stat.h>
 

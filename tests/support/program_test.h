@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/testing.h"
-#include "screen/critical_error.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/critical_error.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
 #include "storage/engine_testing.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "platform/tests/temp_dir.h"
 #include "tool/data_base.h"
 #include "tool/export.h"

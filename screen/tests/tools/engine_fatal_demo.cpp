@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/terminal.h"
-#include "screen/fatal_box.h"
+#include "screen/ui/fatal_box.h"
 #include "storage/engine.h"
 #include "storage/engine_testing.h"
 
