@@ -16,7 +16,7 @@
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 

@@ -36,7 +36,7 @@
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 
@@ -82,7 +82,7 @@ struct WindowMark {
   bool operator==(const WindowMark&) const = default;
 };
 WindowMark Mark() {
-  const BrowseWindow& w = CurrentBrowseWindow();
+  const BrowseWindow& w = CurrentBrowseWindow;
   const auto at = [&w](int32_t slot) {
     return slot >= 1 && slot <= kListSlots ? w.ListRec[slot] : 0;
   };

@@ -20,7 +20,7 @@
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
 #include "platform/files.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 #include "utility/panels/backup_panels.h"

@@ -34,7 +34,7 @@
 #include "output/state/output_run.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 

@@ -12,7 +12,7 @@
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace {
 

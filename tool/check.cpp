@@ -172,10 +172,6 @@ std::string CustomerCount(int64_t n) {
   return std::to_string(n) + (n == 1 ? " customer" : " customers");
 }
 
-CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
-  return CheckDataBase(db, out, out);
-}
-
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
                            std::ostream& closing) {
   NameDataBaseFiles(db);

@@ -653,12 +653,6 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
   return whole ? ImportResult::kDone : ImportResult::kBadFile;
 }
 
-bool ImportCsv(std::string_view csv, std::ostream& messages,
-               ImportCounts& counts, std::string& error) {
-  const ImportOptions options;
-  return ImportFile(csv, options, messages, counts, error);
-}
-
 std::string ImportSummary(const ImportCounts& counts,
                           const ImportOptions& options) {
   std::string line = options.dry_run ? "dry run, nothing changed: " : "";

@@ -63,10 +63,6 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
                                 ImportOptions options, std::ostream& messages,
                                 ImportCounts& counts, std::string& error);
 
-// ImportFile of UTF-8 CSV with the default options.
-bool ImportCsv(std::string_view csv, std::ostream& messages,
-               ImportCounts& counts, std::string& error);
-
 // The closing line: "read 3, added 2, refused 1, cut 0", then the updated
 // (with update), transliterated and generated counts where there are any.
 std::string ImportSummary(const ImportCounts& counts,

@@ -8,6 +8,8 @@
 
 namespace viewer {
 
+ViewerState CurrentViewerState;
+
 namespace {
 
 constexpr int kFirstTextRow = 1;
@@ -35,7 +37,7 @@ const Document kEmptyDocument;
 // Module state.
 const Document* doc = &kEmptyDocument;
 std::string title;
-ViewerState state;
+ViewerState& state = CurrentViewerState;  // by its short name
 int draw_row = kFirstTextRow;  // DrawRow: where the next line is drawn
 
 // --- The document's lines --------------------------------------------------
@@ -454,7 +456,5 @@ void RunViewer(const Document& document, std::string_view document_title) {
   while (ViewerHandleKey(platform::ReadKey())) {
   }
 }
-
-const ViewerState& GetViewerState() { return state; }
 
 }  // namespace viewer

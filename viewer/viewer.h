@@ -49,6 +49,7 @@ bool ViewerHandleKey(platform::Key key);
 // ViewerStart, then reads and handles keys until Esc.
 void RunViewer(const Document& doc, std::string_view title);
 
-const ViewerState& GetViewerState();
+// The state of the running (or last) viewing.
+extern ViewerState CurrentViewerState;
 
 }  // namespace viewer

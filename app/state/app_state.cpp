@@ -18,18 +18,6 @@ ShutdownHandler shutdown_handler = nullptr;
 
 }  // namespace
 
-void ResetAppState() {
-  PromptArrow.clear();
-  ColorScreen = true;
-  DiagnosticMode = false;
-  ParamsLoaded = false;
-  MenuKey = ' ';
-  ReturnToMain = false;
-  OutputKind = OutputTo::kNone;
-  SortKey = kNoSortKey;
-  shutdown_handler = nullptr;
-}
-
 void BuildPromptArrow() { PromptArrow = "\xCD\xCD\xCD\x10 "; }
 
 bool IsDiagnosticArgument(const char* argument) {

@@ -14,7 +14,7 @@
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "tests/support/program_test.h"
 
 namespace {

@@ -61,5 +61,6 @@ enum class ParameterGroups : char {
 // are refreshed on every call.
 void SaveParameters(ParameterGroups groups);
 
-// The record buffer as it stands (for tests and the information screen).
-const ParameterRecord& ParameterBuffer();
+// The record buffer: the file's record as last read (LoadParameters) or
+// written (SaveParameters).
+extern ParameterRecord ParameterBuffer;

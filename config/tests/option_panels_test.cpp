@@ -19,7 +19,7 @@
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
 #include "tests/support/program_test.h"

@@ -18,6 +18,8 @@
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 
+BrowseWindow CurrentBrowseWindow;
+
 namespace {
 
 namespace scan = platform::scan;
@@ -36,7 +38,7 @@ constexpr char kPointer = 16;
 // The move the next Reposition carries out.
 enum class Request { kNone, kStart, kLineUp, kLineDown, kPageUp, kPageDown };
 
-BrowseWindow W;
+BrowseWindow& W = CurrentBrowseWindow;  // the window, by its short name
 Request CurrentRequest = Request::kNone;
 // A read of the window met an index entry that leads to no record of its
 // key: the list ends with ShowIndexDamaged.
@@ -669,8 +671,6 @@ bool ReturnIfDamaged() {
 }
 
 }  // namespace
-
-const BrowseWindow& CurrentBrowseWindow() { return W; }
 
 void BrowseList() {
   CurrentRequest = Request::kStart;

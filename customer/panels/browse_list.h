@@ -39,5 +39,5 @@ struct BrowseWindow {
 // after any key.
 void BrowseList();
 
-// The window of the running (or last) list, for tests.
-const BrowseWindow& CurrentBrowseWindow();
+// The window of the running (or last) list.
+extern BrowseWindow CurrentBrowseWindow;

@@ -92,23 +92,6 @@ void CloseDataBase() {
   OpenDataBaseName.clear();
 }
 
-void ResetDataBaseState() {
-  ReleaseFile(CustomerFile);
-  ReleaseFile(BackupFile);
-  for (const IndexLayout& layout : kIndexLayouts) ReleaseIndex(*layout.index);
-  DataBaseOpen = IndexesOpen = BackupOpen = false;
-  OpenDataBaseName.clear();
-  DamagedIndexName.clear();
-  DamagedBackupName.clear();
-  CustomerFile = DataFile{};
-  for (const IndexLayout& layout : kIndexLayouts) *layout.index = IndexFile{};
-  BackupFile = DataFile{};
-  for (std::string* name : kFileNames) name->clear();
-  BackupSelected = false;
-  CurRecNo = 1;
-  CustRec = CustomerRecord{};
-}
-
 void CloseIndexHandles() {
   for (const IndexLayout& layout : kIndexLayouts) {
     if (platform::FileIsOpen(layout.index->Data.Stream)) {

@@ -54,12 +54,6 @@ void CloseDataBaseFiles();
 // CloseDataBaseFiles, and OpenDataBaseName cleared.
 void CloseDataBase();
 
-// Everything of this module as at the start: whatever handle is open given
-// up unwritten (ReleaseFile, ReleaseIndex), the five handles and their names
-// forgotten, the flags false, OpenDataBaseName, DamagedIndexName and
-// DamagedBackupName empty, CurRecNo 1, CustRec blank.
-void ResetDataBaseState();
-
 // Opens the three indexes on their names (key lengths and duplicate rules
 // of the customer record); false as soon as one fails, those that did open
 // staying open (the rebuild closes every open handle). An index file that

@@ -21,7 +21,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 #include "tests/support/program_test.h"

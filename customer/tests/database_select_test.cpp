@@ -10,8 +10,8 @@
 
 #include "config/state/parameter_file.h"
 #include "customer/tests/customer_fixture.h"
-#include "platform/fault_injection.h"
 #include "platform/io_status.h"
+#include "platform/testing/fault_injection.h"
 #include "platform/tests/temp_dir.h"
 #include "screen/ui/field_editor.h"
 

@@ -13,8 +13,8 @@
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
 #include "output/state/list_line.h"
-#include "platform/fault_injection.h"
 #include "platform/io_status.h"
+#include "platform/testing/fault_injection.h"
 
 namespace customer_test {
 namespace {

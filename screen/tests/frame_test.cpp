@@ -9,7 +9,7 @@
 #include "customer/state/database_state.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "screen/services/screen.h"
 #include "screen/state/clock_text.h"
 #include "tests/support/program_test.h"

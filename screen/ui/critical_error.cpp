@@ -149,13 +149,6 @@ void InstallCriticalErrorHandler() {
   previous_handler = platform::SetDeviceFaultHandler(HandleDeviceFault);
 }
 
-void RemoveCriticalErrorHandler() {
-  if (!installed) return;
-  platform::SetEndRoutine(previous_end_routine);
-  previous_end_routine = nullptr;
-  EndCriticalErrorHandler();
-}
-
 void CriticalErrorHook(bool& retry, uint16_t code, std::string_view device) {
   if (retry) return;
   const uint16_t shape = GetCursorShape();
