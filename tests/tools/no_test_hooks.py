@@ -12,7 +12,8 @@ tests, benchmarks and test programs. Two checks, both by the symbols that
 nm reads:
 
 - No program defines a symbol that the test support or the test-only
-  sources define (test code linked into a program).
+  sources define (test code linked into a program), but main and the
+  runtime's reserved hooks (__lsan_default_options).
 - Every function of the product libraries that test code calls is in a
   program, or inlined into product code (the debugging information of its
   object says so): a function that only tests call belongs in the test
@@ -124,9 +125,13 @@ def check(args):
         in_programs |= set(defined([program]))
 
     # Test code linked into a program.
+    # Each program has its own main, and names reserved to the implementation
+    # (the sanitizers' __lsan_default_options) are the runtime's hooks that
+    # a program and a test program may each define.
     test_code = {name: where for name, where in
                  defined(args.testing + args.test_objects).items()
-                 if where[0] in STRONG and name != "main"}
+                 if where[0] in STRONG and name != "main"
+                 and not name.startswith("__")}
     carried = sorted(set(test_code) & in_programs)
     names = demangled(carried)
     for name in carried:
