@@ -83,7 +83,7 @@ struct WindowMark {
 };
 WindowMark Mark() {
   const BrowseWindow& w = CurrentBrowseWindow;
-  const auto at = [&w](int32_t slot) {
+  const auto at = [&](int32_t slot) {
     return slot >= 1 && slot <= kListSlots ? w.ListRec[slot] : 0;
   };
   return {w.StartR, w.EndR, w.Aptr, at(w.StartR), at(w.EndR)};
