@@ -26,7 +26,8 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
-int RunProgram(const std::vector<std::string>& argv, std::string& error) {
+int RunProgram(const std::vector<std::string>& argv, std::string& error,
+               int input_fd) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) {
@@ -34,8 +35,14 @@ int RunProgram(const std::vector<std::string>& argv, std::string& error) {
   }
   args.push_back(nullptr);
   pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
+  }
   const int spawned =
-      posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     error = "cannot run " + argv[0] + ": " + std::strerror(spawned);
     return -1;
@@ -66,20 +73,6 @@ int CreateTemporaryFd(std::string_view stem, std::string& path) {
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd >= 0) path = name;
   return fd;
-}
-
-std::FILE* CreateTemporaryFile(std::string_view stem, std::string& path) {
-  const int fd = CreateTemporaryFd(stem, path);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int saved = errno;
-    close(fd);
-    unlink(path.c_str());
-    path.resize(path.size() - kRandomPart.size());
-    errno = saved;
-  }
-  return file;
 }
 
 bool LocalePaperSize(int& width_mm, int& height_mm) {

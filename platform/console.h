@@ -2,7 +2,6 @@
 // terminal and the system it was started from, without taking either over.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +17,12 @@ bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();
 
 // Runs the program (looked up in PATH) with the arguments, no shell in
-// between, with this program's standard input, output and error, and
-// waits for it. Returns its exit status; -1 when it could not be started
-// or was ended by a signal, with the reason in error.
-int RunProgram(const std::vector<std::string>& argv, std::string& error);
+// between, with this program's standard input (or the open file input_fd
+// as its standard input), output and error, and waits for it. Returns its
+// exit status; -1 when it could not be started or was ended by a signal,
+// with the reason in error.
+int RunProgram(const std::vector<std::string>& argv, std::string& error,
+               int input_fd = -1);
 
 // Creates a new empty file in $TMPDIR (else /tmp) named stem and six
 // random characters, readable and writable by the user alone, and opens it
@@ -29,9 +30,6 @@ int RunProgram(const std::vector<std::string>& argv, std::string& error);
 // started later); its name in path. -1 (errno set) when it cannot be made,
 // path then the directory and the stem.
 int CreateTemporaryFd(std::string_view stem, std::string& path);
-// The same file opened as a stream for writing. Null (errno set) when it
-// cannot be made, path as for CreateTemporaryFd.
-std::FILE* CreateTemporaryFile(std::string_view stem, std::string& path);
 
 // The paper size of the user's locale (LC_PAPER) in millimetres; false
 // when the locale does not say.

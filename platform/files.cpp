@@ -121,7 +121,14 @@ int Retried(FileOperation operation, std::string_view name, Call call,
   }
 }
 
-bool IsPrinter(const File& file) { return file.device.rfind("LPT", 0) == 0; }
+bool IsPrinter(const File& file) {
+  return !file.in_place && file.device.rfind("LPT", 0) == 0;
+}
+
+// A printer, or a FIFO or character device written in place: bytes go out
+// through the device writes of files_devices.cpp, nothing is read, and the
+// length is 0.
+bool IsDevice(const File& file) { return file.in_place || IsPrinter(file); }
 
 // Which disk files an open takes: a data base file must be a regular file.
 enum class Accept { kAnyFile, kRegularOnly };
@@ -151,6 +158,7 @@ int OpenDisk(File& file, const Target& target, int flags, Call call,
   }
   file.fd = fd;
   file.spooled = false;
+  file.in_place = false;
   file.position = 0;
   file.device = device;
   return dos::kOk;
@@ -206,6 +214,7 @@ template <typename OpenDiskFile>
 int OpenTarget(File& file, std::string_view name, Printers printers,
                OpenDiskFile open_disk) {
   file.fd = -1;
+  file.in_place = false;
   file.name = name;
   Target target;
   const int result = internal::Resolve(name, target);
@@ -261,6 +270,20 @@ int OpenExisting(File& file, std::string_view name, OpenMode mode,
 
 int FileCreate(File& file, std::string_view name) {
   return CreateFile(file, name, false);
+}
+
+int FileCreateOutput(File& file, std::string_view name) {
+  return OpenTarget(file, name, Printers::kAccepted, [&](const Target& target) {
+    struct stat st {};
+    if (stat(target.host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+        return dos::kAccessDenied;
+      }
+      return internal::OpenInPlace(file, target.host_path);
+    }
+    return OpenDisk(file, target, O_RDWR | O_CREAT | O_TRUNC, Call::kOpenWrite,
+                    Accept::kRegularOnly);
+  });
 }
 
 int FileOpen(File& file, std::string_view name, OpenMode mode) {
@@ -355,7 +378,7 @@ int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
                size_t& transferred) {
   transferred = 0;
   if (file.fd < 0) return dos::kFileNotOpen;
-  if (IsPrinter(file)) return dos::kAccessDenied;
+  if (IsDevice(file)) return dos::kAccessDenied;
   if (!OffsetFits(offset, size)) return dos::kDiskReadError;
   return TransferAt(file, Call::kRead, size, transferred, [&] {
     return pread(file.fd, data, size, static_cast<off_t>(offset));
@@ -363,7 +386,7 @@ int FileReadAt(File& file, uint64_t offset, void* data, size_t size,
 }
 
 bool FileReadAhead(File& file, uint64_t offset, void* data, size_t size) {
-  if (file.fd < 0 || IsPrinter(file) || !OffsetFits(offset, size)) return false;
+  if (file.fd < 0 || IsDevice(file) || !OffsetFits(offset, size)) return false;
   // While a test injects faults nothing is read ahead: each injected read
   // fault meets the read it was meant for.
   if (internal::injected_error_probe != nullptr) return false;
@@ -378,8 +401,8 @@ int FileWriteAt(File& file, uint64_t offset, const void* data, size_t size,
                 size_t& transferred) {
   transferred = 0;
   if (file.fd < 0) return dos::kFileNotOpen;
-  if (IsPrinter(file)) {
-    int result = internal::WritePrinterDevice(
+  if (IsDevice(file)) {
+    int result = internal::WriteDevice(
         file, std::string_view(static_cast<const char*>(data), size));
     if (result == dos::kOk) transferred = size;
     return result;
@@ -394,14 +417,14 @@ int FileWrite(File& file, std::string_view data) {
   size_t transferred = 0;
   int result =
       FileWriteAt(file, file.position, data.data(), data.size(), transferred);
-  if (!IsPrinter(file)) file.position += transferred;
+  if (!IsDevice(file)) file.position += transferred;
   return result;
 }
 
 int FileLength(File& file, uint64_t& length) {
   length = 0;
   if (file.fd < 0) return dos::kFileNotOpen;
-  if (IsPrinter(file)) return dos::kOk;
+  if (IsDevice(file)) return dos::kOk;
   struct stat st {};
   if (fstat(file.fd, &st) != 0) return CodeOf(errno, Call::kRead, file.name);
   length = static_cast<uint64_t>(st.st_size);
@@ -410,7 +433,7 @@ int FileLength(File& file, uint64_t& length) {
 
 int FileSync(File& file) {
   if (file.fd < 0) return dos::kFileNotOpen;
-  if (IsPrinter(file)) return dos::kOk;
+  if (IsDevice(file)) return dos::kOk;
   // A sync may take a while on a slow disk: the screen is shown first.
   Present();
   return Synced(file.fd, SyncOf::kData) ? dos::kOk : dos::kDiskWriteError;
@@ -418,7 +441,7 @@ int FileSync(File& file) {
 
 int FileTruncate(File& file, uint64_t length) {
   if (file.fd < 0) return dos::kFileNotOpen;
-  if (IsPrinter(file)) return dos::kAccessDenied;
+  if (IsDevice(file)) return dos::kAccessDenied;
   if (!OffsetFits(length, 0)) return dos::kDiskWriteError;
   for (;;) {
     if (ftruncate(file.fd, static_cast<off_t>(length)) == 0) return dos::kOk;
@@ -431,6 +454,7 @@ int FileClose(File& file) {
   if (IsPrinter(file)) return internal::ClosePrinterDevice(file);
   int closed = close(file.fd);
   file.fd = -1;
+  file.in_place = false;
   // A failed close (EIO on a network file system) means lost writes. The
   // descriptor is gone either way; EINTR leaves it closed on Linux.
   if (closed != 0 && errno == EIO) return dos::kDiskWriteError;
@@ -446,6 +470,29 @@ int FileDelete(std::string_view name) {
   return Retried(FileOperation::kDelete, name, Call::kDelete, device,
                  target.host_path,
                  [&] { return unlink(target.host_path.c_str()); });
+}
+
+bool FileDeleteLeftover(std::string_view name, bool ours) {
+  Target target;
+  if (internal::Resolve(name, target, false) != dos::kOk || target.is_printer) {
+    return false;
+  }
+  const char* path = target.host_path.c_str();
+  struct stat named {};
+  if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd =
+      open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  // The file opened must be the one looked at, and held by no one else.
+  struct stat opened {};
+  File probe;
+  probe.fd = fd;
+  const bool same = fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                    opened.st_ino == named.st_ino;
+  const bool free = ours || LockDisk(probe, LOCK_EX) == dos::kOk;
+  const bool gone = same && free && unlink(path) == 0;
+  close(fd);
+  return gone;
 }
 
 int FileRename(std::string_view from, std::string_view to) {

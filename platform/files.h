@@ -84,6 +84,7 @@ constexpr int kDeviceFaultBase = 150;
 struct File {
   int fd = -1;
   bool spooled = false;   // a printer command's job: fd is its spool file
+  bool in_place = false;  // a FIFO or character device of FileCreateOutput
   uint64_t position = 0;  // where the next FileWrite goes
   std::string name;       // the DOS name it was opened under, as given
   std::string device;     // "C:" for a disk file, "LPT1" for a printer
@@ -94,6 +95,20 @@ enum class OpenMode { kReadWrite, kReadOnly, kAppend };
 // Creates the file, or empties an existing one; opened for reading and
 // writing. A directory gives 5.
 [[nodiscard]] int FileCreate(File& file, std::string_view name);
+// Creates an output file that is written from its first byte to its last
+// (an export file). A regular file, or a name that is none yet, is created
+// as FileCreate does (an existing one emptied). A character device or a
+// FIFO is opened for writing in place: nothing is created, emptied,
+// unlinked or renamed over, and it is written as a printer device is
+// (platform/printer.h): one that takes nothing for 10 seconds, at the open
+// (a FIFO without a reader, a device that is not there) or at a write, is
+// "not ready" (2) on the device named by the file's name without its
+// extension, up to 8 characters ("PIPE" for C:\OUT\PIPE.NUF), and retry
+// waits again; a reader that goes away (EPIPE) is "not ready" too, and
+// retry opens it again. Anything else (a directory, a socket, a block
+// device) gives 5 with nothing opened or written. A printer name opens the
+// printer, as FileCreate does.
+[[nodiscard]] int FileCreateOutput(File& file, std::string_view name);
 // Opens an existing file. kAppend opens it for writing with position at its
 // end. A directory gives 5.
 [[nodiscard]] int FileOpen(File& file, std::string_view name, OpenMode mode);
@@ -153,6 +168,15 @@ bool FileLockedElsewhere(std::string_view name);
                             size_t& got, uint64_t& length);
 
 [[nodiscard]] int FileDelete(std::string_view name);
+// Deletes a file that work cut short left behind (a replacement that was
+// never put in place), quietly: no device fault, no injected failure. Only
+// a regular file goes, never a symbolic link, a directory or anything
+// else. Unless ours (the caller's own handle holds the file), its lock is
+// taken first, without waiting: a file another handle holds is left alone
+// (another program is still at work on it), and while the lock is held no
+// other program can start on the file before its name is gone. True when
+// the file was there and is gone.
+bool FileDeleteLeftover(std::string_view name, bool ours);
 // Renames an existing file over another name (an existing file of that name
 // is replaced in one step: at every moment the name holds the old file or
 // the new one), then makes the new name durable (the directory is synced).

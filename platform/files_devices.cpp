@@ -1,7 +1,9 @@
-// The printer devices LPT1 and LPT2: a file or device appended to, or a
-// shell command that gets each job whole from its spool file
-// (print_job.cpp).
+// The devices: the printers LPT1 and LPT2 (a file or device appended to, or
+// a shell command that gets each job whole from its spool file,
+// print_job.cpp), and the FIFOs and character devices an output file names
+// (FileCreateOutput), written in place.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,32 @@ bool TryOpen(int number, File& file) {
   return true;
 }
 
+// The device of a file opened in place, as the fault box names it: the
+// file's name without directory and extension, upper case, 8 characters
+// at most.
+std::string InPlaceDeviceName(std::string_view name) {
+  const size_t slash = name.find_last_of("\\/:");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  name = name.substr(0, name.find('.'));
+  std::string device;
+  for (const char c : name.substr(0, 8)) device += UpperAscii(c);
+  return device;
+}
+
+// Opens a device written in place again after its reader went away: the
+// name must still be a FIFO or a character device.
+int ReopenInPlace(File& file) {
+  Target target;
+  const int resolved = Resolve(file.name, target);
+  if (resolved != dos::kOk) return resolved;
+  struct stat st {};
+  if (stat(target.host_path.c_str(), &st) != 0 ||
+      (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))) {
+    return dos::kAccessDenied;
+  }
+  return OpenInPlace(file, target.host_path);
+}
+
 bool IsCharacterDevice(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
@@ -75,11 +103,15 @@ void SetChildDefaults(posix_spawnattr_t& attributes,
   posix_spawn_file_actions_addchdir_np(&actions, StartDirectory().c_str());
 }
 
-void SettlePrinterTargets() {
+void IgnoreBrokenPipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void SettlePrinterTargets() {
+  IgnoreBrokenPipe();
   targets[0] = GetEnv("RUVBASE_LPT1");
   targets[1] = GetEnv("RUVBASE_LPT2");
   targets_settled = true;
@@ -89,6 +121,7 @@ int OpenPrinterDevice(int number, File& file) {
   if (!targets_settled) SettlePrinterTargets();
   file.fd = -1;
   file.spooled = false;
+  file.in_place = false;
   file.position = 0;
   file.device = DeviceName(number);
   ClearPrinterReason();
@@ -103,7 +136,44 @@ int OpenPrinterDevice(int number, File& file) {
   return dos::kOk;
 }
 
-int WritePrinterDevice(File& file, std::string_view data) {
+int OpenInPlace(File& file, const std::string& host_path) {
+  IgnoreBrokenPipe();
+  file.fd = -1;
+  file.spooled = false;
+  file.in_place = true;
+  file.position = 0;
+  file.device = InPlaceDeviceName(file.name);
+  int refused = dos::kOk;
+  int64_t since = MonotonicMs();
+  const int waited = WaitForDevice(
+      [&](int wait_ms) {
+        int err = InjectedError(FileOperation::kOpen, file.name);
+        if (err == 0) {
+          const int fd = open(host_path.c_str(),
+                              O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+          if (fd >= 0) {
+            file.fd = fd;
+            return true;
+          }
+          err = errno;
+        }
+        // No reader yet, or the device is not there: it may come.
+        if (err == EINTR || err == ENXIO || err == ENODEV || err == ENOMEDIUM) {
+          poll(nullptr, 0, wait_ms);
+          return false;
+        }
+        refused = dos::kAccessDenied;
+        return true;
+      },
+      file.device, since);
+  if (waited != dos::kOk || refused != dos::kOk) {
+    file.in_place = false;
+    return waited != dos::kOk ? waited : refused;
+  }
+  return dos::kOk;
+}
+
+int WriteDevice(File& file, std::string_view data) {
   if (file.fd < 0) return dos::kFileNotOpen;
   size_t done = 0;
   int64_t last_progress = MonotonicMs();
@@ -141,7 +211,10 @@ int WritePrinterDevice(File& file, std::string_view data) {
     }
     if (gone) {
       close(file.fd);
-      int reopened = OpenPrinterDevice(DeviceNumber(file), file);
+      file.fd = -1;
+      const int reopened = file.in_place
+                               ? ReopenInPlace(file)
+                               : OpenPrinterDevice(DeviceNumber(file), file);
       if (reopened != dos::kOk) return reopened;
     }
   }

@@ -9,6 +9,7 @@
 #include <spawn.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,23 +72,33 @@ inline int InjectedError(FileOperation operation, std::string_view name) {
 void SetChildDefaults(posix_spawnattr_t& attributes,
                       posix_spawn_file_actions_t& actions);
 
-// Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE for the
-// whole process, so that a printer command that exits ends nothing but its
-// own job.
+// Reads RUVBASE_LPT1 and RUVBASE_LPT2 (again) and ignores SIGPIPE
+// (IgnoreBrokenPipe).
 void SettlePrinterTargets();
+// Ignores SIGPIPE for the whole process, so that a printer command or the
+// reader of a FIFO that goes away ends nothing but the writing to it.
+void IgnoreBrokenPipe();
 
 // Opens printer 1 or 2 into file (fd, spooled, device "LPT1"/"LPT2"): the
 // file or device, or for a command a new spool file. A target that cannot
 // be opened (a pipe without a reader included) or a spool file that cannot
 // be made is a "not ready" fault on the printer. Returns 0 or 152.
 int OpenPrinterDevice(int number, File& file);
-// Writes all of data (a command's job to its spool file). A device that
-// has gone is a "not ready" fault (2), where retry opens it again; a
-// device that takes nothing for 10 seconds is "not ready" too (retry
-// waits again); a printer device out of paper is fault 9; any other failed
-// write a write fault (10), retried where it failed. Returns 0, 150 + code,
-// or 103 when the printer is not open.
-int WritePrinterDevice(File& file, std::string_view data);
+// Opens the FIFO or character device at host_path for writing in place
+// into file (fd, in_place, device: the name of file.name without its
+// extension, FileCreateOutput), without blocking: while it cannot be opened
+// for a reason that may pass (a FIFO without a reader, a device not there)
+// it is waited for (WaitForDevice: "not ready" after 10 seconds). Returns
+// 0, 152, or 5 when the open fails otherwise.
+int OpenInPlace(File& file, const std::string& host_path);
+// Writes all of data to a printer (a command's job to its spool file) or
+// to a device opened in place. A device that has gone is a "not ready"
+// fault (2), where retry opens it again; a device that takes nothing for 10
+// seconds is "not ready" too (retry waits again); a character device that
+// says ENOSPC is out of paper (9); any other failed write a write fault
+// (10), retried where it failed. Returns 0, 150 + code, or 103 when the
+// file is not open.
+int WriteDevice(File& file, std::string_view data);
 // Closes; a command's job is handed over (HandOverJob). Returns 0 or 152.
 int ClosePrinterDevice(File& file);
 // Closes without handing anything over: a command's job goes with its
@@ -129,9 +140,15 @@ int OpenSpoolFile();
 // (KeepPrinterLog). Returns 0 or 152.
 int HandOverJob(int spool, const std::string& command,
                 const std::string& device);
-// Waits until the device fd (non-blocking) takes bytes again; no progress
-// for 10 seconds since last_progress is a "not ready" fault (retry waits
-// again and moves last_progress). Returns 0 or 152.
+// The 10-second rule of a device that takes nothing: asks ready (which may
+// wait up to the milliseconds it is given) until it answers true; no
+// progress for 10 seconds since last_progress is a "not ready" fault on
+// device (retry waits again and moves last_progress; fail gives 152). A
+// hangup or termination signal meanwhile ends the program as at a key wait
+// (or, where the program goes on, gives 152). Returns 0 or 152.
+int WaitForDevice(const std::function<bool(int wait_ms)>& ready,
+                  const std::string& device, int64_t& last_progress);
+// WaitForDevice until the device fd (non-blocking) takes bytes again.
 int WaitForDevice(int fd, const std::string& device, int64_t& last_progress);
 // Forgets the reason of the last job (a new job starts).
 void ClearPrinterReason();

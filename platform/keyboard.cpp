@@ -14,13 +14,15 @@ bool second_pending = false;  // the scan code of an extended key is next
 uint8_t second_code = 0;
 uint64_t polled_generation = ~uint64_t{0};  // the grid at the last poll
 
+int ends_at_once = 0;         // HangupEndsAtOnce scopes alive
+int at_once_exit_status = 0;  // given to one of them
+
 void DefaultHangup() {
   EndTerminal();
-  std::exit(0);
+  std::exit(ends_at_once > 0 ? at_once_exit_status : 0);
 }
 
 HangupHandler hangup_handler = DefaultHangup;
-int ends_at_once = 0;  // HangupEndsAtOnce scopes alive
 
 }  // namespace
 
@@ -34,8 +36,16 @@ void RunHangupHandler() {
 }
 }  // namespace internal
 
-HangupEndsAtOnce::HangupEndsAtOnce() { ++ends_at_once; }
-HangupEndsAtOnce::~HangupEndsAtOnce() { --ends_at_once; }
+HangupEndsAtOnce::HangupEndsAtOnce() : HangupEndsAtOnce(at_once_exit_status) {}
+HangupEndsAtOnce::HangupEndsAtOnce(int exit_status)
+    : outer_exit_status_(at_once_exit_status) {
+  ++ends_at_once;
+  at_once_exit_status = exit_status;
+}
+HangupEndsAtOnce::~HangupEndsAtOnce() {
+  --ends_at_once;
+  at_once_exit_status = outer_exit_status_;
+}
 
 void SetHangupHandler(HangupHandler handler) {
   hangup_handler = handler != nullptr ? handler : DefaultHangup;

@@ -91,14 +91,20 @@ void SetHangupHandler(HangupHandler handler);
 // While one of these lives (files are half made, as in an index rebuild, a
 // backup or a restore, or a fault box waits for its answer), a hangup does
 // not run the registered handler: the terminal is given back and the
-// process ends with exit code 0 at once, leaving every file as it is, so
-// that nothing half made is closed as if it were sound.
+// process ends at once, leaving every file as it is, so that nothing half
+// made is closed as if it were sound. It ends with exit code 0, or with the
+// exit status given to a scope that is still alive (the fatal error path:
+// the program has failed whatever ends it).
 class HangupEndsAtOnce {
  public:
   HangupEndsAtOnce();
+  explicit HangupEndsAtOnce(int exit_status);
   ~HangupEndsAtOnce();
   HangupEndsAtOnce(const HangupEndsAtOnce&) = delete;
   HangupEndsAtOnce& operator=(const HangupEndsAtOnce&) = delete;
+
+ private:
+  int outer_exit_status_;
 };
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // The job of a printer that is a command: spooled to a private file while
 // the run writes it, handed to the command whole at the end of the run and
-// watched while the command takes it; and the wait of a printer device that
-// takes its bytes slowly. See platform/printer.h for the rules.
+// watched while the command takes it; and the wait of a device (a printer
+// device, a FIFO or device an output file names) that takes its bytes
+// slowly or cannot be opened yet. See platform/printer.h for the rules.
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -365,12 +367,11 @@ int HandOverJob(int spool, const std::string& command,
   return dos::kDeviceFaultBase + fault::kNotReady;
 }
 
-int WaitForDevice(int fd, const std::string& device, int64_t& last_progress) {
+int WaitForDevice(const std::function<bool(int wait_ms)>& ready,
+                  const std::string& device, int64_t& last_progress) {
   Present();
   for (;;) {
-    pollfd p{fd, POLLOUT, 0};
-    const int ready = poll(&p, 1, kPollMs);
-    if (ready > 0) return dos::kOk;
+    if (ready(kPollMs)) return dos::kOk;
     if (EndingSignalled()) {
       ActOnEndingSignal();
       return dos::kDeviceFaultBase + fault::kNotReady;
@@ -382,6 +383,15 @@ int WaitForDevice(int fd, const std::string& device, int64_t& last_progress) {
       last_progress = MonotonicMs();
     }
   }
+}
+
+int WaitForDevice(int fd, const std::string& device, int64_t& last_progress) {
+  return WaitForDevice(
+      [fd](int wait_ms) {
+        pollfd p{fd, POLLOUT, 0};
+        return poll(&p, 1, wait_ms) > 0;
+      },
+      device, last_progress);
 }
 
 void EndPrinterCommand() {

@@ -16,6 +16,7 @@
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
+#include "utility/rebuild_panel.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const char* Reopen() {
   // A program the command ran may have worked on the files and been killed
   // over them: a stale free list is repaired, a stale index is refused.
   RepairCustomerFile(CustomerFile);
-  if (OpenIndexFiles()) {
+  if (OpenIndexesShowingCheck()) {
     IndexesOpen = true;
     return nullptr;
   }

@@ -15,6 +15,10 @@ constexpr size_t kNameLimit = 66;
 
 int last_open_result = 0;
 
+// The replacement made by MakeReplacement and not yet put in place (its
+// bound name), or empty.
+std::string unfinished_replacement;
+
 // Header fields at their offsets in record 0.
 constexpr int kFreeHeadAt = 0;
 constexpr int kFreeCountAt = 4;
@@ -65,17 +69,20 @@ bool WriteRecords(DataFile& file, int32_t record_number, int32_t count,
   const int result =
       platform::FileWriteAt(file.Stream, RecordOffset(file, record_number),
                             records, size, transferred);
-  return result == 0 && transferred == size;
+  if (result != 0 || transferred != size) return false;
+  NoteRecordSums(file, record_number, count, records);
+  return true;
 }
 
 // The body of PutRec and PutRecs: the position check, the open mark
-// before the first write, the records written (none when count is 0).
+// before the first write (unless the write is the header of a close that
+// only seals the file), the records written (none when count is 0).
 void PutChecked(DataFile& file, int32_t first, int32_t count,
-                const void* records) {
+                const void* records, bool mark = true) {
   EngineStatus = static_cast<uint16_t>(PositionResult(file));
   CheckStatus(file, first);
   if (count <= 0) return;
-  MarkBeforeWrite(file);
+  if (mark) MarkBeforeWrite(file);
   EngineStatus = WriteRecords(file, first, count, records) ? 0 : 101;
   CheckStatus(file, first);
 }
@@ -200,6 +207,8 @@ uint64_t ReadHeader(DataFile& file, uint16_t record_size) {
   file.RootPage = h.RootPage;
   file.RecordSize = h.RecordSize;
   file.Unclean = HeaderCarriesOpenMark(WorkBuffer, record_size);
+  // A seal is of a clean close only.
+  if (!file.Unclean) file.Seal = LoadSeal(WorkBuffer, record_size);
   uint64_t length = 0;
   EngineStatus =
       static_cast<uint16_t>(platform::FileLength(file.Stream, length));
@@ -243,7 +252,15 @@ void LoadCheckedHeader(DataFile& file, uint16_t record_size,
 
 void WriteHeader(DataFile& file) {
   StoreHeaderFields(file, false);
-  PutRec(file, 0, header_record);
+  StoreSeal(file, header_record);
+  if (file.Marked || !platform::FileIsOpen(file.Stream)) {
+    PutRec(file, 0, header_record);
+    return;
+  }
+  // A file not written since its open that is sealed all the same: only
+  // its header changes, so it needs no open mark before.
+  NamedOperation op("PutRec");
+  PutChecked(file, 0, 1, header_record, false);
 }
 
 int32_t TakeFreeRecord(DataFile& file) {
@@ -288,7 +305,12 @@ bool FileInUse(const std::string& name) {
   return platform::FileLockedElsewhere(name.substr(0, kNameLimit));
 }
 
-void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+namespace {
+
+// MakeFile; a replacement is noted as unfinished from its creation on, so
+// that a fatal failure of its first write already takes it away.
+void MakeNamed(DataFile& file, const std::string& name, uint16_t record_size,
+               bool replacement) {
   EngineStatus = 0;
   NamedOperation op("MakeFile");
   file = DataFile{};
@@ -296,9 +318,34 @@ void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
   last_open_result = platform::FileCreateLocked(file.Stream, bound);
   EngineOk = last_open_result == 0;
   if (!EngineOk) return;
+  if (replacement) unfinished_replacement = bound;
   CheckRecordSize(file, record_size);
   InitHeader(file, record_size);
 }
+
+}  // namespace
+
+void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+  MakeNamed(file, name, record_size, false);
+}
+
+void MakeReplacement(DataFile& file, const std::string& target,
+                     uint16_t record_size) {
+  MakeNamed(file, ReplacementName(target), record_size, true);
+}
+
+bool RemoveLeftReplacement(const std::string& target) {
+  const std::string name = ReplacementName(target).substr(0, kNameLimit);
+  return platform::FileDeleteLeftover(name, false);
+}
+
+void DeleteUnfinishedReplacement() {
+  if (unfinished_replacement.empty()) return;
+  (void)platform::FileDeleteLeftover(unfinished_replacement, true);
+  unfinished_replacement.clear();
+}
+
+void ForgetUnfinishedReplacement() { unfinished_replacement.clear(); }
 
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size) {
   NamedOperation op("OpenFile");
@@ -327,16 +374,16 @@ bool DataFileHeaderDamaged(const std::string& name, uint16_t record_size) {
 void CloseFile(DataFile& file) {
   NamedOperation op("CloseFile");
   DropBlockReads(file);
-  // A file never written since it was opened is as it was: nothing to write
-  // back or make durable.
-  if (!file.Marked && platform::FileIsOpen(file.Stream)) {
+  // A file never written since it was opened, and not to be sealed, is as
+  // it was: nothing to write back or make durable.
+  if (!file.Marked && !file.SealAtClose && platform::FileIsOpen(file.Stream)) {
     EngineStatus = static_cast<uint16_t>(platform::FileClose(file.Stream));
     CheckStatus(file, 0);
     return;
   }
   // The records reach the disk before the header that calls them sound. (A
   // handle that is not open fails at the header write, as it always did.)
-  if (platform::FileIsOpen(file.Stream)) SyncFile(file);
+  if (file.Marked && platform::FileIsOpen(file.Stream)) SyncFile(file);
   WriteHeader(file);
   SyncFile(file);
   EngineStatus = static_cast<uint16_t>(platform::FileClose(file.Stream));
@@ -382,7 +429,7 @@ void MakeWholeFile(DataFile& file, const std::string& name,
     EngineOk = false;
     return;
   }
-  MakeFile(file, ReplacementName(name), record_size);
+  MakeReplacement(file, name, record_size);
   if (EngineOk) PutInPlace(file, name);
 }
 
@@ -393,6 +440,9 @@ void PutInPlace(DataFile& file, const std::string& target) {
   EngineStatus = static_cast<uint16_t>(
       platform::FileRename(file.Stream.name, PlaceOf(bound)));
   CheckStatus(file, 0);
+  if (file.Stream.name == unfinished_replacement) {
+    unfinished_replacement.clear();
+  }
   file.Stream.name = bound;
 }
 

@@ -5,7 +5,7 @@
 // Ordinary outcomes (found, opened, inserted, deleted, not at the end) are
 // reported in EngineOk. Every other failure ends the program from inside the
 // call, through the fatal error handler the program installs (ruvbase: the
-// report file RUVBASE.ERR, the error box, a key, exit code 0). This
+// report file RUVBASE.ERR, the error box, a key, exit status 3). This
 // includes damaged files: no content of a data or index file makes the
 // engine reach outside its buffers or loop for ever; what it cannot make
 // sense of ends in the fatal error path.
@@ -50,19 +50,36 @@ struct EngineFailure {
 // The program reports a fatal failure its way: ruvbase with the report file
 // and the error box (screen/ui/fatal_box.h), the command-line companion on
 // standard error. The handler must end the program. Without one (nullptr)
-// the engine writes the report file, gives the terminal back and ends the
-// program with exit code 0. Installed before InitEngine, whose failure is
-// the first that can come.
+// the engine writes the report file, gives the terminal back (the report
+// on standard error when the file could not be written) and ends the
+// program with exit status FatalExitStatus. Installed before InitEngine,
+// whose failure is the first that can come. Before the handler runs, an
+// unfinished replacement (MakeReplacement) is deleted.
 using FatalErrorHandler = void (*)(const EngineFailure& failure);
 void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// The exit status of a program ended by a fatal failure: a script that runs
+// it tells the failure from an orderly end (0).
+constexpr int FatalExitStatus = 3;
 
 // The report file of a fatal failure, in the current directory.
 constexpr char FatalReportName[] = "RUVBASE.ERR";
 
-// Writes the report file (lines of text and CR LF: the time, the error, the
-// file and record when there is one, the operations); false when it could
-// not be created.
-bool WriteFatalReport(const EngineFailure& failure);
+// The lines of the report (without their ends): the time, the error, the
+// file and record when there is one, the operations.
+std::vector<std::string> FatalReportLines(const EngineFailure& failure);
+
+enum class FatalReport {
+  kWritten,     // the file holds the whole report
+  kNotCreated,  // the file could not be created: nothing was written
+  kNotWritten,  // created, but the report could not be written whole (a
+                // full disk): the file is deleted again
+};
+// Writes the report file, each line ending in CR LF.
+FatalReport WriteFatalReport(const EngineFailure& failure);
+// The report on standard error, each line ending in LF: for a report file
+// that could not be written, once the terminal is given back.
+void PrintFatalReport(const EngineFailure& failure);
 
 // A counted string of up to MaxKeyLen characters (bytes of code page 437,
 // compared as unsigned values).
@@ -94,11 +111,43 @@ using KeyString = std::string;
 // DataFile::Unclean; mending the file is the caller's business (the engine
 // never looks inside records).
 //
+// The seal: a clean close may leave in bytes 18 to 45 of the header record
+// (of files whose records have room: 46 bytes and up) what the next open
+// checks the file against. Its layout, little-endian:
+//
+//   18  4  the tag "SEAL" (53 45 41 4C)
+//   22  8  Stamp: a random number, the same in every file of one close
+//   30  4  the data file's SlotCount at that close
+//   34  4  the data file's FreeHead
+//   38  4  the data file's FreeCount
+//   42  4  Sum: the CRC32C of header bytes 0 to 41, followed in an index
+//          file by the CRC32C of each page record 1 .. SlotCount - 1 in
+//          turn (4 bytes each)
+//
+// The data base seals its four files at each clean close (customer/
+// database_state.h says when and how it checks them). A file without room,
+// a close that is not asked to seal (CloseSeal) and every open mark write
+// leave zeros there, as before; an older program reads none of these bytes
+// and writes zeros there at its close. The engine keeps the sums of an
+// index's pages as they are written (and as the count at open reads them),
+// so that the close never reads its pages again.
+//
 // The lock: every file the engine opens or makes is locked against every
 // other handle (platform/files.h), so two running programs never work on
 // one file. A file another program holds is refused as a file that cannot
 // be opened (or made). FileInUse tests a name without opening it.
 // ---------------------------------------------------------------------------
+
+// A seal as a header holds it (Present: the header carries the tag).
+struct FileSeal {
+  bool Present = false;
+  uint64_t Stamp = 0;
+  int32_t DataSlots = 0;
+  int32_t DataFreeHead = 0;
+  int32_t DataFreeCount = 0;
+  uint32_t Sum = 0;
+  uint32_t HeaderSum = 0;  // the CRC32C of header bytes 0 to 41 as read
+};
 
 // The handle of one open data file; the caller owns it, the engine fills it.
 struct DataFile {
@@ -110,6 +159,15 @@ struct DataFile {
   int32_t SlotCount = 0;  // records in the file, header included
   bool Unclean = false;   // the header carried the open mark at open
   bool Marked = false;    // the header on disk carries the open mark
+  FileSeal Seal;          // the seal the header carried at open
+  // The seal CloseFile is to write (CloseSeal), whether or not the file
+  // was written since its open.
+  bool SealAtClose = false;
+  FileSeal SealToWrite;
+  // An index: the CRC32C of each page record by number, with bit 32 set
+  // once known (written, or read by CountIndexEntries); record 0 unused.
+  bool KeepsSums = false;
+  std::vector<uint64_t> RecordSums;
 };
 
 // The open mark's place in the header and its bytes.
@@ -154,6 +212,34 @@ bool DataFileHeaderDamaged(const std::string& name, uint16_t record_size);
 // makes it durable and closes the file; a file without the mark (opened
 // clean and never written) is only closed.
 void CloseFile(DataFile& file);
+// Asks the close of the file to seal it: the stamp, and the figures of the
+// data file as they are when the close writes the header. The header is
+// written at the close even when nothing else was; an index whose page
+// sums are not all known (opened without CountIndexEntries) is closed
+// without a seal.
+void CloseSeal(DataFile& file, uint64_t stamp, const DataFile& data);
+// True when the seal the header carried at open is present and its Sum
+// agrees with the header as read and, in an index, with its pages: for an
+// index only after CountIndexEntries has read them (false before).
+bool SealHolds(const DataFile& file);
+// What the seals say of an index beside its data file. kHolds: both seals
+// hold, the index's was written at the same close as the data file's (the
+// same stamp) and the data file is as that close left it (its slots, free
+// head and free count now). kBroken: the index's seal is present but does
+// not hold, or holds beside a data file whose seal holds but is of
+// another close or whose figures have changed. kAbsent: the index has no
+// seal, or the data file none that holds (an older program closed them):
+// only a check of the whole index against the records can tell.
+enum class SealVerdict { kHolds, kBroken, kAbsent };
+struct DataFigures {
+  int32_t Slots = 0;
+  int32_t FreeHead = 0;
+  int32_t FreeCount = 0;
+};
+SealVerdict IndexSealVerdict(const FileSeal& index_seal, bool index_holds,
+                             const FileSeal& data_seal, bool data_holds,
+                             const DataFigures& data);
+DataFigures FiguresOf(const DataFile& data);
 // Makes the records written so far durable (the header keeps its open
 // mark): a change the user is told is done is synced first. A failed sync
 // is fatal (101).
@@ -178,6 +264,18 @@ void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // (platform::LinkTargetName): the replacement is made beside that file and
 // renamed over it, and the link stays.
 std::string ReplacementName(const std::string& target);
+// MakeFile of ReplacementName(target). Until PutInPlace has put it in place
+// the replacement is unfinished: a fatal failure meanwhile deletes it, so
+// that the end leaves the target as it was and nothing half made beside
+// it; a run killed meanwhile leaves it for RemoveLeftReplacement.
+void MakeReplacement(DataFile& file, const std::string& target,
+                     uint16_t record_size);
+// Deletes the replacement of target that a run ended before it was complete
+// (killed in a backup or restore) left behind, unless another program holds
+// it (its lock: that program's backup or restore is still at work). Only a
+// regular file goes; nothing raises a device fault. True when there was one
+// and it is gone.
+bool RemoveLeftReplacement(const std::string& target);
 // MakeFile for a file that must never be seen without its header: it is
 // made under ReplacementName(name) and put in place (an existing file is
 // replaced only when no other program holds it). EngineOk as MakeFile.
@@ -268,12 +366,14 @@ void CloseIndex(IndexFile& index);
 // writing anything (ReleaseFile): for an index that was not closed cleanly
 // and is about to be made anew.
 void ReleaseIndex(IndexFile& index);
-// Counts the entries of a freshly opened index by reading its tree straight
-// from the file (nothing cached, nothing written, nothing fatal): false when
-// a page number leads outside the file or to a page reached before, a page
-// is damaged or empty, the leaves stand at different depths or the tree is
-// deeper than a position. An index closed cleanly is believed only when its
-// count agrees with its data file.
+// Counts the entries of a freshly opened index by reading its file straight
+// (nothing cached, nothing written, nothing fatal), every page in runs of
+// about 1 MB, and keeps the sum of each page for SealHolds and the close's
+// seal: false when a run cannot be read, a page number leads outside the
+// file or to a page reached before, a page is damaged or empty, the leaves
+// stand at different depths or the tree is deeper than a position. An
+// index closed cleanly is believed only when its count agrees with its
+// data file (and its seal holds, customer/database_state.h).
 bool CountIndexEntries(IndexFile& index, int64_t& entries);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in

@@ -1,9 +1,11 @@
 // The engine state, start-up, the named-operation bookkeeping, the check
 // point and the fatal error path (the handler, the report file).
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -150,6 +152,7 @@ void InitEngine() {
   first_level_name.clear();
   nested_name.clear();
   nesting_level = 0;
+  ForgetUnfinishedReplacement();
   if (!AllocateEngineMemory()) {
     EngineStatus = 1005;
     FatalError("", 0);
@@ -182,30 +185,49 @@ void SetFatalErrorHandler(FatalErrorHandler handler) {
   fatal_handler = handler;
 }
 
-bool WriteFatalReport(const EngineFailure& failure) {
-  platform::File report;
-  if (platform::FileCreate(report, FatalReportName) != 0) return false;
-  std::string text;
-  auto line = [&text](const std::string& s) { text += s + "\r\n"; };
-  line("Database Access Fatal Error generated at  " + TimeStampText());
-  line("");
-  line("Error " + std::to_string(failure.Code) +
-       (failure.Text.empty() ? "" : ": " + failure.Text));
-  line("");
+std::vector<std::string> FatalReportLines(const EngineFailure& failure) {
+  std::vector<std::string> lines;
+  lines.push_back("Database Access Fatal Error generated at  " +
+                  TimeStampText());
+  lines.emplace_back();
+  lines.push_back("Error " + std::to_string(failure.Code) +
+                  (failure.Text.empty() ? "" : ": " + failure.Text));
+  lines.emplace_back();
   if (!failure.FileName.empty()) {
-    line("File: " + failure.FileName);
-    line("Record: " + std::to_string(failure.RecordNumber));
+    lines.push_back("File: " + failure.FileName);
+    lines.push_back("Record: " + std::to_string(failure.RecordNumber));
   }
-  line("");
-  line("Error occured in procedure/function " + failure.Operation);
+  lines.emplace_back();
+  lines.push_back("Error occured in procedure/function " + failure.Operation);
   if (!failure.CalledFrom.empty()) {
-    line("As a result from a call to " + failure.CalledFrom);
+    lines.push_back("As a result from a call to " + failure.CalledFrom);
   }
-  // A report that cannot be written whole is still the best there is: the
-  // program ends either way.
-  (void)platform::FileWrite(report, text);
-  (void)platform::FileClose(report);
-  return true;
+  return lines;
+}
+
+FatalReport WriteFatalReport(const EngineFailure& failure) {
+  platform::File report;
+  if (platform::FileCreate(report, FatalReportName) != 0) {
+    return FatalReport::kNotCreated;
+  }
+  std::string text;
+  for (const std::string& line : FatalReportLines(failure)) {
+    text += line + "\r\n";
+  }
+  const int written = platform::FileWrite(report, text);
+  const int closed = platform::FileClose(report);
+  if (written == 0 && closed == 0) return FatalReport::kWritten;
+  // A report cut short (an empty file on a full disk) would tell less than
+  // the report on standard error: it goes.
+  (void)platform::FileDeleteLeftover(FatalReportName, true);
+  return FatalReport::kNotWritten;
+}
+
+void PrintFatalReport(const EngineFailure& failure) {
+  for (const std::string& line : FatalReportLines(failure)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  std::fflush(stderr);
 }
 
 void FatalError(const std::string& file_name, int32_t record_number) {
@@ -214,14 +236,17 @@ void FatalError(const std::string& file_name, int32_t record_number) {
       file_name,       record_number,
       InnermostName(), nesting_level >= 2 ? first_level_name : std::string(),
       initialising};
+  // The files are left as the failure found them (their open marks tell
+  // the next start), but for a replacement not yet in place, which is of
+  // no use to anyone: a hangup from here on closes nothing.
+  const platform::HangupEndsAtOnce failed(FatalExitStatus);
+  DeleteUnfinishedReplacement();
   if (fatal_handler != nullptr) {
     fatal_handler(failure);
     std::abort();  // a handler ends the program
   }
-  // The files are left as the failure found them (their open marks tell
-  // the next start): a hangup here closes nothing.
-  const platform::HangupEndsAtOnce failed;
-  WriteFatalReport(failure);
+  const FatalReport report = WriteFatalReport(failure);
   platform::EndTerminal();
-  std::exit(0);
+  if (report != FatalReport::kWritten) PrintFatalReport(failure);
+  std::exit(FatalExitStatus);
 }

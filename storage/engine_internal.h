@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,9 +68,16 @@ void CheckStatus(const DataFile& file, int32_t record_number);
 [[noreturn]] void FailWith(const DataFile& file, uint16_t code,
                            int32_t record_number);
 
-// The fatal path: report file, error box, key, exit code 0.
+// The fatal path: the unfinished replacement deleted, then the report
+// file, error box, key, exit status FatalExitStatus.
 [[noreturn]] void FatalError(const std::string& file_name,
                              int32_t record_number);
+
+// The replacement MakeReplacement made and PutInPlace has not put in place
+// is deleted (the fatal path: the caller's handle stays open, nameless), or
+// forgotten (every start of the engine).
+void DeleteUnfinishedReplacement();
+void ForgetUnfinishedReplacement();
 
 // --- Data file steps shared with the index files -----------------------
 
@@ -116,6 +124,38 @@ void CheckHeaderFreeList(const DataFile& file);
 // fatal (wrong_size_code), CheckHeaderFreeList; Marked as Unclean.
 void LoadCheckedHeader(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code);
+// --- The seal (seal.cpp) ---------------------------------------------------
+
+constexpr int SealAt = 18;
+constexpr int SealEnd = 46;  // the first byte behind the seal
+// The bytes the header sum covers (all of the seal but its Sum).
+constexpr int SealSummed = 42;
+// The seal of a header record of that size as read (Present false when the
+// record has no room for it or does not carry its tag); HeaderSum over its
+// bytes 0 to 41.
+FileSeal LoadSeal(const uint8_t* header, uint16_t record_size);
+// Stores the file's SealToWrite into the header record (its first 18
+// bytes already filled) with its Sum, when the close is to seal the file
+// and can: room for the seal and, in an index, every page sum known.
+void StoreSeal(const DataFile& file, uint8_t* header);
+// Notes the sums of count records of an index from first on, as written
+// (or read whole).
+void NoteRecordSums(DataFile& file, int32_t first, int32_t count,
+                    const void* records);
+// The seal's Sum of a header whose bytes 0 to 41 have the CRC32C
+// header_sum, in an index followed by the sums of pages 1 .. slots - 1
+// (sums, every one of them known); nullptr for a data file.
+uint32_t SealSum(uint32_t header_sum, const std::vector<uint64_t>* sums,
+                 int32_t slots);
+// True when the sums of records 1 .. slots - 1 are all known.
+bool SumsKnown(const std::vector<uint64_t>& sums, int32_t slots);
+// Reads records 1 .. slots - 1 of the file in runs of about 1 MB and hands
+// each to visit (its first record number, its count, its bytes); false,
+// at the first, when a run cannot be read whole.
+bool ReadRecordRuns(platform::File& file, uint16_t record_size, int32_t slots,
+                    const std::function<void(int32_t first, int32_t count,
+                                             const uint8_t* records)>& visit);
+
 // Chooses the slot for a new record: the head of the free list, else the
 // end of the file.
 int32_t TakeFreeRecord(DataFile& file);

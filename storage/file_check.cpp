@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -69,6 +70,10 @@ void ScanHeader(ReadOnlyFile& file, uint16_t record_size, const char* what,
     return;
   }
   scan.Readable = true;
+  if (!scan.Unclean) {
+    scan.Seal = LoadSeal(record.data(), record_size);
+    scan.SealHolds = scan.Seal.Present && scan.Seal.HeaderSum == scan.Seal.Sum;
+  }
   if (scan.Unclean) {
     scan.Faults.push_back(
         "was not closed cleanly (its header still carries the open mark): "
@@ -148,6 +153,7 @@ struct TreeWalk {
   std::vector<uint8_t> state;  // per page: 0 unseen, 1 free, 2 in the tree
   int leaf_depth = 0;          // depth of the first leaf, 0 before it
   IndexFileScan* scan = nullptr;
+  const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
 };
 
 constexpr uint8_t kUnseen = 0, kFree = 1, kInTree = 2;
@@ -282,7 +288,7 @@ void WalkEntries(TreeWalk& w, const IndexPage& page, int depth,
     }
     if (i < count) {
       const PageItem& item = page.Items[i + 1];
-      w.scan->Entries.push_back(ScannedEntry{ItemKey(item), item.RecordRef});
+      (*w.visit)(ItemKey(item), item.RecordRef);
     }
   }
 }
@@ -340,6 +346,39 @@ DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length) {
   return ScanFile(name, IndexRecordSize(key_length), "its key length", false);
 }
 
+SealVerdict ScanIndexSeal(const std::string& data_name,
+                          uint16_t data_record_size,
+                          const std::string& index_name, uint8_t key_length) {
+  const DataFileScan data =
+      ScanFile(data_name, data_record_size, "a data file", false);
+  ReadOnlyFile file(index_name);
+  if (!data.Readable || data.Unclean || file.result() != 0) {
+    return SealVerdict::kAbsent;
+  }
+  DataFileScan index;
+  const uint16_t record_size = IndexRecordSize(key_length);
+  ScanHeader(file, record_size, "its key length", index);
+  if (!index.Readable || index.Unclean) return SealVerdict::kAbsent;
+  bool holds = false;
+  if (index.Seal.Present) {
+    // The pages summed as the engine sums them.
+    DataFile pages;
+    pages.RecordSize = record_size;
+    pages.KeepsSums = true;
+    holds = ReadRecordRuns(
+                file.file(), record_size, index.Slots,
+                [&pages](int32_t first, int32_t count, const uint8_t* records) {
+                  NoteRecordSums(pages, first, count, records);
+                }) &&
+            SumsKnown(pages.RecordSums, index.Slots) &&
+            SealSum(index.Seal.HeaderSum, &pages.RecordSums, index.Slots) ==
+                index.Seal.Sum;
+  }
+  return IndexSealVerdict(
+      index.Seal, holds, data.Seal, data.SealHolds,
+      DataFigures{data.Slots, data.FreeHead, data.FreeCount});
+}
+
 bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
                   const std::function<void(int32_t record_number,
                                            const uint8_t* record)>& visit) {
@@ -355,6 +394,20 @@ bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
 
 IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                             bool duplicates_allowed) {
+  std::vector<ScannedEntry> entries;
+  IndexFileScan scan =
+      ScanIndexFile(name, key_length, duplicates_allowed,
+                    [&entries](const KeyString& key, int32_t record_ref) {
+                      entries.push_back(ScannedEntry{key, record_ref});
+                    });
+  scan.Entries = std::move(entries);
+  return scan;
+}
+
+IndexFileScan ScanIndexFile(
+    const std::string& name, uint8_t key_length, bool duplicates_allowed,
+    const std::function<void(const KeyString& key, int32_t record_ref)>&
+        visit) {
   IndexFileScan scan;
   ReadOnlyFile file(name);
   if (file.result() != 0) {
@@ -374,6 +427,7 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
   w.slots = pages.Slots;
   w.state.assign(static_cast<size_t>(pages.Slots), kUnseen);
   w.scan = &scan;
+  w.visit = &visit;
   for (const int32_t free_page : pages.FreeList) {
     w.state[static_cast<size_t>(free_page)] = kFree;
   }

@@ -23,6 +23,10 @@ struct DataFileScan {
   int32_t RootPage = 0;  // the root of an index file's tree
   // The free list in its order, as far as it could be followed.
   std::vector<int32_t> FreeList;
+  // The seal of a clean close (storage/engine.h), and whether its Sum
+  // agrees with the header (the pages of an index are not read here).
+  FileSeal Seal;
+  bool SealHolds = false;
   std::vector<std::string> Faults;
 };
 
@@ -31,6 +35,15 @@ DataFileScan ScanDataFile(const std::string& name, uint16_t record_size);
 // The header of the index file with that key length alone, against the
 // file's length: the free list is not read (FreeList stays empty).
 DataFileScan ScanIndexHeader(const std::string& name, uint8_t key_length);
+
+// What the seals of the data file (record size data_record_size) and of
+// the index file with that key length say of the index (IndexSealVerdict
+// of storage/engine.h), both read apart from the engine, the index's pages
+// in runs. kAbsent too when a file or its header cannot be read, or either
+// was not closed cleanly.
+SealVerdict ScanIndexSeal(const std::string& data_name,
+                          uint16_t data_record_size,
+                          const std::string& index_name, uint8_t key_length);
 
 // Hands records 1 to slots - 1 of the data file to visit, in order; false
 // when the file cannot be opened or a record cannot be read.
@@ -55,6 +68,11 @@ struct IndexFileScan {
 
 IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                             bool duplicates_allowed);
+// The same with each readable entry handed to visit, in key order, in
+// place of Entries (which stays empty).
+IndexFileScan ScanIndexFile(
+    const std::string& name, uint8_t key_length, bool duplicates_allowed,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit);
 
 // Part of an index for a walk: from the first key not below From up to the
 // last key whose first To.size() characters are not above To (so a bound

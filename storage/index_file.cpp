@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "platform/files.h"
 #include "storage/engine_internal.h"
 
@@ -46,6 +47,7 @@ void MakeIndex(IndexFile& index, const std::string& name, uint8_t key_length,
       platform::FileCreateLocked(index.Data.Stream, bound));
   if (key_length > MaxKeyLen) EngineStatus = 1002;
   CheckStatus(index.Data, 0);
+  index.Data.KeepsSums = true;
   InitHeader(index.Data, record_size);
   index.DuplicatesAllowed = duplicates != 0;
   index.KeyLength = key_length;
@@ -60,6 +62,7 @@ void OpenIndex(IndexFile& index, const std::string& name, uint8_t key_length,
   Unregister(index);
   index = IndexFile{};
   if (!OpenLocked(index.Data, name)) return;
+  index.Data.KeepsSums = true;
   if (key_length > MaxKeyLen) {
     EngineStatus = 1002;
     CheckStatus(index.Data, 0);
@@ -97,26 +100,63 @@ void ReleaseIndex(IndexFile& index) {
   ReleaseFile(index.Data);
 }
 
+namespace {
+
+// What the count needs of one page, taken as its run is read: the damage
+// code of its packed form, its item count, and where its children stand
+// in the list of children of the inner pages (-1 for a leaf).
+struct PageShape {
+  uint16_t Damage = 0;
+  uint8_t Count = 0;
+  int32_t FirstChild = -1;
+};
+
+}  // namespace
+
 bool CountIndexEntries(IndexFile& index, int64_t& entries) {
   entries = 0;
-  if (index.Root == 0) return true;
-  const int32_t pages = index.Data.SlotCount;
-  const uint16_t size = index.Data.RecordSize;
+  DataFile& data = index.Data;
+  const int32_t pages = data.SlotCount;
+  const uint16_t size = data.RecordSize;
   const int k = index.KeyLength;
-  if (size != IndexRecordSize(k) || index.Root < 1 || index.Root >= pages) {
-    return false;
-  }
-  // Depth first, one positioned read a page, straight from the file: the
-  // page stack is neither used nor disturbed. Every page reached must lie
-  // inside the file, be reached once, be sound and hold 1 to 60 items, and
-  // every leaf must stand at one depth.
+  if (size != IndexRecordSize(k) || pages < 1) return false;
+  // Every page in runs, straight from the file (the page stack is neither
+  // used nor disturbed): its sum for the seal, and its shape.
+  std::vector<PageShape> shapes(static_cast<size_t>(pages));
+  std::vector<int32_t> children;
+  const bool read = ReadRecordRuns(
+      data.Stream, size, pages,
+      [&](int32_t first, int32_t count, const uint8_t* records) {
+        NoteRecordSums(data, first, count, records);
+        for (int32_t i = 0; i < count; ++i) {
+          const uint8_t* packed = records + static_cast<size_t>(i) * size;
+          PageShape& shape =
+              shapes[static_cast<size_t>(first) + static_cast<size_t>(i)];
+          shape.Damage = PackedPageDamage(packed, k);
+          if (shape.Damage != 0) continue;
+          IndexPage page;
+          page.ItemCount = packed[0];
+          page.LeftChild = LoadI32(packed + 1);
+          shape.Count = page.ItemCount;
+          if (page.LeftChild == 0) continue;
+          UnpackPage(packed, k, page);
+          shape.FirstChild = static_cast<int32_t>(children.size());
+          for (int c = 0; c <= page.ItemCount; ++c) {
+            children.push_back(ChildOf(page, c));
+          }
+        }
+      });
+  if (!read) return false;
+  if (index.Root == 0) return true;
+  // Every page reached from the root must lie inside the file, be reached
+  // once, be sound and hold 1 to 60 items, and every leaf must stand at one
+  // depth.
   struct Pending {
     int32_t page;
     int depth;
   };
   std::vector<Pending> pending{{index.Root, 1}};
   std::vector<bool> reached(static_cast<size_t>(pages), false);
-  IndexPage page;
   int leaf_depth = 0;
   while (!pending.empty()) {
     const Pending at = pending.back();
@@ -126,16 +166,18 @@ bool CountIndexEntries(IndexFile& index, int64_t& entries) {
       return false;
     }
     reached[static_cast<size_t>(at.page)] = true;
-    if (ReadPageAt(index.Data.Stream, k, at.page, page) != 0) return false;
-    if (page.ItemCount < 1) return false;
-    entries += page.ItemCount;
-    if (page.LeftChild == 0) {
+    const PageShape& shape = shapes[static_cast<size_t>(at.page)];
+    if (shape.Damage != 0 || shape.Count < 1) return false;
+    entries += shape.Count;
+    if (shape.FirstChild < 0) {
       if (leaf_depth == 0) leaf_depth = at.depth;
       if (leaf_depth != at.depth) return false;
       continue;
     }
-    for (int i = 0; i <= page.ItemCount; ++i) {
-      pending.push_back({ChildOf(page, i), at.depth + 1});
+    for (int c = 0; c <= shape.Count; ++c) {
+      pending.push_back({children[static_cast<size_t>(shape.FirstChild) +
+                                  static_cast<size_t>(c)],
+                         at.depth + 1});
     }
   }
   return true;

@@ -81,6 +81,11 @@ int64_t CheckDataFile(const DataBasePath& db, std::ostream& out,
   const DataFileScan scan = ScanDataFile(DataFileName, CustRecLen);
   for (const std::string& f : scan.Faults) faults.Add(f);
   if (!scan.Readable) return faults.count();
+  if (scan.Seal.Present && !scan.SealHolds) {
+    faults.Add(
+        "the checksum of its last clean close does not agree with its "
+        "header: the header was changed since");
+  }
   const int32_t slots = scan.Slots;
   live.slots = slots;
   live.is_live.assign(static_cast<size_t>(slots), false);
@@ -126,6 +131,14 @@ int64_t CheckIndexFile(const DataBasePath& db, std::ostream& out, size_t which,
   const IndexFileScan scan =
       ScanIndexFile(name, rule.key_length, rule.duplicates);
   for (const std::string& f : scan.Faults) faults.Add(f);
+  if (ScanIndexSeal(DataFileName, CustRecLen, name, rule.key_length) ==
+      SealVerdict::kBroken) {
+    faults.Add(
+        "the checksum of its last clean close does not agree: the file was "
+        "changed since, or closed beside another data file (or the data "
+        "file was changed behind its back); 'ruvbase-tool rebuild' makes it "
+        "anew");
+  }
   const int32_t slots = live.slots;
   if (!scan.Readable || slots <= 0) return faults.count();
   std::vector<int> times(static_cast<size_t>(slots), 0);

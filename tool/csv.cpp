@@ -1,5 +1,7 @@
 #include "tool/csv.h"
 
+#include "tool/text_input.h"
+
 CsvReader MakeCsvReader(std::string_view text, char delimiter) {
   CsvReader reader;
   reader.text = text;
@@ -8,12 +10,20 @@ CsvReader MakeCsvReader(std::string_view text, char delimiter) {
   return reader;
 }
 
+CsvReader MakeCsvReader(TextInput& input, char delimiter) {
+  CsvReader reader = MakeCsvReader(input.Ahead(kCsvWindowBytes), delimiter);
+  reader.input = &input;
+  return reader;
+}
+
 namespace {
 
 // At the end of a row: CR LF, LF, or the end of the text. Moves past it.
-bool AtRowEnd(CsvReader& reader) {
+// text_end: the row ended with the text, not at a line break.
+bool AtRowEnd(CsvReader& reader, bool& text_end) {
   const std::string_view t = reader.text;
   size_t& p = reader.position;
+  text_end = p >= t.size() || (t[p] == '\r' && p + 1 == t.size());
   if (p >= t.size()) return true;
   if (t[p] == '\n') {
     ++p;
@@ -30,6 +40,12 @@ bool AtRowEnd(CsvReader& reader) {
   return false;
 }
 
+// A row that ends where the text of a failed input stops is not whole.
+CsvResult EndedRow(const CsvReader& reader, bool text_end) {
+  return text_end && reader.cut_short ? CsvResult::kInputFault
+                                      : CsvResult::kRow;
+}
+
 // Reads a quoted field; the position is at its opening quote. The row
 // began at row_start; kRowTooLong once the field takes it past the limit.
 CsvResult ReadQuoted(CsvReader& reader, size_t row_start, std::string& field) {
@@ -40,7 +56,8 @@ CsvResult ReadQuoted(CsvReader& reader, size_t row_start, std::string& field) {
     const size_t quote = t.find('"', p);
     const size_t limit = row_start + kMaxCsvRowBytes;
     if (quote == std::string_view::npos) {
-      return t.size() > limit ? CsvResult::kRowTooLong : CsvResult::kBadQuote;
+      if (t.size() > limit) return CsvResult::kRowTooLong;
+      return reader.cut_short ? CsvResult::kInputFault : CsvResult::kBadQuote;
     }
     if (quote >= limit) return CsvResult::kRowTooLong;
     field.append(t.substr(p, quote - p));
@@ -58,18 +75,29 @@ CsvResult ReadQuoted(CsvReader& reader, size_t row_start, std::string& field) {
 
 CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
   fields.clear();
+  if (reader.input != nullptr) {
+    // The window moves on to the row, holding all of it unless it is too
+    // long.
+    reader.input->Advance(reader.position);
+    reader.position = 0;
+    reader.text = reader.input->Ahead(kCsvWindowBytes);
+    reader.cut_short = reader.input->Failed();
+  }
   const std::string_view t = reader.text;
   size_t& p = reader.position;
-  if (p >= t.size()) return CsvResult::kEnd;
+  if (p >= t.size()) {
+    return reader.cut_short ? CsvResult::kInputFault : CsvResult::kEnd;
+  }
   ++reader.row;
   const size_t row_start = p;
+  bool text_end = false;
   for (;;) {
     std::string field;
     if (p < t.size() && t[p] == '"') {
       const CsvResult quoted = ReadQuoted(reader, row_start, field);
       if (quoted != CsvResult::kRow) return quoted;
       fields.push_back(std::move(field));
-      if (AtRowEnd(reader)) return CsvResult::kRow;
+      if (AtRowEnd(reader, text_end)) return EndedRow(reader, text_end);
       if (t[p] != reader.delimiter) return CsvResult::kBadQuote;
       ++p;
       continue;
@@ -81,7 +109,7 @@ CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
     }
     if (p - row_start >= kMaxCsvRowBytes) return CsvResult::kRowTooLong;
     fields.emplace_back(t.substr(start, p - start));
-    if (AtRowEnd(reader)) return CsvResult::kRow;
+    if (AtRowEnd(reader, text_end)) return EndedRow(reader, text_end);
     ++p;  // the delimiter
   }
 }

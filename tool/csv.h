@@ -10,16 +10,22 @@
 #include <string_view>
 #include <vector>
 
-// Reads rows from a text held in memory. A UTF-8 byte order mark at the
-// start is skipped.
+class TextInput;
+
+// Reads rows from a text held in memory, or from an input read as it goes
+// (tool/text_input.h), which then holds at most a row's worth ahead. A
+// UTF-8 byte order mark at the start of a text is skipped.
 struct CsvReader {
-  std::string_view text;
+  std::string_view text;  // the whole text, or what the input holds ahead
   size_t position = 0;
   int64_t row = 0;  // number of the row read last, 1-based
   char delimiter = ',';
+  TextInput* input = nullptr;
+  bool cut_short = false;  // the input failed where text ends
 };
 
 CsvReader MakeCsvReader(std::string_view text, char delimiter = ',');
+CsvReader MakeCsvReader(TextInput& input, char delimiter);
 
 // The delimiter of the text's first row: whichever of comma, semicolon and
 // tab stands there most often outside quotes; a comma when none does.
@@ -27,12 +33,16 @@ char SniffDelimiter(std::string_view text);
 
 // The most bytes the fields and commas of one row may take.
 constexpr size_t kMaxCsvRowBytes = 65536;
+// What a reader of an input holds ahead of a row: the limit, the line
+// break after it and the byte that shows it went on.
+constexpr size_t kCsvWindowBytes = kMaxCsvRowBytes + 4;
 
 enum class CsvResult {
   kRow,         // fields hold the next row
   kEnd,         // no row left
   kBadQuote,    // a quoted field without its closing quote, or text after it
   kRowTooLong,  // the row goes on past kMaxCsvRowBytes
+  kInputFault,  // the input could not be read on (TextInput::Error)
 };
 
 // Reads the next row into fields. An empty line is a row of one empty

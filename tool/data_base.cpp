@@ -1,6 +1,9 @@
 #include "tool/data_base.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr size_t kNameLen = 8;
+constexpr const char* kDataBaseExtensions[] = {".DAT", ".IXC", ".IXN", ".IXZ"};
 
 void ReportFatal(const EngineFailure& failure) {
   std::string line =
@@ -81,10 +85,14 @@ std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
   return "C:\\" + db.base + ext;
 }
 
-std::string DataFileHostPath(const DataBasePath& db) {
+std::string DataBaseHostPath(const DataBasePath& db, const char* extension) {
   return (std::filesystem::path(db.directory) /
-          (db.base + (db.upper_extensions ? ".DAT" : ".dat")))
+          DataBaseFileName(db, extension).substr(3))
       .string();
+}
+
+std::string DataFileHostPath(const DataBasePath& db) {
+  return DataBaseHostPath(db, ".DAT");
 }
 
 void NameDataBaseFiles(const DataBasePath& db) {
@@ -185,26 +193,75 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
   return "";
 }
 
-std::string SpecialFileText(const DataBasePath& db) {
-  const std::string* name = SpecialDataBaseFile(false);
-  if (name == nullptr) return "";
-  const char* what = "not a regular file";
-  switch (platform::KindOfFile(*name)) {
+namespace {
+
+std::string NotRegularText(platform::FileKind kind) {
+  switch (kind) {
     case platform::FileKind::kFifo:
-      what = "a FIFO, not a regular file";
-      break;
+      return "a FIFO, not a regular file";
     case platform::FileKind::kDevice:
-      what = "a device, not a regular file";
-      break;
+      return "a device, not a regular file";
     case platform::FileKind::kDirectory:
-      what = "a directory, not a regular file";
-      break;
+      return "a directory, not a regular file";
     default:
       break;
   }
-  const std::string path =
-      (std::filesystem::path(db.directory) / name->substr(3)).string();
-  return path + ": " + what + "; nothing was opened or changed";
+  return "not a regular file";
+}
+
+platform::FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return platform::FileKind::kRegular;
+  if (S_ISDIR(mode)) return platform::FileKind::kDirectory;
+  if (S_ISFIFO(mode)) return platform::FileKind::kFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return platform::FileKind::kDevice;
+  return platform::FileKind::kOther;
+}
+
+// Why a file of the data base that is a symbolic link cannot be used
+// where the drive's rules hide it (a link that leads out of the directory
+// or goes round), or empty.
+std::string LinkFault(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
+  if (stat(path.c_str(), &st) != 0) {
+    return errno == ELOOP ? "too many levels of symbolic links" : "";
+  }
+  const platform::FileKind kind = KindOfMode(st.st_mode);
+  if (kind != platform::FileKind::kRegular) return NotRegularText(kind);
+  return "a link that leads out of its directory";
+}
+
+}  // namespace
+
+std::string SpecialFileText(const DataBasePath& db) {
+  std::string path;
+  std::string fault;
+  if (const std::string* name = SpecialDataBaseFile(false)) {
+    path = (std::filesystem::path(db.directory) / name->substr(3)).string();
+    fault = NotRegularText(platform::KindOfFile(*name));
+  }
+  for (const char* extension : kDataBaseExtensions) {
+    if (!fault.empty()) break;
+    if (platform::KindOfFile(DataBaseFileName(db, extension)) ==
+        platform::FileKind::kMissing) {
+      path = DataBaseHostPath(db, extension);
+      fault = LinkFault(path);
+    }
+  }
+  if (fault.empty()) return "";
+  return path.append(": ").append(fault).append(
+      "; nothing was opened or changed");
+}
+
+bool HasLinkedFile(const DataBasePath& db) {
+  for (const char* extension : kDataBaseExtensions) {
+    struct stat st {};
+    if (lstat(DataBaseHostPath(db, extension).c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string IndexDamagedText() {

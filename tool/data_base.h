@@ -60,9 +60,14 @@ void CloseToolDataBase();
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db);
 
 // After NameDataBaseFiles: a one-line refusal when one of the four files
-// exists but is not a regular file, else empty. Every command asks before
-// it opens (or makes) any of them.
+// exists but is not a regular file (a FIFO, a device, a directory, also
+// through a link), is a link that goes round ("too many levels of symbolic
+// links") or one that leads out of the data base's directory, else empty.
+// Every command asks before it opens (or makes) any of them.
 std::string SpecialFileText(const DataBasePath& db);
+
+// True when one of the four files is a symbolic link.
+bool HasLinkedFile(const DataBasePath& db);
 
 // "index NAME.IXC is damaged: run 'ruvbase-tool rebuild'" for the index
 // DamagedIndexName names.
@@ -71,6 +76,8 @@ std::string IndexDamagedText();
 // The DOS name of one of the data base's files ("C:\NAME.IXC").
 std::string DataBaseFileName(const DataBasePath& db, const char* extension);
 
+// The host path of one of the data base's files (".IXC"), as it is made.
+std::string DataBaseHostPath(const DataBasePath& db, const char* extension);
 // The host path of the .DAT file, for messages.
 std::string DataFileHostPath(const DataBasePath& db);
 

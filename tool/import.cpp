@@ -1,8 +1,13 @@
 #include "tool/import.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,10 +23,11 @@
 #include "storage/engine.h"
 #include "tool/csv.h"
 #include "tool/progress.h"
-#include "tool/text_encoding.h"
+#include "tool/text_input.h"
 #include "tool/transliterate.h"
 #include "tool/vcard.h"
-#include "utility/state/backup_restore.h"
+#include "tool/work_files.h"
+#include "utility/backup_restore.h"
 
 namespace {
 
@@ -94,9 +100,8 @@ bool IsBlank(const std::string& text) {
 
 // --- the texts of the file ---------------------------------------------------
 
-// Hands each entry of the file to sink, with how far into the text it
-// ends.
-using EntrySink = std::function<void(const Entry& entry, size_t position)>;
+// Hands each entry of the file to sink.
+using EntrySink = std::function<void(const Entry& entry)>;
 
 std::string RowTooLongText(int64_t row) {
   return "row " + std::to_string(row) + ": longer than " +
@@ -109,17 +114,22 @@ enum class Reading {
   kBroken,    // broken quoting: the entries before it were handed on
 };
 
-// The rows of a CSV text. With announce, says which columns are ignored.
-Reading CsvEntries(std::string_view text, const ImportOptions& options,
+// The rows of a CSV input. With announce, says which columns are ignored.
+Reading CsvEntries(TextInput& input, const ImportOptions& options,
                    std::ostream* announce, const EntrySink& sink,
                    std::string& error) {
-  const char delimiter =
-      options.delimiter != 0 ? options.delimiter : SniffDelimiter(text);
-  CsvReader reader = MakeCsvReader(text, delimiter);
+  const char delimiter = options.delimiter != 0
+                             ? options.delimiter
+                             : SniffDelimiter(input.Ahead(kCsvWindowBytes));
+  CsvReader reader = MakeCsvReader(input, delimiter);
   std::vector<std::string> fields;
   const CsvResult header = ReadCsvRow(reader, fields);
   if (header == CsvResult::kEnd) {
     error = "the file is empty (a header row is needed)";
+    return Reading::kUnusable;
+  }
+  if (header == CsvResult::kInputFault) {
+    error = input.Error();
     return Reading::kUnusable;
   }
   if (header == CsvResult::kBadQuote) {
@@ -160,6 +170,10 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
       error = RowTooLongText(reader.row);
       return Reading::kBroken;
     }
+    if (result == CsvResult::kInputFault) {
+      error = input.Error();
+      return Reading::kBroken;
+    }
     // A line with nothing on it, or with empty fields only (as spreadsheets
     // leave below the data), is no row.
     if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
@@ -172,30 +186,32 @@ Reading CsvEntries(std::string_view text, const ImportOptions& options,
     } else {
       entry.texts = RowTexts(map, fields);
     }
-    sink(entry, reader.position);
+    sink(entry);
   }
   return Reading::kWhole;
 }
 
-// The cards of a vCard text (read by ReadVcards: whole unless a card was
-// not closed, error saying why), each handed to sink.
-struct VcardCards {
-  std::vector<VcardEntry> cards;
-  bool whole = true;
-  std::string error;
-};
-
-Reading VcardEntries(const VcardCards& read, size_t text_size,
-                     const EntrySink& sink, std::string& error) {
-  const std::vector<VcardEntry>& cards = read.cards;
+// The cards of a vCard input, each handed to sink; kBroken (error saying
+// why) when a card was not closed or the input failed.
+Reading VcardEntries(TextInput& input, const EntrySink& sink,
+                     std::string& error) {
+  VcardReader reader(input);
+  VcardEntry card;
   Entry entry;
-  for (size_t i = 0; i < cards.size(); ++i) {
-    entry.number = cards[i].line;
-    entry.texts = cards[i].texts;
-    sink(entry, (i + 1) * text_size / cards.size());  // for the progress
+  for (;;) {
+    switch (reader.Next(card, error)) {
+      case VcardResult::kCard:
+        entry.number = card.line;
+        entry.texts = card.texts;
+        entry.fault = card.fault;
+        sink(entry);
+        break;
+      case VcardResult::kEnd:
+        return Reading::kWhole;
+      case VcardResult::kBroken:
+        return Reading::kBroken;
+    }
   }
-  error = read.error;
-  return read.whole ? Reading::kWhole : Reading::kBroken;
 }
 
 // --- an import into an empty data base
@@ -577,51 +593,145 @@ bool LoadDryRunCodes(Run& run, std::string& error) {
 
 }  // namespace
 
-bool ImportFile(std::string_view bytes, const ImportOptions& options,
-                std::ostream& messages, ImportCounts& counts,
-                std::string& error) {
-  std::string text;
-  if (!DecodeToUtf8(bytes, options.encoding, text, error)) return false;
+bool ImportInput(TextInput& input, const ImportOptions& options,
+                 std::ostream& messages, ImportCounts& counts,
+                 std::string& error) {
+  // The entries are read twice when codes are made: first for the codes
+  // the file gives itself.
+  if (options.generate_codes) input.KeepForRewind();
   Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
-  const bool vcard = LooksLikeVcard(text);
-  VcardCards cards;
-  if (vcard) {
-    run.unit = "line ";
-    cards.whole = ReadVcards(text, cards.cards, cards.error);
-  }
-  // The entries are walked twice when codes are made: first for the codes
-  // the file gives itself. The cards are read once; a CSV file is never
-  // held as entries, only as text.
+  const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
+  if (vcard) run.unit = "line ";
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard ? VcardEntries(cards, text.size(), sink, error)
-                 : CsvEntries(text, options, announce, sink, error);
+    return vcard ? VcardEntries(input, sink, error)
+                 : CsvEntries(input, options, announce, sink, error);
   };
-  if (options.generate_codes &&
-      read(nullptr, [&run](const Entry& entry, size_t) {
-        NoteFileCode(run, entry);
-      }) == Reading::kUnusable) {
-    return false;
+  if (options.generate_codes) {
+    if (read(nullptr,
+             [&run](const Entry& entry) { NoteFileCode(run, entry); }) ==
+            Reading::kUnusable ||
+        !input.Rewind(error)) {
+      return false;
+    }
   }
   std::string index_error;
   if (options.dry_run && !LoadDryRunCodes(run, index_error)) {
     error = index_error;
     return false;
   }
-  StartProgress("import", static_cast<int64_t>(text.size()));
+  StartProgress("import", input.Size());
   StartBulkImport(options);
   const Reading reading =
-      read(&messages, [&run, &counts](const Entry& entry, size_t position) {
+      read(&messages, [&run, &counts, &input](const Entry& entry) {
         ++counts.read;
         TakeEntry(run, entry);
-        ShowProgress(static_cast<int64_t>(position));
+        // Only a file of known length has a bar.
+        if (input.Size() > 0) ShowProgress(input.BytesRead());
       });
   FinishBulkImport();
   EndProgress();
   return reading == Reading::kWhole;
 }
 
-ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
+bool ImportFile(std::string_view bytes, const ImportOptions& options,
+                std::ostream& messages, ImportCounts& counts,
+                std::string& error) {
+  TextInput input;
+  input.OpenBytes(bytes, options.encoding);
+  return ImportInput(input, options, messages, counts, error);
+}
+
+namespace {
+
+// Moves the new data base's files from the work folder beside the data
+// base (where no data file is): the indexes first, the data file last, so
+// that at every moment the data base is not there or is there whole. False
+// with a one-line reason.
+bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
+                           std::string& error) {
+  const char* const kOrder[] = {".IXC", ".IXN", ".IXZ", ".DAT"};
+  DataBasePath work = db;
+  work.directory = folder.path;
+  for (const char* extension : kOrder) {
+    const std::string made = DataBaseHostPath(work, extension);
+    const int fd = open(made.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!synced) {
+      error = made + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  const std::string data = DataFileHostPath(db);
+  if (platform::FileExists(DataFileName)) {
+    error = data + ": made by another program meanwhile; nothing imported";
+    return false;
+  }
+  for (const char* extension : kOrder) {
+    const std::string made = DataBaseHostPath(work, extension);
+    const std::string place = DataBaseHostPath(db, extension);
+    // The data file never replaces one another program has made.
+    const bool last = std::string(extension) == ".DAT";
+    int moved = last ? renameat2(AT_FDCWD, made.c_str(), AT_FDCWD,
+                                 place.c_str(), RENAME_NOREPLACE)
+                     : -1;
+    // (A file system without the flag: the check above stands.)
+    if (!last || (moved != 0 && errno == EINVAL)) {
+      moved = std::rename(made.c_str(), place.c_str());
+    }
+    if (moved != 0) {
+      error = place + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  SyncDirectory(db.directory);
+  return true;
+}
+
+// An import that makes the data base: made in a work folder beside it and
+// put in place when the import is over, so that a killed import leaves
+// nothing. A file that could not be read at all makes none.
+ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
+                                   const ImportOptions& options,
+                                   std::ostream& messages, ImportCounts& counts,
+                                   std::string& error) {
+  WorkFolder folder;
+  if (!MakeWorkFolder(db.directory, DataBaseFileName(db, ".DAT").substr(3),
+                      folder)) {
+    error = OpenFailureText(OpenOutcome::kCreateFailed, db) + ": " +
+            std::strerror(errno);
+    return ImportResult::kCannotOpen;
+  }
+  DataBasePath work = db;
+  work.directory = folder.path;
+  const OpenOutcome outcome = OpenToolDataBase(work, true);
+  if (outcome != OpenOutcome::kCreated) {
+    CloseToolDataBase();
+    DropWorkFolder(folder);
+    error = OpenFailureText(outcome, db);
+    return ImportResult::kCannotOpen;
+  }
+  const bool whole = ImportInput(input, options, messages, counts, error);
+  CloseToolDataBase();
+  NameDataBaseFiles(db);
+  if (!whole && counts.added == 0) {
+    DropWorkFolder(folder);
+    return ImportResult::kBadFile;
+  }
+  std::string place_error;
+  const bool placed = PutNewDataBaseInPlace(folder, db, place_error);
+  DropWorkFolder(folder);
+  if (!placed) {
+    error = place_error;
+    return ImportResult::kCannotOpen;
+  }
+  return whole ? ImportResult::kDone : ImportResult::kBadFile;
+}
+
+}  // namespace
+
+ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
                                 ImportOptions options, std::ostream& messages,
                                 ImportCounts& counts, std::string& error) {
   StartToolEngine();
@@ -632,11 +742,22 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
     if (outcome == OpenOutcome::kOpened) {
       options.dry_run_base = &read_only;
     } else if (outcome == OpenOutcome::kInUse ||
+               outcome == OpenOutcome::kNotRegular ||
                platform::FileExists(DataFileName)) {
       error = OpenFailureText(outcome, db);
       return ImportResult::kCannotOpen;
     }
   } else {
+    RemoveStaleWork(db.directory);
+    NameDataBaseFiles(db);
+    if (const std::string special = SpecialFileText(db); !special.empty()) {
+      error = special;
+      return ImportResult::kCannotOpen;
+    }
+    // (A data base of links is made where they lead, in place.)
+    if (!platform::FileExists(DataFileName) && !HasLinkedFile(db)) {
+      return ImportIntoNewDataBase(db, input, options, messages, counts, error);
+    }
     const OpenOutcome outcome = OpenToolDataBase(db, true);
     if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
       CloseToolDataBase();
@@ -644,13 +765,22 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
       return ImportResult::kCannotOpen;
     }
   }
-  const bool whole = ImportFile(bytes, options, messages, counts, error);
+  const bool whole = ImportInput(input, options, messages, counts, error);
   if (options.dry_run) {
     CloseReadOnly(read_only);
   } else {
     CloseToolDataBase();
   }
   return whole ? ImportResult::kDone : ImportResult::kBadFile;
+}
+
+ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
+                                const ImportOptions& options,
+                                std::ostream& messages, ImportCounts& counts,
+                                std::string& error) {
+  TextInput input;
+  input.OpenBytes(bytes, options.encoding);
+  return ImportIntoDataBase(db, input, options, messages, counts, error);
 }
 
 std::string ImportSummary(const ImportCounts& counts,

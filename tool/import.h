@@ -35,16 +35,23 @@ struct ImportCounts {
   int64_t codes_made = 0;      // codes generated
 };
 
-// Imports the file's bytes: decoded (ImportOptions::encoding), then vCards
-// when the text is some, else CSV with a header row (column_map.h) into
-// the open data base (customer/state/database_state.h), or, in a dry run, into
+class TextInput;
+
+// Imports the input (tool/text_input.h), read as it goes: vCards when the
+// text is some, else CSV with a header row (column_map.h) into
+// the open data base (customer/database_state.h), or, in a dry run, into
 // nothing. Each row refused and each text cut or transliterated is
 // reported on messages with its row number (the header is row 1; for
 // vCards the line of the card's BEGIN); unknown columns in one line. A
 // code the file repeats: the first row wins and later ones are refused,
 // with update the last wins. False, with a one-line reason in error, when
-// the file cannot be decoded, the header cannot be used or the quoting is
-// broken; the rows before the broken one stay added.
+// the header cannot be used, the quoting is broken or the input cannot be
+// read on (a byte that is not of its encoding); the rows before the
+// broken one stay added.
+bool ImportInput(TextInput& input, const ImportOptions& options,
+                 std::ostream& messages, ImportCounts& counts,
+                 std::string& error);
+// ImportInput of the bytes as a file in ImportOptions::encoding.
 bool ImportFile(std::string_view bytes, const ImportOptions& options,
                 std::ostream& messages, ImportCounts& counts,
                 std::string& error);
@@ -55,13 +62,21 @@ enum class ImportResult {
   kBadFile,     // the file could not be read whole (ImportFile false)
 };
 
-// The whole command: opens the data base (made when it is missing; in a
-// dry run read-only, a missing one taken as empty and not made), imports
-// the bytes and closes it again. error holds the one-line reason of
-// kCannotOpen and kBadFile.
-ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
+// The whole command: opens the data base, imports the input and closes it
+// again. A missing data base is made in a work folder beside it
+// (tool/work_files.h) and put in place when the import is over (not when
+// the file could not be read at all), so that a killed import leaves
+// nothing; in a dry run it is taken as empty and not made, the one that
+// exists opened read-only. error holds the one-line reason of kCannotOpen
+// and kBadFile.
+ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
                                 ImportOptions options, std::ostream& messages,
                                 ImportCounts& counts, std::string& error);
+// The same with the bytes as the file, in ImportOptions::encoding.
+ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
+                                const ImportOptions& options,
+                                std::ostream& messages, ImportCounts& counts,
+                                std::string& error);
 
 // The closing line: "read 3, added 2, refused 1, cut 0", then the updated
 // (with update), transliterated and generated counts where there are any.

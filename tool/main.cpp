@@ -4,7 +4,7 @@
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
 // not sound (check), or duplicate codes that stopped the rebuild; 2 bad
-// arguments or a file that cannot be read.
+// arguments, a file that cannot be read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -24,6 +24,7 @@
 #include "tool/read_walk.h"
 #include "tool/rebuild.h"
 #include "tool/text_encoding.h"
+#include "tool/text_input.h"
 #include "tool/vcard.h"
 #ifdef RUVBASE_HAVE_SQLITE
 #include "tool/sqlite_export.h"
@@ -163,14 +164,16 @@ int Import(int argc, char** argv) {
   std::string input;
   if (!NamedDataBase(line.names[0], db, status)) return status;
   if (!HostName(line.names[1], input, status)) return status;
-  std::string bytes;
+  // The input is opened before the data base: one that cannot be read
+  // changes nothing.
+  TextInput text;
   std::string error;
-  if (!ReadInputFile(input, bytes, error)) return CommandFailure(error);
+  if (!text.Open(input, options.encoding, error)) return CommandFailure(error);
   ImportCounts counts;
   PrefixedLines prefixed;
   std::ostream messages(&prefixed);
   const ImportResult result =
-      ImportIntoDataBase(db, bytes, options, messages, counts, error);
+      ImportIntoDataBase(db, text, options, messages, counts, error);
   if (result == ImportResult::kCannotOpen) return CommandFailure(error);
   if (!line.quiet) std::cout << ImportSummary(counts, options) << "\n";
   if (result == ImportResult::kBadFile) {
@@ -192,8 +195,10 @@ constexpr CommandSyntax kExport = {
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
     "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
     "customers with the three indexes). Opens the data base read-only.\n"
-    "FILE of - is standard output (not for sqlite); a file is written under\n"
-    "a temporary name beside it and put in its place when complete.\n\n"
+    "FILE of - is standard output (not for sqlite); a file is made anew\n"
+    "beside it and put in its place when complete; a device or FIFO is\n"
+    "written in place (RUVBASE_DEVICE_WAIT: the seconds it may take nothing,\n"
+    "10).\n\n"
     "Options:\n"
     "  -f, --format csv|json|vcard|sqlite   what to write (csv)\n"
     "  -o, --order code|name|zip            the index to follow (code)\n",
@@ -245,8 +250,7 @@ int Export(int argc, char** argv) {
   const bool read =
       ReadCustomers(base, WalkOrder(order), customers, damaged, error);
   CloseReadOnly(base);
-  // A damaged index is a finding, not a command that could not run.
-  if (damaged) return Finding(error);
+  // A damaged index is refused as a file that cannot be read.
   if (!read) return CommandFailure(error);
   bool written = false;
   if (format == "sqlite") {
@@ -387,8 +391,8 @@ void PrintHelp() {
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
       "Exit status: 0 done; 1 rows refused (import), faults found (check)\n"
-      "or duplicate codes that stopped the rebuild; 2 bad arguments or\n"
-      "unreadable files.\n",
+      "or duplicate codes that stopped the rebuild; 2 bad arguments,\n"
+      "unreadable files or a damaged index.\n",
       kNames);
 }
 

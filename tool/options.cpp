@@ -49,11 +49,6 @@ int CommandFailure(const std::string& message) {
   return kExitBadUse;
 }
 
-int Finding(const std::string& message) {
-  CommandFailure(message);
-  return kExitFaults;
-}
-
 int ParseCommandLine(const CommandSyntax& syntax, int argc, char** argv,
                      CommandLine& line) {
   line = CommandLine{};

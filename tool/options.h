@@ -77,9 +77,6 @@ int CommandBadUse(const CommandSyntax& syntax, const std::string& message);
 // Reports a failure that is no fault of the command line ("ruvbase-tool:
 // message"); returns kExitBadUse.
 int CommandFailure(const std::string& message);
-// Reports what the command found wrong (a damaged index) the same way;
-// returns kExitFaults.
-int Finding(const std::string& message);
 
 // The --order option of the command: code (when not given), name or zip, as
 // the letter of SortKey. kRunCommand, else kExitBadUse after reporting any

@@ -3,10 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -21,7 +18,7 @@ cairo_surface_t* Surface = nullptr;
 cairo_t* Context = nullptr;
 // Where a cairo stream goes, and whether a write to it failed.
 struct Stream {
-  std::FILE* file = nullptr;
+  OutputFile* out = nullptr;
   bool failed = false;
 };
 Stream Out;
@@ -35,7 +32,7 @@ int Pages = 0;
 cairo_status_t WriteToStream(void* closure, const unsigned char* data,
                              unsigned int length) {
   auto* stream = static_cast<Stream*>(closure);
-  if (std::fwrite(data, 1, length, stream->file) != length) {
+  if (!WriteOutput(*stream->out, data, length)) {
     stream->failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
@@ -62,16 +59,13 @@ void MakePreview(const PagePainter& paint) {
 bool WritePreview(std::string& error) {
   OutputFile file;
   if (!BeginOutputFile(PreviewPath, file, error)) return false;
-  const int fd = dup(file.fd);
-  Stream png{fd >= 0 ? fdopen(fd, "wb") : nullptr};
-  if (png.file == nullptr && fd >= 0) close(fd);
-  bool written = png.file != nullptr &&
-                 cairo_surface_write_to_png_stream(
-                     Preview, WriteToStream, &png) == CAIRO_STATUS_SUCCESS &&
-                 !png.failed;
-  if (png.file != nullptr && std::fclose(png.file) != 0) written = false;
+  Stream png{&file};
+  const bool written =
+      cairo_surface_write_to_png_stream(Preview, WriteToStream, &png) ==
+          CAIRO_STATUS_SUCCESS &&
+      !png.failed;
   if (!written) {
-    error = "cannot write " + PreviewPath;
+    error = file.error.empty() ? "cannot write " + PreviewPath : file.error;
     AbandonOutputFile(file);
     return false;
   }
@@ -98,7 +92,7 @@ void SetCreationDate() {
 }  // namespace
 
 void StartDocument(PageFormat format, double width, double height,
-                   std::FILE* out, const std::string& preview) {
+                   OutputFile* out, const std::string& preview) {
   Out = Stream{out};
   PreviewPath = preview;
   PreviewMade = preview.empty();
@@ -147,10 +141,8 @@ bool FinishDocument(std::string& error) {
     cairo_surface_destroy(Surface);
     Context = nullptr;
     Surface = nullptr;
-    if (status != CAIRO_STATUS_SUCCESS || Out.failed ||
-        std::fflush(Out.file) != 0) {
-      error = Out.failed ? "cannot write the document"
-                         : cairo_status_to_string(status);
+    if (status != CAIRO_STATUS_SUCCESS || Out.failed) {
+      error = Out.failed ? Out.out->error : cairo_status_to_string(status);
       ok = false;
     }
   }

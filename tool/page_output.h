@@ -9,17 +9,18 @@
 
 #include <cairo.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "tool/output_file.h"
+
 enum class PageFormat { kPdf, kPostScript };
 
-// out receives the document (it stays open; null: no document, only the
-// picture); preview is the PNG file's path, or empty for none. Pages are
-// width x height points.
+// out receives the document (begun, and committed by the caller; null: no
+// document, only the picture); preview is the PNG file's path, or empty
+// for none. Pages are width x height points.
 void StartDocument(PageFormat format, double width, double height,
-                   std::FILE* out, const std::string& preview);
+                   OutputFile* out, const std::string& preview);
 
 using PagePainter = std::function<void(cairo_t*)>;
 void AddPage(const PagePainter& paint);

@@ -53,12 +53,24 @@ bool ReadSlot(platform::File& file, int32_t n, CustomerBytes& bytes) {
 }
 
 // The name of the index of the order; false (error set) when it is missing,
-// cannot be read or was not closed cleanly.
+// cannot be read or was not closed cleanly, and when its seal is broken
+// (damaged then, the error IndexDamagedText). An index without a seal that
+// holds is left to the checks of the walk.
 bool UsableIndex(const ReadOnlyDataBase& base, const WalkIndex& index,
-                 std::string& name, std::string& error) {
+                 std::string& name, std::string& error, bool& damaged) {
   name = DataBaseFileName(base.path, index.extension);
-  if (!ScanIndexHeader(name, index.key_length).Unclean) return true;
-  error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+  damaged = false;
+  if (ScanIndexHeader(name, index.key_length).Unclean) {
+    error = OpenFailureText(OpenOutcome::kNoIndexFile, base.path);
+    return false;
+  }
+  if (ScanIndexSeal(DataFileName, CustRecLen, name, index.key_length) !=
+      SealVerdict::kBroken) {
+    return true;
+  }
+  damaged = true;
+  DamagedIndexName = name;
+  error = IndexDamagedText();
   return false;
 }
 
@@ -134,7 +146,8 @@ bool WalkIndexKeys(
     std::string& error) {
   const WalkIndex index = IndexOf(order);
   std::string name;
-  return UsableIndex(base, index, name, error) &&
+  bool damaged = false;
+  return UsableIndex(base, index, name, error, damaged) &&
          VisitIndex(name, index, KeyRange{}, visit, error);
 }
 
@@ -145,7 +158,7 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
   counts = WalkCounts{};
   const WalkIndex index = IndexOf(order);
   std::string name;
-  if (!UsableIndex(base, index, name, error)) return false;
+  if (!UsableIndex(base, index, name, error, counts.damaged)) return false;
   // Only a walk of the whole index can be counted against the records in
   // use.
   const bool whole = !range.HasFrom && !range.HasTo;

@@ -51,8 +51,9 @@ struct WalkCounts {
 // (WalkCheck of customer/state/database_state.h; the count only for an open
 // range). False, with a one-line reason, when the index is missing, was
 // not closed cleanly or cannot be read (the rebuild makes it anew), or a
-// record cannot be read; and when the index is damaged (an entry that
-// leads to no live customer of its key, a customer reached twice, or in a
+// record cannot be read; and when the index is damaged (its seal broken,
+// before anything is handed out; an entry that leads to no live customer
+// of its key or comes out of order, a customer reached twice, or in a
 // whole walk fewer or more customers than the data file holds):
 // counts.damaged then, the reason IndexDamagedText, and what visit was
 // given is not to be used.

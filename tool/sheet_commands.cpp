@@ -29,6 +29,7 @@
 #include "tool/page_output.h"
 #include "tool/read_walk.h"
 #include "tool/sheets.h"
+#include "tool/text_input.h"
 #include "tool/text_layout.h"
 #include "tool/transliterate.h"
 
@@ -37,6 +38,7 @@ namespace {
 constexpr double kMinSize = 4;
 constexpr double kMaxStart = 1e6;
 constexpr double kMaxSize = 72;
+constexpr size_t kMaxSheetFileBytes = 1 << 20;  // a few lines of text
 
 constexpr char kLabelsIntro[] =
     "Writes the customers' mailing labels, in the label layout of ruvbase,\n"
@@ -225,59 +227,44 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   return kRunCommand;
 }
 
-// Where the document goes: a file made under a temporary name and put in
-// place when complete (tool/output_file.h), standard output, the spooler
-// (through a private temporary file), or nowhere (only the picture).
+// Where the document goes: a file replaced when complete or a device or
+// FIFO written in place (tool/output_file.h), standard output, the spooler
+// (through a nameless scratch file), or nowhere (only the picture).
 struct Destination {
-  std::FILE* file = nullptr;
-  OutputFile output;  // -o FILE
-  std::string spool;  // the file handed to lp
+  bool document = false;
+  OutputFile output;
 };
 
 bool OpenDestination(const SheetOptions& o, Destination& d,
                      std::string& error) {
   const bool to_stdout = (o.has_output && o.output == "-") ||
                          (!o.has_output && !o.print && o.preview.empty());
-  if (to_stdout) {
-    if (platform::StandardOutputIsTerminal()) {
-      error =
-          "standard output is a terminal: give -o FILE.pdf, --print or "
-          "--preview FILE.png";
-      return false;
-    }
-    d.file = stdout;
-    return true;
-  }
-  if (o.print) {
-    d.file = platform::CreateTemporaryFile("ruvbase-print.", d.spool);
-    if (d.file == nullptr) {
-      error = "cannot write " + d.spool + "...: " + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-  if (!o.has_output) return true;  // the picture alone
-  if (!BeginOutputFile(o.output, d.output, error)) return false;
-  d.file = fdopen(dup(d.output.fd), "wb");
-  if (d.file == nullptr) {
-    error = "cannot write " + o.output + ": " + std::strerror(errno);
-    AbandonOutputFile(d.output);
+  if (to_stdout && platform::StandardOutputIsTerminal()) {
+    error =
+        "standard output is a terminal: give -o FILE.pdf, --print or "
+        "--preview FILE.png";
     return false;
   }
-  return true;
+  if (!to_stdout && !o.print && !o.has_output) return true;  // the picture
+  d.document = true;
+  if (o.print) return BeginScratchOutput(d.output, error);
+  return BeginOutputFile(to_stdout ? "-" : o.output, d.output, error);
 }
 
-// Hands the spooled document to lp; false (reason in error) when it
-// refused or could not be run.
-bool Spool(const SheetOptions& o, const std::string& path, std::string& error) {
+// Hands the spooled document (the open file fd) to lp; false (reason in
+// error) when it refused or could not be run.
+bool Spool(const SheetOptions& o, int fd, std::string& error) {
   std::vector<std::string> lp = {"lp", "-s"};
   if (!o.queue.empty()) {
     lp.push_back("-d");
     lp.push_back(o.queue);
   }
-  lp.push_back("--");
-  lp.push_back(path);
-  const int status = platform::RunProgram(lp, error);
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    error = std::string("cannot read the print job: ") + std::strerror(errno);
+    return false;
+  }
+  // lp reads the job from its standard input.
+  const int status = platform::RunProgram(lp, error, fd);
   if (status > 0) {
     error = "the spooler refused the job (lp exit status " +
             std::to_string(status) + ")";
@@ -290,18 +277,16 @@ bool Spool(const SheetOptions& o, const std::string& path, std::string& error) {
 // never put in place.
 bool CloseDestination(const SheetOptions& o, Destination& d, bool written,
                       std::string& error) {
-  if (d.file == nullptr || d.file == stdout) return written;
-  const bool closed = std::fclose(d.file) == 0;
-  if (written && !closed) error = "cannot write the document";
-  bool ok = written && closed;
-  if (!d.spool.empty()) {
-    ok = ok && Spool(o, d.spool, error);
-    std::remove(d.spool.c_str());
-    return ok;
+  if (!d.document) return written;
+  if (!written) {
+    AbandonOutputFile(d.output);
+    return false;
   }
-  if (ok) return CommitOutputFile(d.output, error);
+  if (!CommitOutputFile(d.output, error)) return false;
+  if (!o.print) return true;
+  const bool spooled = Spool(o, d.output.work.fd, error);
   AbandonOutputFile(d.output);
-  return false;
+  return spooled;
 }
 
 // Opens the data base named by the command line for reading; kRunCommand
@@ -358,7 +343,7 @@ int MakeDocument(const SheetOptions& o, double width, double height,
     return CommandFailure(error);
   }
   StartDocument(o.postscript ? PageFormat::kPostScript : PageFormat::kPdf,
-                width, height, d.file, o.preview);
+                width, height, d.document ? &d.output : nullptr, o.preview);
   start();
   WalkCounts counts;
   const bool walked = WalkCustomers(
@@ -374,10 +359,10 @@ int MakeDocument(const SheetOptions& o, double width, double height,
   CloseTextFonts();
   if (walked) error = write_error;
   // A damaged index leaves no document (none is spooled either, and no
-  // picture is written): a finding.
+  // picture is written).
   if (!CloseDestination(o, d, written, error)) {
     FinishPicture(false, error);
-    return counts.damaged ? Finding(error) : CommandFailure(error);
+    return CommandFailure(error);
   }
   if (!FinishPicture(true, error)) return CommandFailure(error);
   // Without a document only the picture was made, from the first page.
@@ -407,7 +392,9 @@ bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
     return false;
   }
   std::string text;
-  if (!ReadInputFile(o.sheet_file, text, error)) return false;
+  if (!ReadInputFile(o.sheet_file, kMaxSheetFileBytes, text, error)) {
+    return false;
+  }
   if (ParseSheetFile(text, sheet, error)) return true;
   error = o.sheet_file + ": " + error;
   return false;

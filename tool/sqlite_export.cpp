@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "tool/export.h"
 #include "tool/output_file.h"
+#include "tool/work_files.h"
 
 namespace {
 
@@ -81,21 +84,45 @@ bool WriteSqliteFile(const std::string& path,
                      std::string& error) {
   OutputFile out;
   if (!BeginOutputFile(path, out, error)) return false;
-  // SQLite opens the (empty) temporary file itself.
-  close(out.fd);
-  out.fd = -1;
+  // SQLite opens its file by name: the data base is made in a scratch file
+  // that loses its name as soon as SQLite has it open, then copied into
+  // the output (a device or FIFO takes it as it comes).
+  WorkFile scratch;
+  if (!MakeScratchFile("ruvbase-export", true, scratch)) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    AbandonOutputFile(out);
+    return false;
+  }
   sqlite3* db = nullptr;
   const bool opened =
-      sqlite3_open_v2(out.temporary.c_str(), &db, SQLITE_OPEN_READWRITE,
+      sqlite3_open_v2(scratch.name.c_str(), &db, SQLITE_OPEN_READWRITE,
                       nullptr) == SQLITE_OK;
+  ForgetWorkFileName(scratch);
   std::string failure;
   const bool filled = opened && Fill(db, customers, failure);
   if (!opened) failure = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
   const bool closed = sqlite3_close(db) == SQLITE_OK;
-  if (!filled || !closed) {
-    error = "cannot write " + path + ": " +
-            (failure.empty() ? std::string("the data base did not close")
-                             : failure);
+  bool copied = filled && closed && lseek(scratch.fd, 0, SEEK_SET) == 0;
+  char block[65536];
+  while (copied) {
+    const ssize_t n = read(scratch.fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      if (!copied) failure = std::strerror(errno);
+      break;
+    }
+    copied = WriteOutput(out, block, static_cast<size_t>(n));
+    if (!copied) failure = out.error;
+  }
+  DropWorkFile(scratch);
+  if (!copied) {
+    error =
+        !out.error.empty()
+            ? out.error
+            : "cannot write " + path + ": " +
+                  (failure.empty() ? std::string("the data base did not close")
+                                   : failure);
     AbandonOutputFile(out);
     return false;
   }

@@ -10,9 +10,10 @@
 
 #include "customer/state/customer_record.h"
 
-// Writes the data base file at path (a host path), under a temporary name
-// beside it renamed over it when complete. False with a one-line reason;
-// the target is then as it was.
+// Writes the data base file at path (a host path) as tool/output_file.h
+// writes a file: a file replaced whole when complete, a device or FIFO
+// given the finished data base. False with a one-line reason; a file is
+// then as it was.
 bool WriteSqliteFile(const std::string& path,
                      const std::vector<CustomerRecord>& customers,
                      std::string& error);

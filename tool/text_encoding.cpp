@@ -34,38 +34,6 @@ const NamedEncoding* FindEncoding(const std::string& name) {
   return nullptr;
 }
 
-// Converts; a fault is named by its byte in the file, which begins skip
-// bytes before the text (its byte order mark).
-bool Convert(std::string_view bytes, size_t skip, const char* from,
-             std::string& utf8, std::string& error) {
-  iconv_t cd = iconv_open("UTF-8", from);
-  if (reinterpret_cast<intptr_t>(cd) == -1) {
-    error = std::string("the C library cannot convert from ") + from;
-    return false;
-  }
-  utf8.clear();
-  std::string input(bytes);
-  char* in = input.data();
-  size_t in_left = input.size();
-  char buffer[4096];
-  bool converted = true;
-  while (in_left > 0) {
-    char* out = buffer;
-    size_t out_left = sizeof buffer;
-    const size_t done = iconv(cd, &in, &in_left, &out, &out_left);
-    utf8.append(buffer, static_cast<size_t>(out - buffer));
-    if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-      error = "byte " + std::to_string(skip + input.size() - in_left + 1) +
-              (errno == EINVAL ? " ends the file inside a character"
-                               : " is not " + std::string(from));
-      converted = false;
-      break;
-    }
-  }
-  iconv_close(cd);
-  return converted;
-}
-
 }  // namespace
 
 bool KnownEncoding(const std::string& name) {
@@ -74,21 +42,83 @@ bool KnownEncoding(const std::string& name) {
 
 bool DecodeToUtf8(std::string_view bytes, const std::string& encoding,
                   std::string& utf8, std::string& error) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    utf8 = bytes.substr(3);
+  TextDecoder decoder;
+  size_t skip = 0;
+  utf8.clear();
+  return decoder.Start(bytes, encoding, skip, error) &&
+         decoder.Feed(bytes.substr(skip), utf8, error) && decoder.Finish(error);
+}
+
+TextDecoder::~TextDecoder() {
+  if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool TextDecoder::Start(std::string_view first, const std::string& encoding,
+                        size_t& skip, std::string& error) {
+  skip = 0;
+  const char* from = nullptr;
+  if (first.substr(0, 3) == "\xEF\xBB\xBF") {
+    skip = 3;
+  } else if (first.substr(0, 2) == "\xFF\xFE") {
+    skip = 2;
+    from = "UTF-16LE";
+  } else if (first.substr(0, 2) == "\xFE\xFF") {
+    skip = 2;
+    from = "UTF-16BE";
+  } else if (const NamedEncoding* named =
+                 encoding.empty() ? nullptr : FindEncoding(encoding)) {
+    from = named->iconv_name;
+  }
+  offset_ = skip;
+  held_.clear();
+  if (from == nullptr) return true;
+  iconv_t cd = iconv_open("UTF-8", from);
+  if (reinterpret_cast<intptr_t>(cd) == -1) {
+    error = std::string("the C library cannot convert from ") + from;
+    return false;
+  }
+  cd_ = cd;
+  from_ = from;
+  return true;
+}
+
+bool TextDecoder::Feed(std::string_view bytes, std::string& utf8,
+                       std::string& error) {
+  if (cd_ == nullptr) {
+    utf8.append(bytes);
+    offset_ += bytes.size();
     return true;
   }
-  if (bytes.substr(0, 2) == "\xFF\xFE") {
-    return Convert(bytes.substr(2), 2, "UTF-16LE", utf8, error);
+  std::string input = held_;
+  input.append(bytes);
+  held_.clear();
+  char* in = input.data();
+  size_t in_left = input.size();
+  char buffer[4096];
+  while (in_left > 0) {
+    char* out = buffer;
+    size_t out_left = sizeof buffer;
+    const size_t done =
+        iconv(static_cast<iconv_t>(cd_), &in, &in_left, &out, &out_left);
+    utf8.append(buffer, static_cast<size_t>(out - buffer));
+    if (done != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    const uint64_t at = offset_ + (input.size() - in_left);
+    if (errno == EINVAL) {
+      // A character that the next piece completes.
+      held_.assign(in, in_left);
+      offset_ = at;
+      return true;
+    }
+    error = "byte " + std::to_string(at + 1) + " is not " + from_;
+    return false;
   }
-  if (bytes.substr(0, 2) == "\xFE\xFF") {
-    return Convert(bytes.substr(2), 2, "UTF-16BE", utf8, error);
-  }
-  const NamedEncoding* named =
-      encoding.empty() ? nullptr : FindEncoding(encoding);
-  if (named == nullptr || named->iconv_name == nullptr) {
-    utf8 = bytes;
-    return true;
-  }
-  return Convert(bytes, 0, named->iconv_name, utf8, error);
+  offset_ += input.size();
+  return true;
+}
+
+bool TextDecoder::Finish(std::string& error) {
+  if (held_.empty()) return true;
+  error = "byte " + std::to_string(offset_ + 1) +
+          " ends the file inside a character";
+  return false;
 }

@@ -8,50 +8,13 @@
 #include "base/text.h"
 #include "platform/cp437.h"
 #include "tool/text_encoding.h"
+#include "tool/text_input.h"
 
 namespace {
 
 constexpr size_t kFoldAt = 75;  // octets a line may hold, CR LF aside
 
 // --- reading ---------------------------------------------------------------
-
-// The logical lines: CR LF or LF, a line that begins with a blank or tab
-// continuing the one before; a quoted-printable value ending in '='
-// continuing on the next line.
-struct ContentLine {
-  int64_t number = 0;
-  std::string text;
-};
-
-std::vector<ContentLine> UnfoldedLines(std::string_view text) {
-  std::vector<ContentLine> lines;
-  int64_t number = 0;
-  size_t start = 0;
-  bool soft_break = false;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++number;
-    start = end + 1;
-    if (!lines.empty() &&
-        (soft_break ||
-         (!line.empty() && (line[0] == ' ' || line[0] == '\t')))) {
-      if (!soft_break) line.remove_prefix(1);
-      lines.back().text.append(line);
-    } else {
-      lines.push_back({number, std::string(line)});
-    }
-    const std::string& whole = lines.back().text;
-    soft_break =
-        !whole.empty() && whole.back() == '=' &&
-        UpperCase(whole.substr(0, whole.find(':'))).find("QUOTED-PRINTABLE") !=
-            std::string::npos;
-    if (soft_break) lines.back().text.pop_back();
-  }
-  return lines;
-}
 
 struct Property {
   std::string name;                // upper case, without a group
@@ -117,6 +80,16 @@ bool ParseProperty(const std::string& line, Property& p) {
     }
   }
   return true;
+}
+
+// The properties a card's customer is made of.
+bool IsKept(const std::string& name) {
+  for (const char* kept :
+       {"N", "FN", "ORG", "NOTE", "ADR", "TEL", "X-RUVBASE-CODE",
+        "X-RUVBASE-DATE", "X-RUVBASE-ATTN"}) {
+    if (name == kept) return true;
+  }
+  return false;
 }
 
 bool HasType(const Property& p, const char* type) {
@@ -322,39 +295,122 @@ bool LooksLikeVcard(std::string_view utf8) {
          UpperCase(utf8.substr(start, 11)) == "BEGIN:VCARD";
 }
 
-bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
-                std::string& error) {
-  entries.clear();
+// A logical line: CR LF or LF end a line; a line that begins with a blank
+// or tab continues the one before, as does the line after a
+// quoted-printable value that ends in '='.
+struct VcardReader::Line {
+  int64_t number = 0;  // of its first line, 1-based
+  std::string text;    // its first kMaxVcardLineBytes bytes
+  bool too_long = false;
+};
+
+VcardReader::VcardReader(TextInput& input) : input_(input) {}
+
+bool VcardReader::ReadLine(Line& line) {
+  line = Line{};
+  if (input_.Ahead(1).empty()) return false;
+  line.number = line_ + 1;
+  for (;;) {
+    ++line_;
+    // The physical line, kept as far as the limit, the rest passed over.
+    std::string tail;  // its last two bytes
+    for (;;) {
+      const std::string_view ahead = input_.Ahead(kMaxVcardLineBytes);
+      if (ahead.empty()) break;
+      const size_t newline = ahead.find('\n');
+      const std::string_view piece = ahead.substr(0, newline);
+      const size_t room = kMaxVcardLineBytes - line.text.size();
+      line.text.append(piece.substr(0, room));
+      line.too_long = line.too_long || piece.size() > room;
+      tail.append(piece.substr(piece.size() > 2 ? piece.size() - 2 : 0));
+      if (tail.size() > 2) tail.erase(0, tail.size() - 2);
+      input_.Advance(piece.size());
+      if (newline != std::string_view::npos) {
+        input_.Advance(1);
+        break;
+      }
+    }
+    if (!tail.empty() && tail.back() == '\r') {
+      tail.pop_back();
+      if (!line.too_long) line.text.pop_back();
+    }
+    const bool soft_break =
+        !tail.empty() && tail.back() == '=' &&
+        UpperCase(line.text.substr(0, line.text.find(':')))
+                .find("QUOTED-PRINTABLE") != std::string::npos;
+    if (soft_break && !line.too_long) line.text.pop_back();
+    const std::string_view next = input_.Ahead(1);
+    if (next.empty()) return true;
+    if (!soft_break && next[0] != ' ' && next[0] != '\t') return true;
+    if (!soft_break) input_.Advance(1);  // the blank that folds the line
+  }
+}
+
+VcardResult VcardReader::Next(VcardEntry& entry, std::string& error) {
   bool open = false;
   CardState card;
-  for (const ContentLine& line : UnfoldedLines(utf8)) {
+  Line line;
+  while (ReadLine(line)) {
     Property p;
     if (!ParseProperty(line.text, p)) continue;
+    if (line.too_long) {
+      // A property the import does not keep (a photo) goes past unheld; a
+      // kept one that long refuses its card.
+      if (open && card.entry.fault.empty() && IsKept(p.name)) {
+        card.entry.fault = p.name + " is longer than " +
+                           std::to_string(kMaxVcardLineBytes) + " bytes";
+      }
+      continue;
+    }
     const std::string value = UpperCase(p.value);
     if (p.name == "BEGIN" && value == "VCARD") {
       if (open) {
         error = "line " + std::to_string(line.number) +
                 ": a card begins inside the card of line " +
                 std::to_string(card.entry.line);
-        return false;
+        return VcardResult::kBroken;
       }
       open = true;
       card = CardState{};
       card.entry.line = line.number;
     } else if (p.name == "END" && value == "VCARD" && open) {
       FinishCard(card);
-      entries.push_back(card.entry);
-      open = false;
+      entry = card.entry;
+      return VcardResult::kCard;
     } else if (open) {
       TakeProperty(card, p);
     }
   }
+  if (input_.Failed()) {
+    error = input_.Error();
+    return VcardResult::kBroken;
+  }
   if (open) {
     error = "the card of line " + std::to_string(card.entry.line) +
             " has no END:VCARD";
-    return false;
+    return VcardResult::kBroken;
   }
-  return true;
+  return VcardResult::kEnd;
+}
+
+bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
+                std::string& error) {
+  entries.clear();
+  TextInput input;
+  input.OpenBytes(utf8, "utf-8");
+  VcardReader reader(input);
+  VcardEntry entry;
+  for (;;) {
+    switch (reader.Next(entry, error)) {
+      case VcardResult::kCard:
+        entries.push_back(entry);
+        break;
+      case VcardResult::kEnd:
+        return true;
+      case VcardResult::kBroken:
+        return false;
+    }
+  }
 }
 
 std::string VcardText(const std::vector<CustomerRecord>& customers) {

@@ -25,8 +25,40 @@
 bool LooksLikeVcard(std::string_view utf8);
 
 struct VcardEntry {
-  int64_t line = 0;  // where its BEGIN:VCARD stands, 1-based
-  FieldTexts texts;  // CustCode, Date and Attn only when the card has them
+  int64_t line = 0;   // where its BEGIN:VCARD stands, 1-based
+  FieldTexts texts;   // CustCode, Date and Attn only when the card has them
+  std::string fault;  // why the card cannot be taken, or empty
+};
+
+// The most bytes of one property the cards are read with (its name,
+// parameters and value, folded lines joined).
+constexpr size_t kMaxVcardLineBytes = 65536;
+
+enum class VcardResult {
+  kCard,    // the next card
+  kEnd,     // no card left
+  kBroken,  // a card not closed, one inside another, or the input failed
+};
+
+class TextInput;
+
+// Reads the cards of an input one at a time, holding no more than one
+// property of kMaxVcardLineBytes: a longer property the import keeps
+// refuses its card (VcardEntry::fault), one it does not keep (a PHOTO of
+// megabytes) is passed over as it is read, whatever its size.
+class VcardReader {
+ public:
+  explicit VcardReader(TextInput& input);
+  // The next card; kBroken with a one-line reason in error.
+  VcardResult Next(VcardEntry& entry, std::string& error);
+
+ private:
+  struct Line;
+  // The next logical line; false at the end of the input.
+  bool ReadLine(Line& line);
+
+  TextInput& input_;
+  int64_t line_ = 0;  // physical lines read
 };
 
 // The cards of the text. False with a one-line reason when a card is not

@@ -243,14 +243,16 @@ void SelectDataBase() {
       ShowMessage("** Warning ** No Data Base Open", true);
       continue;
     }
+    RemoveLeftReplacements(BackupDrive != kNoBackupDrive);
     if (!ProbeBackup()) continue;
 
     OpenFile(CustomerFile, DataFileName, CustRecLen);
     if (EngineOk) {
       RepairCustomerFile(CustomerFile);
-      // An index file that is missing or cannot be opened is made anew; a
-      // rebuild that cannot create the files ends the program.
-      if (!OpenIndexFiles()) RebuildIndexes();
+      // An index file that is missing, cannot be opened or cannot be
+      // believed is made anew; a rebuild that cannot create the files ends
+      // the program.
+      if (!OpenIndexesShowingCheck()) RebuildIndexes();
       FinishOpen("*** ");
       return;
     }

@@ -1,9 +1,12 @@
 #include "customer/state/database_state.h"
 
+#include <algorithm>
 #include <iterator>
+#include <random>
 
 #include "customer/state/customer_record.h"
 #include "platform/files.h"
+#include "storage/file_check.h"
 
 DataFile CustomerFile;
 IndexFile CodeIndex;
@@ -60,6 +63,34 @@ const IndexLayout& LayoutOf(Order order) {
   return kIndexLayouts[1];  // any other value: the name index
 }
 
+// The last OpenIndexFiles believed the four files by their seals alone:
+// a close that writes nothing need not seal them again.
+bool seals_held = false;
+
+// A stamp for the seals of one close.
+uint64_t NewStamp() {
+  std::random_device random;
+  return static_cast<uint64_t>(random()) << 32 ^ random();
+}
+
+// Seals the four open files at their close when anything is to be written
+// or their seals were not all found holding at the open (a data base made
+// or checked whole since, or one an older program closed): one new stamp
+// for all four, the data file's figures as the close leaves them.
+void SealAtClose() {
+  bool changed = !seals_held || CustomerFile.Marked;
+  for (const IndexLayout& layout : kIndexLayouts) {
+    changed = changed || layout.index->Data.Marked;
+  }
+  seals_held = false;
+  if (!changed) return;
+  const uint64_t stamp = NewStamp();
+  CloseSeal(CustomerFile, stamp, CustomerFile);
+  for (const IndexLayout& layout : kIndexLayouts) {
+    CloseSeal(layout.index->Data, stamp, CustomerFile);
+  }
+}
+
 }  // namespace
 
 IndexFile& OrderIndex(Order order) { return *LayoutOf(order).index; }
@@ -73,6 +104,9 @@ int32_t BackupRecordsInUse() {
 }
 
 void CloseDataBaseFiles() {
+  // Only the whole set is sealed: a data file closed without its indexes
+  // keeps no seal they could be believed by.
+  if (DataBaseOpen && IndexesOpen) SealAtClose();
   if (DataBaseOpen) {
     CloseFile(CustomerFile);
     DataBaseOpen = false;
@@ -103,28 +137,93 @@ void CloseIndexHandles() {
 
 namespace {
 
-// Opens one index. An index file that was not closed cleanly counts as one
-// that cannot be opened: its stale pages are given up unwritten (its open
-// mark stays until the rebuild makes it anew). So does a cleanly closed one
-// whose entries do not count up to the data file's records in use (a
-// damaged root or child reference leads to another sound page, and only
-// the count tells).
-bool OpenSoundIndex(const IndexLayout& layout) {
+// Gives up an index that cannot be believed, unwritten (its open mark, if
+// any, stays until the rebuild makes it anew); DamagedIndexName names it
+// when it was closed cleanly.
+bool RefuseIndex(const IndexLayout& layout) {
   IndexFile& index = *layout.index;
-  OpenIndex(index, *layout.name, layout.key_length, layout.duplicates);
-  if (!EngineOk) return false;
-  if (!index.Data.Unclean) {
-    int64_t entries = 0;
-    if (CountIndexEntries(index, entries) &&
-        entries == LiveRecs(CustomerFile)) {
-      return true;
-    }
-    DamagedIndexName = *layout.name;
-  }
+  if (!index.Data.Unclean) DamagedIndexName = *layout.name;
   ReleaseIndex(index);
   EngineOk = false;
   return false;
 }
+
+// Opens one index. An index file that was not closed cleanly counts as one
+// that cannot be opened. So does a cleanly closed one whose entries do not
+// count up to the data file's records in use (a damaged root or child
+// reference leads to another sound page, and only the count tells), or
+// whose seal is broken: changed since its close, or sealed beside another
+// data file or another state of this one. An index without a seal that
+// holds beside the data file's is to be checked whole (check_whole).
+bool OpenSoundIndex(const IndexLayout& layout, bool data_holds,
+                    bool& check_whole) {
+  IndexFile& index = *layout.index;
+  OpenIndex(index, *layout.name, layout.key_length, layout.duplicates);
+  check_whole = false;
+  if (!EngineOk) return false;
+  if (index.Data.Unclean) return RefuseIndex(layout);
+  int64_t entries = 0;
+  if (!CountIndexEntries(index, entries) || entries != LiveRecs(CustomerFile)) {
+    return RefuseIndex(layout);
+  }
+  const SealVerdict verdict =
+      IndexSealVerdict(index.Data.Seal, SealHolds(index.Data),
+                       CustomerFile.Seal, data_holds, FiguresOf(CustomerFile));
+  if (verdict == SealVerdict::kBroken) return RefuseIndex(layout);
+  check_whole = verdict == SealVerdict::kAbsent;
+  return true;
+}
+
+}  // namespace
+
+bool IndexAgreesWithRecords(Order order) {
+  const IndexLayout& layout = LayoutOf(order);
+  // The keys of the live records by slot: a length byte (kNotLive for a
+  // free slot), then the key.
+  constexpr uint8_t kNotLive = 0xFF;
+  const int32_t slots = RecSlots(CustomerFile);
+  const size_t width = size_t{layout.key_length} + 1;
+  std::vector<uint8_t> keys(static_cast<size_t>(std::max(slots, 1)) * width, 0);
+  keys[0] = kNotLive;
+  constexpr int32_t kBlock = 4096;
+  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * CustRecLen);
+  CustomerBytes bytes{};
+  for (int32_t first = 1; first < slots; first += kBlock) {
+    const int32_t count = std::min(kBlock, slots - first);
+    GetRecs(CustomerFile, first, count, block.data());
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* record =
+          block.data() + static_cast<size_t>(i) * CustRecLen;
+      uint8_t* slot = keys.data() + static_cast<size_t>(first + i) * width;
+      if (CustomerSlotIsFree(record)) {
+        slot[0] = kNotLive;
+        continue;
+      }
+      std::copy_n(record, CustRecLen, bytes.begin());
+      const KeyString key = MakeOrderKey(order, FromBytes(bytes));
+      const size_t len = std::min(key.size(), size_t{layout.key_length});
+      slot[0] = static_cast<uint8_t>(len);
+      std::copy_n(key.data(), len, slot + 1);
+    }
+  }
+  WalkCheck check;
+  StartWalkCheck(check, order, slots, LiveRecs(CustomerFile));
+  const IndexFileScan scan = ScanIndexFile(
+      *layout.name, layout.key_length, layout.duplicates != 0,
+      [&](const KeyString& key, int32_t record_number) {
+        KeyString own;
+        const bool inside = record_number >= 1 && record_number < slots;
+        const uint8_t* slot =
+            inside ? keys.data() + static_cast<size_t>(record_number) * width
+                   : nullptr;
+        const bool live = slot != nullptr && slot[0] != kNotLive;
+        if (live) own.assign(reinterpret_cast<const char*>(slot + 1), slot[0]);
+        CheckWalkKey(check, key, record_number, live ? &own : nullptr);
+      });
+  return scan.Readable && scan.Faults.empty() && CheckWalkEnd(check);
+}
+
+namespace {
 
 const IndexLayout& LayoutOf(const IndexFile& index) {
   for (const IndexLayout& layout : kIndexLayouts) {
@@ -150,11 +249,27 @@ bool WalkDamage(WalkCheck& check) {
 
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
-bool OpenIndexFiles() {
+// Those without a seal that holds are checked whole once all are open.
+bool OpenIndexFiles(void (*check_starts)()) {
   DamagedIndexName.clear();
-  for (const IndexLayout& layout : kIndexLayouts) {
-    if (!OpenSoundIndex(layout)) return false;
+  seals_held = false;
+  const bool data_holds = SealHolds(CustomerFile);
+  bool check_whole[std::size(kIndexLayouts)] = {};
+  for (size_t i = 0; i < std::size(kIndexLayouts); ++i) {
+    if (!OpenSoundIndex(kIndexLayouts[i], data_holds, check_whole[i])) {
+      return false;
+    }
   }
+  const bool any = std::find(std::begin(check_whole), std::end(check_whole),
+                             true) != std::end(check_whole);
+  if (any && check_starts != nullptr) check_starts();
+  for (size_t i = 0; i < std::size(kIndexLayouts); ++i) {
+    const IndexLayout& layout = kIndexLayouts[i];
+    if (check_whole[i] && !IndexAgreesWithRecords(layout.order)) {
+      return RefuseIndex(layout);
+    }
+  }
+  seals_held = !any;
   return true;
 }
 
@@ -191,6 +306,11 @@ const std::string* SpecialDataBaseFile(bool with_backup) {
     }
   }
   return nullptr;
+}
+
+void RemoveLeftReplacements(bool with_backup) {
+  (void)RemoveLeftReplacement(DataFileName);
+  if (with_backup) (void)RemoveLeftReplacement(BackupFileName);
 }
 
 bool LastOpenFoundNoFile() {
@@ -272,15 +392,35 @@ void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
   check.InUse = in_use;
   check.Reached.assign(static_cast<size_t>(check.Slots) / 64 + 1, 0);
   check.Count = 0;
+  check.LastKey.clear();
+  check.LastRecord = 0;
   check.Damaged = false;
 }
 
 bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
                     int32_t record_number, const CustomerRecord* record) {
+  if (record == nullptr || record->Status != 0) {
+    return CheckWalkKey(check, key, record_number, nullptr);
+  }
+  const KeyString own = MakeOrderKey(check.Key, *record);
+  return CheckWalkKey(check, key, record_number, &own);
+}
+
+bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
+                  const KeyString* record_key) {
   if (check.Damaged) return false;
-  if (record == nullptr || record_number < 1 || record_number >= check.Slots ||
-      !RecordMatchesEntry(check.Key, key, *record)) {
+  if (record_key == nullptr || record_number < 1 ||
+      record_number >= check.Slots || *record_key != key) {
     return WalkDamage(check);
+  }
+  // Each entry after the one before in the index's order: by key, equal
+  // keys (where the index allows them) by record number.
+  if (check.Count > 0) {
+    const bool after =
+        key > check.LastKey ||
+        (key == check.LastKey && LayoutOf(check.Key).duplicates != 0 &&
+         record_number > check.LastRecord);
+    if (!after) return WalkDamage(check);
   }
   const auto n = static_cast<size_t>(record_number);
   uint64_t& word = check.Reached[n / 64];
@@ -288,6 +428,8 @@ bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
   if ((word & bit) != 0) return WalkDamage(check);
   word |= bit;
   ++check.Count;
+  check.LastKey = key;
+  check.LastRecord = record_number;
   return true;
 }
 

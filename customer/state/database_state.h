@@ -60,9 +60,28 @@ void CloseDataBase();
 // was not closed cleanly counts as one that cannot be opened: it is given
 // up unwritten. So does one closed cleanly whose entries, counted from its
 // file (CountIndexEntries), are not as many as the data file's records in
-// use, or whose tree cannot be walked: DamagedIndexName names it then.
-// CustomerFile must be open. IndexesOpen is the caller's to set.
-bool OpenIndexFiles();
+// use, or whose tree cannot be walked, or whose seal is broken (storage/
+// engine.h, IndexSealVerdict: its pages or header changed since its clean
+// close, or it was sealed beside another data file or another state of
+// this one): DamagedIndexName names it then. An index without a seal that
+// holds (an older program closed the data base) is believed only after
+// IndexAgreesWithRecords; check_starts, when given, is called once before
+// the first such check (a progress box). CustomerFile must be open.
+// IndexesOpen is the caller's to set.
+//
+// The seals: CloseDataBaseFiles seals the four files of a data base open
+// with its indexes (storage/engine.h) with one new stamp whenever any of
+// them was written, or their seals were not all found holding at the open;
+// a data base opened and closed unchanged keeps the seals it had.
+bool OpenIndexFiles(void (*check_starts)() = nullptr);
+
+// The whole check of the open index of that order against the records:
+// its file read apart (the header, its free list, every tree rule, the
+// keys in order, storage/file_check.h ScanIndexFile) and every entry as a
+// checked walk checks it (WalkCheck), the keys of the records read from
+// the data file in blocks. False (DamagedIndexName set) at the first
+// fault.
+bool IndexAgreesWithRecords(Order order);
 
 // The DOS name of the index that the last OpenIndexFiles or checked walk
 // found damaged; empty when none was.
@@ -70,8 +89,10 @@ extern std::string DamagedIndexName;
 
 // The checks of a walk through one index in key order, which believe no
 // entry unchecked: each entry must lead to a live record whose own key is
-// the entry's key, no record may be reached twice, and a walk to the end
-// must have reached as many records as the data file has in use. Every run
+// the entry's key and come after the entry before it in the index's order
+// (by key, equal keys by record number), no record may be reached twice,
+// and a walk to the end must have reached as many records as the data file
+// has in use. Every run
 // that prints, writes or decides from a whole index walks it so: through
 // the open indexes (CheckedWalk below), or read-only from the files (the
 // command-line companion), both with these checks.
@@ -81,6 +102,8 @@ struct WalkCheck {
   int32_t InUse = 0;         // of them in use
   std::vector<uint64_t> Reached;  // a bit for each record number
   int32_t Count = 0;              // records reached
+  KeyString LastKey;              // the entry reached last
+  int32_t LastRecord = 0;
   bool Damaged = false;
 };
 
@@ -94,6 +117,10 @@ void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
 // set, when not.
 bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
                     int32_t record_number, const CustomerRecord* record);
+// The same of an entry whose record's own key in the index is known
+// (nullptr: the record is not live, or outside the data file).
+bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
+                  const KeyString* record_key);
 
 // The end of the index: false (Damaged) when the walk reached more or
 // fewer records than are in use.
@@ -140,6 +167,12 @@ void CloseIndexHandles();
 // file (a FIFO, a device, a directory), or nullptr. Such a set is refused
 // before any of its files is opened or changed.
 const std::string* SpecialDataBaseFile(bool with_backup);
+
+// Deletes what a backup or restore killed before its end left beside the
+// data base's files: the replacement (storage/engine.h, ReplacementName) of
+// the data file and, with_backup, of the backup file, each unless another
+// program holds it (its backup or restore still at work).
+void RemoveLeftReplacements(bool with_backup);
 
 // After an open failed: true when the platform said there is no file of
 // that name (nor, maybe, its directory), the one case where a file may be

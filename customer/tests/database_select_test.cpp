@@ -550,6 +550,33 @@ TEST_F(SelectTest, ADataBaseAnotherCopyHoldsIsRefused) {
   }
 }
 
+// What a killed backup or restore left beside the files goes when the data
+// base is next opened, unless another copy holds it (its backup at work).
+TEST_F(SelectTest, ReplacementsLeftByAKilledRunGoAtTheNextOpen) {
+  CreateBankcust();
+  StoreRecordForReopen();
+  CloseDataBase();
+  DataFile left;  // as a kill leaves it: half written, open mark and all
+  MakeFile(left, "C:\\BANKCUST.DA$", CustRecLen);
+  ReleaseFile(left);
+  DataFile other;  // another copy's backup at work
+  MakeFile(other, "C:\\BANKCUST.BA$", CustRecLen);
+  ASSERT_TRUE(EngineOk);
+  Script({F10()});
+  SelectDataBase();
+  ASSERT_TRUE(DataBaseOpen);
+  EXPECT_EQ(LiveRecs(CustomerFile), 1);
+  EXPECT_FALSE(std::filesystem::exists(HostFile("BANKCUST.DA$")));
+  EXPECT_TRUE(std::filesystem::exists(HostFile("BANKCUST.BA$")));
+  CloseDataBase();
+  ReleaseFile(other);
+  Script({F10()});
+  SelectDataBase();
+  ASSERT_TRUE(DataBaseOpen);
+  EXPECT_FALSE(std::filesystem::exists(HostFile("BANKCUST.BA$")));
+  EXPECT_TRUE(std::filesystem::exists(HostFile("BANKCUST.BAK")));
+}
+
 // A file that exists but cannot be opened (no access rights, here injected
 // since tests may run as root) is never emptied or offered for creation.
 TEST_F(SelectTest, AnExistingFileThatCannotBeOpenedIsNeverEmptied) {

@@ -9,6 +9,8 @@
 
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
+#include "platform/tests/temp_dir.h"
+#include "storage/engine_testing.h"
 
 namespace customer_test {
 namespace {
@@ -60,16 +62,39 @@ class IndexTrustTest : public CustomerFixture {
     return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
   }
 
-  // Opens the data file and the indexes as the selection does.
+  // Opens the data file and the indexes as the selection does; checks_
+  // counts the whole checks begun.
   bool Reopen() {
     OpenFile(CustomerFile, DataFileName, CustRecLen);
     EXPECT_TRUE(EngineOk);
     DataBaseOpen = true;
-    const bool opened = OpenIndexFiles();
+    const bool opened = OpenIndexFiles([] { ++checks_; });
     IndexesOpen = opened;
     if (!opened) CloseIndexHandles();
     return opened;
   }
+
+  // The four files of the data base, by extension.
+  static constexpr const char* kFiles[] = {"DAT", "IXC", "IXN", "IXZ"};
+  std::string Bytes(const char* extension) const {
+    return platform::testing::ReadHostFile(
+        HostFile(std::string("TRUST.") + extension));
+  }
+  void Write(const char* extension, const std::string& bytes) const {
+    platform::testing::WriteHostFile(
+        HostFile(std::string("TRUST.") + extension), bytes);
+  }
+  // The headers as an older program's close leaves them: bytes 18 and up
+  // of every header zero.
+  void Unseal() const {
+    for (const char* extension : kFiles) {
+      std::string bytes = Bytes(extension);
+      for (size_t i = 18; i < 46; ++i) bytes[i] = '\0';
+      Write(extension, bytes);
+    }
+  }
+
+  static inline int checks_ = 0;
 
   // Walks the index to its end: the codes reached.
   static std::vector<std::string> Walk(IndexFile& index, CheckedWalk& walk) {
@@ -205,6 +230,154 @@ TEST_F(IndexTrustTest, ARecordReachedTwiceIsDamage) {
   EXPECT_EQ(codes.size(), 31U);
   EXPECT_EQ(codes.back(), "C031");
   ReleaseIndex(CodeIndex);
+}
+
+// Damage of a cleanly closed code index that keeps its entry count: in
+// its first leaf (page 1, C001 ..), as the bytes of items 1 and 2 say.
+struct CountKeepingDamage {
+  const char* what;
+  void (*apply)(std::string& ixc);
+};
+constexpr int kItem = CodeKeyLen + 9;
+constexpr int kFirstItem = kCodePage + 5;
+const CountKeepingDamage kDamages[] = {
+    {"an item copied over its neighbour",
+     [](std::string& ixc) {
+       ixc.replace(kFirstItem + kItem, kItem, ixc.substr(kFirstItem, kItem));
+     }},
+    {"two items swapped",
+     [](std::string& ixc) {
+       const std::string first = ixc.substr(kFirstItem, kItem);
+       ixc.replace(kFirstItem, kItem, ixc.substr(kFirstItem + kItem, kItem));
+       ixc.replace(kFirstItem + kItem, kItem, first);
+     }},
+    {"a key length made shorter",
+     [](std::string& ixc) { --ixc[kFirstItem + kItem + 8]; }},
+    {"a record reference led to another customer",
+     [](std::string& ixc) { ixc[kFirstItem] = 50; }},
+};
+
+TEST_F(IndexTrustTest, ASealedDataBaseIsBelievedAndKeptAsItWas) {
+  StoreCustomers(100);
+  CloseDataBaseFiles();
+  for (const char* extension : kFiles) {
+    EXPECT_EQ(Bytes(extension).substr(18, 4), "SEAL") << extension;
+  }
+  const std::string ixn = Bytes("IXN");
+  checks_ = 0;
+  ASSERT_TRUE(Reopen());
+  EXPECT_EQ(checks_, 0);
+  // Opened and closed unchanged: nothing is written, the seals stay.
+  ResetEngineIoCountsForTest();
+  CloseDataBaseFiles();
+  EXPECT_EQ(EngineIoCountsForTest().writes, 0);
+  EXPECT_EQ(Bytes("IXN"), ixn);
+  // A change seals all four anew, with one new stamp.
+  ASSERT_TRUE(Reopen());
+  CustRec = CustomerRecord{};
+  CustRec.CustCode = "C101";
+  CustRec.Attn = "N";
+  int32_t number = 0;
+  ASSERT_TRUE(AddCustomerWithKeys(number));
+  CloseDataBaseFiles();
+  const std::string stamp = Bytes("DAT").substr(22, 8);
+  EXPECT_NE(Bytes("IXN").substr(22, 8), ixn.substr(22, 8));
+  for (const char* extension : kFiles) {
+    EXPECT_EQ(Bytes(extension).substr(22, 8), stamp) << extension;
+  }
+  EXPECT_TRUE(Reopen());
+  EXPECT_EQ(checks_, 0);
+}
+
+TEST_F(IndexTrustTest, AnUnsealedDataBaseIsCheckedWholeOnceThenSealed) {
+  StoreCustomers(100);
+  CloseDataBaseFiles();
+  Unseal();
+  checks_ = 0;
+  ASSERT_TRUE(Reopen());
+  EXPECT_EQ(checks_, 1);
+  // Closed unchanged, it is sealed all the same: header records only.
+  ResetEngineIoCountsForTest();
+  CloseDataBaseFiles();
+  EXPECT_EQ(EngineIoCountsForTest().writes, 4);
+  for (const char* extension : kFiles) {
+    EXPECT_EQ(Bytes(extension).substr(18, 4), "SEAL") << extension;
+  }
+  ASSERT_TRUE(Reopen());
+  EXPECT_EQ(checks_, 1);
+  // One index without a seal beside sealed files: that one is checked.
+  CloseDataBaseFiles();
+  std::string ixz = Bytes("IXZ");
+  for (size_t i = 18; i < 46; ++i) ixz[i] = '\0';
+  Write("IXZ", ixz);
+  ASSERT_TRUE(Reopen());
+  EXPECT_EQ(checks_, 2);
+}
+
+TEST_F(IndexTrustTest, DamageThatKeepsTheCountIsCaughtSealedOrNot) {
+  StoreCustomers(100);
+  CloseDataBaseFiles();
+  const std::string sound = Bytes("IXC");
+  for (const bool sealed : {true, false}) {
+    for (const CountKeepingDamage& damage : kDamages) {
+      SCOPED_TRACE(std::string(damage.what) + (sealed ? "" : ", unsealed"));
+      if (!sealed) Unseal();
+      std::string ixc = Bytes("IXC");
+      damage.apply(ixc);
+      Write("IXC", ixc);
+      checks_ = 0;
+      EXPECT_FALSE(Reopen());
+      EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
+      EXPECT_EQ(checks_, sealed ? 0 : 1);
+      // Nothing of the damaged file was written.
+      EXPECT_EQ(Bytes("IXC"), ixc);
+      CloseDataBaseFiles();
+      Write("IXC", sound);
+    }
+  }
+}
+
+TEST_F(IndexTrustTest, AnIndexOfAnotherDataFileOrStateIsRefused) {
+  // Another data base of as many customers, made alike first.
+  CloseDataBaseFiles();
+  MakeOpenDataBase("OTHER");
+  StoreCustomers(100);
+  CloseDataBaseFiles();
+  const std::string other_ixn =
+      platform::testing::ReadHostFile(HostFile("OTHER.IXN"));
+  MakeOpenDataBase("TRUST");
+  StoreCustomers(100);
+  CloseDataBaseFiles();
+  const std::string own_ixn = Bytes("IXN");
+  EXPECT_EQ(WithoutSealForTest(other_ixn), WithoutSealForTest(own_ixn));
+  Write("IXN", other_ixn);
+  EXPECT_FALSE(Reopen());
+  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXN");
+  CloseDataBaseFiles();
+
+  // Its own index of an earlier close, after a change that kept the count
+  // and the slots (a name edited).
+  Write("IXN", own_ixn);
+  ASSERT_TRUE(Reopen());
+  const std::string earlier = Bytes("IXN");
+  GetCustRec(CustomerFile, 5);
+  const KeyString old_key = MakeNameKey(CustRec);
+  CustRec.LastName = "RENAMED";
+  PutCustRec(CustomerFile, 5);
+  ASSERT_TRUE(MoveKey(NameIndex, 5, old_key, MakeNameKey(CustRec)));
+  CloseDataBaseFiles();
+  Write("IXN", earlier);
+  EXPECT_FALSE(Reopen());
+  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXN");
+}
+
+TEST_F(IndexTrustTest, ADataFileChangedBehindTheIndexesBackIsRefused) {
+  StoreCustomers(100);
+  CloseDataBaseFiles();
+  // A record appended by something else: the slots no longer agree.
+  Write("DAT", Bytes("DAT") + Bytes("DAT").substr(CustRecLen, CustRecLen));
+  EXPECT_FALSE(Reopen());
+  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
 }
 
 }  // namespace

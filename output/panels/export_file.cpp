@@ -75,11 +75,12 @@ std::array<const std::string*, 12> ExportFields(const CustomerRecord& r) {
           &r.BusPhone, &r.HomePhone, &r.Comments,  &r.Attn};
 }
 
-// Creates the file empty; on success remembers the location in the
-// parameter file (when there is one). IoOk tells whether the file is open.
+// Creates the file empty (a FIFO or a device is written in place); on
+// success remembers the location in the parameter file (when there is
+// one). IoOk tells whether the file is open.
 void CreateExportFile() {
   IoOk = true;
-  if (!IoStep(platform::FileCreate(export_file, ExportFileName))) return;
+  if (!IoStep(platform::FileCreateOutput(export_file, ExportFileName))) return;
   if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
   // The file is open whatever became of the parameter file.
   IoOk = true;

@@ -8,7 +8,11 @@
 // Comments, Attn): the field's text exactly as stored, then CR LF. Nothing
 // comes before the first customer or after the last. The name is drive,
 // ":", directory, a name of one to eight characters and ".NUF"; drive and
-// directory reach the host as every DOS name does (platform/files.h).
+// directory reach the host as every DOS name does (platform/files.h). A
+// name that is a FIFO or a character device is written in place, never
+// replaced, and one that takes nothing for 10 seconds opens the not-ready
+// box, as a printer does; a socket or a directory cannot be created
+// (platform::FileCreateOutput).
 //
 // Outcomes follow the I/O status convention (platform/io_status.h).
 #pragma once

@@ -183,6 +183,26 @@ TEST(HangupTest, TheHandlerRunsUnlessFilesAreHalfMade) {
         ReadKey();
       },
       ::testing::ExitedWithCode(0), "");
+  // A scope given an exit status (the fatal error path) ends with it, also
+  // through a scope opened inside it; one that has ended gives it back.
+  EXPECT_EXIT(
+      {
+        SetHangupHandler(ClosingHandler);
+        EndTerminal();
+        const HangupEndsAtOnce failed(3);
+        const HangupEndsAtOnce half_made;
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(
+      {
+        SetHangupHandler(ClosingHandler);
+        EndTerminal();
+        const HangupEndsAtOnce half_made;
+        { const HangupEndsAtOnce failed(3); }
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(0), "");
   // The handler's own work is such a scope: a second hangup inside it (a
   // fault box while Shutdown closes the files) does not close again.
   EXPECT_EXIT(

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -447,6 +450,110 @@ TEST_F(PrinterTest, GatheredLinesAreWrittenBeforeAFaultBox) {
   ASSERT_EQ(PrinterWriteLine("MORE"), dos::kOk);
   ASSERT_EQ(PrinterClose(), dos::kOk);
   EXPECT_EQ(ReadHostFile(dir_ / "printer.txt"), "GATHERED\r\nMORE\r\n");
+}
+
+// --- Output files written in place ------------------------------------
+
+// A FIFO or a character device that an output file names is opened for
+// writing in place and stays what it was; a regular file (or none) is
+// created empty as ever.
+TEST_F(PrinterTest, AnOutputFifoIsWrittenInPlace) {
+  const std::string fifo = dir_ / "PIPE.NUF";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  File out;
+  ASSERT_EQ(FileCreateOutput(out, "C:\\pipe.nuf"), dos::kOk);
+  ASSERT_EQ(FileWrite(out, "LINE\r\n"), dos::kOk);
+  ASSERT_EQ(FileWrite(out, "MORE\r\n"), dos::kOk);
+  char buffer[64];
+  const ssize_t n = read(reader, buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))),
+            "LINE\r\nMORE\r\n");
+  EXPECT_EQ(FileClose(out), dos::kOk);
+  close(reader);
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(faults.empty());
+
+  testing::WriteHostFile(dir_ / "OLD.NUF", "old contents");
+  for (const char* name : {"OLD.NUF", "NEW.NUF"}) {
+    ASSERT_EQ(FileCreateOutput(out, name), dos::kOk) << name;
+    ASSERT_EQ(FileWrite(out, "X\r\n"), dos::kOk);
+    EXPECT_EQ(FileClose(out), dos::kOk);
+    EXPECT_EQ(ReadHostFile(dir_ / name), "X\r\n") << name;
+  }
+}
+
+// A character device (made here as the null device, so root only) is
+// written in place: it is still that device afterwards.
+TEST_F(PrinterTest, AnOutputDeviceStaysADevice) {
+  if (geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+  const std::string node = dir_ / "DEV.NUF";
+  ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  File out;
+  ASSERT_EQ(FileCreateOutput(out, "DEV.NUF"), dos::kOk);
+  ASSERT_EQ(FileWrite(out, std::string(200000, 'x')), dos::kOk);
+  EXPECT_EQ(FileClose(out), dos::kOk);
+  struct stat st {};
+  ASSERT_EQ(lstat(node.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, makedev(1, 3));
+}
+
+// A FIFO that takes nothing, at the open (no reader) or at a write (a
+// reader that never reads), is "not ready" on the device of its name after
+// the wait; retry waits again, abort fails the open or the write.
+TEST_F(PrinterTest, AnOutputFifoThatTakesNothingIsNotReady) {
+  const std::string fifo = dir_ / "PIPE.NUF";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  testing::SetMonotonicClock(FastClock);
+  const std::vector<std::pair<int, std::string>> twice = {
+      {fault::kNotReady, "PIPE"}, {fault::kNotReady, "PIPE"}};
+  File out;
+  retries_left = 1;
+  EXPECT_EQ(FileCreateOutput(out, "PIPE.NUF"), 152);
+  EXPECT_FALSE(FileIsOpen(out));
+  EXPECT_EQ(faults, twice);
+
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  faults.clear();
+  ASSERT_EQ(FileCreateOutput(out, "PIPE.NUF"), dos::kOk);
+  EXPECT_TRUE(faults.empty());
+  retries_left = 1;
+  EXPECT_EQ(FileWrite(out, std::string(1 << 20, 'x')), 152);
+  EXPECT_EQ(faults, twice);
+  testing::SetMonotonicClock(nullptr);
+  (void)FileClose(out);
+  close(reader);
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A socket or a directory is refused before anything is opened or written.
+TEST_F(PrinterTest, AnOutputSocketOrDirectoryIsRefused) {
+  const std::string socket_path = dir_ / "SOCK.NUF";
+  const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            0);
+  fs::create_directory(dir_ / "DIR.NUF");
+  for (const char* name : {"SOCK.NUF", "DIR.NUF"}) {
+    File out;
+    EXPECT_EQ(FileCreateOutput(out, name), dos::kAccessDenied) << name;
+    EXPECT_FALSE(FileIsOpen(out));
+  }
+  EXPECT_TRUE(faults.empty());
+  EXPECT_TRUE(fs::is_socket(socket_path));
+  EXPECT_TRUE(fs::is_empty(dir_ / "DIR.NUF"));
+  close(sock);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The engine's fatal error path with the program's box: the report file
 // line by line, the error box cell by cell, the key wait, the screen and
-// exit code left behind.
-#include "screen/ui/fatal_box.h"
+// exit status left behind.
+#include "screen/fatal_box.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/fault_injection.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {
@@ -208,17 +210,38 @@ TEST_F(FatalErrorTest, CodeWithoutText) {
   EXPECT_EQ(lines[7], "Error occured in procedure/function MakeIndex");
 }
 
-TEST_F(FatalErrorTest, ReportFileCannotBeCreated) {
+// A report file that cannot be created, or created but not written (a full
+// disk): the box says which, no report file is left, and the report goes to
+// standard error once the terminal is given back.
+TEST_F(FatalErrorTest, ReportFileCannotBeCreatedOrWritten) {
+  const auto the_report = ::testing::ContainsRegex(
+      "Database Access Fatal Error generated at  14:7:0 3/5/1990\n\n"
+      "Error 1000: Record size is greater than MaxDataRecSize\n\n"
+      "File: F.DAT\nRecord: 0\n\n"
+      "Error occured in procedure/function MakeFile\n");
   ASSERT_EQ(mkdir((dir_ / "RUVBASE.ERR").c_str(), 0755), 0);
   FillScreen();
   DataFile file;
-  EXPECT_FATAL(MakeFile(file, "F.DAT", 300));
-  const LeftScreen s = ScreenLeft();
+  EXPECT_FATAL_SAYING(MakeFile(file, "F.DAT", 300), the_report);
+  LeftScreen s = ScreenLeft();
   ASSERT_TRUE(s.saved);
   ExpectBox(s, "Fatal Database Access Error");
   EXPECT_EQ(TextRow(s, 4), Centred("Could not create error file RUVBASE.ERR"));
   EXPECT_EQ(TextRow(s, 2),
             AtColumn2("1000: Record size is greater than MaxDataRecSize"));
+
+  ASSERT_EQ(rmdir((dir_ / "RUVBASE.ERR").c_str()), 0);
+  platform::InjectHostError(platform::FileOperation::kWrite, "RUVBASE.ERR",
+                            platform::HostError::kNoSpace);
+  FillScreen();
+  EXPECT_FATAL_SAYING(MakeFile(file, "F.DAT", 300), the_report);
+  s = ScreenLeft();
+  ASSERT_TRUE(s.saved);
+  ExpectBox(s, "Fatal Database Access Error");
+  EXPECT_EQ(TextRow(s, 4), Centred("Could not write error file RUVBASE.ERR"));
+  EXPECT_EQ(TextRow(s, 6), std::string(67, ' '));
+  ExpectRecoveryLines(s);
+  EXPECT_FALSE(platform::FileExists("RUVBASE.ERR"));
 }
 
 TEST_F(FatalErrorTest, NamesOfNestedOperations) {

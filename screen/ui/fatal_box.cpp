@@ -51,25 +51,37 @@ void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {
   }
 }
 
+// Text row 4: where the report is, or why there is none.
+std::string ReportLine(FatalReport report) {
+  switch (report) {
+    case FatalReport::kWritten:
+      return std::string("See ") + FatalReportName + " for more information";
+    case FatalReport::kNotCreated:
+      return std::string("Could not create error file ") + FatalReportName;
+    case FatalReport::kNotWritten:
+      break;
+  }
+  return std::string("Could not write error file ") + FatalReportName;
+}
+
 }  // namespace
 
 void InstallFatalBox() { SetFatalErrorHandler(ShowFatalError); }
 
 void ShowFatalError(const EngineFailure& failure) {
-  platform::Beep(220, 200);
-  const bool created = WriteFatalReport(failure);
-  const std::string line1 =
-      created ? std::string("See ") + FatalReportName + " for more information"
-              : std::string("Could not create error file ") + FatalReportName;
-  DrawErrorBox(failure, line1);
   // The files are left as the failure found them (their open marks tell
   // the next start): a hangup here closes nothing.
-  const platform::HangupEndsAtOnce failed;
+  const platform::HangupEndsAtOnce failed(FatalExitStatus);
+  platform::Beep(220, 200);
+  const FatalReport report = WriteFatalReport(failure);
+  DrawErrorBox(failure, ReportLine(report));
   platform::DiscardKeys();
   platform::ReadKey();
   platform::SetCursorAt(0, 23);
   platform::SetTextAttr(7);
   platform::ClearToEndOfRow();
   platform::EndTerminal();
-  std::exit(0);
+  // A report the file could not take is not lost.
+  if (report != FatalReport::kWritten) PrintFatalReport(failure);
+  std::exit(FatalExitStatus);
 }

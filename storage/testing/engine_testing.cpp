@@ -110,3 +110,9 @@ TestPageStackEntry PageStackEntryForTest(int entry) {
 }
 
 int RecencyListForTest(int position) { return RecencyList[position]; }
+
+std::string WithoutSealForTest(std::string file_bytes) {
+  const size_t end = std::min<size_t>(file_bytes.size(), SealEnd);
+  for (size_t i = SealAt; i < end; ++i) file_bytes[i] = '\0';
+  return file_bytes;
+}

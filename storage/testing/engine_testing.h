@@ -65,3 +65,7 @@ int64_t PageCacheCapForTest();
 int64_t CachedPagesForTest();
 // The memory the page cache holds now, in bytes.
 int64_t PageCacheBytesForTest();
+
+// A file's bytes with the seal of its header (bytes 18 to 45) set to zero:
+// two files written alike but for their stamps compare equal so.
+std::string WithoutSealForTest(std::string file_bytes);

@@ -294,7 +294,12 @@ TEST_F(EngineTest, RandomlyDamagedFilesNeverCrash) {
           CloseIndex(d);
           std::_Exit(0);
         },
-        ::testing::ExitedWithCode(0), "")
+        // Through to the end, or through the fatal error path.
+        [](int status) {
+          return ::testing::ExitedWithCode(0)(status) ||
+                 ::testing::ExitedWithCode(FatalExitStatus)(status);
+        },
+        "")
         << "run " << run;
     if (platform::FileExists("RUVBASE.ERR")) ++fatal_runs;
   }

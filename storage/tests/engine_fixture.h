@@ -138,8 +138,10 @@ class EngineTest : public ::testing::Test {
 };
 
 // Runs the statement in a child that must end through the fatal error path
-// (exit code 0 after the key wait), saving the screen it leaves.
-#define EXPECT_FATAL(statement)                                \
+// (exit status FatalExitStatus after the key wait), saving the screen it
+// leaves.
+// EXPECT_FATAL_SAYING also matches what it wrote on standard error.
+#define EXPECT_FATAL_SAYING(statement, stderr_matcher)         \
   EXPECT_EXIT(                                                 \
       {                                                        \
         ::engine_test::SaveScreenAtExit();                     \
@@ -147,7 +149,8 @@ class EngineTest : public ::testing::Test {
         std::fprintf(stderr, "returned from the statement\n"); \
         std::_Exit(99);                                        \
       },                                                       \
-      ::testing::ExitedWithCode(0), "")
+      ::testing::ExitedWithCode(FatalExitStatus), stderr_matcher)
+#define EXPECT_FATAL(statement) EXPECT_FATAL_SAYING(statement, "")
 
 // A test name made of the letters and digits of a description.
 inline std::string CaseName(const char* what) {

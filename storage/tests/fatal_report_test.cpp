@@ -1,5 +1,5 @@
 // The engine's fatal error path without a handler: the report file, no
-// box, the terminal given back, exit code 0.
+// box, the terminal given back, exit status 3.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,9 @@
 // The open mark in the header, the free-list rebuild after an unclean end,
 // and the lock that keeps a second handle off an open file.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "base/little_endian.h"
@@ -267,6 +270,59 @@ TEST_F(OpenMarkTest, PutInPlaceReplacesTheTargetWhole) {
   EXPECT_FALSE(file_.Unclean);
   EXPECT_EQ(LiveRecs(file_), 4);
   CloseFile(file_);
+}
+
+// A fatal failure while a replacement is made (here its header meets a full
+// disk, then a later record) takes it away; the target stays as it was.
+TEST_F(OpenMarkTest, AFatalFailureLeavesNoUnfinishedReplacement) {
+  MakeFile(file_, "T.BAK", kSize);
+  Add(file_, 1);
+  CloseFile(file_);
+  const std::string old_bytes = HostBytes("T.BAK");
+  for (const int64_t writes_left : {0, 2}) {
+    SCOPED_TRACE(writes_left);
+    EXPECT_FATAL({
+      SetEngineWritesLeftForTest(writes_left);
+      DataFile replacement;
+      MakeReplacement(replacement, "T.BAK", kSize);
+      for (int i = 2; i <= 4; ++i) Add(replacement, i);
+    });
+    EXPECT_FALSE(platform::FileExists("T.BA$"));
+    EXPECT_EQ(HostBytes("T.BAK"), old_bytes);
+  }
+  // Once in place, the file is the target's: a later failure keeps it.
+  EXPECT_FATAL({
+    DataFile replacement;
+    MakeReplacement(replacement, "T.BAK", kSize);
+    Add(replacement, 2);
+    PutInPlace(replacement, "T.BAK");
+    SetEngineWritesLeftForTest(0);
+    Add(replacement, 3);
+  });
+  EXPECT_TRUE(platform::FileExists("T.BAK"));
+  EXPECT_NE(HostBytes("T.BAK"), old_bytes);
+}
+
+// A replacement left behind by a killed run goes at the next look, unless
+// another handle holds it (another program's backup at work); a directory
+// or a link of that name is no replacement of ours.
+TEST_F(OpenMarkTest, ALeftReplacementGoesUnlessAnotherProgramHoldsIt) {
+  EXPECT_FALSE(RemoveLeftReplacement("T.BAK"));  // none there
+  DataFile held;
+  MakeReplacement(held, "T.BAK", kSize);
+  Add(held, 1);
+  EXPECT_FALSE(RemoveLeftReplacement("T.BAK"));
+  EXPECT_TRUE(platform::FileExists("T.BA$"));
+  ReleaseFile(held);  // as a kill leaves it: open mark and all
+  EXPECT_TRUE(RemoveLeftReplacement("t.bak"));
+  EXPECT_FALSE(platform::FileExists("T.BA$"));
+
+  ASSERT_EQ(mkdir(HostPath("D.BA$").c_str(), 0755), 0);
+  EXPECT_FALSE(RemoveLeftReplacement("D.BAK"));
+  WriteHostFile(HostPath("kept.txt"), "kept");
+  ASSERT_EQ(symlink("kept.txt", HostPath("L.BA$").c_str()), 0);
+  EXPECT_FALSE(RemoveLeftReplacement("L.BAK"));
+  EXPECT_EQ(HostBytes("L.BA$"), "kept");
 }
 
 // MakeIndex empties the file before it writes the header: a kill between

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The engine's fatal error path in a real terminal: the box over the screen,
 # the key wait, the report file, the box left on the screen after the end
-# with the cursor on row 24, exit code 0. Last, the same path reached from
+# with the cursor on row 24, exit status 3. Last, the same path reached from
 # ruvbase itself, on a data file whose header names another record size.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
@@ -20,9 +20,9 @@ e2e_screen -e | sed -n 11p | grep -qE $'\e\\[(97|1;37)m\e\\[40m' ||
 # The key wait: nothing ends until a key comes.
 e2e_row 24 | grep -q "EXIT=" && e2e_fail "ended without a key"
 e2e_keys Enter
-e2e_wait_for "EXIT=0"
+e2e_wait_for "EXIT=3"
 # Row 24 was cleared and the cursor left at its start.
-[ "$(e2e_row 24 | sed 's/ *$//')" = "EXIT=0" ] || e2e_fail "row 24: $(e2e_row 24)"
+[ "$(e2e_row 24 | sed 's/ *$//')" = "EXIT=3" ] || e2e_fail "row 24: $(e2e_row 24)"
 e2e_expect_row 25 "....."
 e2e_expect_row 9 "Fatal Database Access Error"
 e2e_expect_row 11 "1003: Data File created with different record size"
@@ -43,7 +43,7 @@ e2e_expect_row 11 "1005: Not enough memory for page stack"
 e2e_expect_row 18 "RUV-BASE requires at least 256K of available memory."
 e2e_expect_row 19 "Check available memory and restart."
 e2e_keys x
-e2e_wait_for "EXIT=0"
+e2e_wait_for "EXIT=3"
 e2e_expect_row 9 "RUV-BASE Initialization Error"
 grep -q $'^Error 1005: Not enough memory for page stack\r$' "$(e2e_file RUVBASE.ERR)" ||
   e2e_fail "report of 1005"
@@ -65,7 +65,7 @@ e2e_keys F10
 e2e_wait_for "Fatal Database Access Error"
 e2e_expect_row 11 "1003: Data File created with different record size"
 e2e_keys Enter
-e2e_wait_exit 0
+e2e_wait_exit 3
 report=$(e2e_file RUVBASE.ERR)
 grep -q $'^Error 1003: Data File created with different record size\r$' "$report" ||
   e2e_fail "report of ruvbase: $(cat -v "$report")"

@@ -2,15 +2,17 @@
 # Damaged index files that were closed cleanly are not believed.
 #
 # The sample data base, then one byte of its code index changed: the root
-# reference (it now names another sound page, so only the count of the
-# entries tells), and one record reference of a leaf (it now names another
-# live customer, so only the check of the record's own key tells). For each,
-# the tool's export, labels and list exit 1 with the damage message and
-# leave no output file. Then a few hundred random byte changes of the three index files:
-# no export that exits 0 writes another set of customers than the data file
-# holds. Last, ruvbase opens the data base with the damaged root: it
-# rebuilds the index, refuses ADD of a code of the sample as a duplicate,
-# and the check afterwards finds the 200 customers sound.
+# reference (it now names another sound page), and one record reference of
+# a leaf (it now names another live customer). For each, the tool's export,
+# labels and list exit 2 with the damage message and leave no output file:
+# the index's checksum no longer holds; and so they do once the checksums
+# are gone too, as an older program's close leaves them (the count of the
+# entries tells of the root, the check of each record's own key of the
+# reference). Then a few hundred random byte changes of the three index
+# files: no export that exits 0 writes another set of customers than the
+# data file holds. Last, ruvbase opens the data base with the damaged root:
+# it rebuilds the index, refuses ADD of a code of the sample as a
+# duplicate, and the check afterwards finds the 200 customers sound.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 tool=$(e2e_program ruvbase-tool)
@@ -20,7 +22,7 @@ for order in code name zip; do
   "$tool" export "$db" "$E2E_DIR/good-$order.csv" --order $order > /dev/null
 done
 mkdir "$E2E_DIR/sound"
-cp "$E2E_DIR"/RUV-SAMP.IX? "$E2E_DIR/sound/"
+cp "$E2E_DIR"/RUV-SAMP.DAT "$E2E_DIR"/RUV-SAMP.IX? "$E2E_DIR/sound/"
 
 # patch FILE OFFSET BYTE: writes one byte.
 patch() {
@@ -34,7 +36,16 @@ u32() {
 with open(sys.argv[1], "rb") as f:
     f.seek(int(sys.argv[2])); print(int.from_bytes(f.read(4), "little"))' "$@"
 }
-# refused WHAT: export, labels and list exit 1 with the message and write
+# unsealed: the checksums of the four headers gone (bytes 18 to 45).
+unsealed() {
+  python3 - "$E2E_DIR"/RUV-SAMP.* <<'PY'
+import sys
+for name in sys.argv[1:]:
+    with open(name, "r+b") as f:
+        f.seek(18); f.write(bytes(28))
+PY
+}
+# refused WHAT: export, labels and list exit 2 with the message and write
 # nothing.
 refused() {
   local command status
@@ -46,7 +57,7 @@ refused() {
     "$tool" $command > "$E2E_DIR/out.txt" 2>&1
     status=$?
     set -e
-    [ $status -eq 1 ] || e2e_fail "$1, $command: exit $status: $(cat "$E2E_DIR/out.txt")"
+    [ $status -eq 2 ] || e2e_fail "$1, $command: exit $status: $(cat "$E2E_DIR/out.txt")"
     grep -qxF "ruvbase-tool: index RUV-SAMP.IXC is damaged: run 'ruvbase-tool rebuild'" \
       "$E2E_DIR/out.txt" || e2e_fail "$1, $command: $(cat "$E2E_DIR/out.txt")"
     [ ! -e "$E2E_DIR/out.csv" ] && [ ! -e "$E2E_DIR/out.pdf" ] ||
@@ -62,6 +73,9 @@ root=$(u32 "$ixc" 8)
 [ "$root" -gt 1 ] || e2e_fail "the code index has a root of $root"
 patch "$ixc" 8 1  # page 1, a sound leaf
 refused "root reference"
+unsealed
+refused "root reference, no checksums"
+cp "$E2E_DIR"/sound/RUV-SAMP.* "$E2E_DIR/"
 
 cp "$E2E_DIR/sound/RUV-SAMP.IXC" "$ixc"
 ref=$(u32 "$ixc" $((page + 5)))  # page 1, item 1
@@ -69,7 +83,9 @@ other=$((ref == 1 ? 2 : ref ^ 1))
 patch "$ixc" $((page + 5)) $((other & 255))
 [ "$(u32 "$ixc" $((page + 5)))" -eq "$other" ] || e2e_fail "the reference is not $other"
 refused "record reference"
-cp "$E2E_DIR/sound/RUV-SAMP.IXC" "$ixc"
+unsealed
+refused "record reference, no checksums"
+cp "$E2E_DIR"/sound/RUV-SAMP.* "$E2E_DIR/"
 
 # Random single-byte changes; the seed is printed with a failure.
 python3 - "$tool" "$E2E_DIR" <<'PY' || e2e_fail "random changes"
@@ -108,7 +124,7 @@ if caught == 0:
     sys.exit("no change was caught")
 print(f"{caught} of 300 changes refused")
 PY
-cp "$E2E_DIR"/sound/RUV-SAMP.IX? "$E2E_DIR/"
+cp "$E2E_DIR"/sound/RUV-SAMP.* "$E2E_DIR/"
 
 # The program with the damaged root: the open rebuilds the index.
 patch "$ixc" 8 1

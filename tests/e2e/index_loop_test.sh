@@ -11,8 +11,9 @@ db="$E2E_DIR/RUV-SAMP.DAT"
 ixc="$E2E_DIR/RUV-SAMP.IXC"
 "$tool" import "$db" "$RUVBASE_SRC/sample/customers.csv" > /dev/null
 
-# The header stays (closed cleanly); the free list is emptied, the root is
-# page 1, and pages 1 to 12 follow it.
+# The header stays (closed cleanly) but loses its checksum, as an older
+# program's close leaves it, so that the walk itself meets the loop; the
+# free list is emptied, the root is page 1, and pages 1 to 12 follow it.
 python3 - "$ixc" <<'PY'
 import struct, sys
 k = 15
@@ -20,6 +21,7 @@ size = 60 * (k + 9) + 5
 with open(sys.argv[1], "rb") as f:
     header = bytearray(f.read(size))
 header[0:12] = struct.pack("<iii", -1, 0, 1)
+header[18:46] = bytes(28)
 pages = []
 for n in range(1, 13):
     child = n + 1 if n < 12 else 0

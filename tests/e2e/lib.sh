@@ -313,6 +313,13 @@ e2e_slow_io_env() {
   echo "LD_PRELOAD=$RUVBASE_BIN/libruv_slow_io.so RUVBASE_SLOW_IO_US=$1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 }
 
+# e2e_fast_clock_env SPEED: words for E2E_ENV that make the program's
+# monotonic clock run SPEED times as fast (the shim tests/tools/fast_clock.cpp),
+# so that its 10-second device waits pass quickly.
+e2e_fast_clock_env() {
+  echo "LD_PRELOAD=$RUVBASE_BIN/libruv_fast_clock.so RUVBASE_CLOCK_SPEED=$1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
 # e2e_status_count: the current record number on the status line.
 e2e_status_count() {
   e2e_row 25 | sed -n 's/.*Current Record # : *\([0-9]*\).*/\1/p'

@@ -2,8 +2,11 @@
 # A print run that meets a damaged index drops its printer job.
 #
 # The sample data base with one record reference of its name index changed
-# to name another live customer: the count of the entries at open still
-# matches, only the walk's check of each record's own key tells. Printed
+# to name another live customer: the count of the entries still matches,
+# only the walk's check of each record's own key tells. (The open would see
+# it by the index's seal and make the index anew, so the reference is
+# changed once ruvbase has opened the data base: the damage the run meets
+# arose behind the open's back, the page not yet read.) Printed
 # through a command (RUVBASE_LPT1='|cat >> OUT'), the list and the labels by
 # name stop with the damage message and the command gets nothing of them
 # (the labels' alignment pair is a job of its own and is printed); the list
@@ -29,12 +32,18 @@ with open(sys.argv[1], "r+b") as f:
     f.seek(int(sys.argv[2])); f.write(int(sys.argv[3]).to_bytes(4, "little"))' "$@"
 }
 ixn="$E2E_DIR/RUV-SAMP.IXN"
+cp "$ixn" "$E2E_DIR/sound.IXN"
 page=$((60 * (25 + 9) + 5))  # the page size of the name index
-ref=$(u32 "$ixn" $((page + 5)))  # page 1, item 1
-put32 "$ixn" $((page + 5)) $((ref == 1 ? 2 : ref ^ 1))
-# The walk by name sees it (the tool says so), the walk by code does not.
+# damage: page 1, item 1 names another customer.
+damage() {
+  local ref
+  ref=$(u32 "$ixn" $((page + 5)))
+  put32 "$ixn" $((page + 5)) $((ref == 1 ? 2 : ref ^ 1))
+}
+damage
+# The tool sees it by name, not by code.
 if "$tool" export "$db" "$E2E_DIR/name.csv" --order name > "$E2E_DIR/tool.out" 2>&1; then
-  e2e_fail "the changed reference was not caught by the tool's walk"
+  e2e_fail "the changed reference was not caught by the tool"
 fi
 grep -qF "index RUV-SAMP.IXN is damaged" "$E2E_DIR/tool.out" ||
   e2e_fail "tool: $(cat "$E2E_DIR/tool.out")"
@@ -43,11 +52,13 @@ lines=$((4 * 66))  # the whole list: three pages of 54 customers, one of 38
 
 damaged="** Index Damaged ** Use UTILITY Rebuild Index Files"
 # start_with TARGET: ruvbase with RUVBASE_LPT1=TARGET, the data base opened
-# (its indexes believed), at the MAIN menu.
+# (its indexes believed) and then damaged, at the MAIN menu.
 start_with() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
+  cp "$E2E_DIR/sound.IXN" "$ixn"
   E2E_ENV="RUVBASE_LPT1=$(printf %q "$1")" e2e_start ruvbase
   e2e_open_shown RUV-SAMP
+  damage
 }
 # run OUTPUT SORT: from the MAIN menu, L, the output, the sort.
 run() {

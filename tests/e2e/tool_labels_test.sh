@@ -229,7 +229,7 @@ set +e
 "$TOOL" list DMG.DAT --order name --preview dmg.png 2> dmg.err
 code=$?
 set -e
-[ "$code" = 1 ] && grep -qF "index DMG.IXN is damaged" dmg.err ||
+[ "$code" = 2 ] && grep -qF "index DMG.IXN is damaged" dmg.err ||
   e2e_fail "the damaged list: $code $(cat dmg.err)"
 [ ! -e dmg.png ] || e2e_fail "a run on a damaged index left its picture"
 [ -z "$(ls -A | grep '^\.dmg\.png')" ] || e2e_fail "a temporary picture was left: $(ls -A)"

@@ -13,6 +13,15 @@
 namespace tool_test {
 namespace {
 
+// The checksum lines of a file changed behind the program's back.
+constexpr char kDataSealFault[] =
+    "the checksum of its last clean close does not agree with its header: "
+    "the header was changed since\n";
+constexpr char kIndexSealFault[] =
+    "the checksum of its last clean close does not agree: the file was "
+    "changed since, or closed beside another data file (or the data file "
+    "was changed behind its back); 'ruvbase-tool rebuild' makes it anew\n";
+
 class CheckTest : public ToolTest {
  protected:
   // A data base of n customers C001, C002, ... (zip 1000 + i), imported
@@ -86,10 +95,13 @@ TEST_F(CheckTest, ALiveSlotOnTheFreeList) {
   Poke("CASES.DAT", 0, Le32(2) + Le32(1));  // FreeHead 2, FreeCount 1
   int64_t faults = 0;
   EXPECT_EQ(Check(faults),
-            "CASES.DAT: the free list leads from free record 2 to record 0, "
-            "the header\n"
-            "CASES.DAT: record 2 (code \"C002\") is live but on the free list\n"
-            "CASES: 2 faults\n");
+            std::string("CASES.DAT: the free list leads from free record 2 "
+                        "to record 0, the header\n"
+                        "CASES.DAT: ") +
+                kDataSealFault +
+                "CASES.DAT: record 2 (code \"C002\") is live but on the free "
+                "list\n"
+                "CASES: 3 faults\n");
 }
 
 TEST_F(CheckTest, ADeletedSlotOffTheListAndAListLongerThanCounted) {
@@ -114,7 +126,10 @@ TEST_F(CheckTest, ADeletedSlotOffTheListAndAListLongerThanCounted) {
                         "deleted slot\n"),
             std::string::npos)
       << report;
-  EXPECT_EQ(faults, 7);
+  EXPECT_NE(report.find(std::string("CASES.DAT: ") + kDataSealFault),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(faults, 8);
 }
 
 TEST_F(CheckTest, AMissingKeyAndAKeyAtADeletedSlot) {
@@ -152,11 +167,13 @@ TEST_F(CheckTest, APageWithTooFewItems) {
   Poke("CASES.IXC", 2 * page_size, std::string(1, '\x1D'));  // 29 items
   int64_t faults = 0;
   EXPECT_EQ(Check(faults),
-            "CASES.IXC: page 2 holds 29 items; every page but the root needs "
-            "30 to 60\n"
-            "CASES.IXC: record 61 (code key \"C061\") is missing from the "
-            "index\n"
-            "CASES: 2 faults\n");
+            std::string("CASES.IXC: page 2 holds 29 items; every page but "
+                        "the root needs 30 to 60\n"
+                        "CASES.IXC: ") +
+                kIndexSealFault +
+                "CASES.IXC: record 61 (code key \"C061\") is missing from the "
+                "index\n"
+                "CASES: 3 faults\n");
 }
 
 TEST_F(CheckTest, APageReachedTwice) {
@@ -188,17 +205,19 @@ TEST_F(CheckTest, KeysOutOfOrder) {
   Poke("CASES.IXZ", page_size + 5 + 19 + 9, "1001");
   int64_t faults = 0;
   EXPECT_EQ(Check(faults),
-            "CASES.IXZ: page 1: key \"1001\" is out of order after "
-            "\"1002\"\n"
-            "CASES.IXZ: the key \"1002\" of record 1 does not match the "
-            "record's zip key \"1001\"\n"
-            "CASES.IXZ: the key \"1001\" of record 2 does not match the "
-            "record's zip key \"1002\"\n"
-            "CASES.IXZ: record 1 (zip key \"1001\") is missing from the "
-            "index\n"
-            "CASES.IXZ: record 2 (zip key \"1002\") is missing from the "
-            "index\n"
-            "CASES: 5 faults\n");
+            std::string("CASES.IXZ: page 1: key \"1001\" is out of order "
+                        "after \"1002\"\n"
+                        "CASES.IXZ: ") +
+                kIndexSealFault +
+                "CASES.IXZ: the key \"1002\" of record 1 does not match the "
+                "record's zip key \"1001\"\n"
+                "CASES.IXZ: the key \"1001\" of record 2 does not match the "
+                "record's zip key \"1002\"\n"
+                "CASES.IXZ: record 1 (zip key \"1001\") is missing from the "
+                "index\n"
+                "CASES.IXZ: record 2 (zip key \"1002\") is missing from the "
+                "index\n"
+                "CASES: 6 faults\n");
 }
 
 TEST_F(CheckTest, AFileLengthThatIsNoWholeNumberOfRecords) {

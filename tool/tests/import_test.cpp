@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/engine_testing.h"
 #include "storage/file_check.h"
 #include "tool/csv.h"
 #include "tool/tests/tool_fixture.h"
@@ -289,8 +290,10 @@ TEST_F(ToolTest, ImportIntoAnEmptyDataBaseMatchesOneByOne) {
             "(record 1)\n" +
                 bulk_messages);
   EXPECT_NE(bulk_messages.find("is given by row"), std::string::npos);
-  EXPECT_EQ(platform::testing::ReadHostFile(DataBase("BULK")),
-            platform::testing::ReadHostFile(DataBase("SINGLE")));
+  // The same bytes but for the stamps of the seals.
+  EXPECT_EQ(
+      WithoutSealForTest(platform::testing::ReadHostFile(DataBase("BULK"))),
+      WithoutSealForTest(platform::testing::ReadHostFile(DataBase("SINGLE"))));
   for (const ExportOrder order :
        {ExportOrder::kCode, ExportOrder::kName, ExportOrder::kZip}) {
     EXPECT_EQ(Export(order, "BULK"), Export(order, "SINGLE"));

@@ -70,7 +70,8 @@ TEST_F(SheetCommandsTest, NeverWritesOverAFileOfTheDataBase) {
 
 TEST_F(SheetCommandsTest, ThePictureOnlyAfterAWalkThatSucceeded) {
   // A reference of the name index's first page led to another customer:
-  // the walk by name finds it, the walk by code does not.
+  // the list by name is refused (the index's seal no longer holds), the
+  // list by code is not.
   const std::streamoff page = 60 * (25 + 9) + 5;
   std::fstream index(dir_ / "CASES.IXN",
                      std::ios::binary | std::ios::in | std::ios::out);
@@ -84,7 +85,7 @@ TEST_F(SheetCommandsTest, ThePictureOnlyAfterAWalkThatSucceeded) {
 
   EXPECT_EQ(Run(List, "list",
                 {DataBase(), "--order", "name", "--preview", dir_ / "p.png"}),
-            kExitFaults);
+            kExitBadUse);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "p.png"));
 
   EXPECT_EQ(Run(List, "list",

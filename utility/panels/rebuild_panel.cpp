@@ -3,12 +3,13 @@
 #include <string>
 
 #include "base/text.h"
-#include "config/state/settings.h"
-#include "customer/state/database_state.h"
-#include "screen/services/screen.h"
-#include "screen/ui/frame.h"
-#include "utility/panels/work_box.h"
-#include "utility/state/index_rebuild.h"
+#include "config/settings.h"
+#include "customer/database_state.h"
+#include "platform/terminal.h"
+#include "screen/frame.h"
+#include "screen/screen.h"
+#include "utility/index_rebuild.h"
+#include "utility/work_box.h"
 
 namespace {
 
@@ -49,4 +50,12 @@ void RebuildIndexes() {
   // Duplicates deleted by the rebuild are gone for good before it is said.
   SyncRecords(CustomerFile);
   ShowMessage("*** Index Was Successfully Rebuilt ***", false);
+}
+
+bool OpenIndexesShowingCheck() {
+  return OpenIndexFiles([] {
+    ShowProgressBox(20, 60, " Index Check In Progress ");
+    // The check writes nothing to the screen: the box is shown before it.
+    platform::Present();
+  });
 }

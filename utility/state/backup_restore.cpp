@@ -55,7 +55,7 @@ bool WriteBackup(const CopyProgress& progress) {
   // so does its handle: a new backup that cannot be made leaves the counts
   // of the old one (BackupRecordsInUse) for the restore.
   DataFile fresh;
-  MakeFile(fresh, ReplacementName(BackupFileName), CustRecLen);
+  MakeReplacement(fresh, BackupFileName, CustRecLen);
   if (!EngineOk) return false;
   BackupFile = fresh;
   BackupOpen = true;
@@ -92,7 +92,7 @@ bool RestoreFromBackup(const CopyProgress& progress) {
   // The data file stays whole (and held) until the restored one is complete
   // and has taken its place.
   DataFile restored;
-  MakeFile(restored, ReplacementName(DataFileName), CustRecLen);
+  MakeReplacement(restored, DataFileName, CustRecLen);
   if (!EngineOk) {
     if (DataBaseOpen) CloseFile(CustomerFile);
     DataBaseOpen = false;

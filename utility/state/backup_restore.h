@@ -28,18 +28,19 @@ bool IsBackupTrailer(const CustomerRecord& record);
 using CopyProgress = std::function<void(int32_t counter)>;
 
 // The file work of a backup. Closes BackupFile if it is open and makes the
-// new backup under ReplacementName(BackupFileName) (storage/engine.h);
+// new backup with MakeReplacement(BackupFileName) (storage/engine.h);
 // false (nothing copied, BackupOpen false) when it cannot be created. Then
 // copies every live record of CustomerFile, slot
 // by slot through CustRec with CurRecNo as the slot counter (progress gets
 // the number of records copied so far, 0 before the first), adds the
 // trailer stamped with DateTimeText (progress gets its number), puts the
 // new backup in the old one's place (so an end at any moment leaves the old
-// backup whole), sets BackupSelected and closes the backup.
+// backup whole, and a fatal failure leaves no new one half made beside it),
+// sets BackupSelected and closes the backup.
 bool WriteBackup(const CopyProgress& progress);
 
 // The file work of a restore; BackupFile must be open. Makes the restored
-// data file under ReplacementName(DataFileName); false when it cannot be
+// data file with MakeReplacement(DataFileName); false when it cannot be
 // created (CustomerFile closed, DataBaseOpen false). Then copies every live
 // record of the backup that is not a trailer, in backup order, into slots 1
 // and up (progress gets CurRecNo, which takes each new record number), puts
