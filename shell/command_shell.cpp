@@ -16,7 +16,7 @@
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
-#include "utility/rebuild_panel.h"
+#include "utility/panels/rebuild_panel.h"
 
 namespace {
 

@@ -373,7 +373,7 @@ void ReleaseIndex(IndexFile& index);
 // file or to a page reached before, a page is damaged or empty, the leaves
 // stand at different depths or the tree is deeper than a position. An
 // index closed cleanly is believed only when its count agrees with its
-// data file (and its seal holds, customer/database_state.h).
+// data file (and its seal holds, customer/state/database_state.h).
 bool CountIndexEntries(IndexFile& index, int64_t& entries);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in

@@ -27,7 +27,7 @@
 #include "tool/transliterate.h"
 #include "tool/vcard.h"
 #include "tool/work_files.h"
-#include "utility/backup_restore.h"
+#include "utility/state/backup_restore.h"
 
 namespace {
 
