@@ -19,6 +19,7 @@
 #include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
+#include "storage/testing/engine_testing.h"
 
 // The start of a benchmark that runs panels: a fresh directory under base
 // (named after the benchmark and the process) as drive C, the printer the

@@ -23,6 +23,7 @@
 #include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
+#include "storage/testing/engine_testing.h"
 #include "utility/panels/backup_panels.h"
 #include "utility/panels/rebuild_panel.h"
 #include "utility/state/backup_restore.h"

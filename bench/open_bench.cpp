@@ -30,6 +30,7 @@
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
 #include "storage/engine.h"
+#include "storage/testing/engine_testing.h"
 #include "utility/state/index_rebuild.h"
 
 namespace {

@@ -85,6 +85,13 @@ void ForgetUnfinishedReplacement();
 void NoteOpenResult(int result);
 // Binds the handle's stream to the name (its first 66 characters).
 std::string BindName(DataFile& file, const std::string& name);
+// The creation of MakeReplacement and of the test support's MakeFile
+// (storage/testing/engine_testing.h), the named operation "MakeFile": the
+// file made (or emptied) under its lock, its header written with the open
+// mark. A replacement is noted as unfinished from its creation on, so that
+// a fatal failure of its first write already takes it away.
+void MakeNamed(DataFile& file, const std::string& name, uint16_t record_size,
+               bool replacement);
 // The open of OpenFile and OpenIndex: binds the name, opens the file for
 // reading and writing with its lock and keeps the result (EngineStatus,
 // LastOpenResult). Sets and returns EngineOk.

@@ -634,14 +634,6 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   return reading == Reading::kWhole;
 }
 
-bool ImportFile(std::string_view bytes, const ImportOptions& options,
-                std::ostream& messages, ImportCounts& counts,
-                std::string& error) {
-  TextInput input;
-  input.OpenBytes(bytes, options.encoding);
-  return ImportInput(input, options, messages, counts, error);
-}
-
 namespace {
 
 // Moves the new data base's files from the work folder beside the data
@@ -772,15 +764,6 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
     CloseToolDataBase();
   }
   return whole ? ImportResult::kDone : ImportResult::kBadFile;
-}
-
-ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
-                                const ImportOptions& options,
-                                std::ostream& messages, ImportCounts& counts,
-                                std::string& error) {
-  TextInput input;
-  input.OpenBytes(bytes, options.encoding);
-  return ImportIntoDataBase(db, input, options, messages, counts, error);
 }
 
 std::string ImportSummary(const ImportCounts& counts,

@@ -61,11 +61,6 @@ class VcardReader {
   int64_t line_ = 0;  // physical lines read
 };
 
-// The cards of the text. False with a one-line reason when a card is not
-// closed by END:VCARD; the cards before it are in entries.
-bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
-                std::string& error);
-
 // The customers as vCard 4.0, one card each (CR LF, lines folded at 75
 // bytes). Read back, every field gives its text again.
 std::string VcardText(const std::vector<CustomerRecord>& customers);

@@ -41,6 +41,10 @@ int64_t CacheCap() { return cache_cap; }
 
 }  // namespace
 
+void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+  MakeNamed(file, name, record_size, false);
+}
+
 void SetEngineAllocationFailsForTest(bool fails) { allocation_fails = fails; }
 
 EngineIoCounts EngineIoCountsForTest() { return EngineIoCounts{reads, writes}; }

@@ -15,6 +15,7 @@
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
+#include "customer/state/database_state_internal.h"
 #include "platform/terminal.h"
 #include "platform/testing/platform_testing.h"
 #include "screen/services/screen.h"
@@ -39,15 +40,16 @@ inline void ResetAppState() {
 
 // The open data base (customer/state/database_state.h) as at the start:
 // whatever handle is open given up unwritten (ReleaseFile, ReleaseIndex),
-// the five handles and their names forgotten, the flags false,
-// OpenDataBaseName, DamagedIndexName and DamagedBackupName empty, CurRecNo
-// 1, CustRec blank.
+// the five handles and their names forgotten, the flags false (also the
+// seals held at the last open), OpenDataBaseName, DamagedIndexName and
+// DamagedBackupName empty, CurRecNo 1, CustRec blank.
 inline void ResetDataBaseState() {
   IndexFile* const indexes[] = {&CodeIndex, &NameIndex, &ZipIndex};
   ReleaseFile(CustomerFile);
   ReleaseFile(BackupFile);
   for (IndexFile* index : indexes) ReleaseIndex(*index);
   DataBaseOpen = IndexesOpen = BackupOpen = false;
+  internal::seals_held = false;
   OpenDataBaseName.clear();
   DamagedIndexName.clear();
   DamagedBackupName.clear();

@@ -15,6 +15,7 @@
 #include "tool/data_base.h"
 #include "tool/export.h"
 #include "tool/import.h"
+#include "tool/testing/tool_testing.h"
 
 // CheckDataBase with the closing line on out too.
 inline CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
