@@ -39,6 +39,7 @@
 #include "platform/testing/platform_testing.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
+#include "tests/support/module_views.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ struct WindowMark {
   bool operator==(const WindowMark&) const = default;
 };
 WindowMark Mark() {
-  const BrowseWindow& w = CurrentBrowseWindow;
-  const auto at = [&](int32_t slot) {
+  const BrowseWindow& w = CurrentBrowseWindow();
+  const auto at = [&w](int32_t slot) {
     return slot >= 1 && slot <= kListSlots ? w.ListRec[slot] : 0;
   };
   return {w.StartR, w.EndR, w.Aptr, at(w.StartR), at(w.EndR)};

@@ -5,10 +5,11 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "viewer/line_input.h"
+#include "viewer/viewer_internal.h"
 
 namespace viewer {
 
-ViewerState CurrentViewerState;
+ViewerState internal::viewer_state;
 
 namespace {
 
@@ -37,7 +38,7 @@ const Document kEmptyDocument;
 // Module state.
 const Document* doc = &kEmptyDocument;
 std::string title;
-ViewerState& state = CurrentViewerState;  // by its short name
+ViewerState& state = internal::viewer_state;  // by its short name
 int draw_row = kFirstTextRow;  // DrawRow: where the next line is drawn
 
 // --- The document's lines --------------------------------------------------

@@ -49,7 +49,4 @@ bool ViewerHandleKey(platform::Key key);
 // ViewerStart, then reads and handles keys until Esc.
 void RunViewer(const Document& doc, std::string_view title);
 
-// The state of the running (or last) viewing.
-extern ViewerState CurrentViewerState;
-
 }  // namespace viewer

@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "base/little_endian.h"
+#include "config/state/parameter_file_internal.h"
 #include "config/state/settings.h"
 #include "customer/state/path_check.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 
-ParameterRecord ParameterBuffer{};
+ParameterRecord internal::parameter_buffer{};
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr size_t kReservedDirAt = 183;
 constexpr size_t kReservedCharAt = 219;
 constexpr size_t kReservedNameAt = 220;
 
+ParameterRecord& buffer = internal::parameter_buffer;  // by its short name
 platform::File file;
 
 // --- Field access -----------------------------------------------------------
@@ -205,8 +207,8 @@ void LoadParameters() {
     return;
   }
   if (!IoStep(platform::FileClose(file))) return;
-  ParameterBuffer = read;
-  CopyIntoSettings(ParameterBuffer);
+  buffer = read;
+  CopyIntoSettings(buffer);
 }
 
 void SaveParameters(ParameterGroups groups) {
@@ -214,45 +216,44 @@ void SaveParameters(ParameterGroups groups) {
   if (groups == ParameterGroups::kColors || all) {
     const auto roles = ColorRoles();
     for (size_t i = 0; i < roles.size(); ++i) {
-      PutWord(ParameterBuffer, kColorsAt + 2 * i, *roles[i]);
+      PutWord(buffer, kColorsAt + 2 * i, *roles[i]);
     }
-    PutZeroWords(ParameterBuffer, kColorReservedAt, 3);
+    PutZeroWords(buffer, kColorReservedAt, 3);
   }
   if (groups == ParameterGroups::kOptions || all) {
-    ParameterBuffer[kSupplyDateAt] = OptionByte(SupplyDate);
-    ParameterBuffer[kBeepOnErrorAt] = OptionByte(BeepOnError);
-    ParameterBuffer[kEliminateSnowAt] = OptionByte(EliminateSnow);
-    ParameterBuffer[kUpdateClockAt] = OptionByte(UpdateClock);
-    ParameterBuffer[kOptionReservedAt] = ' ';
-    ParameterBuffer[kOptionReservedAt + 1] = ' ';
+    buffer[kSupplyDateAt] = OptionByte(SupplyDate);
+    buffer[kBeepOnErrorAt] = OptionByte(BeepOnError);
+    buffer[kEliminateSnowAt] = OptionByte(EliminateSnow);
+    buffer[kUpdateClockAt] = OptionByte(UpdateClock);
+    buffer[kOptionReservedAt] = ' ';
+    buffer[kOptionReservedAt + 1] = ' ';
   }
   if (groups == ParameterGroups::kPrint || all) {
-    PutWord(ParameterBuffer, kLinesPerPageAt, LinesPerPage);
-    PutWord(ParameterBuffer, kLabelLinesDownAt, LabelLinesDown);
-    PutWord(ParameterBuffer, kLabelIndentAt,
-            static_cast<uint16_t>(LabelIndent.size()));
-    PutWord(ParameterBuffer, kLabelsAcrossAt, LabelsAcross);
-    PutWord(ParameterBuffer, kLabelSpacesAcrossAt, LabelSpacesAcross);
-    PutZeroWords(ParameterBuffer, kPrintReservedAt, 3);
+    PutWord(buffer, kLinesPerPageAt, LinesPerPage);
+    PutWord(buffer, kLabelLinesDownAt, LabelLinesDown);
+    PutWord(buffer, kLabelIndentAt, static_cast<uint16_t>(LabelIndent.size()));
+    PutWord(buffer, kLabelsAcrossAt, LabelsAcross);
+    PutWord(buffer, kLabelSpacesAcrossAt, LabelSpacesAcross);
+    PutZeroWords(buffer, kPrintReservedAt, 3);
   }
-  PutCounted(ParameterBuffer, kDataBaseNameAt, kMaxNameLength, DataBaseName);
-  PutCounted(ParameterBuffer, kDataBaseDirAt, kMaxDirLength, DataBaseDir);
-  ParameterBuffer[kDataBaseDriveAt] = static_cast<uint8_t>(DataBaseDrive);
-  PutCounted(ParameterBuffer, kExportNameAt, kMaxNameLength, ExportName);
-  PutCounted(ParameterBuffer, kExportDirAt, kMaxDirLength, ExportDir);
-  ParameterBuffer[kExportDriveAt] = static_cast<uint8_t>(ExportDrive);
-  PutCounted(ParameterBuffer, kBackupDirAt, kMaxDirLength, BackupDir);
-  ParameterBuffer[kBackupDriveAt] = static_cast<uint8_t>(BackupDrive);
-  PutBlankCounted(ParameterBuffer, kReservedDirAt, kMaxDirLength);
-  ParameterBuffer[kReservedCharAt] = ' ';
-  PutBlankCounted(ParameterBuffer, kReservedNameAt, kMaxNameLength);
+  PutCounted(buffer, kDataBaseNameAt, kMaxNameLength, DataBaseName);
+  PutCounted(buffer, kDataBaseDirAt, kMaxDirLength, DataBaseDir);
+  buffer[kDataBaseDriveAt] = static_cast<uint8_t>(DataBaseDrive);
+  PutCounted(buffer, kExportNameAt, kMaxNameLength, ExportName);
+  PutCounted(buffer, kExportDirAt, kMaxDirLength, ExportDir);
+  buffer[kExportDriveAt] = static_cast<uint8_t>(ExportDrive);
+  PutCounted(buffer, kBackupDirAt, kMaxDirLength, BackupDir);
+  buffer[kBackupDriveAt] = static_cast<uint8_t>(BackupDrive);
+  PutBlankCounted(buffer, kReservedDirAt, kMaxDirLength);
+  buffer[kReservedCharAt] = ' ';
+  PutBlankCounted(buffer, kReservedNameAt, kMaxNameLength);
 
   CloseQuietly();
   IoOk = true;
   if (!IoStep(platform::FileCreate(file, kParameterFileName))) return;
   size_t transferred = 0;
-  if (!IoStep(platform::FileWriteAt(file, 0, ParameterBuffer.data(),
-                                    ParameterBuffer.size(), transferred))) {
+  if (!IoStep(platform::FileWriteAt(file, 0, buffer.data(), buffer.size(),
+                                    transferred))) {
     CloseQuietly();
     return;
   }

@@ -60,7 +60,3 @@ enum class ParameterGroups : char {
 // writes it as a new file. The locations and the reserved trailing fields
 // are refreshed on every call.
 void SaveParameters(ParameterGroups groups);
-
-// The record buffer: the file's record as last read (LoadParameters) or
-// written (SaveParameters).
-extern ParameterRecord ParameterBuffer;

@@ -15,6 +15,7 @@
 #include "platform/io_status.h"
 #include "platform/testing/platform_testing.h"
 #include "screen/services/screen.h"
+#include "tests/support/module_views.h"
 #include "tests/support/program_test.h"
 
 namespace {
@@ -366,7 +367,7 @@ TEST_F(ParameterFileTest, BadValuesTakeTheirDefaultAndTheRestIsUsed) {
     c.spoil(b);
     Load(b);
     ASSERT_TRUE(IoOk);
-    c.check(ParameterBuffer);
+    c.check(ParameterBuffer());
     // The rest of the file is used.
     EXPECT_EQ(BoxOutlineAttr, 1);
     EXPECT_EQ(LabelIndent.size(), 5u);
@@ -376,7 +377,7 @@ TEST_F(ParameterFileTest, BadValuesTakeTheirDefaultAndTheRestIsUsed) {
     const Bytes saved = ReadFile();
     ASSERT_EQ(saved.size(), 229u);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 54),
-              Bytes(ParameterBuffer.begin(), ParameterBuffer.begin() + 54));
+              Bytes(ParameterBuffer().begin(), ParameterBuffer().begin() + 54));
   }
 }
 
@@ -388,7 +389,7 @@ TEST_F(ParameterFileTest,
   SetWord(b, 16, 0xFFFF);  // HeaderAttr
   Load(b);
   EXPECT_EQ(HeaderAttr, 0x70);
-  EXPECT_EQ(Word(ParameterBuffer, 16), 0x70);
+  EXPECT_EQ(Word(ParameterBuffer(), 16), 0x70);
 }
 
 TEST_F(ParameterFileTest, BackupDriveZIsKept) {

@@ -5,6 +5,7 @@
 
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
+#include "customer/panels/browse_list_internal.h"
 #include "customer/panels/delete_record.h"
 #include "customer/panels/display_record.h"
 #include "customer/panels/record_entry.h"
@@ -18,7 +19,7 @@
 #include "screen/ui/frame.h"
 #include "storage/engine.h"
 
-BrowseWindow CurrentBrowseWindow;
+BrowseWindow internal::browse_window;
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr char kPointer = 16;
 // The move the next Reposition carries out.
 enum class Request { kNone, kStart, kLineUp, kLineDown, kPageUp, kPageDown };
 
-BrowseWindow& W = CurrentBrowseWindow;  // the window, by its short name
+BrowseWindow& W = internal::browse_window;  // by its short name
 Request CurrentRequest = Request::kNone;
 // A read of the window met an index entry that leads to no record of its
 // key: the list ends with ShowIndexDamaged.

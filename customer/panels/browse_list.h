@@ -38,6 +38,3 @@ struct BrowseWindow {
 // and ReturnToMain set when the data base has no record, at the start or
 // after any key.
 void BrowseList();
-
-// The window of the running (or last) list.
-extern BrowseWindow CurrentBrowseWindow;

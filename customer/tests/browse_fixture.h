@@ -14,6 +14,7 @@
 #include "customer/tests/customer_fixture.h"
 #include "output/tests/output_fixture.h"
 #include "screen/services/screen.h"
+#include "tests/support/module_views.h"
 
 namespace customer_test {
 
@@ -129,7 +130,7 @@ struct IndexOrder {
 // the index order, also whether the window's live entries are consecutive
 // entries of it, and where the pointer's record stands.
 inline ListView ViewList(const IndexOrder* order = nullptr) {
-  const BrowseWindow& w = CurrentBrowseWindow;
+  const BrowseWindow& w = CurrentBrowseWindow();
   ListView v;
   v.nrec = w.Nrec;
   v.lptr = w.Lptr;

@@ -366,7 +366,7 @@ TEST_F(BrowseListTest, ChangedKeyMovesTheLineWithinTheWindow) {
       EXPECT_EQ(v.end, 30);
       EXPECT_EQ(order.PlaceOf(changed), c.to);
       // The slot of the changed record holds its new line.
-      const BrowseWindow& w = CurrentBrowseWindow;
+      const BrowseWindow& w = CurrentBrowseWindow();
       const int32_t slot = w.StartR + c.to;
       EXPECT_EQ(w.ListRec[slot], changed);
       EXPECT_EQ(w.ListLine[slot],
@@ -388,7 +388,7 @@ TEST_F(BrowseListTest, ChangedKeyOutsideTheWindowDropsTheLine) {
     if (sort == 'Z') field = Repeat(Tab(), 7);
     Drive([&](int step) -> std::vector<Key> {
       if (step == 0) {
-        changed = CurrentBrowseWindow.ListRec[3];
+        changed = CurrentBrowseWindow().ListRec[3];
         return Keys(Down(), Down(), F2(), field,
                     Replace(sort == 'Z' ? "99999" : "ZZZZ"), F10());
       }
@@ -396,7 +396,7 @@ TEST_F(BrowseListTest, ChangedKeyOutsideTheWindowDropsTheLine) {
       const ListView v = ViewList(&order);
       EXPECT_EQ(v.faults, "");
       EXPECT_EQ(v.end, 99);
-      const BrowseWindow& w = CurrentBrowseWindow;
+      const BrowseWindow& w = CurrentBrowseWindow();
       EXPECT_EQ(std::count(w.ListRec + 1, w.ListRec + kListSlots + 1, changed),
                 0);
       EXPECT_EQ(v.pos, 2);
@@ -417,7 +417,7 @@ TEST_F(BrowseListTest, ChangeOnTheDisplayPanelMovesTheLineToo) {
     const ListView v = ViewList(&order);
     EXPECT_EQ(v.faults, "");
     EXPECT_EQ(order.PlaceOf(2), 10);
-    EXPECT_EQ(CurrentBrowseWindow.ListRec[11], 2);
+    EXPECT_EQ(CurrentBrowseWindow().ListRec[11], 2);
     EXPECT_TRUE(RowHas(15, "Name10b"));
     return {};
   });
@@ -539,7 +539,7 @@ TEST_F(BrowseListTest, LineDeletedOnTheDisplayPanelCannotBeSelected) {
       return Keys(Repeat(Down(), 9), Repeat(PgDn(), 6), Repeat(Down(), 15),
                   F10(), F3(), Enter());
     }
-    const BrowseWindow& w = CurrentBrowseWindow;
+    const BrowseWindow& w = CurrentBrowseWindow();
     if (step == 1) {
       EXPECT_EQ(v.nrec, 100);
       EXPECT_EQ(v.end, 100);

@@ -11,6 +11,7 @@
 #include "platform/terminal.h"
 #include "platform/testing/platform_testing.h"
 #include "viewer/payload.h"
+#include "viewer/viewer_internal.h"
 
 namespace viewer {
 namespace {
@@ -19,6 +20,9 @@ using platform::Key;
 using platform::testing::ExtKey;
 namespace scan = platform::scan;
 namespace pt = platform::testing;
+
+// The state the viewer keeps to itself.
+const ViewerState& GetViewerState() { return internal::viewer_state; }
 
 constexpr Key kT{'t', 0x14};
 constexpr Key kF{'f', 0x21};
@@ -69,8 +73,8 @@ class ViewerTest : public ::testing::Test {
     for (int i = 0; i < times; ++i) EXPECT_TRUE(ViewerHandleKey(key));
   }
 
-  int Top() const { return CurrentViewerState.top_line; }
-  int Offset() const { return CurrentViewerState.column_offset; }
+  int Top() const { return GetViewerState().top_line; }
+  int Offset() const { return GetViewerState().column_offset; }
   std::string Row(int row) const { return Trimmed(pt::RowText(row)); }
 
   std::vector<uint8_t> payload_;
@@ -227,12 +231,12 @@ TEST_F(ViewerTest, EscapeCutByTheOffsetShowsAsText) {
 TEST_F(ViewerTest, StartingColourAtStartAndAfterHome) {
   std::string text = "~1Etitle\r\n" + NumberedLines(30) + "~4Fred\r\n";
   Open(text);
-  EXPECT_EQ(CurrentViewerState.text_attr, 0x1E);
+  EXPECT_EQ(GetViewerState().text_attr, 0x1E);
   EXPECT_EQ(platform::CellAt(70, 10).attr, 0x1E);  // cleared in that colour
   Press(ExtKey(scan::kEnd));                       // draws the red line
-  EXPECT_EQ(CurrentViewerState.text_attr, 0x4F);
+  EXPECT_EQ(GetViewerState().text_attr, 0x4F);
   Press(ExtKey(scan::kHome));
-  EXPECT_EQ(CurrentViewerState.text_attr, 0x1E);
+  EXPECT_EQ(GetViewerState().text_attr, 0x1E);
   EXPECT_EQ(platform::CellAt(70, 10).attr, 0x1E);
   EXPECT_EQ(platform::CellAt(0, 1).attr, 0x1E);
 }
@@ -290,7 +294,7 @@ TEST_F(ViewerTest, GoToLinePromptAndCancel) {
   pt::PushKey(pt::EscKey());
   Press(kN);
   EXPECT_EQ(Top(), 2);
-  EXPECT_EQ(CurrentViewerState.line_field, "");
+  EXPECT_EQ(GetViewerState().line_field, "");
   // Enter on the emptied field moves nowhere either.
   pt::PushKey(pt::EnterKey());
   Press(kN);
@@ -329,7 +333,7 @@ TEST_F(ViewerTest, FindIgnoresCaseOfLettersOnly) {
               "\x84"
               "bc"}));
   Prompt(kF, "abc");
-  EXPECT_EQ(CurrentViewerState.search_field, "ABC");  // upper-cased in place
+  EXPECT_EQ(GetViewerState().search_field, "ABC");  // upper-cased in place
   EXPECT_EQ(Top(), 1);
   Press(kC);
   EXPECT_EQ(Top(), 4);
@@ -528,7 +532,7 @@ TEST_F(PrintTest, WritesExactlyTheStoredText) {
   Prompt(kT, name_);
   EXPECT_EQ(Contents(), text);
   EXPECT_EQ(Contents().size(), doc_.text.size());
-  EXPECT_EQ(CurrentViewerState.print_field, name_);
+  EXPECT_EQ(GetViewerState().print_field, name_);
   EXPECT_EQ(Row(1), "Announcement");  // redrawn
   EXPECT_EQ(Row(3), "tilde ~ and  anchor");
 }
@@ -538,11 +542,11 @@ TEST_F(PrintTest, CancelAndUnopenableNamesWriteNothing) {
   pt::PushText(name_);
   pt::PushKey(pt::EscKey());
   Press(kT);
-  EXPECT_EQ(CurrentViewerState.print_field, "");
+  EXPECT_EQ(GetViewerState().print_field, "");
   EXPECT_FALSE(std::ifstream(name_).good());
   // A drive that is not mapped: a plain redraw, no message.
   Prompt(kT, "Q:\\NOWHERE.TXT");
-  EXPECT_EQ(CurrentViewerState.print_field, "Q:\\NOWHERE.TXT");
+  EXPECT_EQ(GetViewerState().print_field, "Q:\\NOWHERE.TXT");
   for (int row = 1; row <= 23; ++row) {
     EXPECT_EQ(Row(row), "Line " + std::to_string(row));
   }
