@@ -185,10 +185,10 @@ bool HeaderCarriesOpenMark(const uint8_t* header, uint16_t record_size);
 bool FileInUse(const std::string& name);
 
 // The platform's result of the last file made (MakeReplacement,
-// MakeWholeFile), OpenFile or OpenIndex: 0, or
-// why it left EngineOk false: 2 no such file, 3 no such path (so no file
-// of that name exists), 32 another program holds the file, 5 access
-// denied, 150 + n a device fault answered with abort, ...
+// MakeWholeFile), OpenFile or OpenIndex: 0, or why it left EngineOk false:
+// 2 no such file, 3 no such path (so no file of that name exists), 32
+// another program holds the file, 5 access denied, 150 + n a device fault
+// answered with abort, ...
 constexpr int FileHeldElsewhere = 32;
 int LastOpenResult();
 

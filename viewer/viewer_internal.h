@@ -1,5 +1,5 @@
 // Inside the viewer only (viewer/viewer.cpp): the state of the viewing.
-// Nothing else in the viewer programs includes this.
+// Nothing else in the viewer programs includes this (the tests do).
 #pragma once
 
 #include "viewer/viewer.h"

@@ -1,5 +1,5 @@
 // Inside the browse list only (customer/panels/browse_list.cpp): the window
-// it keeps. Nothing else in the program includes this.
+// it keeps. Nothing else in the program includes this (the tests do).
 #pragma once
 
 #include "customer/panels/browse_list.h"

@@ -1,6 +1,6 @@
 // Inside the open data base only (customer/state/database_state.cpp): what
 // it keeps beside the state customer/state/database_state.h shows. Nothing
-// else in the program includes this.
+// else in the program includes this (the tests do).
 #pragma once
 
 namespace internal {
