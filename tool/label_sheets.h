@@ -1,6 +1,6 @@
 // Labels laid out on sheets (tool/sheets.h) as the pages of the document
-// of tool/page_output.h: one customer's LabelTexts (output/label_text.h) in
-// each position, across and then down, a new page after the last row.
+// of tool/page_output.h: one customer's LabelTexts (output/state/label_text.h)
+// in each position, across and then down, a new page after the last row.
 //
 // Inside each label the text keeps a safe margin from the edges. The
 // lines are set in the chosen font and size; when the five lines are too
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "output/label_text.h"
+#include "output/state/label_text.h"
 #include "tool/sheets.h"
 
 struct LabelStyle {

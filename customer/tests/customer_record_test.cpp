@@ -1,4 +1,4 @@
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "base/text.h"
 
 #include <gtest/gtest.h>
