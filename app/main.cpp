@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/menus.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "app/state/app_state.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 

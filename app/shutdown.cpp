@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "platform/terminal.h"
 
 void Shutdown() {

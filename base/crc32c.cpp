@@ -80,12 +80,12 @@ bool HaveSse42() {
 }  // namespace
 
 uint32_t Crc32c(const void* data, size_t size, uint32_t crc) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  const uint32_t c = ~crc;
 #ifdef RUVBASE_CRC32C_SSE42
-  if (HaveSse42()) return ~Crc32cSse42(p, size, c);
+  if (HaveSse42()) {
+    return ~Crc32cSse42(static_cast<const uint8_t*>(data), size, ~crc);
+  }
 #endif
-  return ~Crc32cTables(p, size, c);
+  return Crc32cPortable(data, size, crc);
 }
 
 uint32_t Crc32cPortable(const void* data, size_t size, uint32_t crc) {

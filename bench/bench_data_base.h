@@ -10,15 +10,16 @@
 #include <random>
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
+#include "storage/testing/engine_testing.h"
 
 // The start of a benchmark that runs panels: a fresh directory under base
 // (named after the benchmark and the process) as drive C, the printer the

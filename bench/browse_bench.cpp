@@ -27,18 +27,19 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "bench/bench_data_base.h"
-#include "config/settings.h"
-#include "customer/browse_list.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "customer/find_record.h"
+#include "config/state/settings.h"
+#include "customer/panels/browse_list.h"
+#include "customer/panels/find_record.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
+#include "tests/support/module_views.h"
 
 namespace {
 

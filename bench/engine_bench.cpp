@@ -33,7 +33,7 @@
 
 #include "bench/figures.h"
 #include "storage/engine.h"
-#include "storage/engine_testing.h"
+#include "storage/testing/engine_testing.h"
 
 namespace {
 

@@ -16,17 +16,18 @@
 
 #include "bench/bench_data_base.h"
 #include "bench/figures.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
-#include "utility/backup_panels.h"
-#include "utility/backup_restore.h"
-#include "utility/index_rebuild.h"
-#include "utility/rebuild_panel.h"
+#include "storage/testing/engine_testing.h"
+#include "utility/panels/backup_panels.h"
+#include "utility/panels/rebuild_panel.h"
+#include "utility/state/backup_restore.h"
+#include "utility/state/index_rebuild.h"
 
 namespace {
 

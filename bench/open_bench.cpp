@@ -27,10 +27,11 @@
 
 #include "bench/bench_data_base.h"
 #include "bench/figures.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "storage/engine.h"
-#include "utility/index_rebuild.h"
+#include "storage/testing/engine_testing.h"
+#include "utility/state/index_rebuild.h"
 
 namespace {
 

@@ -22,20 +22,20 @@
 #include <random>
 #include <string>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "bench/bench_data_base.h"
 #include "bench/figures.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "output/export_file.h"
-#include "output/labels.h"
-#include "output/output_run.h"
-#include "output/print_list.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "output/panels/export_file.h"
+#include "output/panels/labels.h"
+#include "output/panels/print_list.h"
+#include "output/state/output_run.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "app/menus.h"
 #include "app/startup.h"
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace {
 

@@ -7,9 +7,6 @@
 
 namespace platform {
 namespace {
-bool fixed = false;
-DateTime fixed_time;
-internal::MonotonicClock monotonic_clock = nullptr;
 time_t local_second = -1;  // the second local_time was worked out for
 std::tm local_time{};
 
@@ -22,21 +19,21 @@ int64_t SystemMs(clockid_t id) {
 }  // namespace
 
 namespace internal {
-void FixClock(const DateTime& t) {
-  fixed = true;
-  fixed_time = t;
-}
-void SetMonotonicClock(MonotonicClock clock) { monotonic_clock = clock; }
+ClockHooks clock_hooks;
 int64_t CoarseMonotonicMs() { return SystemMs(CLOCK_MONOTONIC_COARSE); }
 }  // namespace internal
 
 int64_t MonotonicMs() {
-  if (monotonic_clock != nullptr) return monotonic_clock();
+  if (internal::clock_hooks.monotonic_ms != nullptr) {
+    return internal::clock_hooks.monotonic_ms();
+  }
   return SystemMs(CLOCK_MONOTONIC);
 }
 
 DateTime Now() {
-  if (fixed) return fixed_time;
+  if (internal::clock_hooks.fixed_time != nullptr) {
+    return *internal::clock_hooks.fixed_time;
+  }
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   // The local time is worked out once a second: work that shows the clock

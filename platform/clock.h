@@ -1,4 +1,5 @@
-// The system date and time, in local time. Tests fix it (platform/testing.h).
+// The system date and time, in local time. Tests fix it
+// (platform/testing/platform_testing.h).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct DateTime {
 DateTime Now();
 
 // Milliseconds of a clock that only goes forward (not the time of day): for
-// measuring waits and pacing. Tests may set it (platform/testing.h).
+// measuring waits and pacing. Tests may set it
+// (platform/testing/platform_testing.h).
 int64_t MonotonicMs();
 
 }  // namespace platform

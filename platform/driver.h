@@ -48,10 +48,6 @@ uint64_t GridGeneration();
 // keyboard in the middle of work.
 void PresentPaced();
 
-// Puts the grid, cursor, shape and text attribute back to their start-up
-// state (blanks in attribute 7, cursor (0, 0), shape 0x0607, attribute 7).
-void ResetGrid();
-
 // Runs the handler registered with SetHangupHandler (keyboard.h).
 void RunHangupHandler();
 

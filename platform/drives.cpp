@@ -45,20 +45,6 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The host directory of a drive letter (upper case); false when the letter
-// is no drive.
-bool DriveRoot(char drive, std::string& root) {
-  if (drive == 'C') {
-    root = StartDirectory();
-    return true;
-  }
-  if (drive < 'A' || drive > 'Z') return false;
-  std::string mapped = GetEnv(std::string("RUVBASE_DRIVE_") + drive);
-  if (mapped.empty()) return false;
-  root = mapped.front() == '/' ? mapped : Join(StartDirectory(), mapped);
-  return true;
-}
-
 // The entry of dir that component names: the entry of exactly that name
 // when there is one, else the first (in byte order) that differs only in
 // the case of ASCII letters. False when there is none.
@@ -165,11 +151,6 @@ std::string GetEnv(std::string_view name) {
   return value != nullptr ? value : "";
 }
 
-bool DriveExists(char letter) {
-  std::string root;
-  return DriveRoot(UpperAscii(letter), root);
-}
-
 std::string CurrentDosDirectory() { return "C:\\"; }
 
 std::string LinkTargetName(std::string_view name) {
@@ -199,6 +180,18 @@ int ResolveName(std::string_view name, std::string& host_path) {
 }
 
 namespace internal {
+
+bool DriveRoot(char drive, std::string& root) {
+  if (drive == 'C') {
+    root = StartDirectory();
+    return true;
+  }
+  if (drive < 'A' || drive > 'Z') return false;
+  std::string mapped = GetEnv(std::string("RUVBASE_DRIVE_") + drive);
+  if (mapped.empty()) return false;
+  root = mapped.front() == '/' ? mapped : Join(StartDirectory(), mapped);
+  return true;
+}
 
 std::string DriveDevice(char drive) { return std::string(1, drive) + ":"; }
 

@@ -58,6 +58,12 @@
 
 namespace platform {
 
+// The kinds of operation on files and printers, as the tests name them when
+// they make one fail (platform/testing/fault_injection.h). kOpen covers
+// FileCreate and FileOpen, and the opening of a printer; kWrite covers the
+// printer's writes too.
+enum class FileOperation { kOpen, kRead, kWrite, kDelete };
+
 namespace dos {
 constexpr int kOk = 0;
 constexpr int kFileNotFound = 2;
@@ -197,10 +203,6 @@ std::string LinkTargetName(std::string_view name);
 // printer device name gives "LPT1" or "LPT2". A drive that is not ready is
 // reported as for an open.
 [[nodiscard]] int ResolveName(std::string_view name, std::string& host_path);
-
-// True when the drive letter (either case) names an existing drive: C, or a
-// mapped letter. Z is never a drive unless mapped.
-bool DriveExists(char letter);
 
 // The current drive and directory in DOS form: "C:\".
 std::string CurrentDosDirectory();

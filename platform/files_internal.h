@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fault_injection.h"
 #include "platform/files.h"
 
 namespace platform::internal {
@@ -44,6 +43,12 @@ struct Target {
 // gives 152 at once, without the fault handler.
 int Resolve(std::string_view name, Target& target, bool report_faults = true);
 
+// The host directory of a drive letter (upper case): the start directory
+// for C, else what RUVBASE_DRIVE_<letter> names (relative to the start
+// directory unless absolute). False when the letter is no drive (not
+// mapped; Z is never a drive unless mapped).
+bool DriveRoot(char drive, std::string& root);
+
 // The printer number (1 or 2) that name names as a device, or 0. A device
 // name is LPT1, LPT2 or PRN in any case, in any directory, with or without
 // an extension or a trailing colon.
@@ -53,8 +58,8 @@ int PrinterDeviceNumber(std::string_view name);
 std::string DriveDevice(char drive);
 
 // The host error (an errno value) that a test has injected into this
-// operation on this DOS name (platform/fault_injection.h), or 0. The probe
-// stays empty unless a test injects errors.
+// operation on this DOS name (platform/testing/fault_injection.h), or 0. The
+// probe stays empty unless a test injects errors.
 using ErrorProbe = int (*)(FileOperation operation, std::string_view name);
 extern ErrorProbe injected_error_probe;
 inline int InjectedError(FileOperation operation, std::string_view name) {
@@ -105,6 +110,10 @@ void DiscardPrinterDevice(File& file);
 bool PrinterTakesBlocks(const File& file);
 
 // --- printer.cpp -----------------------------------------------------------
+
+// The file of the print run on LPT1: open from the run's first line to its
+// end.
+extern File print_run;
 
 // Writes the lines a print run has gathered, before the program waits for
 // the user (a key, a fault box); a failure is given to the run at its next

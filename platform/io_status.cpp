@@ -8,8 +8,3 @@ bool IoStep(int result) {
   if (result != 0) IoOk = false;
   return IoOk;
 }
-
-void ResetIoStatus() {
-  IoOk = true;
-  LastIoResult = 0;
-}

@@ -9,9 +9,6 @@
 extern bool IoOk;
 extern int LastIoResult;
 
-// IoOk true, LastIoResult 0: as at the start.
-void ResetIoStatus();
-
 // Records a step's result: LastIoResult := result, and a non-zero result
 // fails the sequence (IoOk := false) whether or not it passed through the
 // critical-error box. Returns IoOk.

@@ -12,11 +12,16 @@
 #include "platform/files_internal.h"
 
 namespace platform {
+
+namespace internal {
+File print_run;
+}  // namespace internal
+
 namespace {
 
 constexpr size_t kRunBuffer = 64 * 1024;
 
-File printer;
+using internal::print_run;
 bool buffered = false;
 // The lines not yet written.
 std::string pending;
@@ -32,7 +37,7 @@ int Flush() {
   if (pending.empty()) return dos::kOk;
   std::string lines;
   lines.swap(pending);
-  return FileWrite(printer, lines);
+  return FileWrite(print_run, lines);
 }
 
 // The run's result so far, cleared once given.
@@ -47,16 +52,16 @@ int TakeDeferredResult() {
 void PrinterSetUp() { internal::SettlePrinterTargets(); }
 
 int PrinterOpen() {
-  if (FileIsOpen(printer)) return dos::kOk;
+  if (FileIsOpen(print_run)) return dos::kOk;
   pending.clear();
   deferred_result = dos::kOk;
-  const int opened = FileCreate(printer, "LPT1");
-  buffered = opened == dos::kOk && internal::PrinterTakesBlocks(printer);
+  const int opened = FileCreate(print_run, "LPT1");
+  buffered = opened == dos::kOk && internal::PrinterTakesBlocks(print_run);
   return opened;
 }
 
 int PrinterWriteLine(std::string_view text) {
-  if (!FileIsOpen(printer)) {
+  if (!FileIsOpen(print_run)) {
     int opened = PrinterOpen();
     if (opened != dos::kOk) return opened;
   }
@@ -69,32 +74,30 @@ int PrinterWriteLine(std::string_view text) {
 }
 
 int PrinterClose() {
-  if (!FileIsOpen(printer)) return dos::kOk;
+  if (!FileIsOpen(print_run)) return dos::kOk;
   int result = TakeDeferredResult();
   if (result == dos::kOk) result = Flush();
   if (result != dos::kOk) {
     // An incomplete job is never handed to a command.
-    internal::DiscardPrinterDevice(printer);
+    internal::DiscardPrinterDevice(print_run);
     return result;
   }
-  return FileClose(printer);
+  return FileClose(print_run);
 }
 
 void PrinterDiscard() {
-  if (!FileIsOpen(printer)) return;
+  if (!FileIsOpen(print_run)) return;
   // A file keeps what the run gave it; a command's job goes whole.
-  if (printer.spooled) pending.clear();
+  if (print_run.spooled) pending.clear();
   (void)Flush();
   deferred_result = dos::kOk;
-  internal::DiscardPrinterDevice(printer);
+  internal::DiscardPrinterDevice(print_run);
 }
-
-bool PrinterIsOpen() { return FileIsOpen(printer); }
 
 namespace internal {
 
 void FlushPrinterBeforeWait() {
-  if (!FileIsOpen(printer) || deferred_result != dos::kOk) return;
+  if (!FileIsOpen(print_run) || deferred_result != dos::kOk) return;
   deferred_result = Flush();
 }
 

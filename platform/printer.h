@@ -70,7 +70,6 @@ void PrinterSetUp();
 // lines given to it (those gathered are written first). Nothing happens when
 // the printer is not open.
 void PrinterDiscard();
-bool PrinterIsOpen();
 
 // The first line a printer command wrote on its standard error in the last
 // attempt of a job that failed, as the screen can show it (ASCII; other

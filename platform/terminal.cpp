@@ -112,15 +112,6 @@ void PresentPaced() {
   if (generation != shown_generation && FrameDue(MonotonicMs())) Present();
 }
 
-void ResetGrid() {
-  std::fill(std::begin(grid), std::end(grid), Cell{});
-  cursor_row = 0;
-  cursor_col = 0;
-  cursor_shape = 0x0607;
-  text_attr = 7;
-  Changed();
-}
-
 }  // namespace internal
 
 void EndTerminal() {
@@ -134,11 +125,6 @@ EndRoutine SetEndRoutine(EndRoutine routine) {
 }
 
 bool ColorTerminal() { return driver != nullptr && driver->color(); }
-
-Cell CellAt(int column, int row) {
-  if (!OnScreen(column, row)) return Cell{};
-  return grid[row * kScreenCols + column];
-}
 
 void PutCellAt(int column, int row, Cell cell) {
   if (!OnScreen(column, row)) return;

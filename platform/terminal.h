@@ -7,13 +7,13 @@
 // never learns how the grid reaches the user's terminal.
 //
 // Two drivers show the grid: the real one (ncursesw, sends only changed
-// cells) and a headless one for tests (see platform/testing.h). The grid is
-// pushed to the terminal whenever the program waits for a key, by
-// Present(), and while work runs: a change is sent once the oldest change
-// not yet shown is a frame (16 ms) old, at most once a frame, and a poll for
-// a key in the middle of work shows the grid at most once a frame. Before
-// the platform blocks (a printer, a sync, a child process) it shows the
-// grid whole.
+// cells) and a headless one for tests (see
+// platform/testing/platform_testing.h). The grid is pushed to the terminal
+// whenever the program waits for a key, by Present(), and while work runs: a
+// change is sent once the oldest change not yet shown is a frame (16 ms) old,
+// at most once a frame, and a poll for a key in the middle of work shows the
+// grid at most once a frame. Before the platform blocks (a printer, a sync, a
+// child process) it shows the grid whole.
 //
 // Positions are given as (column, row), as in the screen services above,
 // but counted from 0 here (the screen services count from 1).
@@ -79,9 +79,7 @@ bool ColorTerminal();
 
 // --- The grid --------------------------------------------------------------
 
-// Reads and writes of single cells; out-of-range positions are ignored
-// (reads give a blank in attribute 7).
-Cell CellAt(int column, int row);
+// Writes a single cell; out-of-range positions are ignored.
 void PutCellAt(int column, int row, Cell cell);
 
 // Writes bytes into consecutive cells from (column, row), continuing on the

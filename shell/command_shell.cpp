@@ -3,20 +3,20 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "base/text.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
-#include "utility/rebuild_panel.h"
+#include "utility/panels/rebuild_panel.h"
 
 namespace {
 

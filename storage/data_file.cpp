@@ -305,10 +305,6 @@ bool FileInUse(const std::string& name) {
   return platform::FileLockedElsewhere(name.substr(0, kNameLimit));
 }
 
-namespace {
-
-// MakeFile; a replacement is noted as unfinished from its creation on, so
-// that a fatal failure of its first write already takes it away.
 void MakeNamed(DataFile& file, const std::string& name, uint16_t record_size,
                bool replacement) {
   EngineStatus = 0;
@@ -321,12 +317,6 @@ void MakeNamed(DataFile& file, const std::string& name, uint16_t record_size,
   if (replacement) unfinished_replacement = bound;
   CheckRecordSize(file, record_size);
   InitHeader(file, record_size);
-}
-
-}  // namespace
-
-void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
-  MakeNamed(file, name, record_size, false);
 }
 
 void MakeReplacement(DataFile& file, const std::string& target,

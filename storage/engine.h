@@ -48,7 +48,7 @@ struct EngineFailure {
   bool Initialising = false;  // the failure came from InitEngine
 };
 // The program reports a fatal failure its way: ruvbase with the report file
-// and the error box (screen/fatal_box.h), the command-line companion on
+// and the error box (screen/ui/fatal_box.h), the command-line companion on
 // standard error. The handler must end the program. Without one (nullptr)
 // the engine writes the report file, gives the terminal back (the report
 // on standard error when the file could not be written) and ends the
@@ -184,22 +184,18 @@ bool HeaderCarriesOpenMark(const uint8_t* header, uint16_t record_size);
 // changes nothing and never raises a device fault.
 bool FileInUse(const std::string& name);
 
-// The platform's result of the last MakeFile, OpenFile or OpenIndex: 0, or
-// why it left EngineOk false: 2 no such file, 3 no such path (so no file
-// of that name exists), 32 another program holds the file, 5 access
-// denied, 150 + n a device fault answered with abort, ...
+// The platform's result of the last file made (MakeReplacement,
+// MakeWholeFile), OpenFile or OpenIndex: 0, or why it left EngineOk false:
+// 2 no such file, 3 no such path (so no file of that name exists), 32
+// another program holds the file, 5 access denied, 150 + n a device fault
+// answered with abort, ...
 constexpr int FileHeldElsewhere = 32;
 int LastOpenResult();
 
-// Creates (or empties) the file and writes its header with the open mark;
-// the file stays open. EngineOk false when the platform refused to create
-// it (a file another program holds is left as it is). A record size above
-// MaxDataRecSize (1000) or below MinDataRecSize (1001) is fatal.
-void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
 // Opens an existing file and loads its header (Unclean: it carried the open
 // mark); the mark is written before the first write. EngineOk false when the
 // platform refused to open it or another program holds it. Size limits as
-// MakeFile; a file made with another record size is fatal (1003).
+// MakeReplacement; a file made with another record size is fatal (1003).
 void OpenFile(DataFile& file, const std::string& name, uint16_t record_size);
 // True when the existing file of that name, read without changing it, is
 // one OpenFile would end the program on: empty, shorter than its header
@@ -264,10 +260,14 @@ void RebuildFreeList(DataFile& file, RecordIsFree is_free);
 // (platform::LinkTargetName): the replacement is made beside that file and
 // renamed over it, and the link stays.
 std::string ReplacementName(const std::string& target);
-// MakeFile of ReplacementName(target). Until PutInPlace has put it in place
-// the replacement is unfinished: a fatal failure meanwhile deletes it, so
-// that the end leaves the target as it was and nothing half made beside
-// it; a run killed meanwhile leaves it for RemoveLeftReplacement.
+// Creates (or empties) the file ReplacementName(target) and writes its
+// header with the open mark; the file stays open. EngineOk false when the
+// platform refused to create it (a file another program holds is left as it
+// is). A record size above MaxDataRecSize (1000) or below MinDataRecSize
+// (1001) is fatal. Until PutInPlace has put it in place the replacement is
+// unfinished: a fatal failure meanwhile deletes it, so that the end leaves
+// the target as it was and nothing half made beside it; a run killed
+// meanwhile leaves it for RemoveLeftReplacement.
 void MakeReplacement(DataFile& file, const std::string& target,
                      uint16_t record_size);
 // Deletes the replacement of target that a run ended before it was complete
@@ -276,9 +276,10 @@ void MakeReplacement(DataFile& file, const std::string& target,
 // regular file goes; nothing raises a device fault. True when there was one
 // and it is gone.
 bool RemoveLeftReplacement(const std::string& target);
-// MakeFile for a file that must never be seen without its header: it is
-// made under ReplacementName(name) and put in place (an existing file is
-// replaced only when no other program holds it). EngineOk as MakeFile.
+// Makes a file that must never be seen without its header: it is made
+// under ReplacementName(name) and put in place (an existing file is
+// replaced only when no other program holds it). EngineOk as
+// MakeReplacement.
 void MakeWholeFile(DataFile& file, const std::string& name,
                    uint16_t record_size);
 // Makes what was written to the open replacement durable and renames it
@@ -373,7 +374,7 @@ void ReleaseIndex(IndexFile& index);
 // file or to a page reached before, a page is damaged or empty, the leaves
 // stand at different depths or the tree is deeper than a position. An
 // index closed cleanly is believed only when its count agrees with its
-// data file (and its seal holds, customer/database_state.h).
+// data file (and its seal holds, customer/state/database_state.h).
 bool CountIndexEntries(IndexFile& index, int64_t& entries);
 
 // Search and traversal. FindKey and SearchKey shorten the caller's key in

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,13 @@ void ForgetUnfinishedReplacement();
 void NoteOpenResult(int result);
 // Binds the handle's stream to the name (its first 66 characters).
 std::string BindName(DataFile& file, const std::string& name);
+// The creation of MakeReplacement and of the test support's MakeFile
+// (storage/testing/engine_testing.h), the named operation "MakeFile": the
+// file made (or emptied) under its lock, its header written with the open
+// mark. A replacement is noted as unfinished from its creation on, so that
+// a fatal failure of its first write already takes it away.
+void MakeNamed(DataFile& file, const std::string& name, uint16_t record_size,
+               bool replacement);
 // The open of OpenFile and OpenIndex: binds the name, opens the file for
 // reading and writing with its lock and keeps the result (EngineStatus,
 // LastOpenResult). Sets and returns EngineOk.
@@ -278,8 +286,9 @@ void SetItemKey(PageItem& item, const KeyString& key);
 
 // --- Test hooks -------------------------------------------------------------
 
-// Where the tests watch and steer the engine (storage/engine_testing.h, whose
-// code is linked only into tests); every member stays empty in the programs.
+// Where the tests watch and steer the engine (storage/testing/engine_testing.h,
+// whose code is linked only into tests); every member stays empty in the
+// programs.
 struct EngineTestHooks {
   bool (*allocation_fails)() = nullptr;   // InitEngine finds no memory
   void (*record_read)() = nullptr;        // before a positioned record read
@@ -299,8 +308,32 @@ int FindCached(const IndexFile& index, int32_t page_number);
 // indexes of a million customers (some 72,000 pages of 2,216 bytes) and
 // room to spare.
 constexpr int64_t PageCachePages = 80 * 1024;
-// The cached copy of the index's page (nullptr when the cache has none), the
-// pages the cache holds and the memory it has taken, for the test hooks.
-const IndexPage* CachedPageCopy(const IndexFile& index, int32_t page_number);
-int64_t CachedPageCount();
-int64_t PageCacheBytes();
+
+// The page cache behind the page stack (page_stack.cpp): its slots, taken
+// PageCacheChunkPages at a time, the free ones among them, and a table for
+// each index that keeps pages there.
+constexpr int PageCacheChunkPages = 256;
+struct CachedPage {
+  IndexPage Page;
+  int32_t PageNumber = 0;
+  int Table = -1;  // the owner's table; -1: a free slot
+  bool Dirty = false;
+};
+// The pages one index keeps in the cache: slot + 1 by page number, 0 none.
+struct CacheTable {
+  IndexFile* Owner = nullptr;  // none: a table free for another index
+  std::vector<int32_t> SlotOf;
+  int32_t Dirty = 0;  // changed pages held
+};
+struct PageCacheState {
+  std::vector<std::unique_ptr<CachedPage[]>> Chunks;
+  std::vector<int32_t> FreeSlots;
+  std::vector<CacheTable> Tables;
+};
+extern PageCacheState PageCache;
+
+// The slots that hold a page: every slot of the chunks but the free ones.
+int64_t CacheSlotsInUse();
+CachedPage& CacheSlot(int32_t slot);
+// The slot that holds the index's page, or -1.
+int32_t CachedSlot(const IndexFile& index, int32_t page_number);

@@ -37,22 +37,6 @@ void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 
 // --- The page cache -------------------------------------------------------
 
-constexpr int kChunkPages = 256;
-
-struct CachedPage {
-  IndexPage Page;
-  int32_t PageNumber = 0;
-  int Table = -1;  // the owner's table; -1: a free slot
-  bool Dirty = false;
-};
-
-// The pages one index keeps in the cache: slot + 1 by page number, 0 none.
-struct CacheTable {
-  IndexFile* Owner = nullptr;  // none: a table free for another index
-  std::vector<int32_t> SlotOf;
-  int32_t Dirty = 0;  // changed pages held
-};
-
 // The cap in pages: the built-in one unless a test sets another.
 int64_t CacheCap() {
   if (TestHooks.page_cache_cap != nullptr) {
@@ -61,20 +45,22 @@ int64_t CacheCap() {
   }
   return PageCachePages;
 }
-std::vector<std::unique_ptr<CachedPage[]>> chunks;
-std::vector<int32_t> free_slots;
-std::vector<CacheTable> tables;
 
-// The slots that hold a page: every slot of the chunks but the free ones.
-int64_t SlotsInUse() {
-  return static_cast<int64_t>(chunks.size()) * kChunkPages -
-         static_cast<int64_t>(free_slots.size());
+}  // namespace
+
+PageCacheState PageCache;
+
+int64_t CacheSlotsInUse() {
+  return static_cast<int64_t>(PageCache.Chunks.size()) * PageCacheChunkPages -
+         static_cast<int64_t>(PageCache.FreeSlots.size());
 }
 
-CachedPage& Slot(int32_t slot) {
-  return chunks[static_cast<size_t>(slot / kChunkPages)]
-               [static_cast<size_t>(slot % kChunkPages)];
+CachedPage& CacheSlot(int32_t slot) {
+  return PageCache.Chunks[static_cast<size_t>(slot / PageCacheChunkPages)]
+                         [static_cast<size_t>(slot % PageCacheChunkPages)];
 }
+
+namespace {
 
 // Copies the items in use (the others are never read).
 void CopyPage(IndexPage& to, const IndexPage& from) {
@@ -85,28 +71,33 @@ void CopyPage(IndexPage& to, const IndexPage& from) {
 }
 
 int TableOf(const IndexFile& index) {
-  for (size_t t = 0; t < tables.size(); ++t) {
-    if (tables[t].Owner == &index) return static_cast<int>(t);
+  for (size_t t = 0; t < PageCache.Tables.size(); ++t) {
+    if (PageCache.Tables[t].Owner == &index) return static_cast<int>(t);
   }
   return -1;
 }
 
+}  // namespace
+
 int32_t CachedSlot(const IndexFile& index, int32_t page_number) {
   const int t = TableOf(index);
   if (t < 0 || page_number < 1) return -1;
-  const std::vector<int32_t>& slot_of = tables[static_cast<size_t>(t)].SlotOf;
+  const std::vector<int32_t>& slot_of =
+      PageCache.Tables[static_cast<size_t>(t)].SlotOf;
   if (static_cast<size_t>(page_number) >= slot_of.size()) return -1;
   return slot_of[static_cast<size_t>(page_number)] - 1;
 }
 
+namespace {
+
 void FreeSlot(int32_t slot) {
-  CachedPage& c = Slot(slot);
-  CacheTable& table = tables[static_cast<size_t>(c.Table)];
+  CachedPage& c = CacheSlot(slot);
+  CacheTable& table = PageCache.Tables[static_cast<size_t>(c.Table)];
   table.SlotOf[static_cast<size_t>(c.PageNumber)] = 0;
   if (c.Dirty) --table.Dirty;
   c.Table = -1;
   c.Dirty = false;
-  free_slots.push_back(slot);
+  PageCache.FreeSlots.push_back(slot);
 }
 
 // Writes the table's changed pages in page order, runs of consecutive
@@ -126,16 +117,16 @@ void WriteTable(CacheTable& table) {
   };
   for (int32_t n = 1; n < pages; ++n) {
     const int32_t slot = table.SlotOf[static_cast<size_t>(n)] - 1;
-    if (slot < 0 || !Slot(slot).Dirty) {
+    if (slot < 0 || !CacheSlot(slot).Dirty) {
       write_run();
       continue;
     }
     if (count == kRunPages) write_run();
     if (count == 0) first = n;
-    PackPageTo(Slot(slot).Page, k,
+    PackPageTo(CacheSlot(slot).Page, k,
                run.data() + size * static_cast<size_t>(count));
     ++count;
-    Slot(slot).Dirty = false;
+    CacheSlot(slot).Dirty = false;
   }
   write_run();
   table.Dirty = 0;
@@ -144,15 +135,15 @@ void WriteTable(CacheTable& table) {
 // The cache is full: every changed page goes to its file, and every page
 // leaves the cache.
 void EmptyCache() {
-  for (CacheTable& table : tables) {
+  for (CacheTable& table : PageCache.Tables) {
     WriteTable(table);
     std::fill(table.SlotOf.begin(), table.SlotOf.end(), 0);
   }
-  free_slots.clear();
-  for (size_t c = chunks.size() * kChunkPages; c-- > 0;) {
-    Slot(static_cast<int32_t>(c)).Table = -1;
-    Slot(static_cast<int32_t>(c)).Dirty = false;
-    free_slots.push_back(static_cast<int32_t>(c));
+  PageCache.FreeSlots.clear();
+  for (size_t c = PageCache.Chunks.size() * PageCacheChunkPages; c-- > 0;) {
+    CacheSlot(static_cast<int32_t>(c)).Table = -1;
+    CacheSlot(static_cast<int32_t>(c)).Dirty = false;
+    PageCache.FreeSlots.push_back(static_cast<int32_t>(c));
   }
 }
 
@@ -160,23 +151,26 @@ void EmptyCache() {
 // -1 when there is no memory for any.
 int32_t TakeSlot() {
   const int64_t cap = CacheCap();
-  if (free_slots.empty() &&
-      static_cast<int64_t>(chunks.size()) * kChunkPages < cap) {
+  if (PageCache.FreeSlots.empty() &&
+      static_cast<int64_t>(PageCache.Chunks.size()) * PageCacheChunkPages <
+          cap) {
     std::unique_ptr<CachedPage[]> chunk(new (std::nothrow)
-                                            CachedPage[kChunkPages]);
+                                            CachedPage[PageCacheChunkPages]);
     if (chunk != nullptr) {
-      const auto base = static_cast<int32_t>(chunks.size() * kChunkPages);
-      chunks.push_back(std::move(chunk));
-      for (int i = kChunkPages - 1; i >= 0; --i) free_slots.push_back(base + i);
+      const auto base =
+          static_cast<int32_t>(PageCache.Chunks.size() * PageCacheChunkPages);
+      PageCache.Chunks.push_back(std::move(chunk));
+      for (int i = PageCacheChunkPages - 1; i >= 0; --i)
+        PageCache.FreeSlots.push_back(base + i);
     }
   }
-  const int64_t in_use = SlotsInUse();
-  if (free_slots.empty() || in_use >= cap) {
+  const int64_t in_use = CacheSlotsInUse();
+  if (PageCache.FreeSlots.empty() || in_use >= cap) {
     if (in_use == 0) return -1;
     EmptyCache();
   }
-  const int32_t slot = free_slots.back();
-  free_slots.pop_back();
+  const int32_t slot = PageCache.FreeSlots.back();
+  PageCache.FreeSlots.pop_back();
   return slot;
 }
 
@@ -191,29 +185,31 @@ bool KeepInCache(const PageEntry& e) {
     if (slot < 0) return false;
     int t = TableOf(*e.Owner);
     if (t < 0) {
-      t = static_cast<int>(std::find_if(tables.begin(), tables.end(),
-                                        [](const CacheTable& table) {
-                                          return table.Owner == nullptr;
-                                        }) -
-                           tables.begin());
-      if (t == static_cast<int>(tables.size())) tables.emplace_back();
-      tables[static_cast<size_t>(t)].Owner = e.Owner;
+      t = static_cast<int>(
+          std::find_if(
+              PageCache.Tables.begin(), PageCache.Tables.end(),
+              [](const CacheTable& table) { return table.Owner == nullptr; }) -
+          PageCache.Tables.begin());
+      if (t == static_cast<int>(PageCache.Tables.size()))
+        PageCache.Tables.emplace_back();
+      PageCache.Tables[static_cast<size_t>(t)].Owner = e.Owner;
     }
-    std::vector<int32_t>& slot_of = tables[static_cast<size_t>(t)].SlotOf;
+    std::vector<int32_t>& slot_of =
+        PageCache.Tables[static_cast<size_t>(t)].SlotOf;
     const auto n = static_cast<size_t>(e.PageNumber);
     if (n >= slot_of.size())
       slot_of.resize(std::max(n + 1, slot_of.size() * 2));
     slot_of[n] = slot + 1;
-    CachedPage& c = Slot(slot);
+    CachedPage& c = CacheSlot(slot);
     c.Table = t;
     c.PageNumber = e.PageNumber;
     c.Dirty = false;
   }
-  CachedPage& c = Slot(slot);
+  CachedPage& c = CacheSlot(slot);
   CopyPage(c.Page, e.Page);
   if (e.Dirty && !c.Dirty) {
     c.Dirty = true;
-    ++tables[static_cast<size_t>(c.Table)].Dirty;
+    ++PageCache.Tables[static_cast<size_t>(c.Table)].Dirty;
   }
   return true;
 }
@@ -222,11 +218,12 @@ bool KeepInCache(const PageEntry& e) {
 void DropTable(const IndexFile& index) {
   const int t = TableOf(index);
   if (t < 0) return;
-  for (const int32_t slot_plus_one : tables[static_cast<size_t>(t)].SlotOf) {
+  for (const int32_t slot_plus_one :
+       PageCache.Tables[static_cast<size_t>(t)].SlotOf) {
     if (slot_plus_one > 0) FreeSlot(slot_plus_one - 1);
   }
   // The table keeps its place (slots name it by number), now unowned.
-  tables[static_cast<size_t>(t)] = CacheTable{};
+  PageCache.Tables[static_cast<size_t>(t)] = CacheTable{};
 }
 
 void MarkRecent(int entry) {
@@ -350,7 +347,7 @@ int FetchPage(IndexFile& index, int32_t page_number) {
     PageEntry& e = PageStack[entry];
     const int32_t slot = CachedSlot(index, page_number);
     if (slot >= 0) {
-      CopyPage(e.Page, Slot(slot).Page);
+      CopyPage(e.Page, CacheSlot(slot).Page);
     } else {
       GetRec(index.Data, page_number, WorkBuffer);
       const uint16_t problem = PackedPageDamage(WorkBuffer, index.KeyLength);
@@ -399,7 +396,7 @@ void FlushIndexPages(IndexFile& index) {
     PageStack[e].Dirty = false;
   }
   const int t = TableOf(index);
-  if (t >= 0) WriteTable(tables[static_cast<size_t>(t)]);
+  if (t >= 0) WriteTable(PageCache.Tables[static_cast<size_t>(t)]);
   DropTable(index);
 }
 
@@ -462,26 +459,8 @@ void SetItemKey(PageItem& item, const KeyString& key) {
   std::memcpy(item.Key, key.data(), len);
 }
 
-// --- What the test hooks see ---------------------------------------------
-
-const IndexPage* CachedPageCopy(const IndexFile& index, int32_t page_number) {
-  const int32_t slot = CachedSlot(index, page_number);
-  return slot >= 0 ? &Slot(slot).Page : nullptr;
-}
-
-int64_t CachedPageCount() { return SlotsInUse(); }
-
-int64_t PageCacheBytes() {
-  int64_t bytes = static_cast<int64_t>(chunks.size()) * kChunkPages *
-                  static_cast<int64_t>(sizeof(CachedPage));
-  for (const CacheTable& table : tables) {
-    bytes += static_cast<int64_t>(table.SlotOf.capacity() * sizeof(int32_t));
-  }
-  return bytes;
-}
-
 void ResetPageCache() {
-  tables.clear();
-  chunks.clear();
-  free_slots.clear();
+  PageCache.Tables.clear();
+  PageCache.Chunks.clear();
+  PageCache.FreeSlots.clear();
 }

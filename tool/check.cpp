@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "storage/file_check.h"
 #include "tool/progress.h"
@@ -183,10 +183,6 @@ std::string QuotedKey(const KeyString& key) {
 
 std::string CustomerCount(int64_t n) {
   return std::to_string(n) + (n == 1 ? " customer" : " customers");
-}
-
-CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
-  return CheckDataBase(db, out, out);
 }
 
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,

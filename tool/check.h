@@ -22,8 +22,6 @@ struct CheckSummary {
 // the number of faults) to closing.
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
                            std::ostream& closing);
-// The same with the closing line on out.
-CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out);
 
 // "1 customer", "2 customers": the count as the closing lines of check and
 // rebuild say it.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 namespace {
 

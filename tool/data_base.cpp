@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/text.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "customer/path_check.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "customer/state/path_check.h"
 #include "platform/files.h"
 #include "storage/engine.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "tool/column_map.h"
 #include "tool/read_walk.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "storage/engine.h"
@@ -27,7 +27,7 @@
 #include "tool/transliterate.h"
 #include "tool/vcard.h"
 #include "tool/work_files.h"
-#include "utility/backup_restore.h"
+#include "utility/state/backup_restore.h"
 
 namespace {
 
@@ -695,14 +695,6 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   return reading == Reading::kWhole;
 }
 
-bool ImportFile(std::string_view bytes, const ImportOptions& options,
-                std::ostream& messages, ImportCounts& counts,
-                std::string& error) {
-  TextInput input;
-  input.OpenBytes(bytes, options.encoding);
-  return ImportInput(input, options, messages, counts, error);
-}
-
 namespace {
 
 // Moves the new data base's files from the work folder beside the data
@@ -833,21 +825,6 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
     CloseToolDataBase();
   }
   return whole ? ImportResult::kDone : ImportResult::kBadFile;
-}
-
-ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
-                                const ImportOptions& options,
-                                std::ostream& messages, ImportCounts& counts,
-                                std::string& error) {
-  TextInput input;
-  input.OpenBytes(bytes, options.encoding);
-  return ImportIntoDataBase(db, input, options, messages, counts, error);
-}
-
-bool ImportCsv(std::string_view csv, std::ostream& messages,
-               ImportCounts& counts, std::string& error) {
-  const ImportOptions options;
-  return ImportFile(csv, options, messages, counts, error);
 }
 
 std::string ImportSummary(const ImportCounts& counts,

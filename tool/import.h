@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "tool/column_map.h"
 #include "tool/data_base.h"
@@ -39,7 +38,7 @@ class TextInput;
 
 // Imports the input (tool/text_input.h), read as it goes: vCards when the
 // text is some, else CSV with a header row (column_map.h) into
-// the open data base (customer/database_state.h), or, in a dry run, into
+// the open data base (customer/state/database_state.h), or, in a dry run, into
 // nothing. Each row refused and each text cut or transliterated is
 // reported on messages with its row number (the header is row 1; for
 // vCards the line of the card's BEGIN); unknown columns in one line. A
@@ -51,15 +50,11 @@ class TextInput;
 bool ImportInput(TextInput& input, const ImportOptions& options,
                  std::ostream& messages, ImportCounts& counts,
                  std::string& error);
-// ImportInput of the bytes as a file in ImportOptions::encoding.
-bool ImportFile(std::string_view bytes, const ImportOptions& options,
-                std::ostream& messages, ImportCounts& counts,
-                std::string& error);
 
 enum class ImportResult {
   kDone,        // the file was read whole (rows may have been refused)
   kCannotOpen,  // the data base could not be opened or made: nothing done
-  kBadFile,     // the file could not be read whole (ImportFile false)
+  kBadFile,     // the file could not be read whole (ImportInput false)
 };
 
 // The whole command: opens the data base, imports the input and closes it
@@ -72,15 +67,6 @@ enum class ImportResult {
 ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
                                 ImportOptions options, std::ostream& messages,
                                 ImportCounts& counts, std::string& error);
-// The same with the bytes as the file, in ImportOptions::encoding.
-ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
-                                const ImportOptions& options,
-                                std::ostream& messages, ImportCounts& counts,
-                                std::string& error);
-
-// ImportFile of UTF-8 CSV with the default options.
-bool ImportCsv(std::string_view csv, std::ostream& messages,
-               ImportCounts& counts, std::string& error);
 
 // The closing line: "read 3, added 2, refused 1, cut 0", then the updated
 // (with update), transliterated and generated counts where there are any.

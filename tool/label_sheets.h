@@ -1,5 +1,5 @@
 // Labels laid out on sheets (tool/sheets.h) as the pages of a document of
-// tool/page_output.h: one customer's LabelTexts (output/label_text.h) in
+// tool/page_output.h: one customer's LabelTexts (output/state/label_text.h) in
 // each position, across and then down, a new page after the last row.
 //
 // Inside each label the text keeps a safe margin from the edges. The
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "output/label_text.h"
+#include "output/state/label_text.h"
 #include "tool/page_output.h"
 #include "tool/sheets.h"
 #include "tool/text_layout.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "output/list_line.h"
+#include "output/state/list_line.h"
 #include "tool/page_output.h"
 #include "tool/text_layout.h"
 

@@ -1,4 +1,4 @@
-// The printed list (output/list_line.h) as the pages of a document of
+// The printed list (output/state/list_line.h) as the pages of a document of
 // tool/page_output.h: on every page the list's six header lines (with the
 // page number), then as many customer lines as the paper holds, in a
 // monospaced font, so that the columns stand as on the printer.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "tool/check.h"
 #include "tool/data_base.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "tool/data_base.h"
 #include "tool/read_walk.h"
 

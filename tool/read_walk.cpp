@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "storage/file_check.h"
 #include "tool/options.h"
 #include "tool/progress.h"

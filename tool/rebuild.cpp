@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "tool/check.h"
 #include "tool/progress.h"
-#include "utility/index_rebuild.h"
+#include "utility/state/index_rebuild.h"
 
 RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
   RebuildReport report;

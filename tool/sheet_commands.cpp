@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "base/text.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "output/label_text.h"
-#include "output/list_line.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "output/state/label_text.h"
+#include "output/state/list_line.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "tool/data_base.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // Writes the data base file at path (a host path) as tool/output_file.h
 // writes a file: a file replaced whole when complete, a device or FIFO

@@ -99,15 +99,6 @@ bool TextInput::Open(const std::string& path, const std::string& encoding,
   return true;
 }
 
-void TextInput::OpenBytes(std::string_view bytes, const std::string& encoding) {
-  from_memory_ = true;
-  seekable_ = true;
-  memory_ = bytes;
-  size_ = static_cast<int64_t>(bytes.size());
-  encoding_ = encoding;
-  Restart();
-}
-
 void TextInput::Restart() {
   decoder_ = std::make_unique<TextDecoder>();
   started_ = false;
@@ -117,7 +108,6 @@ void TextInput::Restart() {
   bytes_read_ = 0;
   text_.clear();
   at_ = 0;
-  memory_at_ = 0;
 }
 
 void TextInput::KeepForRewind() {
@@ -127,10 +117,6 @@ void TextInput::KeepForRewind() {
 }
 
 bool TextInput::Rewind(std::string& error) {
-  if (from_memory_) {
-    Restart();
-    return true;
-  }
   if (seekable_) {
     if (lseek(fd_, 0, SEEK_SET) != 0) {
       error =
@@ -152,12 +138,6 @@ bool TextInput::Rewind(std::string& error) {
 }
 
 ssize_t TextInput::ReadRaw(char* data, size_t size) {
-  if (from_memory_) {
-    const size_t n = std::min(size, memory_.size() - memory_at_);
-    std::memcpy(data, memory_.data() + memory_at_, n);
-    memory_at_ += n;
-    return static_cast<ssize_t>(n);
-  }
   if (replaying_) {
     const ssize_t n =
         pread(spool_.fd, data, size, static_cast<off_t>(replay_at_));

@@ -34,8 +34,6 @@ class TextInput {
   // levels of symbolic links".
   bool Open(const std::string& path, const std::string& encoding,
             std::string& error);
-  // The bytes stand for the file (they must outlive the input).
-  void OpenBytes(std::string_view bytes, const std::string& encoding);
 
   // The text from the reading place on: at least want bytes of it unless
   // the input ends, or fails, sooner.
@@ -71,9 +69,6 @@ class TextInput {
   int fd_ = -1;
   bool owned_ = false;  // fd_ is closed with the input
   bool seekable_ = false;
-  bool from_memory_ = false;
-  std::string_view memory_;
-  size_t memory_at_ = 0;
   std::string encoding_;
   int64_t size_ = 0;
 

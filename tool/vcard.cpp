@@ -393,26 +393,6 @@ VcardResult VcardReader::Next(VcardEntry& entry, std::string& error) {
   return VcardResult::kEnd;
 }
 
-bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
-                std::string& error) {
-  entries.clear();
-  TextInput input;
-  input.OpenBytes(utf8, "utf-8");
-  VcardReader reader(input);
-  VcardEntry entry;
-  for (;;) {
-    switch (reader.Next(entry, error)) {
-      case VcardResult::kCard:
-        entries.push_back(entry);
-        break;
-      case VcardResult::kEnd:
-        return true;
-      case VcardResult::kBroken:
-        return false;
-    }
-  }
-}
-
 std::string VcardText(const std::vector<CustomerRecord>& customers) {
   std::string out;
   for (const CustomerRecord& c : customers) {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "tool/column_map.h"
 
 // True when the text is vCards (its first line that is not blank is
@@ -60,11 +60,6 @@ class VcardReader {
   TextInput& input_;
   int64_t line_ = 0;  // physical lines read
 };
-
-// The cards of the text. False with a one-line reason when a card is not
-// closed by END:VCARD; the cards before it are in entries.
-bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
-                std::string& error);
 
 // The customers as vCard 4.0, one card each (CR LF, lines folded at 75
 // bytes). Read back, every field gives its text again.

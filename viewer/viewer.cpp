@@ -5,8 +5,11 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "viewer/line_input.h"
+#include "viewer/viewer_internal.h"
 
 namespace viewer {
+
+ViewerState internal::viewer_state;
 
 namespace {
 
@@ -35,7 +38,7 @@ const Document kEmptyDocument;
 // Module state.
 const Document* doc = &kEmptyDocument;
 std::string title;
-ViewerState state;
+ViewerState& state = internal::viewer_state;  // by its short name
 int draw_row = kFirstTextRow;  // DrawRow: where the next line is drawn
 
 // --- The document's lines --------------------------------------------------
@@ -454,7 +457,5 @@ void RunViewer(const Document& document, std::string_view document_title) {
   while (ViewerHandleKey(platform::ReadKey())) {
   }
 }
-
-const ViewerState& GetViewerState() { return state; }
 
 }  // namespace viewer

@@ -49,6 +49,4 @@ bool ViewerHandleKey(platform::Key key);
 // ViewerStart, then reads and handles keys until Esc.
 void RunViewer(const Document& doc, std::string_view title);
 
-const ViewerState& GetViewerState();
-
 }  // namespace viewer

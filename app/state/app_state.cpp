@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,18 +17,6 @@ namespace {
 ShutdownHandler shutdown_handler = nullptr;
 
 }  // namespace
-
-void ResetAppState() {
-  PromptArrow.clear();
-  ColorScreen = true;
-  DiagnosticMode = false;
-  ParamsLoaded = false;
-  MenuKey = ' ';
-  ReturnToMain = false;
-  OutputKind = OutputTo::kNone;
-  SortKey = kNoSortKey;
-  shutdown_handler = nullptr;
-}
 
 void BuildPromptArrow() { PromptArrow = "\xCD\xCD\xCD\x10 "; }
 

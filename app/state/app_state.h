@@ -37,9 +37,6 @@ extern char SortKey;  // 'C' customer code, 'N' name, 'Z' zip code
 // SortKey until the SORT menu has set it.
 constexpr char kNoSortKey = ' ';
 
-// Every switch above back at its start value, no shutdown handler.
-void ResetAppState();
-
 // True when the argument turns on the diagnostic mode: exactly "d" or "D".
 bool IsDiagnosticArgument(const char* argument);
 

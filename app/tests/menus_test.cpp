@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 #include "tests/support/program_test.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/shutdown.h"
-#include "config/parameter_file.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "tests/support/program_test.h"
 
 namespace {

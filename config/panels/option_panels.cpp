@@ -1,4 +1,4 @@
-#include "config/option_panels.h"
+#include "config/panels/option_panels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "base/text.h"
-#include "config/parameter_file.h"
-#include "config/settings.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 
 namespace {
 

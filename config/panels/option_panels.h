@@ -1,5 +1,5 @@
 // The three option panels of the ENVIRONMENT menu, through which the user
-// changes the working settings (config/settings.h):
+// changes the working settings (config/state/settings.h):
 //
 //   ColorPanel        the thirteen colour roles ("C")
 //   OptionPanel       the four yes/no options ("O")

@@ -1,15 +1,18 @@
-#include "config/parameter_file.h"
+#include "config/state/parameter_file.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "base/little_endian.h"
-#include "config/settings.h"
-#include "customer/path_check.h"
+#include "config/state/parameter_file_internal.h"
+#include "config/state/settings.h"
+#include "customer/state/path_check.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
+
+ParameterRecord internal::parameter_buffer{};
 
 namespace {
 
@@ -39,7 +42,7 @@ constexpr size_t kReservedDirAt = 183;
 constexpr size_t kReservedCharAt = 219;
 constexpr size_t kReservedNameAt = 220;
 
-ParameterRecord buffer{};
+ParameterRecord& buffer = internal::parameter_buffer;  // by its short name
 platform::File file;
 
 // --- Field access -----------------------------------------------------------
@@ -260,5 +263,3 @@ void SaveParameters(ParameterGroups groups) {
   }
   IoStep(platform::FileClose(file));
 }
-
-const ParameterRecord& ParameterBuffer() { return buffer; }

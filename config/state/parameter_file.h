@@ -4,7 +4,7 @@
 //
 // The program keeps one record buffer of the file's layout for the whole
 // run. Loading fills it from the file; saving refreshes the selected groups
-// of it from the working settings (config/settings.h) and writes it, so a
+// of it from the working settings (config/state/settings.h) and writes it, so a
 // group that a save does not refresh goes out as the buffer last held it.
 //
 // Outcomes follow the I/O status convention (platform/io_status.h): IoOk
@@ -60,6 +60,3 @@ enum class ParameterGroups : char {
 // writes it as a new file. The locations and the reserved trailing fields
 // are refreshed on every call.
 void SaveParameters(ParameterGroups groups);
-
-// The record buffer as it stands (for tests and the information screen).
-const ParameterRecord& ParameterBuffer();

@@ -1,4 +1,4 @@
-#include "config/settings.h"
+#include "config/state/settings.h"
 
 #include "platform/files.h"
 

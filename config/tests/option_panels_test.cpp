@@ -1,4 +1,4 @@
-#include "config/option_panels.h"
+#include "config/panels/option_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "base/text.h"
-#include "config/parameter_file.h"
-#include "config/settings.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 #include "tests/support/program_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "config/parameter_file.h"
+#include "config/state/parameter_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "config/state/settings.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
-#include "platform/testing.h"
-#include "screen/screen.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/services/screen.h"
+#include "tests/support/module_views.h"
 #include "tests/support/program_test.h"
 
 namespace {

@@ -1,22 +1,25 @@
-#include "customer/browse_list.h"
+#include "customer/panels/browse_list.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
-#include "customer/delete_record.h"
-#include "customer/display_record.h"
-#include "customer/record_entry.h"
-#include "output/list_line.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/panels/browse_list_internal.h"
+#include "customer/panels/delete_record.h"
+#include "customer/panels/display_record.h"
+#include "customer/panels/record_entry.h"
+#include "customer/state/database_state.h"
+#include "output/state/list_line.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
+
+BrowseWindow internal::browse_window;
 
 namespace {
 
@@ -36,7 +39,7 @@ constexpr char kPointer = 16;
 // The move the next Reposition carries out.
 enum class Request { kNone, kStart, kLineUp, kLineDown, kPageUp, kPageDown };
 
-BrowseWindow W;
+BrowseWindow& W = internal::browse_window;  // by its short name
 Request CurrentRequest = Request::kNone;
 // A read of the window met an index entry that leads to no record of its
 // key: the list ends with ShowIndexDamaged.
@@ -669,8 +672,6 @@ bool ReturnIfDamaged() {
 }
 
 }  // namespace
-
-const BrowseWindow& CurrentBrowseWindow() { return W; }
 
 void BrowseList() {
   CurrentRequest = Request::kStart;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // Slots of the window, numbered 1 to kListSlots.
 constexpr int kListSlots = 700;
@@ -38,6 +38,3 @@ struct BrowseWindow {
 // and ReturnToMain set when the data base has no record, at the start or
 // after any key.
 void BrowseList();
-
-// The window of the running (or last) list, for tests.
-const BrowseWindow& CurrentBrowseWindow();

@@ -5,7 +5,7 @@
 // The five files share the base name: NAME.DAT, NAME.IXC, NAME.IXN and
 // NAME.IXZ on the data base drive and directory, NAME.BAK on the backup
 // drive and directory (backup drive Z keeps no backup). The result is the
-// open-data-base state of customer/database_state.h.
+// open-data-base state of customer/state/database_state.h.
 #pragma once
 
 // Runs the panel until a data base is open, then returns. Esc returns at

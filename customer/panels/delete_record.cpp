@@ -1,14 +1,14 @@
-#include "customer/delete_record.h"
+#include "customer/panels/delete_record.h"
 
 #include <cstdint>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/terminal.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "customer/record_entry.h"
+#include "customer/panels/record_entry.h"
 
 // What the caller does after VerifyDelete.
 enum class DeleteAnswer {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "customer/record_entry.h"
+#include "customer/panels/record_entry.h"
 #include "platform/keyboard.h"
 
 // Runs the panel on CustRec (number CurRecNo). For the list the line is the

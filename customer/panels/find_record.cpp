@@ -1,15 +1,15 @@
-#include "customer/find_record.h"
+#include "customer/panels/find_record.h"
 
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "customer/display_record.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/panels/display_record.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "screen/services/screen.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
 
 namespace {

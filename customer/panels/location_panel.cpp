@@ -1,15 +1,15 @@
-#include "customer/location_panel.h"
+#include "customer/panels/location_panel.h"
 
 #include <cstddef>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "base/text.h"
-#include "config/settings.h"
-#include "customer/path_check.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "config/state/settings.h"
+#include "customer/state/path_check.h"
+#include "screen/services/screen.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 
 namespace {
 

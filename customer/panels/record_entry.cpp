@@ -1,16 +1,16 @@
-#include "customer/record_entry.h"
+#include "customer/panels/record_entry.h"
 
 #include <cstddef>
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "screen/clock_text.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "screen/services/screen.h"
+#include "screen/state/clock_text.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
 
 int32_t EditRecNo = 0;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // What the panel is for: adding records, changing the record of a find
 // (kEdit) or of the browse list (kList), or showing a record (kFind, paint

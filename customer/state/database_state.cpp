@@ -1,10 +1,11 @@
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 
 #include <algorithm>
 #include <iterator>
 #include <random>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state_internal.h"
 #include "platform/files.h"
 #include "storage/file_check.h"
 
@@ -30,6 +31,8 @@ std::string DamagedIndexName;
 std::string DamagedBackupName;
 
 int32_t CurRecNo = 1;
+
+bool internal::seals_held = false;
 
 namespace {
 
@@ -63,9 +66,7 @@ const IndexLayout& LayoutOf(Order order) {
   return kIndexLayouts[1];  // any other value: the name index
 }
 
-// The last OpenIndexFiles believed the four files by their seals alone:
-// a close that writes nothing need not seal them again.
-bool seals_held = false;
+using internal::seals_held;
 
 // A stamp for the seals of one close.
 uint64_t NewStamp() {
@@ -124,24 +125,6 @@ void CloseDataBaseFiles() {
 void CloseDataBase() {
   CloseDataBaseFiles();
   OpenDataBaseName.clear();
-}
-
-void ResetDataBaseState() {
-  ReleaseFile(CustomerFile);
-  ReleaseFile(BackupFile);
-  for (const IndexLayout& layout : kIndexLayouts) ReleaseIndex(*layout.index);
-  DataBaseOpen = IndexesOpen = BackupOpen = false;
-  seals_held = false;
-  OpenDataBaseName.clear();
-  DamagedIndexName.clear();
-  DamagedBackupName.clear();
-  CustomerFile = DataFile{};
-  for (const IndexLayout& layout : kIndexLayouts) *layout.index = IndexFile{};
-  BackupFile = DataFile{};
-  for (std::string* name : kFileNames) name->clear();
-  BackupSelected = false;
-  CurRecNo = 1;
-  CustRec = CustomerRecord{};
 }
 
 void CloseIndexHandles() {

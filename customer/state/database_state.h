@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "storage/engine.h"
 
 extern DataFile CustomerFile;  // the .DAT file
@@ -53,12 +53,6 @@ void CloseDataBaseFiles();
 
 // CloseDataBaseFiles, and OpenDataBaseName cleared.
 void CloseDataBase();
-
-// Everything of this module as at the start: whatever handle is open given
-// up unwritten (ReleaseFile, ReleaseIndex), the five handles and their names
-// forgotten, the flags false, OpenDataBaseName, DamagedIndexName and
-// DamagedBackupName empty, CurRecNo 1, CustRec blank.
-void ResetDataBaseState();
 
 // Opens the three indexes on their names (key lengths and duplicate rules
 // of the customer record); false as soon as one fails, those that did open

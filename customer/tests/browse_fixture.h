@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "base/text.h"
-#include "customer/browse_list.h"
+#include "customer/panels/browse_list.h"
 #include "customer/tests/customer_fixture.h"
 #include "output/tests/output_fixture.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "tests/support/module_views.h"
 
 namespace customer_test {
 

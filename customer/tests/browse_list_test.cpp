@@ -1,4 +1,4 @@
-#include "customer/browse_list.h"
+#include "customer/panels/browse_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "customer/delete_record.h"
+#include "customer/panels/delete_record.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
-#include "output/list_line.h"
-#include "platform/fault_injection.h"
+#include "output/state/list_line.h"
 #include "platform/io_status.h"
+#include "platform/testing/fault_injection.h"
 
 namespace customer_test {
 namespace {

@@ -21,9 +21,9 @@
 #include <thread>
 
 #include "base/little_endian.h"
-#include "customer/database_select.h"
-#include "customer/delete_record.h"
-#include "customer/record_entry.h"
+#include "customer/panels/database_select.h"
+#include "customer/panels/delete_record.h"
+#include "customer/panels/record_entry.h"
 #include "customer/tests/customer_fixture.h"
 
 namespace customer_test {

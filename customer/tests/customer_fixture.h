@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "customer/tests/record_printer.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
 #include "tests/support/program_test.h"
 

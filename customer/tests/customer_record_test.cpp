@@ -1,4 +1,4 @@
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "base/text.h"
 #include "customer/tests/record_printer.h"
 

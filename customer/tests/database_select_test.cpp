@@ -1,4 +1,4 @@
-#include "customer/database_select.h"
+#include "customer/panels/database_select.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "config/parameter_file.h"
+#include "config/state/parameter_file.h"
 #include "customer/tests/customer_fixture.h"
-#include "platform/fault_injection.h"
 #include "platform/io_status.h"
+#include "platform/testing/fault_injection.h"
 #include "platform/tests/temp_dir.h"
-#include "screen/field_editor.h"
+#include "screen/ui/field_editor.h"
 
 namespace customer_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "customer/delete_record.h"
+#include "customer/panels/delete_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "customer/display_record.h"
+#include "customer/panels/display_record.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "base/text.h"
-#include "customer/browse_list.h"
-#include "customer/delete_record.h"
-#include "customer/find_record.h"
-#include "customer/record_entry.h"
+#include "customer/panels/browse_list.h"
+#include "customer/panels/delete_record.h"
+#include "customer/panels/find_record.h"
+#include "customer/panels/record_entry.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
-#include "output/list_line.h"
-#include "platform/fault_injection.h"
+#include "output/state/list_line.h"
 #include "platform/io_status.h"
+#include "platform/testing/fault_injection.h"
 
 namespace customer_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "customer/find_record.h"
+#include "customer/panels/find_record.h"
 
 #include <gtest/gtest.h>
 

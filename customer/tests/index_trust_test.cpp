@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
 #include "platform/tests/temp_dir.h"
-#include "storage/engine_testing.h"
+#include "storage/testing/engine_testing.h"
 
 namespace customer_test {
 namespace {

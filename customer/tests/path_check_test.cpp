@@ -1,4 +1,4 @@
-#include "customer/path_check.h"
+#include "customer/state/path_check.h"
 
 #include <gtest/gtest.h>
 

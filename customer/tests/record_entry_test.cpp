@@ -1,4 +1,4 @@
-#include "customer/record_entry.h"
+#include "customer/panels/record_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "customer/tests/customer_fixture.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 namespace customer_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 inline void PrintTo(const CustomerRecord& record, std::ostream* out) {
   *out << "{Status " << record.Status;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/database_select.h"
+#include "customer/panels/database_select.h"
 #include "customer/tests/customer_fixture.h"
 
 namespace customer_test {

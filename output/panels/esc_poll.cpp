@@ -1,10 +1,10 @@
-#include "output/esc_poll.h"
+#include "output/panels/esc_poll.h"
 
 #include <cstdint>
 
-#include "output/output_run.h"
+#include "output/state/output_run.h"
 #include "platform/keyboard.h"
-#include "screen/frame.h"
+#include "screen/ui/frame.h"
 
 namespace {
 

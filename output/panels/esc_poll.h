@@ -8,7 +8,8 @@
 bool EscPressed();
 
 // One step of an output run's walk: Esc polled first, then the next record
-// of the sorted walk into CustRec (NextSortedRecord of output/output_run.h).
+// of the sorted walk into CustRec (NextSortedRecord of
+// output/state/output_run.h).
 enum class RunStep {
   kRecord,   // CustRec holds the next customer
   kEnd,      // the walk is complete

@@ -1,4 +1,4 @@
-#include "output/export_file.h"
+#include "output/panels/export_file.h"
 
 #include <array>
 #include <cstddef>
@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "config/parameter_file.h"
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
-#include "customer/location_panel.h"
-#include "output/esc_poll.h"
-#include "output/output_run.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
+#include "customer/panels/location_panel.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "output/panels/esc_poll.h"
+#include "output/state/output_run.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
-#include "screen/field_editor.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/field_editor.h"
+#include "screen/ui/frame.h"
 
 std::string ExportFileName;
 

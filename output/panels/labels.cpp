@@ -1,17 +1,17 @@
-#include "output/labels.h"
+#include "output/panels/labels.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
-#include "output/esc_poll.h"
-#include "output/label_text.h"
-#include "output/output_run.h"
-#include "output/print_list.h"
+#include "config/state/settings.h"
+#include "output/panels/esc_poll.h"
+#include "output/panels/print_list.h"
+#include "output/state/label_text.h"
+#include "output/state/output_run.h"
 #include "platform/io_status.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 
 namespace {
 

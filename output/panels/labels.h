@@ -1,13 +1,13 @@
 // Mailing labels on the printer: the label run that prints every customer
 // in rows of one to four labels across ("List To Labels"), and the single
 // label of the browse list and the display panel. The texts of a label are
-// in output/label_text.h.
+// in output/state/label_text.h.
 //
-// The layout follows the print options of config/settings.h: LabelIndent
+// The layout follows the print options of config/state/settings.h: LabelIndent
 // before every row, LabelSpacesAcross columns from one label to the next,
 // LabelsAcross labels a row, LabelLinesDown lines from one label to the
 // next (five text lines, the rest blank). Lines go out through PrintLine
-// (output/print_list.h), one print run a call.
+// (output/panels/print_list.h), one print run a call.
 #pragma once
 
 // The label run: alignment labels (repeated with A, Enter goes on, Esc

@@ -1,17 +1,17 @@
-#include "output/print_list.h"
+#include "output/panels/print_list.h"
 
 #include <cstddef>
 #include <string>
 
-#include "config/settings.h"
-#include "customer/customer_record.h"
-#include "output/esc_poll.h"
-#include "output/list_line.h"
-#include "output/output_run.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "output/panels/esc_poll.h"
+#include "output/state/list_line.h"
+#include "output/state/output_run.h"
 #include "platform/io_status.h"
 #include "platform/printer.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 
 uint16_t PrintPageNumber = 1;
 uint16_t PageLineCount = 8;

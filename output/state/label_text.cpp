@@ -1,9 +1,9 @@
-#include "output/label_text.h"
+#include "output/state/label_text.h"
 
 #include <cstddef>
 
-#include "config/settings.h"
-#include "output/output_run.h"
+#include "config/state/settings.h"
+#include "output/state/output_run.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The texts of a mailing label: the five lines of a customer's label and
 // the line of an alignment label, laid out by the print options of
-// config/settings.h (LabelIndent, LabelSpacesAcross, LabelsAcross).
+// config/state/settings.h (LabelIndent, LabelSpacesAcross, LabelsAcross).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // The widest row of labels across that goes to the printer.
 constexpr size_t kLabelRowWidth = 140;

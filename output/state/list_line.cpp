@@ -1,9 +1,9 @@
-#include "output/list_line.h"
+#include "output/state/list_line.h"
 
 #include "base/text.h"
-#include "config/settings.h"
-#include "output/output_run.h"
-#include "screen/clock_text.h"
+#include "config/state/settings.h"
+#include "output/state/output_run.h"
+#include "screen/state/clock_text.h"
 
 namespace {
 

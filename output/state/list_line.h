@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // Where the two lines differ: the blanks before the code, the characters of
 // Company kept, and whether the line is padded with blanks to 80.

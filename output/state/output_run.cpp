@@ -1,8 +1,8 @@
-#include "output/output_run.h"
+#include "output/state/output_run.h"
 
-#include "app/app_state.h"
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "app/state/app_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the three output runs (the printed list, the labels and the export
 // file) share: the index that SortKey chooses and its caption, and the walk
 // over that index into CustRec. The Esc check made before each record is in
-// output/esc_poll.h.
+// output/panels/esc_poll.h.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +28,12 @@ void EndWalk();
 
 // Steps to the next key of SortIndex, its record number into CurRecNo, and
 // reads that record into CustRec, checking both (CheckedWalk of
-// customer/database_state.h). False after the last key (CustRec untouched)
-// and when the walk found the index damaged.
+// customer/state/database_state.h). False after the last key (CustRec
+// untouched) and when the walk found the index damaged.
 bool NextSortedRecord();
 
 // True when the walk ended on damage: the run is to stop, its printer job
-// dropped, and ShowIndexDamaged (screen/frame.h) said.
+// dropped, and ShowIndexDamaged (screen/ui/frame.h) said.
 bool WalkFoundDamage();
 
 // The text cut to at most length characters.

@@ -1,4 +1,4 @@
-#include "output/export_file.h"
+#include "output/panels/export_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "config/parameter_file.h"
+#include "config/state/parameter_file.h"
 #include "output/tests/output_fixture.h"
-#include "screen/field_editor.h"
+#include "screen/ui/field_editor.h"
 
 namespace output_test {
 namespace {

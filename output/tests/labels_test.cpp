@@ -1,4 +1,4 @@
-#include "output/labels.h"
+#include "output/panels/labels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "output/label_text.h"
+#include "output/state/label_text.h"
 #include "output/tests/output_fixture.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 namespace output_test {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "customer/tests/customer_fixture.h"
-#include "platform/fault_injection.h"
 #include "platform/io_status.h"
 #include "platform/printer.h"
+#include "platform/testing/fault_injection.h"
 #include "platform/tests/temp_dir.h"
-#include "screen/critical_error.h"
+#include "screen/ui/critical_error.h"
 
 namespace output_test {
 

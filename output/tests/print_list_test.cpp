@@ -1,4 +1,4 @@
-#include "output/print_list.h"
+#include "output/panels/print_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "output/tests/output_fixture.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 namespace output_test {
 namespace {

@@ -1,5 +1,5 @@
 // The host failures that tests inject into file and printer operations.
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 
 #include <cerrno>
 #include <string>

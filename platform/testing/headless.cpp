@@ -8,7 +8,7 @@
 #include "platform/clock_internal.h"
 #include "platform/driver.h"
 #include "platform/keymap.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace platform::testing {
 namespace {
@@ -21,6 +21,7 @@ bool color = true;
 Cell shown[kScreenCells];
 std::function<void()> exhausted_handler;
 int64_t fixed_monotonic_ms = 0;
+DateTime fixed_time;
 
 int64_t FixedMonotonic() { return fixed_monotonic_ms; }
 
@@ -102,7 +103,13 @@ constexpr internal::Driver kHeadless = {
 }  // namespace
 
 void UseHeadless() {
-  internal::ResetGrid();
+  // The grid as at start-up, drawn while no driver shows or paces it.
+  internal::SetDriver(nullptr);
+  static const Cell kBlank[kScreenCells] = {};
+  RestoreCells(kBlank);
+  SetCursorAt(0, 0);
+  SetCursorShape(0x0607);
+  SetTextAttr(7);
   script.clear();
   typed.clear();
   beeps = 0;
@@ -111,7 +118,7 @@ void UseHeadless() {
   exhausted_handler = nullptr;
   const Cell* grid = internal::GridCells();
   for (int i = 0; i < kScreenCells; ++i) shown[i] = grid[i];
-  internal::FixClock(DateTime{1990, 3, 5, 14, 7, 0, 0});
+  SetClock(DateTime{1990, 3, 5, 14, 7, 0, 0});
   SetMonotonicMs(0);
   internal::SetDriver(&kHeadless);
 }
@@ -159,16 +166,19 @@ std::string ScreenDump() {
 
 int BeepCount() { return beeps; }
 void ResetBeepCount() { beeps = 0; }
-void SetClock(const DateTime& t) { internal::FixClock(t); }
+void SetClock(const DateTime& t) {
+  fixed_time = t;
+  internal::clock_hooks.fixed_time = &fixed_time;
+}
 int PresentCount() { return presents; }
 
 void SetMonotonicMs(int64_t ms) {
   fixed_monotonic_ms = ms;
-  internal::SetMonotonicClock(FixedMonotonic);
+  internal::clock_hooks.monotonic_ms = FixedMonotonic;
 }
 
 void SetMonotonicClock(int64_t (*clock)()) {
-  internal::SetMonotonicClock(clock);
+  internal::clock_hooks.monotonic_ms = clock;
 }
 
 }  // namespace platform::testing

@@ -1,8 +1,13 @@
 #include "platform/device_fault.h"
-#include "platform/fault_injection.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
-#include "platform/testing.h"
+#include "platform/testing/fault_injection.h"
+#include "platform/testing/platform_testing.h"
+
+void ResetIoStatus() {
+  IoOk = true;
+  LastIoResult = 0;
+}
 
 namespace platform::testing {
 

@@ -1,5 +1,5 @@
 #include "platform/files.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace platform {
 namespace {

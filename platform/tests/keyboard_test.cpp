@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace platform {
 namespace {

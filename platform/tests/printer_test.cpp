@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/device_fault.h"
-#include "platform/fault_injection.h"
 #include "platform/files.h"
-#include "platform/testing.h"
+#include "platform/testing/fault_injection.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/tests/temp_dir.h"
 
 namespace platform {

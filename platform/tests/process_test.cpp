@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/tests/temp_dir.h"
 
 namespace platform {

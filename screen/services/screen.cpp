@@ -1,4 +1,4 @@
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "screen/clock_text.h"
+#include "screen/state/clock_text.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "screen/critical_error.h"
+#include "screen/ui/critical_error.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,18 +11,18 @@
 #include <utility>
 #include <vector>
 
-#include "config/parameter_file.h"
-#include "config/settings.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
 #include "platform/device_fault.h"
-#include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/fault_injection.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/tests/temp_dir.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 #include "storage/engine.h"
 #include "tests/support/program_test.h"
 

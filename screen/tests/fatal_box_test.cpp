@@ -1,14 +1,14 @@
 // The engine's fatal error path with the program's box: the report file
 // line by line, the error box cell by cell, the key wait, the screen and
 // exit status left behind.
-#include "screen/fatal_box.h"
+#include "screen/ui/fatal_box.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "storage/tests/engine_fixture.h"
 
 namespace engine_test {

@@ -1,16 +1,16 @@
-#include "screen/field_editor.h"
+#include "screen/ui/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "config/state/settings.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 #include "tests/support/program_test.h"
 
 namespace {

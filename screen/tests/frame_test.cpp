@@ -1,17 +1,17 @@
-#include "screen/frame.h"
+#include "screen/ui/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
-#include "screen/clock_text.h"
-#include "screen/screen.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/services/screen.h"
+#include "screen/state/clock_text.h"
 #include "tests/support/program_test.h"
 
 namespace {

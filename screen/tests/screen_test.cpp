@@ -1,4 +1,4 @@
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "tests/support/program_test.h"
 
 namespace {

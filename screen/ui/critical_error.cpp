@@ -1,5 +1,5 @@
 // The critical-error box and the handler that shows it.
-#include "screen/critical_error.h"
+#include "screen/ui/critical_error.h"
 
 #include <array>
 #include <cstdint>
@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
+#include "config/state/settings.h"
 #include "platform/device_fault.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 const std::array<std::string_view, 13> CriticalErrorTexts = {
     "",
@@ -147,13 +147,6 @@ void InstallCriticalErrorHandler() {
   previous_end_routine = platform::SetEndRoutine(EndCriticalErrorHandler);
   hook = CriticalErrorHook;
   previous_handler = platform::SetDeviceFaultHandler(HandleDeviceFault);
-}
-
-void RemoveCriticalErrorHandler() {
-  if (!installed) return;
-  platform::SetEndRoutine(previous_end_routine);
-  previous_end_routine = nullptr;
-  EndCriticalErrorHandler();
 }
 
 void CriticalErrorHook(bool& retry, uint16_t code, std::string_view device) {

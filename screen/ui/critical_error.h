@@ -35,10 +35,6 @@ extern const std::array<std::string_view, 13> CriticalErrorTexts;
 // however the program ends). Installing again before the end does nothing.
 void InstallCriticalErrorHandler();
 
-// Takes the handler out again when it is installed: the previous handler,
-// end routine and cursor shape come back, as at the program's end.
-void RemoveCriticalErrorHandler();
-
 // Shows the box for a fault with code on device and waits for the answer:
 // 'A' or 'a' clears IoOk and leaves retry false; any other key sets retry.
 // Returns at once when retry is already true.

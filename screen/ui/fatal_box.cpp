@@ -1,11 +1,11 @@
-#include "screen/fatal_box.h"
+#include "screen/ui/fatal_box.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "screen/field_editor.h"
+#include "screen/ui/field_editor.h"
 
 #include <cstdint>
 #include <string>
 
 #include "base/text.h"
-#include "config/settings.h"
+#include "config/state/settings.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "screen/critical_error.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/critical_error.h"
+#include "screen/ui/frame.h"
 
 char FieldKey = ' ';
 

@@ -1,17 +1,17 @@
-#include "screen/frame.h"
+#include "screen/ui/frame.h"
 
 #include <string>
 #include <string_view>
 #include <tuple>
 
 #include "base/text.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "screen/clock_text.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/state/clock_text.h"
 
 bool MessageShown = false;
 

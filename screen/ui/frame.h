@@ -2,8 +2,8 @@
 // rows 4-21, message box rows 22-24, status line row 25), messages,
 // headings, key legends and the menu key reader.
 //
-// Colours come from the colour roles of config/settings.h; the status line
-// reads the open-data-base state of customer/database_state.h.
+// Colours come from the colour roles of config/state/settings.h; the status
+// line reads the open-data-base state of customer/state/database_state.h.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,8 @@ void ClearMessage();
 void ShowInvalidKey();
 
 // "** Index Damaged ** Use UTILITY Rebuild Index Files" with a beep: a
-// checked walk (customer/database_state.h) met an entry it cannot believe.
+// checked walk (customer/state/database_state.h) met an entry it cannot
+// believe.
 void ShowIndexDamaged();
 
 // Blanks the row through the terminal (cursor left at column 1 of the row)

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/text.h"
-#include "customer/database_select.h"
+#include "customer/panels/database_select.h"
 #include "customer/tests/customer_fixture.h"
 #include "platform/io_status.h"
 #include "platform/tests/temp_dir.h"
-#include "screen/field_editor.h"
+#include "screen/ui/field_editor.h"
 
 namespace customer_test {
 namespace {

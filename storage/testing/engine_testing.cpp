@@ -1,6 +1,6 @@
 // The engine's test hooks: installed when this file is linked in, which only
 // the tests and benchmarks do.
-#include "storage/engine_testing.h"
+#include "storage/testing/engine_testing.h"
 
 #include <algorithm>
 #include <vector>
@@ -41,6 +41,10 @@ int64_t CacheCap() { return cache_cap; }
 
 }  // namespace
 
+void MakeFile(DataFile& file, const std::string& name, uint16_t record_size) {
+  MakeNamed(file, name, record_size, false);
+}
+
 void SetEngineAllocationFailsForTest(bool fails) { allocation_fails = fails; }
 
 EngineIoCounts EngineIoCountsForTest() { return EngineIoCounts{reads, writes}; }
@@ -64,9 +68,17 @@ int64_t PageCacheCapForTest() {
   return cache_cap >= 0 ? cache_cap : PageCachePages;
 }
 
-int64_t CachedPagesForTest() { return CachedPageCount(); }
+int64_t CachedPagesForTest() { return CacheSlotsInUse(); }
 
-int64_t PageCacheBytesForTest() { return PageCacheBytes(); }
+int64_t PageCacheBytesForTest() {
+  int64_t bytes = static_cast<int64_t>(PageCache.Chunks.size()) *
+                  PageCacheChunkPages *
+                  static_cast<int64_t>(sizeof(CachedPage));
+  for (const CacheTable& table : PageCache.Tables) {
+    bytes += static_cast<int64_t>(table.SlotOf.capacity() * sizeof(int32_t));
+  }
+  return bytes;
+}
 
 bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
                           TestPage& page) {
@@ -75,8 +87,8 @@ bool PeekIndexPageForTest(const IndexFile& index, int32_t page_number,
   const int cached = page_number >= 1 ? FindCached(index, page_number) : 0;
   if (cached != 0) {
     source = &PageStack[cached].Page;
-  } else if (CachedPageCopy(index, page_number) != nullptr) {
-    source = CachedPageCopy(index, page_number);
+  } else if (const int32_t slot = CachedSlot(index, page_number); slot >= 0) {
+    source = &CacheSlot(slot).Page;
   } else {
     // The stream is only read; the handle's state does not change.
     auto& stream = const_cast<platform::File&>(index.Data.Stream);

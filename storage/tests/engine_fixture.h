@@ -17,11 +17,11 @@
 
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/engine.h"
 #include "storage/engine_internal.h"
-#include "storage/engine_testing.h"
+#include "storage/testing/engine_testing.h"
 
 namespace engine_test {
 

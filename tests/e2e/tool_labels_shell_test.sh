@@ -37,12 +37,14 @@ e2e_type "ruvbase-tool list SHOP.DAT; echo STATUS=\$?"
 e2e_keys Enter
 e2e_wait_for "standard output is a terminal: give -o FILE.pdf"
 e2e_wait_for "STATUS=2"
+e2e_wait_for "Press ANY KEY To Continue"
 e2e_keys x
 e2e_wait_for "DOS COMMAND ENTRY PANEL"
 e2e_keys Home F6
 e2e_type "ruvbase-tool list SHOP.DAT --order name -o l.pdf && echo LIST-MADE"
 e2e_keys Enter
 e2e_wait_for "LIST-MADE"
+e2e_wait_for "Press ANY KEY To Continue"
 e2e_keys x
 e2e_wait_for "DOS COMMAND ENTRY PANEL"
 e2e_keys Escape

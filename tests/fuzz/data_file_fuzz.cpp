@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/engine.h"
 

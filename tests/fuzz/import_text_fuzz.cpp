@@ -11,6 +11,7 @@
 #include "storage/engine.h"
 #include "tool/data_base.h"
 #include "tool/import.h"
+#include "tool/testing/tool_testing.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   StartToolEngine();

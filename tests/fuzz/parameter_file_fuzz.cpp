@@ -1,7 +1,7 @@
 // Fuzz target: a parameter file of arbitrary bytes, loaded into the working
 // settings and saved again.
-#include "config/parameter_file.h"
-#include "config/settings.h"
+#include "config/state/parameter_file.h"
+#include "config/state/settings.h"
 #include "platform/io_status.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "viewer/payload.h"
 #include "viewer/viewer.h"
 

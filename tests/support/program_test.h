@@ -1,7 +1,8 @@
 // The base of the fixtures of the program's unit tests (the screen and
 // every layer above it): before each test every module that keeps state is
 // as at the program's start, and the test has a start directory (drive C)
-// of its own, removed after it.
+// of its own, removed after it. The resets of the modules above the engine
+// are here, over what those modules offer the program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,15 +11,69 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
-#include "platform/testing.h"
-#include "screen/critical_error.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "app/state/app_state.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "customer/state/database_state_internal.h"
+#include "platform/terminal.h"
+#include "platform/testing/platform_testing.h"
+#include "screen/services/screen.h"
+#include "screen/ui/critical_error.h"
+#include "screen/ui/frame.h"
 #include "storage/engine.h"
-#include "storage/engine_testing.h"
+#include "storage/testing/engine_testing.h"
+
+// Every switch of app/state/app_state.h back at its start value, no
+// shutdown handler.
+inline void ResetAppState() {
+  PromptArrow.clear();
+  ColorScreen = true;
+  DiagnosticMode = false;
+  ParamsLoaded = false;
+  MenuKey = ' ';
+  ReturnToMain = false;
+  OutputKind = OutputTo::kNone;
+  SortKey = kNoSortKey;
+  SetShutdownHandler(nullptr);
+}
+
+// The open data base (customer/state/database_state.h) as at the start:
+// whatever handle is open given up unwritten (ReleaseFile, ReleaseIndex),
+// the five handles and their names forgotten, the flags false (also the
+// seals held at the last open), OpenDataBaseName, DamagedIndexName and
+// DamagedBackupName empty, CurRecNo 1, CustRec blank.
+inline void ResetDataBaseState() {
+  IndexFile* const indexes[] = {&CodeIndex, &NameIndex, &ZipIndex};
+  ReleaseFile(CustomerFile);
+  ReleaseFile(BackupFile);
+  for (IndexFile* index : indexes) ReleaseIndex(*index);
+  DataBaseOpen = IndexesOpen = BackupOpen = false;
+  internal::seals_held = false;
+  OpenDataBaseName.clear();
+  DamagedIndexName.clear();
+  DamagedBackupName.clear();
+  CustomerFile = DataFile{};
+  for (IndexFile* index : indexes) *index = IndexFile{};
+  BackupFile = DataFile{};
+  for (std::string* name : {&DataFileName, &CodeIndexName, &NameIndexName,
+                            &ZipIndexName, &BackupFileName}) {
+    name->clear();
+  }
+  BackupSelected = false;
+  CurRecNo = 1;
+  CustRec = CustomerRecord{};
+}
+
+// Takes the critical-error handler (screen/ui/critical_error.h) out again
+// when it is installed: its end routine, the only one the program sets,
+// runs now as at the program's end, so that the previous device fault
+// handler and the cursor shape come back.
+inline void RemoveCriticalErrorHandler() {
+  if (platform::EndRoutine routine = platform::SetEndRoutine(nullptr)) {
+    routine();
+  }
+}
 
 class ProgramTest : public ::testing::Test {
  protected:

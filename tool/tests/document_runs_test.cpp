@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "customer/customer_record.h"
-#include "output/label_text.h"
-#include "output/list_line.h"
-#include "platform/testing.h"
+#include "customer/state/customer_record.h"
+#include "output/state/label_text.h"
+#include "output/state/list_line.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/tests/temp_dir.h"
 #include "tool/label_sheets.h"
 #include "tool/list_pages.h"

@@ -32,6 +32,7 @@
 #include "tool/csv.h"
 #include "tool/export.h"
 #include "tool/import.h"
+#include "tool/testing/tool_testing.h"
 #include "tool/tests/tool_fixture.h"
 #include "tool/text_encoding.h"
 #include "tool/transliterate.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine_testing.h"
 #include "storage/file_check.h"
+#include "storage/testing/engine_testing.h"
 #include "tool/csv.h"
 #include "tool/tests/tool_fixture.h"
 

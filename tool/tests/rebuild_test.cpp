@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/engine.h"
 #include "tool/check.h"

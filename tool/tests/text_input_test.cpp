@@ -10,6 +10,7 @@
 
 #include "tool/csv.h"
 #include "tool/import.h"
+#include "tool/testing/tool_testing.h"
 #include "tool/tests/tool_fixture.h"
 #include "tool/text_encoding.h"
 #include "tool/text_input.h"
@@ -169,7 +170,7 @@ TEST(Vcard, ACardCutByAFaultOfTheInputIsNotTaken) {
   const std::string text =
       "BEGIN:VCARD\nN:One;;;;\nEND:VCARD\nBEGIN:VCARD\nN:Tw\x81o;;;;\n"
       "END:VCARD\n";
-  input.OpenBytes(text, "windows-1252");
+  OpenBytes(input, text, "windows-1252");
   VcardReader reader(input);
   VcardEntry card;
   std::string error;

@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "platform/tests/temp_dir.h"
+#include "tool/check.h"
 #include "tool/data_base.h"
 #include "tool/export.h"
 #include "tool/import.h"
+#include "tool/testing/tool_testing.h"
+
+// CheckDataBase with the closing line on out too.
+inline CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out) {
+  return CheckDataBase(db, out, out);
+}
 
 namespace tool_test {
 
@@ -46,7 +53,7 @@ class ToolTest : public ::testing::Test {
     EXPECT_TRUE(outcome == OpenOutcome::kOpened ||
                 outcome == OpenOutcome::kCreated);
     std::ostringstream messages;
-    whole = ImportCsv(csv, messages, counts, error_);
+    whole = ImportFile(csv, ImportOptions{}, messages, counts, error_);
     CloseToolDataBase();
     return messages.str();
   }

@@ -14,6 +14,7 @@
 
 #include "tool/import.h"
 #include "tool/output_file.h"
+#include "tool/testing/tool_testing.h"
 #include "tool/tests/tool_fixture.h"
 #include "tool/work_files.h"
 

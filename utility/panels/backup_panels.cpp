@@ -1,17 +1,17 @@
-#include "utility/backup_panels.h"
+#include "utility/panels/backup_panels.h"
 
 #include <string>
 
-#include "app/app_state.h"
+#include "app/state/app_state.h"
 #include "base/text.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/io_status.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
-#include "utility/backup_restore.h"
-#include "utility/rebuild_panel.h"
-#include "utility/work_box.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
+#include "utility/panels/rebuild_panel.h"
+#include "utility/panels/work_box.h"
+#include "utility/state/backup_restore.h"
 
 namespace {
 

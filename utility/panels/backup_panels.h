@@ -1,5 +1,5 @@
 // The backup and restore panels over the file work of
-// utility/backup_restore.h.
+// utility/state/backup_restore.h.
 #pragma once
 
 // The backup with its progress box, failure box and closing message.

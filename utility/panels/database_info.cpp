@@ -1,12 +1,12 @@
-#include "utility/database_info.h"
+#include "utility/panels/database_info.h"
 
 #include <string>
 
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/terminal.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 
 namespace {
 

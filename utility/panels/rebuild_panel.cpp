@@ -1,15 +1,15 @@
-#include "utility/rebuild_panel.h"
+#include "utility/panels/rebuild_panel.h"
 
 #include <string>
 
 #include "base/text.h"
-#include "config/settings.h"
-#include "customer/database_state.h"
+#include "config/state/settings.h"
+#include "customer/state/database_state.h"
 #include "platform/terminal.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
-#include "utility/index_rebuild.h"
-#include "utility/work_box.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
+#include "utility/panels/work_box.h"
+#include "utility/state/index_rebuild.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The index rebuild panel over the file work of utility/index_rebuild.h.
+// The index rebuild panel over the file work of utility/state/index_rebuild.h.
 #pragma once
 
 // The rebuild with its panels: the progress box, the status line counting

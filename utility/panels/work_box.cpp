@@ -1,8 +1,8 @@
-#include "utility/work_box.h"
+#include "utility/panels/work_box.h"
 
-#include "config/settings.h"
-#include "screen/frame.h"
-#include "screen/screen.h"
+#include "config/state/settings.h"
+#include "screen/services/screen.h"
+#include "screen/ui/frame.h"
 
 void ShowProgressBox(int left, int right, std::string_view text) {
   ShowWorkBox(left, 11, right, 13);

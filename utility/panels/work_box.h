@@ -1,5 +1,5 @@
 // The boxes the maintenance utilities show in the work area (rows 4 to 21),
-// each a ShowWorkBox (screen/frame.h) with its texts.
+// each a ShowWorkBox (screen/ui/frame.h) with its texts.
 #pragma once
 
 #include <string_view>

@@ -1,14 +1,14 @@
-#include "utility/backup_restore.h"
+#include "utility/state/backup_restore.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "customer/database_state.h"
+#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "screen/clock_text.h"
-#include "utility/slot_scan.h"
+#include "screen/state/clock_text.h"
+#include "utility/state/slot_scan.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 // index rebuild then makes the indexes anew.
 //
 // This is the file work, without a screen; the panels that run it are in
-// utility/backup_panels.h.
+// utility/panels/backup_panels.h.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 
 // The customer code of the trailer record.
 constexpr std::string_view BackupTrailerCode = "}}}}}}}}}}}}}}}";

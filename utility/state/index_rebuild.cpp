@@ -1,12 +1,12 @@
-#include "utility/index_rebuild.h"
+#include "utility/state/index_rebuild.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "customer/customer_record.h"
-#include "customer/database_state.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
 #include "platform/keyboard.h"
-#include "utility/slot_scan.h"
+#include "utility/state/slot_scan.h"
 
 namespace {
 

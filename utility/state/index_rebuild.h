@@ -5,7 +5,7 @@
 // data file, so that the customer codes are unique again.
 //
 // This is the file work, without a screen; the panel that runs it is
-// RebuildIndexes in utility/rebuild_panel.h.
+// RebuildIndexes in utility/panels/rebuild_panel.h.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,7 @@ struct RebuildCounts {
 };
 
 // The file work. CustomerFile must be open and the index file names set
-// (customer/database_state.h). Closes every index handle that is open
+// (customer/state/database_state.h). Closes every index handle that is open
 // (whatever IndexesOpen says), makes the three index files anew (emptying
 // existing ones) and keys every live record, slot by slot, through CustRec
 // with CurRecNo as the slot counter. Afterwards the indexes are open with

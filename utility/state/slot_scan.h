@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "customer/customer_record.h"
+#include "customer/state/customer_record.h"
 #include "storage/engine.h"
 
 // Slots read per block.

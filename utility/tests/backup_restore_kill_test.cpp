@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "customer/database_select.h"
+#include "customer/panels/database_select.h"
 #include "customer/tests/customer_fixture.h"
-#include "utility/backup_restore.h"
-#include "utility/index_rebuild.h"
+#include "utility/state/backup_restore.h"
+#include "utility/state/index_rebuild.h"
 
 namespace customer_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "utility/backup_restore.h"
+#include "utility/state/backup_restore.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "customer/tests/customer_fixture.h"
 #include "platform/io_status.h"
-#include "utility/backup_panels.h"
+#include "utility/panels/backup_panels.h"
 
 namespace customer_test {
 namespace {

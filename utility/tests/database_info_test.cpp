@@ -1,4 +1,4 @@
-#include "utility/database_info.h"
+#include "utility/panels/database_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utility/index_rebuild.h"
+#include "utility/state/index_rebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "customer/tests/customer_fixture.h"
 #include "storage/file_check.h"
-#include "utility/rebuild_panel.h"
+#include "utility/panels/rebuild_panel.h"
 
 namespace customer_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace viewer {
 namespace {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/terminal.h"
-#include "platform/testing.h"
+#include "platform/testing/platform_testing.h"
 #include "viewer/payload.h"
+#include "viewer/viewer_internal.h"
 
 namespace viewer {
 namespace {
@@ -19,6 +20,9 @@ using platform::Key;
 using platform::testing::ExtKey;
 namespace scan = platform::scan;
 namespace pt = platform::testing;
+
+// The state the viewer keeps to itself.
+const ViewerState& GetViewerState() { return internal::viewer_state; }
 
 constexpr Key kT{'t', 0x14};
 constexpr Key kF{'f', 0x21};

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/terminal.h"
-#include "screen/fatal_box.h"
+#include "screen/ui/fatal_box.h"
 #include "storage/engine.h"
-#include "storage/engine_testing.h"
+#include "storage/testing/engine_testing.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "size";

@@ -10,6 +10,13 @@
 
 #include "storage/engine.h"
 
+// Creates (or empties) the file under its own name and writes its header
+// with the open mark; the file stays open. The plain creation that the
+// program never uses (its files are made whole: MakeWholeFile,
+// MakeReplacement), for the files a test starts from. EngineOk and the
+// record size limits as MakeReplacement.
+void MakeFile(DataFile& file, const std::string& name, uint16_t record_size);
+
 // The next InitEngine finds no memory for its buffers (error 1005).
 void SetEngineAllocationFailsForTest(bool fails);
 

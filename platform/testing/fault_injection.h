@@ -14,12 +14,9 @@
 
 #include <string_view>
 
-namespace platform {
+#include "platform/files.h"
 
-// The operations that can be made to fail. kOpen covers FileCreate and
-// FileOpen, and the opening of a printer; kWrite covers the printer's
-// writes too.
-enum class FileOperation { kOpen, kRead, kWrite, kDelete };
+namespace platform {
 
 // The host failures a test can inject, named by what they stand for.
 enum class HostError {
@@ -33,11 +30,11 @@ enum class HostError {
   kNotFound,            // ENOENT
 };
 
-// The next count operations of the kind on names that contain name_part
-// (the DOS name as the program gave it, "LPT1" for the printer; letters
-// compared without regard to case; empty matches every name) fail with the
-// error. Rules add up; the first matching rule that has failures left is
-// used.
+// The next count operations of the kind (FileOperation, platform/files.h) on
+// names that contain name_part (the DOS name as the program gave it, "LPT1" for
+// the printer; letters compared without regard to case; empty matches every
+// name) fail with the error. Rules add up; the first matching rule that has
+// failures left is used.
 void InjectHostError(FileOperation operation, std::string_view name_part,
                      HostError error, int count = 1);
 

@@ -1,5 +1,7 @@
-// The headless driver, for tests: scripted keys in; cells, cursor, beeps out;
-// a fixed clock. Nothing here is used by the programs themselves.
+// The platform's test support (ruv_platform_testing, never linked into the
+// programs): the headless driver, scripted keys in; cells, cursor, beeps
+// out; a fixed clock. Then the start directory of each test, the platform
+// put back as at a program's start, and reads of its state.
 //
 // Keys in the script are "typed" one at a time, only when the program polls
 // or waits for a key, so that "discard keys already typed" never eats the
@@ -17,12 +19,27 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+// IoOk true, LastIoResult 0 (platform/io_status.h): as at the start.
+void ResetIoStatus();
 
 namespace platform {
 
 // Drive C (and the printer files) at path from now on, as SetStartDirectory
 // (platform/files.h) does: each test's own directory.
 void SetStartDirectoryForTest(std::string_view path);
+
+// The cell at (column, row) of the grid (platform/terminal.h); a position
+// off the screen gives a blank in attribute 7.
+Cell CellAt(int column, int row);
+
+// True when the drive letter (either case) names an existing drive: C, or a
+// mapped letter. Z is never a drive unless mapped.
+bool DriveExists(char letter);
+
+// True while a print run on LPT1 (platform/printer.h) is open.
+bool PrinterIsOpen();
 
 }  // namespace platform
 
