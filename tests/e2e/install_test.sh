@@ -30,12 +30,14 @@ before=$(sha1sum "$share"/RUV-SAMP.*)
 # The copy the manual page tells of: the default data base of ruvbase.
 mkdir "$E2E_DIR/work"
 cp "$share"/RUV-SAMP.* "$E2E_DIR/work/"
-e2e_new_session "cd '$E2E_DIR/work' && exec '$prefix/bin/ruvbase'"
+rm -f "$E2E_EXIT_FILE"
+e2e_new_session "cd '$E2E_DIR/work' && '$prefix/bin/ruvbase'; echo \$? > '$E2E_EXIT_FILE'; exec sleep 100000"
 e2e_wait_for "DATA BASE Entry Panel"
 e2e_wait_for "RUV-SAMP"
 e2e_keys F10
 e2e_wait_for "Data Base RUV-SAMP Successfully Opened"
 e2e_keys Escape
+e2e_wait_exit 0
 e2e_tmux kill-session -t t
 
 if command -v man > /dev/null; then
