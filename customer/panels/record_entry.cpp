@@ -8,7 +8,7 @@
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
 #include "screen/services/screen.h"
-#include "screen/state/clock_text.h"
+#include "dates/state/date_text.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
 #include "storage/engine.h"

@@ -3,7 +3,7 @@
 #include "base/text.h"
 #include "config/state/settings.h"
 #include "output/state/output_run.h"
-#include "screen/state/clock_text.h"
+#include "dates/state/date_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/terminal.h"
 #include "platform/testing/platform_testing.h"
 #include "screen/services/screen.h"
-#include "screen/state/clock_text.h"
+#include "dates/state/date_text.h"
 #include "tests/support/program_test.h"
 
 namespace {

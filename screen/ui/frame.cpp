@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
-#include "screen/state/clock_text.h"
+#include "dates/state/date_text.h"
 
 bool MessageShown = false;
 

@@ -7,7 +7,7 @@
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "screen/state/clock_text.h"
+#include "dates/state/date_text.h"
 #include "utility/state/slot_scan.h"
 
 namespace {
