@@ -39,6 +39,7 @@
 #include "output/panels/labels.h"
 #include "output/panels/print_list.h"
 #include "output/state/output_run.h"
+#include "output/state/walk_check.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/testing/platform_testing.h"

@@ -11,6 +11,7 @@
 #include "customer/panels/record_entry.h"
 #include "customer/state/database_state.h"
 #include "output/state/list_line.h"
+#include "output/state/walk_check.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"

@@ -9,6 +9,7 @@
 
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
+#include "output/state/walk_check.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/testing/engine_testing.h"
 

@@ -1,7 +1,8 @@
 // The leak checker's defaults for a program that draws text (the tool and
-// its unit tests): included by exactly one source file of each program,
-// since it defines the two functions the checker looks for.
-#pragma once
+// its unit tests): linked into each of them as an object of its own
+// (ruv_leak_check_defaults in tool/CMakeLists.txt), since the checker
+// looks for the two functions by name and no call pulls them from a
+// library.
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RUVBASE_LEAK_CHECKED 1

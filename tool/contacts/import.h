@@ -36,17 +36,16 @@ struct ImportCounts {
 
 class TextInput;
 
-// Imports the input (tool/contacts/text_input.h), read as it goes: vCards when the
-// text is some, else CSV with a header row (column_map.h) into
-// the open data base (customer/state/database_state.h), or, in a dry run, into
-// nothing. Each row refused and each text cut or transliterated is
-// reported on messages with its row number (the header is row 1; for
-// vCards the line of the card's BEGIN); unknown columns in one line. A
-// code the file repeats: the first row wins and later ones are refused,
-// with update the last wins. False, with a one-line reason in error, when
-// the header cannot be used, the quoting is broken or the input cannot be
-// read on (a byte that is not of its encoding); the rows before the
-// broken one stay added.
+// Imports the input (tool/contacts/text_input.h), read as it goes: vCards when
+// the text is some, else CSV with a header row (column_map.h) into the open
+// data base (customer/state/database_state.h), or, in a dry run, into nothing.
+// Each row refused and each text cut or transliterated is reported on messages
+// with its row number (the header is row 1; for vCards the line of the card's
+// BEGIN); unknown columns in one line. A code the file repeats: the first row
+// wins and later ones are refused, with update the last wins. False, with a
+// one-line reason in error, when the header cannot be used, the quoting is
+// broken or the input cannot be read on (a byte that is not of its encoding);
+// the rows before the broken one stay added.
 bool ImportInput(TextInput& input, const ImportOptions& options,
                  std::ostream& messages, ImportCounts& counts,
                  std::string& error);

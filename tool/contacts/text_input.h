@@ -1,6 +1,7 @@
 // The files a command reads: small ones whole, an import's input as a
 // stream of UTF-8 text read in blocks and decoded on the way
-// (tool/contacts/text_encoding.h), so that a file of any size, or one without end
+// (tool/contacts/text_encoding.h), so that a file of any size, or one without
+// end
 // (/dev/zero), takes no more memory than a block and what its reader holds
 // ahead.
 #pragma once

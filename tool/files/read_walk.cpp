@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "customer/state/database_state.h"
+#include "output/state/walk_check.h"
 #include "storage/file_check.h"
 #include "tool/cli/options.h"
 #include "tool/cli/progress.h"

@@ -48,7 +48,7 @@ struct WalkCounts {
 // range) to visit in the order of the code, name or zip index, reading
 // only the index pages on the way (storage/file_check.h,
 // VisitIndexRange), each entry checked as every output walk checks it
-// (WalkCheck of customer/state/database_state.h; the count only for an open
+// (WalkCheck of output/state/walk_check.h; the count only for an open
 // range). False, with a one-line reason, when the index is missing, was
 // not closed cleanly or cannot be read (the rebuild makes it anew), or a
 // record cannot be read; and when the index is damaged (its seal broken,

@@ -5,8 +5,8 @@
 
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
-#include "tool/maintenance/check.h"
 #include "tool/cli/progress.h"
+#include "tool/maintenance/check.h"
 #include "utility/state/index_rebuild.h"
 
 RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {

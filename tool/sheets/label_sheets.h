@@ -1,6 +1,7 @@
 // Labels laid out on sheets (tool/sheets/sheets.h) as the pages of the document
-// of tool/sheets/page_output.h: one customer's LabelTexts (output/state/label_text.h)
-// in each position, across and then down, a new page after the last row.
+// of tool/sheets/page_output.h: one customer's LabelTexts
+// (output/state/label_text.h) in each position, across and then down, a new
+// page after the last row.
 //
 // Inside each label the text keeps a safe margin from the edges. The
 // lines are set in the chosen font and size; when the five lines are too

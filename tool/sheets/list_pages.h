@@ -1,6 +1,6 @@
 // The printed list (output/state/list_line.h) as the pages of the document of
-// tool/sheets/page_output.h: on every page the list's six header lines (with the
-// page number), then as many customer lines as the paper holds, in a
+// tool/sheets/page_output.h: on every page the list's six header lines (with
+// the page number), then as many customer lines as the paper holds, in a
 // monospaced font, so that the columns stand as on the printer.
 #pragma once
 

@@ -22,16 +22,16 @@
 #include "output/state/list_line.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "tool/contacts/text_input.h"
+#include "tool/contacts/transliterate.h"
 #include "tool/files/data_base.h"
+#include "tool/files/output_file.h"
+#include "tool/files/read_walk.h"
 #include "tool/sheets/label_sheets.h"
 #include "tool/sheets/list_pages.h"
-#include "tool/files/output_file.h"
 #include "tool/sheets/page_output.h"
-#include "tool/files/read_walk.h"
 #include "tool/sheets/sheets.h"
-#include "tool/contacts/text_input.h"
 #include "tool/sheets/text_layout.h"
-#include "tool/contacts/transliterate.h"
 
 namespace {
 
@@ -228,8 +228,8 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
 }
 
 // Where the document goes: a file replaced when complete or a device or
-// FIFO written in place (tool/files/output_file.h), standard output, the spooler
-// (through a nameless scratch file), or nowhere (only the picture).
+// FIFO written in place (tool/files/output_file.h), standard output, the
+// spooler (through a nameless scratch file), or nowhere (only the picture).
 struct Destination {
   bool document = false;
   OutputFile output;

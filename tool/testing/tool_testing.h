@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/files/data_base.h"
 #include "tool/contacts/import.h"
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/vcard.h"
+#include "tool/files/data_base.h"
 
 // Opens the input on a file in memory that holds the bytes (a regular file,
 // so it can be read again), in the encoding as TextInput::Open takes it. A

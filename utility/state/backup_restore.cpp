@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "customer/state/database_state.h"
+#include "dates/state/date_text.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "dates/state/date_text.h"
 #include "utility/state/slot_scan.h"
 
 namespace {

@@ -28,15 +28,15 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "tool/maintenance/check.h"
 #include "tool/contacts/csv.h"
-#include "tool/exports/export.h"
 #include "tool/contacts/import.h"
-#include "tool/testing/tool_testing.h"
-#include "tool/tests/tool_fixture.h"
 #include "tool/contacts/text_encoding.h"
 #include "tool/contacts/transliterate.h"
 #include "tool/contacts/vcard.h"
+#include "tool/exports/export.h"
+#include "tool/maintenance/check.h"
+#include "tool/testing/tool_testing.h"
+#include "tool/tests/tool_fixture.h"
 
 namespace tool_test {
 namespace {

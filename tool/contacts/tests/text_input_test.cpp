@@ -10,11 +10,11 @@
 
 #include "tool/contacts/csv.h"
 #include "tool/contacts/import.h"
-#include "tool/testing/tool_testing.h"
-#include "tool/tests/tool_fixture.h"
 #include "tool/contacts/text_encoding.h"
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/vcard.h"
+#include "tool/testing/tool_testing.h"
+#include "tool/tests/tool_fixture.h"
 
 namespace tool_test {
 namespace {

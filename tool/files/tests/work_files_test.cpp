@@ -14,9 +14,9 @@
 
 #include "tool/contacts/import.h"
 #include "tool/files/output_file.h"
+#include "tool/files/work_files.h"
 #include "tool/testing/tool_testing.h"
 #include "tool/tests/tool_fixture.h"
-#include "tool/files/work_files.h"
 
 namespace tool_test {
 namespace {
