@@ -31,69 +31,48 @@ int nesting_level = 0;
 bool initialising = false;
 FatalErrorHandler fatal_handler = nullptr;
 
+// The texts of the error codes; a code not in the table has none.
+struct ErrorCodeText {
+  uint16_t code;
+  const char* text;
+};
+constexpr ErrorCodeText kErrorTexts[] = {
+    {1, "Invalid DOS function code"},
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {6, "Invalid file handle"},
+    {8, "Not enough memory"},
+    {12, "Invalid file access code"},
+    {15, "Invalid drive number"},
+    {16, "Cannot remove current directory"},
+    {17, "Cannot rename across drives"},
+    {100, "Disk read error"},
+    {101, "Disk write error"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Invalid numeric format"},
+    {200, "Division by zero"},
+    {201, "Range check error"},
+    {202, "Stack overflow error"},
+    {203, "Heap overflow error"},
+    {204, "Invalid pointer operation"},
+    {1000, "Record size is greater than MaxDataRecSize"},
+    {1001, "Record size is too small"},
+    {1002, "Key length is greater than MaxKeyLen"},
+    {1003, "Data File created with different record size"},
+    {1004, "Index File created with different key or page size"},
+    {1005, "Not enough memory for page stack"},
+};
+
 const char* ErrorText(uint16_t code) {
-  switch (code) {
-    case 1:
-      return "Invalid DOS function code";
-    case 2:
-      return "File not found";
-    case 3:
-      return "Path not found";
-    case 4:
-      return "Too many open files";
-    case 5:
-      return "File access denied";
-    case 6:
-      return "Invalid file handle";
-    case 8:
-      return "Not enough memory";
-    case 12:
-      return "Invalid file access code";
-    case 15:
-      return "Invalid drive number";
-    case 16:
-      return "Cannot remove current directory";
-    case 17:
-      return "Cannot rename across drives";
-    case 100:
-      return "Disk read error";
-    case 101:
-      return "Disk write error";
-    case 102:
-      return "File not assigned";
-    case 103:
-      return "File not open";
-    case 104:
-      return "File not open for input";
-    case 105:
-      return "File not open for output";
-    case 106:
-      return "Invalid numeric format";
-    case 200:
-      return "Division by zero";
-    case 201:
-      return "Range check error";
-    case 202:
-      return "Stack overflow error";
-    case 203:
-      return "Heap overflow error";
-    case 204:
-      return "Invalid pointer operation";
-    case 1000:
-      return "Record size is greater than MaxDataRecSize";
-    case 1001:
-      return "Record size is too small";
-    case 1002:
-      return "Key length is greater than MaxKeyLen";
-    case 1003:
-      return "Data File created with different record size";
-    case 1004:
-      return "Index File created with different key or page size";
-    case 1005:
-      return "Not enough memory for page stack";
-    default:
-      return "";
+  for (const ErrorCodeText& e : kErrorTexts) {
+    if (e.code == code) return e.text;
   }
+  return "";
 }
 
 // The name of the operation in which the error arose, and the one the

@@ -63,6 +63,9 @@ struct CustomerRecord {
   std::string Comments;
   std::string Attn;
   std::string Spare;
+
+  // The same Status and the same texts, field by field.
+  bool operator==(const CustomerRecord&) const = default;
 };
 
 using CustomerBytes = std::array<uint8_t, CustRecLen>;

@@ -18,6 +18,7 @@
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
+#include "customer/tests/record_printer.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"

@@ -1,5 +1,6 @@
 #include "customer/state/customer_record.h"
 #include "base/text.h"
+#include "customer/tests/record_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -73,21 +74,7 @@ TEST(CustomerRecordTest, RoundTrips) {
   r.Status = -7;
   r.Comments = std::string(50, 'x');
   r.Company = "\x81\xE9 caf\x82";  // code page 437 bytes stay as they are
-  const CustomerRecord back = FromBytes(ToBytes(r));
-  EXPECT_EQ(back.Status, -7);
-  EXPECT_EQ(back.CustCode, r.CustCode);
-  EXPECT_EQ(back.Date, r.Date);
-  EXPECT_EQ(back.LastName, r.LastName);
-  EXPECT_EQ(back.FirstName, r.FirstName);
-  EXPECT_EQ(back.Company, r.Company);
-  EXPECT_EQ(back.Street, r.Street);
-  EXPECT_EQ(back.CityState, r.CityState);
-  EXPECT_EQ(back.Zip, r.Zip);
-  EXPECT_EQ(back.BusPhone, r.BusPhone);
-  EXPECT_EQ(back.HomePhone, r.HomePhone);
-  EXPECT_EQ(back.Comments, r.Comments);
-  EXPECT_EQ(back.Attn, r.Attn);
-  EXPECT_EQ(back.Spare, r.Spare);
+  EXPECT_EQ(FromBytes(ToBytes(r)), r);
 }
 
 TEST(CustomerRecordTest, TextsLongerThanTheirFieldAreCut) {

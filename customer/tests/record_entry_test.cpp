@@ -94,21 +94,22 @@ TEST_F(RecordEntryTest, AddsSeveralCustomers) {
   EXPECT_TRUE(AllStagesRan());
   EXPECT_EQ(LiveRecs(CustomerFile), 3);
 
-  const CustomerRecord first = ReadRecord(1);
-  EXPECT_EQ(first.Status, 0);
-  EXPECT_EQ(first.CustCode, "ABC-1");
-  EXPECT_EQ(first.Date, "03/05/1990");
-  EXPECT_EQ(first.LastName, "Smith");
-  EXPECT_EQ(first.FirstName, "John");
-  EXPECT_EQ(first.Company, "Acme Inc");
-  EXPECT_EQ(first.Street, "1 Main St");
-  EXPECT_EQ(first.CityState, "Springfield, IL");
-  EXPECT_EQ(first.Zip, "62701");
-  EXPECT_EQ(first.BusPhone, "555-0100");
-  EXPECT_EQ(first.HomePhone, "555-0199");
-  EXPECT_EQ(first.Comments, "good customer");
-  EXPECT_EQ(first.Attn, "N");
-  EXPECT_EQ(first.Spare, "N");
+  CustomerRecord first;
+  first.Status = 0;
+  first.CustCode = "ABC-1";
+  first.Date = "03/05/1990";
+  first.LastName = "Smith";
+  first.FirstName = "John";
+  first.Company = "Acme Inc";
+  first.Street = "1 Main St";
+  first.CityState = "Springfield, IL";
+  first.Zip = "62701";
+  first.BusPhone = "555-0100";
+  first.HomePhone = "555-0199";
+  first.Comments = "good customer";
+  first.Attn = "N";
+  first.Spare = "N";
+  EXPECT_EQ(ReadRecord(1), first);
 
   EXPECT_EQ(Entries(CodeIndex),
             (EntryList{{"ABC-1", 1}, {"B2", 2}, {"C3", 3}}));
@@ -287,6 +288,9 @@ TEST_F(RecordEntryTest, EditOfTheCommentsTouchesNoIndex) {
   DeleteKey(CodeIndex, n, key);
   const EntryList names = Entries(NameIndex);
   const EntryList zips = Entries(ZipIndex);
+  CustomerRecord edited = ReadRecord(2);
+  edited.Comments = "new comment";
+  edited.Spare = "X";
   Load(2);
   CustRec.Spare = "X";  // carried along unchanged
   Script(Keys(Up(), Up(), Replace("new comment"), F10()));
@@ -296,10 +300,7 @@ TEST_F(RecordEntryTest, EditOfTheCommentsTouchesNoIndex) {
   EXPECT_EQ(t::BeepCount(), 0);  // no index update failed
   EXPECT_TRUE(RowHas(4, " EDIT Record Entry Panel "));
   EXPECT_EQ(EditRecNo, 2);
-  const CustomerRecord r = ReadRecord(2);
-  EXPECT_EQ(r.Comments, "new comment");
-  EXPECT_EQ(r.LastName, "Jones");
-  EXPECT_EQ(r.Spare, "X");
+  EXPECT_EQ(ReadRecord(2), edited);
   EXPECT_EQ(Entries(NameIndex), names);
   EXPECT_EQ(Entries(ZipIndex), zips);
   EXPECT_EQ(Entries(CodeIndex), (EntryList{{"ABC", 1}, {"GHI", 3}}));
@@ -330,6 +331,7 @@ TEST_F(RecordEntryTest, CodeChangeToAFreeCode) {
 
 TEST_F(RecordEntryTest, CodeChangeToATakenCodeIsRefused) {
   StoreThree();
+  const CustomerRecord stored = ReadRecord(2);
   Load(2);
   Script(Keys(Replace("ghi"), F10()),
          {{[] {
@@ -340,8 +342,7 @@ TEST_F(RecordEntryTest, CodeChangeToATakenCodeIsRefused) {
   RecordEntry(EntryMode::kEdit);
   EXPECT_TRUE(AllStagesRan());
   // Esc leaves the file as it was; CustRec keeps the typing.
-  EXPECT_EQ(ReadRecord(2).CustCode, "DEF");
-  EXPECT_EQ(ReadRecord(2).LastName, "Jones");
+  EXPECT_EQ(ReadRecord(2), stored);
   EXPECT_EQ(CustRec.LastName, "Changed");
   EXPECT_EQ(Entries(CodeIndex),
             (EntryList{{"ABC", 1}, {"DEF", 2}, {"GHI", 3}}));

@@ -29,6 +29,23 @@ commands=(
   "import CUST.DAT more.csv|"
 )
 
+# same_output A B: the two outputs are the same. The list's header names
+# the minute it was made, so two lists are the same when their text is,
+# that minute left out (a list cut short has no text to read).
+same_output() {
+  cmp -s "$1" "$2" && return 0
+  case $1 in
+    *.pdf)
+      local a b
+      a=$(pdftotext -layout "$1" - 2>/dev/null) || return 1
+      b=$(pdftotext -layout "$2" - 2>/dev/null) || return 1
+      [ "$(sed -E 's/ as of .* by / as of - by /' <<<"$a")" = \
+        "$(sed -E 's/ as of .* by / as of - by /' <<<"$b")" ]
+      ;;
+    *) return 1 ;;
+  esac
+}
+
 # visible DIR: the entries of the folder without the hidden work of a run.
 visible() { ls -A "$1" | grep -vE "$marked" || true; }
 marked_in() { ls -A "$1" | grep -E "$marked" || true; }
@@ -77,7 +94,7 @@ for entry in "${commands[@]}"; do
         *)
           if [ "$now" != "$before" ]; then
             [ "$now" = "$after" ] || e2e_fail "$what: $now"
-            cmp -s "run/$output" "ref/$output" || e2e_fail "$what: $output is not whole"
+            same_output "run/$output" "ref/$output" || e2e_fail "$what: $output is not whole"
           fi
           ;;
       esac

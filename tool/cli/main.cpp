@@ -120,13 +120,9 @@ bool DelimiterOf(const std::string& text, char& delimiter) {
   return true;
 }
 
-int Import(int argc, char** argv) {
-  CommandLine line;
-  if (const int s = ParseCommandLine(kImport, argc, argv, line);
-      s != kRunCommand) {
-    return s;
-  }
-  ImportOptions options;
+// The options of import, checked; kRunCommand, or the status of a bad use
+// (reported).
+int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
   options.encoding = OptionValue(line, "encoding", "");
   if (!options.encoding.empty() && !KnownEncoding(options.encoding)) {
     return CommandBadUse(kImport,
@@ -157,7 +153,19 @@ int Import(int argc, char** argv) {
   options.dry_run = HasOption(line, "dry-run");
   options.update = HasOption(line, "update");
   options.strict = HasOption(line, "strict");
+  return kRunCommand;
+}
 
+int Import(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kImport, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  ImportOptions options;
+  if (const int s = ReadImportOptions(line, options); s != kRunCommand) {
+    return s;
+  }
   int status = kExitDone;
   DataBasePath db;
   std::string input;
@@ -205,17 +213,10 @@ constexpr CommandSyntax kExport = {
     2,
     2};
 
-int Export(int argc, char** argv) {
-  CommandLine line;
-  if (const int s = ParseCommandLine(kExport, argc, argv, line);
-      s != kRunCommand) {
-    return s;
-  }
-  Order order = Order::kCode;
-  if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
-    return s;
-  }
-  const std::string format = OptionValue(line, "format", "csv");
+// The --format of export (csv when not given); kRunCommand, or the status
+// of a format it cannot write to that output (reported).
+int ExportFormat(const CommandLine& line, std::string& format) {
+  format = OptionValue(line, "format", "csv");
   if (format != "csv" && format != "json" && format != "vcard" &&
       format != "sqlite") {
     return CommandBadUse(kExport,
@@ -231,9 +232,16 @@ int Export(int argc, char** argv) {
     return CommandFailure("this ruvbase-tool was built without SQLite");
   }
 #endif
-  int status = kExitDone;
-  std::string output;
-  if (!HostName(line.names[1], output, status)) return status;
+  return kRunCommand;
+}
+
+// The customers of the data base named first, in the order, read with the
+// data base open read-only; output (the second name's host path) must not
+// be one of its files. kRunCommand, or the status of a failure (reported;
+// a damaged index is refused as a file that cannot be read).
+int ReadExportCustomers(const CommandLine& line, Order order,
+                        const std::string& output,
+                        std::vector<CustomerRecord>& customers) {
   ReadOnlyDataBase base;
   std::string error;
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
@@ -244,25 +252,54 @@ int Export(int argc, char** argv) {
     CloseReadOnly(base);
     return s;
   }
-  std::vector<CustomerRecord> customers;
   bool damaged = false;
   const bool read =
       ReadCustomers(base, WalkOrder(order), customers, damaged, error);
   CloseReadOnly(base);
-  // A damaged index is refused as a file that cannot be read.
-  if (!read) return CommandFailure(error);
-  bool written = false;
+  return read ? kRunCommand : CommandFailure(error);
+}
+
+// Writes the customers to output in the format; false with the reason.
+bool WriteExport(const std::string& format, const std::string& output,
+                 const std::vector<CustomerRecord>& customers,
+                 std::string& error) {
   if (format == "sqlite") {
 #ifdef RUVBASE_HAVE_SQLITE
-    written = WriteSqliteFile(output, customers, error);
+    return WriteSqliteFile(output, customers, error);
+#else
+    return false;
 #endif
-  } else {
-    const std::string text = format == "json"    ? JsonText(customers)
-                             : format == "vcard" ? VcardText(customers)
-                                                 : CsvText(customers);
-    written = WriteOutputFile(output, text, error);
   }
-  if (!written) return CommandFailure(error);
+  const std::string text = format == "json"    ? JsonText(customers)
+                           : format == "vcard" ? VcardText(customers)
+                                               : CsvText(customers);
+  return WriteOutputFile(output, text, error);
+}
+
+int Export(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kExport, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  Order order = Order::kCode;
+  if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
+    return s;
+  }
+  std::string format;
+  if (const int s = ExportFormat(line, format); s != kRunCommand) return s;
+  int status = kExitDone;
+  std::string output;
+  if (!HostName(line.names[1], output, status)) return status;
+  std::vector<CustomerRecord> customers;
+  if (const int s = ReadExportCustomers(line, order, output, customers);
+      s != kRunCommand) {
+    return s;
+  }
+  std::string error;
+  if (!WriteExport(format, output, customers, error)) {
+    return CommandFailure(error);
+  }
   if (output != "-" && !line.quiet) {
     std::cout << "exported " << customers.size() << "\n";
   }

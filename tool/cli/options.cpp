@@ -29,6 +29,112 @@ std::string TypedOption(int argc, char** argv) {
   return "?";
 }
 
+// getopt_long's tables: the command's own options, then help and quiet.
+// Short names get the option's place in the table as their value when
+// they have none.
+struct GetoptTables {
+  std::vector<option> longs;
+  std::string shorts = ":hq";  // ':' first: a missing value is told apart
+};
+
+int OptionValueOf(const CommandSyntax& syntax, size_t i) {
+  const ToolOption& o = syntax.options[i];
+  return o.short_name != 0 ? o.short_name : 0x100 + static_cast<int>(i);
+}
+
+GetoptTables MakeGetoptTables(const CommandSyntax& syntax) {
+  GetoptTables tables;
+  for (size_t i = 0; i < syntax.options.size(); ++i) {
+    const ToolOption& o = syntax.options[i];
+    tables.longs.push_back({o.name,
+                            o.takes_value ? required_argument : no_argument,
+                            nullptr, OptionValueOf(syntax, i)});
+    if (o.short_name != 0) {
+      tables.shorts.push_back(o.short_name);
+      if (o.takes_value) tables.shorts.push_back(':');
+    }
+  }
+  tables.longs.push_back({"help", no_argument, nullptr, 'h'});
+  tables.longs.push_back({"quiet", no_argument, nullptr, 'q'});
+  tables.longs.push_back({nullptr, 0, nullptr, 0});
+  return tables;
+}
+
+// The command's option getopt_long answered got for, or null.
+const ToolOption* OptionOf(const CommandSyntax& syntax, int got) {
+  const ToolOption* found = nullptr;
+  for (size_t i = 0; i < syntax.options.size(); ++i) {
+    if (got == OptionValueOf(syntax, i)) found = &syntax.options[i];
+  }
+  return found;
+}
+
+// Reports the bad use getopt_long answered '?' (an unknown option) or ':'
+// (a missing value) for; returns kExitBadUse.
+int ReportBadOption(const CommandSyntax& syntax, int got, int argc,
+                    char** argv) {
+  const std::string typed = TypedOption(argc, argv);
+  if (got == ':') {
+    return CommandBadUse(syntax, "the option '" + typed + "' needs a value");
+  }
+  // A known long option given a value it does not take comes here too,
+  // with its short value in optopt.
+  const bool known = optopt != 0 && typed.rfind("--", 0) == 0;
+  return CommandBadUse(syntax, known
+                                   ? "the option '" + typed + "' takes no value"
+                                   : "unknown option '" + typed + "'");
+}
+
+// Reads the options into line, and whether --help was among them.
+// kRunCommand, or the status of a bad use (reported).
+int ReadCommandOptions(const CommandSyntax& syntax, int argc, char** argv,
+                       CommandLine& line, bool& help) {
+  const GetoptTables tables = MakeGetoptTables(syntax);
+  opterr = 0;
+  optind = 0;  // a full new start of getopt's state (glibc)
+  for (;;) {
+    optopt = 0;
+    int index = -1;
+    const int got = getopt_long(argc, argv, tables.shorts.c_str(),
+                                tables.longs.data(), &index);
+    if (got == -1) return kRunCommand;
+    if (got == 'h') {
+      help = true;
+    } else if (got == 'q') {
+      line.quiet = true;
+    } else if (got == '?' || got == ':') {
+      return ReportBadOption(syntax, got, argc, argv);
+    } else if (const ToolOption* o = OptionOf(syntax, got); o != nullptr) {
+      line.options.emplace_back(o->name, o->takes_value && optarg != nullptr
+                                             ? std::string(optarg)
+                                             : std::string());
+    }
+  }
+}
+
+void PrintCommandHelp(const CommandSyntax& syntax) {
+  std::printf(
+      "usage: %s\n\n%s"
+      "  -q, --quiet   no summary line\n"
+      "  -h, --help    this help; -- ends the options\n",
+      CommandUsage(syntax).c_str(), syntax.help);
+}
+
+// The names after the options (getopt_long has moved them to the end);
+// kRunCommand, or the status of too few or too many (reported).
+int TakeNames(const CommandSyntax& syntax, int argc, char** argv,
+              CommandLine& line) {
+  for (int i = optind; i < argc; ++i) line.names.emplace_back(argv[i]);
+  if (line.names.size() < syntax.min_names ||
+      line.names.size() > syntax.max_names) {
+    const std::string what =
+        line.names.size() < syntax.min_names ? "too few" : "too many";
+    return CommandBadUse(syntax,
+                         what + " names (usage: " + CommandUsage(syntax) + ")");
+  }
+  return kRunCommand;
+}
+
 }  // namespace
 
 std::string CommandUsage(const CommandSyntax& syntax) {
@@ -52,86 +158,16 @@ int CommandFailure(const std::string& message) {
 int ParseCommandLine(const CommandSyntax& syntax, int argc, char** argv,
                      CommandLine& line) {
   line = CommandLine{};
-  // The long options: the command's own, then help and quiet. Short names
-  // get the option's place in the table as their value when they have none.
-  std::vector<option> table;
-  std::string shorts = ":hq";  // ':' first: a missing value is told apart
-  for (size_t i = 0; i < syntax.options.size(); ++i) {
-    const ToolOption& o = syntax.options[i];
-    const int value =
-        o.short_name != 0 ? o.short_name : 0x100 + static_cast<int>(i);
-    table.push_back({o.name, o.takes_value ? required_argument : no_argument,
-                     nullptr, value});
-    if (o.short_name != 0) {
-      shorts.push_back(o.short_name);
-      if (o.takes_value) shorts.push_back(':');
-    }
-  }
-  table.push_back({"help", no_argument, nullptr, 'h'});
-  table.push_back({"quiet", no_argument, nullptr, 'q'});
-  table.push_back({nullptr, 0, nullptr, 0});
-
-  opterr = 0;
-  optind = 0;  // a full new start of getopt's state (glibc)
   bool help = false;
-  for (;;) {
-    optopt = 0;
-    int index = -1;
-    const int got =
-        getopt_long(argc, argv, shorts.c_str(), table.data(), &index);
-    if (got == -1) break;
-    if (got == 'h') {
-      help = true;
-      continue;
-    }
-    if (got == 'q') {
-      line.quiet = true;
-      continue;
-    }
-    if (got == '?') {
-      // A known long option given a value it does not take comes here too,
-      // with its short value in optopt.
-      const std::string typed = TypedOption(argc, argv);
-      const bool known = optopt != 0 && typed.rfind("--", 0) == 0;
-      return CommandBadUse(syntax,
-                           known ? "the option '" + typed + "' takes no value"
-                                 : "unknown option '" + typed + "'");
-    }
-    if (got == ':') {
-      return CommandBadUse(
-          syntax, "the option '" + TypedOption(argc, argv) + "' needs a value");
-    }
-    const ToolOption* found = nullptr;
-    for (size_t i = 0; i < syntax.options.size(); ++i) {
-      const ToolOption& o = syntax.options[i];
-      if ((o.short_name != 0 && got == o.short_name) ||
-          got == 0x100 + static_cast<int>(i)) {
-        found = &o;
-      }
-    }
-    if (found == nullptr) continue;  // not reached: getopt gives only these
-    line.options.emplace_back(found->name,
-                              found->takes_value && optarg != nullptr
-                                  ? std::string(optarg)
-                                  : std::string());
+  if (const int s = ReadCommandOptions(syntax, argc, argv, line, help);
+      s != kRunCommand) {
+    return s;
   }
   if (help) {
-    std::printf(
-        "usage: %s\n\n%s"
-        "  -q, --quiet   no summary line\n"
-        "  -h, --help    this help; -- ends the options\n",
-        CommandUsage(syntax).c_str(), syntax.help);
+    PrintCommandHelp(syntax);
     return kExitDone;
   }
-  for (int i = optind; i < argc; ++i) line.names.emplace_back(argv[i]);
-  if (line.names.size() < syntax.min_names ||
-      line.names.size() > syntax.max_names) {
-    const std::string what =
-        line.names.size() < syntax.min_names ? "too few" : "too many";
-    return CommandBadUse(syntax,
-                         what + " names (usage: " + CommandUsage(syntax) + ")");
-  }
-  return kRunCommand;
+  return TakeNames(syntax, argc, argv, line);
 }
 
 bool HasOption(const CommandLine& line, const char* name) {

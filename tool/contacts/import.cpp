@@ -114,6 +114,78 @@ enum class Reading {
   kBroken,    // broken quoting: the entries before it were handed on
 };
 
+// Why a row could not be read (a result other than kRow and kEnd); the
+// header's broken quote is told apart.
+std::string CsvRowFault(CsvResult result, const CsvReader& reader,
+                        const TextInput& input, bool header) {
+  switch (result) {
+    case CsvResult::kBadQuote:
+      return header ? "row 1: a quoted field is not closed"
+                    : "row " + std::to_string(reader.row) +
+                          ": a quoted field is not closed, or text follows "
+                          "its quote";
+    case CsvResult::kRowTooLong:
+      return RowTooLongText(reader.row);
+    case CsvResult::kInputFault:
+      return input.Error();
+    case CsvResult::kRow:
+    case CsvResult::kEnd:
+      break;
+  }
+  return "";
+}
+
+// Reads the header row and makes the column map it gives; false with the
+// reason in error.
+bool ReadCsvHeader(CsvReader& reader, const TextInput& input,
+                   const ImportOptions& options, ColumnMap& map,
+                   size_t& columns, std::string& error) {
+  std::vector<std::string> fields;
+  const CsvResult header = ReadCsvRow(reader, fields);
+  if (header == CsvResult::kEnd) {
+    error = "the file is empty (a header row is needed)";
+    return false;
+  }
+  if (header != CsvResult::kRow) {
+    error = CsvRowFault(header, reader, input, true);
+    return false;
+  }
+  columns = fields.size();
+  return MakeColumnMap(fields, options.preset, options.map, map, error);
+}
+
+// Says which columns the map leaves unused: those of a preset's contacts
+// export by their number, others by name.
+void AnnounceIgnoredColumns(const ColumnMap& map, std::ostream& announce) {
+  if (map.preset != Preset::kNone) {
+    announce << "the header is the contacts export of "
+             << PresetName(map.preset) << " (--preset "
+             << PresetName(map.preset) << "); " << map.ignored.size()
+             << " other columns ignored\n";
+  } else if (!map.ignored.empty()) {
+    announce << "columns ignored:";
+    for (size_t i = 0; i < map.ignored.size(); ++i) {
+      announce << (i == 0 ? " " : ", ") << map.ignored[i];
+    }
+    announce << "\n";
+  }
+}
+
+// The entry of a data row: its texts, or why it cannot be taken when its
+// fields do not match the header's columns.
+void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
+              const std::vector<std::string>& fields, Entry& entry) {
+  entry.number = row;
+  entry.fault.clear();
+  entry.texts = FieldTexts{};
+  if (fields.size() != columns) {
+    entry.fault = "it has " + std::to_string(fields.size()) +
+                  " fields where the header names " + std::to_string(columns);
+  } else {
+    entry.texts = RowTexts(map, fields);
+  }
+}
+
 // The rows of a CSV input. With announce, says which columns are ignored.
 Reading CsvEntries(TextInput& input, const ImportOptions& options,
                    std::ostream* announce, const EntrySink& sink,
@@ -122,73 +194,27 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
                              ? options.delimiter
                              : SniffDelimiter(input.Ahead(kCsvWindowBytes));
   CsvReader reader = MakeCsvReader(input, delimiter);
-  std::vector<std::string> fields;
-  const CsvResult header = ReadCsvRow(reader, fields);
-  if (header == CsvResult::kEnd) {
-    error = "the file is empty (a header row is needed)";
-    return Reading::kUnusable;
-  }
-  if (header == CsvResult::kInputFault) {
-    error = input.Error();
-    return Reading::kUnusable;
-  }
-  if (header == CsvResult::kBadQuote) {
-    error = "row 1: a quoted field is not closed";
-    return Reading::kUnusable;
-  }
-  if (header == CsvResult::kRowTooLong) {
-    error = RowTooLongText(reader.row);
-    return Reading::kUnusable;
-  }
   ColumnMap map;
-  if (!MakeColumnMap(fields, options.preset, options.map, map, error)) {
+  size_t columns = 0;
+  if (!ReadCsvHeader(reader, input, options, map, columns, error)) {
     return Reading::kUnusable;
   }
-  const size_t columns = fields.size();
-  if (announce != nullptr && map.preset != Preset::kNone) {
-    *announce << "the header is the contacts export of "
-              << PresetName(map.preset) << " (--preset "
-              << PresetName(map.preset) << "); " << map.ignored.size()
-              << " other columns ignored\n";
-  } else if (announce != nullptr && !map.ignored.empty()) {
-    *announce << "columns ignored:";
-    for (size_t i = 0; i < map.ignored.size(); ++i) {
-      *announce << (i == 0 ? " " : ", ") << map.ignored[i];
-    }
-    *announce << "\n";
-  }
+  if (announce != nullptr) AnnounceIgnoredColumns(map, *announce);
+  std::vector<std::string> fields;
   Entry entry;
   for (;;) {
     const CsvResult result = ReadCsvRow(reader, fields);
-    if (result == CsvResult::kEnd) break;
-    if (result == CsvResult::kBadQuote) {
-      error = "row " + std::to_string(reader.row) +
-              ": a quoted field is not closed, or text follows its quote";
-      return Reading::kBroken;
-    }
-    if (result == CsvResult::kRowTooLong) {
-      error = RowTooLongText(reader.row);
-      return Reading::kBroken;
-    }
-    if (result == CsvResult::kInputFault) {
-      error = input.Error();
+    if (result == CsvResult::kEnd) return Reading::kWhole;
+    if (result != CsvResult::kRow) {
+      error = CsvRowFault(result, reader, input, false);
       return Reading::kBroken;
     }
     // A line with nothing on it, or with empty fields only (as spreadsheets
     // leave below the data), is no row.
     if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
-    entry.number = reader.row;
-    entry.fault.clear();
-    entry.texts = FieldTexts{};
-    if (fields.size() != columns) {
-      entry.fault = "it has " + std::to_string(fields.size()) +
-                    " fields where the header names " + std::to_string(columns);
-    } else {
-      entry.texts = RowTexts(map, fields);
-    }
+    RowEntry(map, columns, reader.row, fields, entry);
     sink(entry);
   }
-  return Reading::kWhole;
 }
 
 // The cards of a vCard input, each handed to sink; kBroken (error saying
@@ -226,11 +252,9 @@ struct BulkImport {
   int32_t pending_count = 0;
 };
 
-BulkImport bulk;
-
 constexpr int32_t kBlockRecords = 256;
 
-void WritePending() {
+void WritePending(BulkImport& bulk) {
   AppendRecs(CustomerFile, bulk.pending_count, bulk.pending.data());
   bulk.pending.clear();
   bulk.pending_count = 0;
@@ -238,7 +262,7 @@ void WritePending() {
 
 // Starts the bulk form when customers are only added, to a data base that
 // holds none.
-void StartBulkImport(const ImportOptions& options) {
+void StartBulkImport(BulkImport& bulk, const ImportOptions& options) {
   bulk = BulkImport{};
   bulk.on = !options.dry_run && !options.update &&
             LiveRecs(CustomerFile) == 0 && CodeIndex.Root == 0 &&
@@ -246,9 +270,9 @@ void StartBulkImport(const ImportOptions& options) {
 }
 
 // The pending records written and the collected keys loaded.
-void FinishBulkImport() {
+void FinishBulkImport(BulkImport& bulk) {
   if (!bulk.on) return;
-  WritePending();
+  WritePending(bulk);
   for (auto [index, entries] :
        {std::pair{&CodeIndex, &bulk.code}, std::pair{&NameIndex, &bulk.name},
         std::pair{&ZipIndex, &bulk.zip}}) {
@@ -259,7 +283,7 @@ void FinishBulkImport() {
 }
 
 // CustRec stored (or queued) with its keys collected.
-void AddBulkCustomer() {
+void AddBulkCustomer(BulkImport& bulk) {
   int32_t record_number = 0;
   if (CustomerFile.FreeHead != -1) {
     AddCustRec(CustomerFile, record_number);
@@ -267,7 +291,7 @@ void AddBulkCustomer() {
     record_number = CustomerFile.SlotCount + bulk.pending_count;
     const CustomerBytes bytes = ToBytes(CustRec);
     bulk.pending.insert(bulk.pending.end(), bytes.begin(), bytes.end());
-    if (++bulk.pending_count == kBlockRecords) WritePending();
+    if (++bulk.pending_count == kBlockRecords) WritePending(bulk);
   }
   bulk.code.push_back(
       MakeIndexEntry(CodeIndex, MakeCodeKey(CustRec), record_number));
@@ -295,6 +319,8 @@ struct Run {
   // with --update, the records the run would have written.
   std::map<KeyString, int32_t> dry_codes;
   std::map<KeyString, CustomerRecord> dry_records;
+  // An import into an empty data base.
+  BulkImport bulk;
 };
 
 void Report(Run& run, int64_t number, const std::string& text) {
@@ -363,7 +389,7 @@ bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
     record_number = it->second;
     return true;
   }
-  if (bulk.on) {
+  if (run.bulk.on) {
     // The data base held none: only this run's own customers take codes.
     return run.applied.count(code) != 0;
   }
@@ -450,16 +476,24 @@ bool ReplaceCustomer(int32_t record_number, const CustomerRecord& stored,
   return whole;
 }
 
-// Takes one entry: converts, merges, checks and adds or replaces it.
-void TakeEntry(Run& run, const Entry& entry) {
-  const int64_t n = entry.number;
-  if (!entry.fault.empty()) {
-    Refuse(run, n, entry.fault);
-    return;
-  }
-  CustomerRecord converted;
+// --- one entry
+
+// One entry on its way into the data base.
+struct Taking {
+  CustomerRecord converted;  // the texts the entry gives, in code page 437
   std::vector<size_t> cut_fields;
-  std::vector<std::pair<size_t, size_t>> replaced_fields;
+  std::vector<std::pair<size_t, size_t>> replaced_fields;  // and how many
+  bool made_code = false;
+  KeyString code;             // the code key
+  bool taken = false;         // the data base has the code: an update
+  int32_t record_number = 0;  // of the customer that has it
+  CustomerRecord stored;      // that customer as stored
+  CustomerRecord customer;    // what is written
+};
+
+// Each of the entry's texts as code page 437 (ConvertText); the reason of
+// the first that cannot be taken, or empty.
+std::string ConvertEntry(const Run& run, const Entry& entry, Taking& t) {
   for (size_t f = 0; f < kEntryFields; ++f) {
     if (!entry.texts[f]) continue;
     std::string text;
@@ -470,101 +504,128 @@ void TakeEntry(Run& run, const Entry& entry) {
     const std::string& given = *entry.texts[f];
     if (!ConvertText(f == kFieldComments ? OneLine(given) : given, f,
                      run.options.strict, text, replaced, cut, fault)) {
-      Refuse(run, n, std::string(Column(f).name) + " " + fault);
-      return;
+      return std::string(Column(f).name) + " " + fault;
     }
-    if (cut) cut_fields.push_back(f);
-    if (replaced > 0) replaced_fields.emplace_back(f, replaced);
-    converted.*Column(f).member = std::move(text);
+    if (cut) t.cut_fields.push_back(f);
+    if (replaced > 0) t.replaced_fields.emplace_back(f, replaced);
+    t.converted.*Column(f).member = std::move(text);
   }
-  bool made_code = false;
-  if (run.options.generate_codes && IsBlank(converted.CustCode)) {
-    converted.CustCode = MakeCode(run, converted);
-    made_code = true;
+  return "";
+}
+
+// The code of the entry (one made for it when it has none and codes are
+// generated) and whether the data base has it; the reason when it is
+// taken and the entry may not replace its customer, or empty.
+std::string FindCode(Run& run, Taking& t) {
+  if (run.options.generate_codes && IsBlank(t.converted.CustCode)) {
+    t.converted.CustCode = MakeCode(run, t.converted);
+    t.made_code = true;
   }
-  const KeyString code = MakeCodeKey(converted);
-  int32_t record_number = 0;
-  const bool taken =
-      !IsBlank(converted.CustCode) && CodeTaken(run, code, record_number);
-  const auto by_file = run.applied.find(code);
-  if (taken && !run.options.update) {
-    Refuse(run, n,
-           by_file != run.applied.end()
-               ? "CustCode " + platform::Cp437ToUtf8(code) + " is given by " +
-                     run.unit + std::to_string(by_file->second) + " already"
-               : "CustCode " + platform::Cp437ToUtf8(code) +
-                     " is already in the data base (record " +
-                     std::to_string(record_number) + ")");
-    return;
+  t.code = MakeCodeKey(t.converted);
+  t.taken =
+      !IsBlank(t.converted.CustCode) && CodeTaken(run, t.code, t.record_number);
+  if (!t.taken || run.options.update) return "";
+  const std::string code = "CustCode " + platform::Cp437ToUtf8(t.code);
+  const auto by_file = run.applied.find(t.code);
+  if (by_file != run.applied.end()) {
+    return code + " is given by " + run.unit + std::to_string(by_file->second) +
+           " already";
   }
-  // A new customer starts empty; a replaced one keeps what the file has no
-  // column for.
-  CustomerRecord customer;
+  return code + " is already in the data base (record " +
+         std::to_string(t.record_number) + ")";
+}
+
+// The customer to write: a new one starts empty, a replaced one keeps
+// what the file has no column for; the reason when it breaks a rule of
+// record entry, or empty.
+std::string MergeCustomer(Run& run, const Entry& entry, Taking& t) {
+  CustomerRecord& customer = t.customer;
   customer.Attn = "N";
   customer.Spare = "N";
-  CustomerRecord stored;
-  if (taken) {
-    stored = StoredCustomer(run, code, record_number);
-    customer = stored;
+  if (t.taken) {
+    t.stored = StoredCustomer(run, t.code, t.record_number);
+    customer = t.stored;
   }
   for (size_t f = 0; f < kEntryFields; ++f) {
-    if (entry.texts[f] || (f == kFieldCustCode && made_code)) {
-      customer.*Column(f).member = converted.*Column(f).member;
+    if (entry.texts[f] || (f == kFieldCustCode && t.made_code)) {
+      customer.*Column(f).member = t.converted.*Column(f).member;
     }
   }
   if (customer.Attn.empty()) customer.Attn = "N";
   if (customer.Spare.empty()) customer.Spare = "N";
   customer.Status = 0;
-  const std::string rule = RuleFault(CheckEntryRules(customer));
-  if (!rule.empty()) {
-    Refuse(run, n, rule);
-    return;
+  if (std::string rule = RuleFault(CheckEntryRules(customer)); !rule.empty()) {
+    return rule;
   }
   if (IsBackupTrailer(customer)) {
-    Refuse(run, n,
-           "CustCode " + std::string(BackupTrailerCode) +
-               " is kept for the backup's information record");
-    return;
+    return "CustCode " + std::string(BackupTrailerCode) +
+           " is kept for the backup's information record";
   }
+  return "";
+}
+
+// Writes the customer, added or replacing the stored one (in a dry run,
+// notes what would have been written); the reason when its keys could not
+// be put in the indexes, or empty.
+std::string StoreCustomer(Run& run, const Taking& t) {
   if (run.options.dry_run) {
-    if (!taken) run.dry_codes.emplace(code, 0);
+    if (!t.taken) run.dry_codes.emplace(t.code, 0);
     // Only an update reads a customer again (StoredCustomer).
-    if (run.options.update) run.dry_records[code] = customer;
-  } else if (taken) {
-    if (!ReplaceCustomer(record_number, stored, customer)) {
-      // Not reached with sound indexes: the keys were the record's own.
-      Refuse(run, n, "its keys could not be changed");
-      return;
-    }
-  } else if (bulk.on) {
-    CustRec = customer;
-    AddBulkCustomer();
-  } else {
-    CustRec = customer;
-    int32_t added_as = 0;
-    if (!AddCustomerWithKeys(added_as)) {
-      // Not reached with sound indexes: the code was free and the record
-      // number is new.
-      Refuse(run, n, "its keys could not be added");
-      return;
-    }
+    if (run.options.update) run.dry_records[t.code] = t.customer;
+    return "";
   }
-  run.applied[code] = n;
-  ++(taken ? run.counts.updated : run.counts.added);
-  if (made_code) ++run.counts.codes_made;
-  for (const size_t f : cut_fields) {
+  if (t.taken) {
+    // Not reached with sound indexes: the keys were the record's own.
+    return ReplaceCustomer(t.record_number, t.stored, t.customer)
+               ? ""
+               : "its keys could not be changed";
+  }
+  CustRec = t.customer;
+  if (run.bulk.on) {
+    AddBulkCustomer(run.bulk);
+    return "";
+  }
+  int32_t added_as = 0;
+  // Not reached with sound indexes: the code was free and the record
+  // number is new.
+  return AddCustomerWithKeys(added_as) ? "" : "its keys could not be added";
+}
+
+// Counts the entry taken and reports the texts it had cut or
+// transliterated.
+void CountTaken(Run& run, int64_t n, const Taking& t) {
+  run.applied[t.code] = n;
+  ++(t.taken ? run.counts.updated : run.counts.added);
+  if (t.made_code) ++run.counts.codes_made;
+  for (const size_t f : t.cut_fields) {
     Report(run, n,
            std::string(Column(f).name) + " cut to " +
                std::to_string(Column(f).capacity) + " characters");
     ++run.counts.cut;
   }
-  for (const auto& [f, replaced] : replaced_fields) {
+  for (const auto& [f, replaced] : t.replaced_fields) {
     Report(run, n,
            std::string(Column(f).name) + ": " + std::to_string(replaced) +
                (replaced == 1 ? " character" : " characters") +
                " replaced by the nearest of code page 437");
     run.counts.transliterated += static_cast<int64_t>(replaced);
   }
+}
+
+// Takes one entry: converts, merges, checks and adds or replaces it, each
+// step only while no earlier one refused it.
+void TakeEntry(Run& run, const Entry& entry) {
+  Taking t;
+  std::string refusal = entry.fault;
+  if (refusal.empty()) refusal = ConvertEntry(run, entry, t);
+  if (refusal.empty()) refusal = FindCode(run, t);
+  if (refusal.empty()) refusal = MergeCustomer(run, entry, t);
+  if (refusal.empty()) refusal = StoreCustomer(run, t);
+  if (!refusal.empty()) {
+    Refuse(run, entry.number, refusal);
+    return;
+  }
+  CountTaken(run, entry.number, t);
 }
 
 // Notes the code the entry gives (for the generated ones to avoid).
@@ -599,7 +660,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   // The entries are read twice when codes are made: first for the codes
   // the file gives itself.
   if (options.generate_codes) input.KeepForRewind();
-  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}};
+  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}, {}};
   const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
   if (vcard) run.unit = "line ";
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
@@ -620,17 +681,17 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
     error = index_error;
     return false;
   }
-  StartProgress("import", input.Size());
-  StartBulkImport(options);
+  Progress progress("import", input.Size());
+  StartBulkImport(run.bulk, options);
   const Reading reading =
-      read(&messages, [&run, &counts, &input](const Entry& entry) {
+      read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
         ++counts.read;
         TakeEntry(run, entry);
         // Only a file of known length has a bar.
-        if (input.Size() > 0) ShowProgress(input.BytesRead());
+        if (input.Size() > 0) progress.Show(input.BytesRead());
       });
-  FinishBulkImport();
-  EndProgress();
+  FinishBulkImport(run.bulk);
+  progress.End();
   return reading == Reading::kWhole;
 }
 

@@ -170,7 +170,7 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
   }
   WalkCheck check;
   StartWalkCheck(check, index.order, base.slots, in_use);
-  StartProgress("read", base.slots - 1);
+  Progress progress("read", base.slots - 1);
   CustomerBytes bytes{};
   CustomerRecord record;
   std::string fault;
@@ -189,10 +189,10 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
         if (!CheckWalkEntry(check, key, n, inside ? &record : nullptr)) return;
         visit(record);
         ++counts.customers;
-        ShowProgress(counts.customers);
+        progress.Show(counts.customers);
       },
       error);
-  EndProgress();
+  progress.End();
   if (!walked) return false;
   if (!fault.empty()) {
     error = fault;

@@ -92,7 +92,7 @@ int64_t CheckDataFile(const DataBasePath& db, std::ostream& out,
   live.keys.resize(static_cast<size_t>(slots));
   std::vector<bool> on_list(static_cast<size_t>(slots), false);
   for (const int32_t n : scan.FreeList) on_list[static_cast<size_t>(n)] = true;
-  StartProgress("check", slots);
+  Progress progress("check", slots);
   const bool read_all = VisitRecords(
       DataFileName, CustRecLen, slots, [&](int32_t n, const uint8_t* bytes) {
         CustomerBytes record;
@@ -114,9 +114,9 @@ int64_t CheckDataFile(const DataBasePath& db, std::ostream& out,
           faults.Add("record " + std::to_string(n) +
                      " is deleted but not on the free list");
         }
-        ShowProgress(n);
+        progress.Show(n);
       });
-  EndProgress();
+  progress.End();
   if (!read_all) faults.Add("a record cannot be read");
   return faults.count();
 }

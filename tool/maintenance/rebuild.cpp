@@ -13,10 +13,10 @@ RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
   RebuildReport report;
   const int32_t slots = RecSlots(CustomerFile);
   std::map<KeyString, int32_t> first_slot;  // code key -> lowest live slot
-  StartProgress("scan", slots);
+  Progress scan("scan", slots);
   for (int32_t slot = 1; slot < slots; ++slot) {
     GetCustRec(CustomerFile, slot);
-    ShowProgress(slot);
+    scan.Show(slot);
     if (CustRec.Status != 0) continue;
     const KeyString code = MakeCodeKey(CustRec);
     const auto [it, added] = first_slot.emplace(code, slot);
@@ -25,21 +25,21 @@ RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
     out << "record " << slot << ": code " << QuotedKey(code)
         << " is the code of record " << it->second << " too\n";
   }
-  EndProgress();
+  scan.End();
   if (report.duplicates > 0 && !delete_duplicates) return report;
 
   // The free list is made anew from the slots too, as the repair after an
   // unclean end makes it: a header whose list names a live record would
   // otherwise survive the rebuild and end the next add.
   RebuildFreeList(CustomerFile, CustomerSlotIsFree);
+  Progress rebuild("rebuild", slots);
   RebuildHooks hooks;
-  hooks.slot_read = [](int32_t slot) { ShowProgress(slot); };
+  hooks.slot_read = [&rebuild](int32_t slot) { rebuild.Show(slot); };
   hooks.duplicate_deleted = [&out](int32_t slot) {
     out << "record " << slot << " deleted\n";
   };
-  StartProgress("rebuild", slots);
   const RebuildCounts counts = RebuildIndexFiles(hooks);
-  EndProgress();
+  rebuild.End();
   report.rebuilt = true;
   report.keyed = counts.keyed;
   return report;

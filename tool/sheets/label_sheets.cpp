@@ -19,44 +19,27 @@ constexpr double kMarginShare = 0.06;
 constexpr double kShrinkSafety = 0.999;
 constexpr double kOutlineWidth = 0.5;
 
-// One label as it stands on the page: its lines and the scale of each
-// (the label's size over the chosen one, times the line's own shrink).
-struct PlacedLabel {
-  bool filled = false;
-  size_t count = 0;
-  std::vector<TextLine> lines = std::vector<TextLine>(kLabelTextLines);
-  std::vector<double> scales = std::vector<double>(kLabelTextLines);
-  double label_scale = 1;
-};
-
-Sheet Current;
-LabelStyle Style;
-double FloorScale = 1;  // the floor size over the chosen size
-double InnerWidth = 0;
-double InnerHeight = 0;
-double MarginX = 0;
-double MarginY = 0;
-int Next = 0;  // the position of the next label on the page
-int Cut = 0;
-std::vector<PlacedLabel> Page;  // one a position, reused from sheet to sheet
+}  // namespace
 
 // Fits the lines into the label's height: empty lines go, then the size
 // shrinks to the floor, then lines at the bottom go. Sets the label's
 // scale; false when a line was left off.
-bool FitHeight(std::vector<std::string>& lines, double& label_scale) {
-  const double line = TextLineHeight();
+bool LabelSheets::FitHeight(std::vector<std::string>& lines,
+                            double& label_scale) const {
+  const double line = font_.LineHeight();
   label_scale = 1;
   auto tall = [&] {
-    return static_cast<double>(lines.size()) * line * label_scale > InnerHeight;
+    return static_cast<double>(lines.size()) * line * label_scale >
+           inner_height_;
   };
   if (tall()) {
     std::erase_if(lines, [](const std::string& l) { return l.empty(); });
   }
   if (!tall()) return true;
   label_scale = std::max(
-      FloorScale, InnerHeight / (static_cast<double>(lines.size()) * line));
+      floor_scale_, inner_height_ / (static_cast<double>(lines.size()) * line));
   const auto fit =
-      static_cast<size_t>(std::floor(InnerHeight / (line * label_scale)));
+      static_cast<size_t>(std::floor(inner_height_ / (line * label_scale)));
   if (fit >= lines.size()) return true;
   lines.resize(fit);
   return false;
@@ -64,78 +47,77 @@ bool FitHeight(std::vector<std::string>& lines, double& label_scale) {
 
 // Shrinks a line too wide for the label (down to the floor), then cuts
 // what is still too wide; false when it was cut.
-bool FitWidth(TextLine& line, double label_scale, double& scale) {
+bool LabelSheets::FitWidth(TextLine& line, double label_scale,
+                           double& scale) const {
   scale = label_scale;
-  if (line.width * scale <= InnerWidth) return true;
-  scale = std::max(FloorScale, InnerWidth / line.width * kShrinkSafety);
-  return !CutTextLine(line, InnerWidth / scale);
+  if (line.width * scale <= inner_width_) return true;
+  scale = std::max(floor_scale_, inner_width_ / line.width * kShrinkSafety);
+  return !CutTextLine(line, inner_width_ / scale);
 }
 
-void PutPage() {
-  AddPage([](cairo_t* cr) {
-    const double ascent = TextAscent();
-    const double line_height = TextLineHeight();
-    for (int p = 0; p < SheetPositions(Current); ++p) {
+void LabelSheets::PutPage() {
+  document_.AddPage([this](cairo_t* cr) {
+    const double ascent = font_.Ascent();
+    const double line_height = font_.LineHeight();
+    for (int p = 0; p < SheetPositions(sheet_); ++p) {
       double x = 0;
       double y = 0;
-      PositionCorner(Current, p, x, y);
-      if (Style.Outline) {
+      PositionCorner(sheet_, p, x, y);
+      if (style_.Outline) {
         cairo_set_line_width(cr, kOutlineWidth);
-        cairo_rectangle(cr, x, y, Current.LabelWidth, Current.LabelHeight);
+        cairo_rectangle(cr, x, y, sheet_.LabelWidth, sheet_.LabelHeight);
         cairo_stroke(cr);
       }
-      const PlacedLabel& label = Page[static_cast<size_t>(p)];
+      const PlacedLabel& label = page_[static_cast<size_t>(p)];
       if (!label.filled) continue;
       for (size_t i = 0; i < label.count; ++i) {
         const double top =
-            y + MarginY +
+            y + margin_y_ +
             static_cast<double>(i) * line_height * label.label_scale;
-        DrawTextLine(cr, label.lines[i], x + MarginX,
-                     top + ascent * label.label_scale, label.scales[i]);
+        font_.DrawLine(cr, label.lines[i], x + margin_x_,
+                       top + ascent * label.label_scale, label.scales[i]);
       }
     }
   });
-  for (PlacedLabel& label : Page) label.filled = false;
-  Next = 0;
+  for (PlacedLabel& label : page_) label.filled = false;
+  next_ = 0;
 }
 
-}  // namespace
-
-void StartLabelSheets(const Sheet& sheet, const LabelStyle& style, int skipped,
-                      bool& font_found) {
-  Current = sheet;
-  Style = style;
-  FloorScale = std::min(kLabelFloorSize, style.Size) / style.Size;
-  MarginX = std::min(kMarginX, kMarginShare * sheet.LabelWidth);
-  MarginY = std::min(kMarginY, kMarginShare * sheet.LabelHeight);
-  InnerWidth = sheet.LabelWidth - 2 * MarginX;
-  InnerHeight = sheet.LabelHeight - 2 * MarginY;
-  font_found = OpenTextFont(style.Font, style.Size);
-  Page.assign(static_cast<size_t>(SheetPositions(sheet)), PlacedLabel{});
-  Next = skipped;
-  Cut = 0;
+bool LabelSheets::Start(const Sheet& sheet, const LabelStyle& style,
+                        int skipped) {
+  sheet_ = sheet;
+  style_ = style;
+  floor_scale_ = std::min(kLabelFloorSize, style.Size) / style.Size;
+  margin_x_ = std::min(kMarginX, kMarginShare * sheet.LabelWidth);
+  margin_y_ = std::min(kMarginY, kMarginShare * sheet.LabelHeight);
+  inner_width_ = sheet.LabelWidth - 2 * margin_x_;
+  inner_height_ = sheet.LabelHeight - 2 * margin_y_;
+  const bool font_found = font_.Open(style.Font, style.Size);
+  page_.assign(static_cast<size_t>(SheetPositions(sheet)), PlacedLabel{});
+  next_ = skipped;
+  cut_ = 0;
+  return font_found;
 }
 
-void AddLabel(const LabelText& label) {
+void LabelSheets::Add(const LabelText& label) {
   std::vector<std::string> lines(label.begin(), label.end());
-  PlacedLabel& placed = Page[static_cast<size_t>(Next)];
+  PlacedLabel& placed = page_[static_cast<size_t>(next_)];
   bool whole = FitHeight(lines, placed.label_scale);
   placed.count = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
-    SetTextLine(lines[i], placed.lines[i]);
+    font_.SetLine(lines[i], placed.lines[i]);
     whole = FitWidth(placed.lines[i], placed.label_scale, placed.scales[i]) &&
             whole;
   }
-  if (!whole) ++Cut;
+  if (!whole) ++cut_;
   placed.filled = true;
-  if (++Next == SheetPositions(Current)) PutPage();
+  if (++next_ == SheetPositions(sheet_)) PutPage();
 }
 
-void FinishLabelSheets() {
+void LabelSheets::Finish() {
   // No customers still make one sheet, with its outlines if asked for.
-  const bool waiting = std::any_of(
-      Page.begin(), Page.end(), [](const PlacedLabel& l) { return l.filled; });
-  if (waiting || DocumentPages() == 0) PutPage();
+  const bool waiting =
+      std::any_of(page_.begin(), page_.end(),
+                  [](const PlacedLabel& l) { return l.filled; });
+  if (waiting || document_.Pages() == 0) PutPage();
 }
-
-int LabelsCut() { return Cut; }

@@ -16,56 +16,50 @@ constexpr double kSize = 10;          // at most; less on narrow paper
 constexpr int kColumns = 80;
 constexpr char kFont[] = "DejaVu Sans Mono";
 
-double Scale = 1;  // the size used over kSize
-int PerPage = 0;
-uint16_t PageNumber = 0;
-std::vector<TextLine> Lines;  // the page's lines so far, reused
-size_t Count = 0;
+}  // namespace
 
-void AddLine(const std::string& cp437) {
-  if (Count == Lines.size()) Lines.emplace_back();
-  SetTextLine(cp437, Lines[Count++]);
+void ListPages::AddLine(const std::string& cp437) {
+  if (count_ == lines_.size()) lines_.emplace_back();
+  font_.SetLine(cp437, lines_[count_++]);
 }
 
-void StartPage() {
-  ++PageNumber;
-  Count = 0;
-  for (const std::string& line : ListHeaderLines(PageNumber)) AddLine(line);
+void ListPages::StartPage() {
+  ++page_number_;
+  count_ = 0;
+  for (const std::string& line : ListHeaderLines(page_number_)) AddLine(line);
 }
 
-void PutPage() {
-  AddPage([](cairo_t* cr) {
-    const double height = TextLineHeight() * Scale;
-    for (size_t i = 0; i < Count; ++i) {
-      DrawTextLine(
-          cr, Lines[i], kMargin,
-          kMargin + static_cast<double>(i) * height + TextAscent() * Scale,
-          Scale);
+void ListPages::PutPage() {
+  document_.AddPage([this](cairo_t* cr) {
+    const double height = font_.LineHeight() * scale_;
+    for (size_t i = 0; i < count_; ++i) {
+      font_.DrawLine(
+          cr, lines_[i], kMargin,
+          kMargin + static_cast<double>(i) * height + font_.Ascent() * scale_,
+          scale_);
     }
   });
 }
 
-}  // namespace
-
-void StartListPages(double width, double height) {
-  OpenTextFont(kFont, kSize);
+void ListPages::Start(double width, double height) {
+  font_.Open(kFont, kSize);
   TextLine wide;
-  SetTextLine(std::string(kColumns, 'M'), wide);
-  Scale = std::min(1.0, (width - 2 * kMargin) / wide.width);
-  PerPage =
+  font_.SetLine(std::string(kColumns, 'M'), wide);
+  scale_ = std::min(1.0, (width - 2 * kMargin) / wide.width);
+  per_page_ =
       std::max(1, static_cast<int>(std::floor((height - 2 * kMargin) /
-                                              (TextLineHeight() * Scale))) -
+                                              (font_.LineHeight() * scale_))) -
                       kListHeaderLines);
-  PageNumber = 0;
+  page_number_ = 0;
   StartPage();
 }
 
-void AddListLine(const std::string& line) {
-  if (Count == static_cast<size_t>(PerPage) + kListHeaderLines) {
+void ListPages::Add(const std::string& line) {
+  if (count_ == static_cast<size_t>(per_page_) + kListHeaderLines) {
     PutPage();
     StartPage();
   }
   AddLine(line);
 }
 
-void FinishListPages() { PutPage(); }
+void ListPages::Finish() { PutPage(); }

@@ -14,23 +14,11 @@ namespace {
 
 constexpr double kPreviewDpi = 150;
 
-cairo_surface_t* Surface = nullptr;
-cairo_t* Context = nullptr;
-// Where a cairo stream goes, and whether a write to it failed.
-struct Stream {
-  OutputFile* out = nullptr;
-  bool failed = false;
-};
-Stream Out;
-std::string PreviewPath;
-bool PreviewMade = false;
-cairo_surface_t* Preview = nullptr;  // the first page's picture, once drawn
-double PageWidth = 0;
-double PageHeight = 0;
-int Pages = 0;
+}  // namespace
 
-cairo_status_t WriteToStream(void* closure, const unsigned char* data,
-                             unsigned int length) {
+cairo_status_t PageDocument::WriteToStream(void* closure,
+                                           const unsigned char* data,
+                                           unsigned int length) {
   auto* stream = static_cast<Stream*>(closure);
   if (!WriteOutput(*stream->out, data, length)) {
     stream->failed = true;
@@ -40,13 +28,13 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data,
 }
 
 // Draws the first page's picture, kept until FinishPicture.
-void MakePreview(const PagePainter& paint) {
-  PreviewMade = true;
+void PageDocument::MakePreview(const PagePainter& paint) {
+  preview_made_ = true;
   const double scale = kPreviewDpi / 72.0;
-  Preview = cairo_image_surface_create(
-      CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(PageWidth * scale)),
-      static_cast<int>(std::lround(PageHeight * scale)));
-  cairo_t* cr = cairo_create(Preview);
+  preview_ = cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(page_width_ * scale)),
+      static_cast<int>(std::lround(page_height_ * scale)));
+  cairo_t* cr = cairo_create(preview_);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
@@ -56,16 +44,16 @@ void MakePreview(const PagePainter& paint) {
 }
 
 // Writes the picture as a whole new file; false with a one-line reason.
-bool WritePreview(std::string& error) {
+bool PageDocument::WritePreview(std::string& error) {
   OutputFile file;
-  if (!BeginOutputFile(PreviewPath, file, error)) return false;
+  if (!BeginOutputFile(preview_path_, file, error)) return false;
   Stream png{&file};
   const bool written =
-      cairo_surface_write_to_png_stream(Preview, WriteToStream, &png) ==
+      cairo_surface_write_to_png_stream(preview_, WriteToStream, &png) ==
           CAIRO_STATUS_SUCCESS &&
       !png.failed;
   if (!written) {
-    error = file.error.empty() ? "cannot write " + PreviewPath : file.error;
+    error = file.error.empty() ? "cannot write " + preview_path_ : file.error;
     AbandonOutputFile(file);
     return false;
   }
@@ -75,7 +63,7 @@ bool WritePreview(std::string& error) {
 // A document made again from the same data is the same file when
 // SOURCE_DATE_EPOCH gives its date (the convention of reproducible
 // builds); else it carries the time it was made.
-void SetCreationDate() {
+void PageDocument::SetCreationDate() {
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   if (epoch == nullptr || *epoch == '\0') return;
   char* end = nullptr;
@@ -86,73 +74,72 @@ void SetCreationDate() {
   if (gmtime_r(&time, &utc) == nullptr) return;
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 date);
 }
 
-}  // namespace
-
-void StartDocument(PageFormat format, double width, double height,
-                   OutputFile* out, const std::string& preview) {
-  Out = Stream{out};
-  PreviewPath = preview;
-  PreviewMade = preview.empty();
-  Preview = nullptr;
-  PageWidth = width;
-  PageHeight = height;
-  Pages = 0;
-  Surface = nullptr;
-  Context = nullptr;
+void PageDocument::Start(PageFormat format, double width, double height,
+                         OutputFile* out, const std::string& preview) {
+  out_ = Stream{out};
+  preview_path_ = preview;
+  preview_made_ = preview.empty();
+  preview_ = nullptr;
+  page_width_ = width;
+  page_height_ = height;
+  pages_ = 0;
+  surface_ = nullptr;
+  context_ = nullptr;
   if (out == nullptr) return;
   if (format == PageFormat::kPdf) {
-    Surface =
-        cairo_pdf_surface_create_for_stream(WriteToStream, &Out, width, height);
-    cairo_pdf_surface_set_metadata(Surface, CAIRO_PDF_METADATA_CREATOR,
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToStream, &out_, width,
+                                                   height);
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR,
                                    "ruvbase-tool");
     SetCreationDate();
   } else {
-    Surface =
-        cairo_ps_surface_create_for_stream(WriteToStream, &Out, width, height);
+    surface_ =
+        cairo_ps_surface_create_for_stream(WriteToStream, &out_, width, height);
   }
-  Context = cairo_create(Surface);
+  context_ = cairo_create(surface_);
 }
 
-void AddPage(const PagePainter& paint) {
-  ++Pages;
-  if (!PreviewMade) MakePreview(paint);
-  if (Context == nullptr) return;
-  cairo_save(Context);
-  cairo_set_source_rgb(Context, 0, 0, 0);
-  paint(Context);
-  cairo_restore(Context);
-  cairo_show_page(Context);
+void PageDocument::AddPage(const PagePainter& paint) {
+  ++pages_;
+  if (!preview_made_) MakePreview(paint);
+  if (context_ == nullptr) return;
+  cairo_save(context_);
+  cairo_set_source_rgb(context_, 0, 0, 0);
+  paint(context_);
+  cairo_restore(context_);
+  cairo_show_page(context_);
 }
 
-bool DocumentWantsPages() { return Context != nullptr || !PreviewMade; }
+bool PageDocument::WantsPages() const {
+  return context_ != nullptr || !preview_made_;
+}
 
-int DocumentPages() { return Pages; }
-
-bool FinishDocument(std::string& error) {
-  if (Pages == 0) AddPage([](cairo_t*) {});
+bool PageDocument::Finish(std::string& error) {
+  if (pages_ == 0) AddPage([](cairo_t*) {});
   bool ok = true;
-  if (Context != nullptr) {
-    cairo_destroy(Context);
-    cairo_surface_finish(Surface);
-    const cairo_status_t status = cairo_surface_status(Surface);
-    cairo_surface_destroy(Surface);
-    Context = nullptr;
-    Surface = nullptr;
-    if (status != CAIRO_STATUS_SUCCESS || Out.failed) {
-      error = Out.failed ? Out.out->error : cairo_status_to_string(status);
+  if (context_ != nullptr) {
+    cairo_destroy(context_);
+    cairo_surface_finish(surface_);
+    const cairo_status_t status = cairo_surface_status(surface_);
+    cairo_surface_destroy(surface_);
+    context_ = nullptr;
+    surface_ = nullptr;
+    if (status != CAIRO_STATUS_SUCCESS || out_.failed) {
+      error = out_.failed ? out_.out->error : cairo_status_to_string(status);
       ok = false;
     }
   }
   return ok;
 }
 
-bool FinishPicture(bool write, std::string& error) {
-  if (Preview == nullptr) return true;
+bool PageDocument::FinishPicture(bool write, std::string& error) {
+  if (preview_ == nullptr) return true;
   const bool ok = !write || WritePreview(error);
-  cairo_surface_destroy(Preview);
-  Preview = nullptr;
+  cairo_surface_destroy(preview_);
+  preview_ = nullptr;
   return ok;
 }

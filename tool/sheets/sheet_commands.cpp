@@ -158,21 +158,10 @@ KeyString BoundKey(Order order, const std::string& utf8) {
   return MakeOrderKey(order, record);
 }
 
-// Takes the options shared by labels and list, and those of the command;
-// kRunCommand when it is to run, else the exit status (after --help or a
-// bad use, reported).
-int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
-                SheetOptions& o) {
-  CommandLine line;
-  if (const int s = ParseCommandLine(syntax, argc, argv, line);
-      s != kRunCommand) {
-    return s;
-  }
-  o.name = line.names[0];
-  o.quiet = line.quiet;
-  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
-    return s;
-  }
+// Where the document goes: -o, --print, --queue, --ps, --preview.
+// kRunCommand, or the status of a bad use (reported).
+int ReadDestinationOptions(const CommandSyntax& syntax, const CommandLine& line,
+                           SheetOptions& o) {
   o.has_output = HasOption(line, "output");
   std::string error;
   o.output_name = OptionValue(line, "output", "");
@@ -187,18 +176,22 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
       !HostFileName(o.preview_name, o.preview, error)) {
     return CommandFailure(error);
   }
-  o.range.HasFrom = HasOption(line, "from");
-  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
-  o.range.HasTo = HasOption(line, "to");
-  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
   if (o.print && o.has_output) {
     return CommandBadUse(syntax, "--print and -o exclude each other");
   }
   if (!o.print && HasOption(line, "queue")) {
     return CommandBadUse(syntax, "--queue goes with --print");
   }
+  return kRunCommand;
+}
+
+// The options of labels (list has none of them): the sheet, --start and
+// the style. kRunCommand, or the status of a bad use (reported).
+int ReadLabelOptions(const CommandSyntax& syntax, const CommandLine& line,
+                     SheetOptions& o) {
   o.sheet = OptionValue(line, "sheet", "");
   o.sheet_file = OptionValue(line, "sheet-file", "");
+  std::string error;
   if (!o.sheet_file.empty() &&
       !HostFileName(o.sheet_file, o.sheet_file, error)) {
     return CommandFailure(error);
@@ -220,6 +213,34 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
     o.style.Size = number;
   }
   o.style.Outline = HasOption(line, "outline");
+  return kRunCommand;
+}
+
+// Takes the options shared by labels and list, and those of the command;
+// kRunCommand when it is to run, else the exit status (after --help or a
+// bad use, reported).
+int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
+                SheetOptions& o) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(syntax, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  o.name = line.names[0];
+  o.quiet = line.quiet;
+  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
+    return s;
+  }
+  if (const int s = ReadDestinationOptions(syntax, line, o); s != kRunCommand) {
+    return s;
+  }
+  o.range.HasFrom = HasOption(line, "from");
+  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
+  o.range.HasTo = HasOption(line, "to");
+  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
+  if (const int s = ReadLabelOptions(syntax, line, o); s != kRunCommand) {
+    return s;
+  }
   o.paper = OptionValue(line, "paper", "");
   if (!o.paper.empty() && o.paper != "a4" && o.paper != "letter") {
     return CommandBadUse(syntax, "--paper takes a4 or letter, not " + o.paper);
@@ -313,12 +334,14 @@ struct DocumentUnits {
   const char* pages;
 };
 
-// Opens the data base and what the document needs, adds each customer of
-// the walk to it (start first, then each, then finish) and puts the
-// document where it goes, saying what it holds unless quiet or the
-// document is on standard output; the exit status.
-int MakeDocument(const SheetOptions& o, double width, double height,
-                 const DocumentUnits& units, const std::function<void()>& start,
+// Opens the data base and what the document needs, makes the document on
+// its pages of width x height points, adds each customer of the walk to it
+// (start first, then each, then finish) and puts the document where it
+// goes, saying what it holds unless quiet or the document is on standard
+// output; the exit status.
+int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
+                 double height, const DocumentUnits& units,
+                 const std::function<void()>& start,
                  const std::function<void(const CustomerRecord&)>& each,
                  const std::function<void()>& finish) {
   ReadOnlyDataBase base;
@@ -342,33 +365,33 @@ int MakeDocument(const SheetOptions& o, double width, double height,
     CloseReadOnly(base);
     return CommandFailure(error);
   }
-  StartDocument(o.postscript ? PageFormat::kPostScript : PageFormat::kPdf,
-                width, height, d.document ? &d.output : nullptr, o.preview);
+  document.Start(o.postscript ? PageFormat::kPostScript : PageFormat::kPdf,
+                 width, height, d.document ? &d.output : nullptr, o.preview);
   start();
   WalkCounts counts;
   const bool walked = WalkCustomers(
       base, WalkOrder(o.order), o.range,
       [&](const CustomerRecord& customer) {
-        if (DocumentWantsPages()) each(customer);
+        if (document.WantsPages()) each(customer);
       },
       counts, error);
   CloseReadOnly(base);
   finish();
   std::string write_error;
-  const bool written = FinishDocument(write_error) && walked;
+  const bool written = document.Finish(write_error) && walked;
   CloseTextFonts();
   if (walked) error = write_error;
   // A damaged index leaves no document (none is spooled either, and no
   // picture is written).
   if (!CloseDestination(o, d, written, error)) {
-    FinishPicture(false, error);
+    document.FinishPicture(false, error);
     return CommandFailure(error);
   }
-  if (!FinishPicture(true, error)) return CommandFailure(error);
+  if (!document.FinishPicture(true, error)) return CommandFailure(error);
   // Without a document only the picture was made, from the first page.
   const bool whole = o.print || (o.has_output && o.output != "-");
   if (whole && !o.quiet) {
-    const int pages = DocumentPages();
+    const int pages = document.Pages();
     std::cout << counts.customers << " "
               << (counts.customers == 1 ? units.item : units.items) << " on "
               << pages << " " << (pages == 1 ? units.page : units.pages)
@@ -445,20 +468,20 @@ int Labels(int argc, char** argv) {
                                       std::to_string(SheetPositions(sheet)) +
                                       " labels of sheet " + sheet.Name);
   }
+  PageDocument document;
+  LabelSheets labels(document);
   const int status = MakeDocument(
-      o, sheet.PageWidth, sheet.PageHeight,
+      o, document, sheet.PageWidth, sheet.PageHeight,
       {"label", "labels", "sheet", "sheets"},
       [&] {
-        bool found = true;
-        StartLabelSheets(sheet, o.style, o.start - 1, found);
-        if (!found) {
+        if (!labels.Start(sheet, o.style, o.start - 1)) {
           std::cerr << "ruvbase-tool: no font " << o.style.Font
                     << " on this system; a similar one stands in\n";
         }
       },
-      [](const CustomerRecord& c) { AddLabel(LabelLines(c)); },
-      FinishLabelSheets);
-  if (const int cut = LabelsCut(); cut > 0) {
+      [&](const CustomerRecord& c) { labels.Add(LabelLines(c)); },
+      [&] { labels.Finish(); });
+  if (const int cut = labels.Cut(); cut > 0) {
     std::cerr << "ruvbase-tool: " << cut
               << (cut == 1 ? " label was" : " labels were")
               << " cut to fit the sheet\n";
@@ -482,13 +505,14 @@ int List(int argc, char** argv) {
   }
   const double page_width = paper.Width;
   const double page_height = paper.Height;
+  PageDocument document;
+  ListPages list(document);
   return MakeDocument(
-      o, page_width, page_height, {"customer", "customers", "page", "pages"},
-      [&] { StartListPages(page_width, page_height); },
-      [](const CustomerRecord& c) {
-        AddListLine(ListLine(c, kPrintedListLine));
-      },
-      FinishListPages);
+      o, document, page_width, page_height,
+      {"customer", "customers", "page", "pages"},
+      [&] { list.Start(page_width, page_height); },
+      [&](const CustomerRecord& c) { list.Add(ListLine(c, kPrintedListLine)); },
+      [&] { list.Finish(); });
 }
 
 int Sheets(int argc, char** argv) {

@@ -122,6 +122,94 @@ std::string SheetFault(const Sheet& s) {
   return "";
 }
 
+// --- the sheet file ----------------------------------------------------------
+
+// A sheet file as read so far.
+struct SheetFile {
+  Sheet sheet;
+  bool has_pitch = false;  // without one, the labels touch
+  bool has_label = false;
+};
+
+// The words after one keyword, into the sheet; false when they are bad.
+using KeywordReader = bool (*)(std::istringstream& words, SheetFile& file);
+
+bool ReadName(std::istringstream& words, SheetFile& file) {
+  return static_cast<bool>(words >> file.sheet.Name);
+}
+
+// A named paper ("a4", "letter") or two lengths.
+bool ReadPage(std::istringstream& words, SheetFile& file) {
+  Sheet& s = file.sheet;
+  std::string size;
+  words >> size;
+  if (PaperSize paper{}; FindPaper(size, paper)) {
+    s.Paper = paper.Name;
+    s.PageWidth = paper.Width;
+    s.PageHeight = paper.Height;
+    return true;
+  }
+  return ParsePairAfter(size, words, s.PageWidth, s.PageHeight);
+}
+
+bool ReadLabel(std::istringstream& words, SheetFile& file) {
+  file.has_label = true;
+  return ParsePair(words, file.sheet.LabelWidth, file.sheet.LabelHeight);
+}
+
+bool ReadMargins(std::istringstream& words, SheetFile& file) {
+  return ParsePair(words, file.sheet.Left, file.sheet.Top);
+}
+
+bool ReadPitch(std::istringstream& words, SheetFile& file) {
+  file.has_pitch = true;
+  return ParsePair(words, file.sheet.PitchX, file.sheet.PitchY);
+}
+
+// Labels across and down, two counts and nothing more.
+bool ReadGrid(std::istringstream& words, SheetFile& file) {
+  std::string across;
+  std::string down;
+  std::string extra;
+  return static_cast<bool>(words >> across >> down) && !(words >> extra) &&
+         ParseCount(across, file.sheet.Across) &&
+         ParseCount(down, file.sheet.Down);
+}
+
+constexpr struct {
+  const char* keyword;
+  KeywordReader read;
+} kKeywords[] = {
+    {"name", ReadName},       {"page", ReadPage},   {"label", ReadLabel},
+    {"margins", ReadMargins}, {"pitch", ReadPitch}, {"grid", ReadGrid},
+};
+
+// Reads the line of that number (a keyword and its words; blank lines and
+// what follows a # are nothing); false with "line N: reason" in error.
+bool ReadSheetLine(std::string line, int number, SheetFile& file,
+                   std::string& error) {
+  if (const size_t hash = line.find('#'); hash != std::string::npos) {
+    line.erase(hash);
+  }
+  std::istringstream words(line);
+  std::string keyword;
+  if (!(words >> keyword)) return true;
+  const std::string at = "line " + std::to_string(number) + ": ";
+  for (const auto& k : kKeywords) {
+    if (keyword != k.keyword) continue;
+    if (k.read(words, file)) return true;
+    error = at;
+    error += "bad ";
+    error += keyword;
+    error += " (lengths need a unit: mm, cm, in or pt; grid 1 to 50)";
+    return false;
+  }
+  error = at;
+  error += "unknown keyword ";
+  error += keyword;
+  return false;
+}
+
 }  // namespace
 
 bool FindPaper(const std::string& name, PaperSize& paper) {
@@ -159,65 +247,17 @@ bool FindSheet(const std::string& name, Sheet& sheet) {
 }
 
 bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
-  Sheet s;
-  s.Name = "custom";
-  s.Paper = "custom";
-  bool has_pitch = false;
-  bool has_label = false;
+  SheetFile file;
+  file.sheet.Name = "custom";
+  file.sheet.Paper = "custom";
   std::istringstream lines(text);
   std::string line;
   int number = 0;
   while (std::getline(lines, line)) {
-    ++number;
-    if (const size_t hash = line.find('#'); hash != std::string::npos) {
-      line.erase(hash);
-    }
-    std::istringstream words(line);
-    std::string keyword;
-    if (!(words >> keyword)) continue;
-    const std::string at = "line " + std::to_string(number) + ": ";
-    bool ok = true;
-    if (keyword == "name") {
-      ok = static_cast<bool>(words >> s.Name);
-    } else if (keyword == "page") {
-      std::string size;
-      words >> size;
-      if (PaperSize paper{}; FindPaper(size, paper)) {
-        s.Paper = paper.Name;
-        s.PageWidth = paper.Width;
-        s.PageHeight = paper.Height;
-      } else {
-        ok = ParsePairAfter(size, words, s.PageWidth, s.PageHeight);
-      }
-    } else if (keyword == "label") {
-      ok = ParsePair(words, s.LabelWidth, s.LabelHeight);
-      has_label = true;
-    } else if (keyword == "margins") {
-      ok = ParsePair(words, s.Left, s.Top);
-    } else if (keyword == "pitch") {
-      ok = ParsePair(words, s.PitchX, s.PitchY);
-      has_pitch = true;
-    } else if (keyword == "grid") {
-      std::string across;
-      std::string down;
-      std::string extra;
-      ok = static_cast<bool>(words >> across >> down) && !(words >> extra) &&
-           ParseCount(across, s.Across) && ParseCount(down, s.Down);
-    } else {
-      error = at;
-      error += "unknown keyword ";
-      error += keyword;
-      return false;
-    }
-    if (!ok) {
-      error = at;
-      error += "bad ";
-      error += keyword;
-      error += " (lengths need a unit: mm, cm, in or pt; grid 1 to 50)";
-      return false;
-    }
+    if (!ReadSheetLine(line, ++number, file, error)) return false;
   }
-  if (!has_pitch && has_label) {
+  Sheet& s = file.sheet;
+  if (!file.has_pitch && file.has_label) {
     s.PitchX = s.LabelWidth;
     s.PitchY = s.LabelHeight;
   }

@@ -13,41 +13,8 @@
 
 namespace {
 
-constexpr int kCharacters = 256;
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kAsciiEnd = 0x7F;
-
-// One character of code page 437 in the open font.
-struct CharGlyph {
-  unsigned long glyph = 0;
-  double advance = 0;  // points
-  int font = 0;        // index into Faces
-  std::string utf8;
-};
-
-PangoContext* Context = nullptr;
-PangoFontDescription* Description = nullptr;
-std::vector<PangoFont*> Fonts;            // the faces pango chose
-std::vector<cairo_scaled_font_t*> Faces;  // the same, for cairo
-std::array<CharGlyph, kCharacters> Chars;
-// The kerning of each pair of characters in points, NaN until first met.
-std::vector<double> Kerning;
-double LineHeight = 0;
-double Ascent = 0;
-
-PangoContext* SharedContext() {
-  if (Context != nullptr) return Context;
-  Context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  // One user unit is one point, and glyph positions do not depend on the
-  // surface: the picture shows what the PDF holds.
-  pango_cairo_context_set_resolution(Context, 72);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(Context, options);
-  cairo_font_options_destroy(options);
-  return Context;
-}
 
 // The bytes of the UTF-8 character that begins with this byte.
 size_t Utf8Length(char lead) {
@@ -72,22 +39,44 @@ std::string CharText(uint8_t code) {
   return text;
 }
 
-int FaceIndex(PangoFont* font) {
-  for (size_t i = 0; i < Fonts.size(); ++i) {
-    if (Fonts[i] == font) return static_cast<int>(i);
+}  // namespace
+
+TextFont::~TextFont() {
+  Close();
+  if (context_ != nullptr) g_object_unref(context_);
+}
+
+// The context the font's text is shaped in, made at its first use.
+PangoContext* TextFont::ShapingContext() {
+  if (context_ != nullptr) return context_;
+  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  // One user unit is one point, and glyph positions do not depend on the
+  // surface: the picture shows what the PDF holds.
+  pango_cairo_context_set_resolution(context_, 72);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context_, options);
+  cairo_font_options_destroy(options);
+  return context_;
+}
+
+int TextFont::FaceIndex(PangoFont* font) {
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    if (fonts_[i] == font) return static_cast<int>(i);
   }
-  Fonts.push_back(static_cast<PangoFont*>(g_object_ref(font)));
-  Faces.push_back(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)));
-  return static_cast<int>(Fonts.size() - 1);
+  fonts_.push_back(static_cast<PangoFont*>(g_object_ref(font)));
+  faces_.push_back(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)));
+  return static_cast<int>(fonts_.size() - 1);
 }
 
 // Shapes the text as pango would lay it out: the glyphs of its first item
 // (nothing when pango found no font for it).
-PangoGlyphString* Shape(const std::string& text, PangoFont** font) {
+PangoGlyphString* TextFont::Shape(const std::string& text, PangoFont** font) {
   PangoAttrList* attributes = pango_attr_list_new();
-  pango_attr_list_insert(attributes, pango_attr_font_desc_new(Description));
+  pango_attr_list_insert(attributes, pango_attr_font_desc_new(description_));
   GList* items =
-      pango_itemize(SharedContext(), text.c_str(), 0,
+      pango_itemize(ShapingContext(), text.c_str(), 0,
                     static_cast<int>(text.size()), attributes, nullptr);
   pango_attr_list_unref(attributes);
   PangoGlyphString* glyphs = nullptr;
@@ -106,24 +95,24 @@ PangoGlyphString* Shape(const std::string& text, PangoFont** font) {
   return glyphs;
 }
 
-void CloseFont() {
-  for (PangoFont* font : Fonts) g_object_unref(font);
-  Fonts.clear();
-  Faces.clear();
-  if (Description != nullptr) pango_font_description_free(Description);
-  Description = nullptr;
+void TextFont::Close() {
+  for (PangoFont* font : fonts_) g_object_unref(font);
+  fonts_.clear();
+  faces_.clear();
+  if (description_ != nullptr) pango_font_description_free(description_);
+  description_ = nullptr;
 }
 
 // The kerning between two characters: what shaping them together takes
 // off (or adds to) the first one's advance.
-double PairKerning(uint8_t first, uint8_t second) {
-  double& kerning = Kerning[first * kCharacters + second];
+double TextFont::PairKerning(uint8_t first, uint8_t second) {
+  double& kerning = kerning_[first * kCharacters + second];
   if (!std::isnan(kerning)) return kerning;
   kerning = 0;
-  const CharGlyph& a = Chars[first];
-  if (a.font == Chars[second].font) {
+  const CharGlyph& a = chars_[first];
+  if (a.font == chars_[second].font) {
     PangoFont* font = nullptr;
-    if (PangoGlyphString* glyphs = Shape(a.utf8 + Chars[second].utf8, &font)) {
+    if (PangoGlyphString* glyphs = Shape(a.utf8 + chars_[second].utf8, &font)) {
       if (glyphs->num_glyphs == 2 && FaceIndex(font) == a.font) {
         kerning = Points(glyphs->glyphs[0].geometry.width) - a.advance;
       }
@@ -133,16 +122,14 @@ double PairKerning(uint8_t first, uint8_t second) {
   return kerning;
 }
 
-}  // namespace
-
-bool OpenTextFont(const std::string& family, double size) {
-  CloseFont();
-  PangoContext* context = SharedContext();
-  Description = pango_font_description_new();
-  pango_font_description_set_family(Description, family.c_str());
-  pango_font_description_set_absolute_size(Description, size * PANGO_SCALE);
+bool TextFont::Open(const std::string& family, double size) {
+  Close();
+  PangoContext* context = ShapingContext();
+  description_ = pango_font_description_new();
+  pango_font_description_set_family(description_, family.c_str());
+  pango_font_description_set_absolute_size(description_, size * PANGO_SCALE);
   bool found = false;
-  PangoFont* main_font = pango_context_load_font(context, Description);
+  PangoFont* main_font = pango_context_load_font(context, description_);
   if (main_font != nullptr) {
     PangoFontDescription* loaded = pango_font_describe(main_font);
     const char* name = pango_font_description_get_family(loaded);
@@ -150,13 +137,13 @@ bool OpenTextFont(const std::string& family, double size) {
     pango_font_description_free(loaded);
     FaceIndex(main_font);  // the main face is face 0
     PangoFontMetrics* metrics = pango_font_get_metrics(main_font, nullptr);
-    Ascent = Points(pango_font_metrics_get_ascent(metrics));
-    LineHeight = Ascent + Points(pango_font_metrics_get_descent(metrics));
+    ascent_ = Points(pango_font_metrics_get_ascent(metrics));
+    line_height_ = ascent_ + Points(pango_font_metrics_get_descent(metrics));
     pango_font_metrics_unref(metrics);
     g_object_unref(main_font);
   }
   for (int code = 0; code < kCharacters; ++code) {
-    CharGlyph& c = Chars[static_cast<size_t>(code)];
+    CharGlyph& c = chars_[static_cast<size_t>(code)];
     c = CharGlyph{};
     c.utf8 = CharText(static_cast<uint8_t>(code));
     PangoFont* font = nullptr;
@@ -167,34 +154,25 @@ bool OpenTextFont(const std::string& family, double size) {
       c.advance = Points(glyphs->glyphs[0].geometry.width);
       c.font = FaceIndex(font);
     } else if (code != '?') {
-      c = Chars['?'];  // nothing draws it: a question mark stands in
+      c = chars_['?'];  // nothing draws it: a question mark stands in
       c.utf8 = CharText(static_cast<uint8_t>(code));
     }
     if (glyphs != nullptr) pango_glyph_string_free(glyphs);
   }
-  Kerning.assign(kCharacters * kCharacters, std::nan(""));
+  kerning_.assign(kCharacters * kCharacters, std::nan(""));
   return found;
 }
 
-void CloseTextFonts() {
-  CloseFont();
-  if (Context != nullptr) g_object_unref(Context);
-  Context = nullptr;
-  Kerning.clear();
-  pango_cairo_font_map_set_default(nullptr);
-}
+void CloseTextFonts() { pango_cairo_font_map_set_default(nullptr); }
 
-double TextLineHeight() { return LineHeight; }
-double TextAscent() { return Ascent; }
-
-void SetTextLine(std::string_view cp437, TextLine& line) {
+void TextFont::SetLine(std::string_view cp437, TextLine& line) {
   line.glyphs.clear();
   line.font_of_glyph.clear();
   line.utf8.clear();
   double x = 0;
   for (size_t i = 0; i < cp437.size(); ++i) {
     const auto code = static_cast<uint8_t>(cp437[i]);
-    const CharGlyph& c = Chars[code];
+    const CharGlyph& c = chars_[code];
     line.glyphs.push_back({c.glyph, x, 0});
     line.font_of_glyph.push_back(c.font);
     line.utf8 += c.utf8;
@@ -226,8 +204,8 @@ bool CutTextLine(TextLine& line, double width) {
   return true;
 }
 
-void DrawTextLine(cairo_t* cr, const TextLine& line, double x, double y,
-                  double scale) {
+void TextFont::DrawLine(cairo_t* cr, const TextLine& line, double x, double y,
+                        double scale) const {
   if (line.glyphs.empty()) return;
   cairo_save(cr);
   cairo_translate(cr, x, y);
@@ -247,7 +225,7 @@ void DrawTextLine(cairo_t* cr, const TextLine& line, double x, double y,
       byte += bytes;
       ++end;
     }
-    cairo_set_scaled_font(cr, Faces[static_cast<size_t>(face)]);
+    cairo_set_scaled_font(cr, faces_[static_cast<size_t>(face)]);
     cairo_show_text_glyphs(
         cr, line.utf8.c_str() + first_byte, static_cast<int>(byte - first_byte),
         line.glyphs.data() + start, static_cast<int>(end - start),

@@ -8,27 +8,48 @@
 #include "platform/keyboard.h"
 #include "utility/state/slot_scan.h"
 
-RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
-  // Until the last key is in, the index files are half made: a hangup
-  // (in the duplicate box, say) ends the program without closing them, and
-  // their open marks have them made anew at the next start.
-  const platform::HangupEndsAtOnce half_made;
-  // A handle is closed before it is made again, also one left open by an
-  // open that failed half-way.
-  CloseIndexHandles();
-  // A file that cannot be made ends the program in the engine.
-  IndexesOpen = MakeIndexFiles();
+namespace {
 
-  // The slots are read in blocks; each index is built from its sorted
-  // entries once the scan is through.
-  RebuildCounts counts;
-  const int32_t slots = RecSlots(CustomerFile);
-  const auto live = static_cast<size_t>(std::max(0, LiveRecs(CustomerFile)));
-  std::vector<IndexEntry> code_entries, name_entries, zip_entries;
-  code_entries.reserve(live);
-  name_entries.reserve(live);
-  zip_entries.reserve(live);
+// The index entries of the live records, gathered while the slots are
+// scanned; each index is built from its sorted entries once the scan is
+// through. codes holds the code keys taken so far.
+struct RebuildEntries {
+  std::vector<IndexEntry> code, name, zip;
   EntryKeySet codes;
+};
+
+void ReserveEntries(RebuildEntries& entries) {
+  const auto live = static_cast<size_t>(std::max(0, LiveRecs(CustomerFile)));
+  entries.code.reserve(live);
+  entries.name.reserve(live);
+  entries.zip.reserve(live);
+}
+
+// The customer in CustRec, read from the slot: its three keys gathered,
+// or, when an earlier record has its code key, deleted from the data file
+// as a duplicate.
+void KeyCustomer(int32_t slot, const RebuildHooks& hooks,
+                 RebuildEntries& entries, RebuildCounts& counts) {
+  KeyString code_key = MakeCodeKey(CustRec);
+  KeyString name_key = MakeNameKey(CustRec);
+  entries.code.push_back(MakeIndexEntry(CodeIndex, code_key, slot));
+  if (AddUniqueKey(entries.codes, entries.code,
+                   static_cast<int32_t>(entries.code.size()) - 1) < 0) {
+    entries.name.push_back(MakeIndexEntry(NameIndex, name_key, slot));
+    entries.zip.push_back(MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
+    ++counts.keyed;
+    return;
+  }
+  entries.code.pop_back();
+  if (hooks.duplicate_found) hooks.duplicate_found(slot, code_key, name_key);
+  DeleteRec(CustomerFile, slot);
+  ++counts.duplicates;
+  if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
+}
+
+// Every slot in turn through CustRec, with CurRecNo as the slot counter.
+void ScanCustomers(const RebuildHooks& hooks, RebuildEntries& entries,
+                   RebuildCounts& counts) {
   CustomerBytes bytes{};
   CurRecNo = 1;
   ScanSlots(
@@ -42,38 +63,48 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
           ++counts.deleted_slots;
           return;
         }
-        KeyString code_key = MakeCodeKey(CustRec);
-        KeyString name_key = MakeNameKey(CustRec);
-        code_entries.push_back(MakeIndexEntry(CodeIndex, code_key, slot));
-        if (AddUniqueKey(codes, code_entries,
-                         static_cast<int32_t>(code_entries.size()) - 1) < 0) {
-          name_entries.push_back(MakeIndexEntry(NameIndex, name_key, slot));
-          zip_entries.push_back(
-              MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
-          ++counts.keyed;
-          return;
-        }
-        code_entries.pop_back();
-        if (hooks.duplicate_found) {
-          hooks.duplicate_found(slot, code_key, name_key);
-        }
-        DeleteRec(CustomerFile, slot);
-        ++counts.duplicates;
-        if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
+        KeyCustomer(slot, hooks, entries, counts);
       },
       [] {});
-  CurRecNo = std::max(1, slots);
+}
+
+// Each index loaded from its entries, sorted; their memory given back as
+// each is done.
+void LoadIndexes(RebuildEntries& entries) {
   const struct {
     IndexFile* index;
     std::vector<IndexEntry>* entries;
-  } loads[] = {{&CodeIndex, &code_entries},
-               {&NameIndex, &name_entries},
-               {&ZipIndex, &zip_entries}};
+  } loads[] = {{&CodeIndex, &entries.code},
+               {&NameIndex, &entries.name},
+               {&ZipIndex, &entries.zip}};
   for (const auto& load : loads) {
     SortIndexEntries(*load.entries);
     LoadIndex(*load.index, *load.entries);
     std::vector<IndexEntry>().swap(*load.entries);
   }
+}
+
+}  // namespace
+
+RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
+  // Until the last key is in, the index files are half made: a hangup
+  // (in the duplicate box, say) ends the program without closing them, and
+  // their open marks have them made anew at the next start.
+  const platform::HangupEndsAtOnce half_made;
+  // A handle is closed before it is made again, also one left open by an
+  // open that failed half-way.
+  CloseIndexHandles();
+  // A file that cannot be made ends the program in the engine.
+  IndexesOpen = MakeIndexFiles();
+  // The slots are read in blocks, the indexes built once the scan is
+  // through.
+  RebuildCounts counts;
+  const int32_t slots = RecSlots(CustomerFile);
+  RebuildEntries entries;
+  ReserveEntries(entries);
+  ScanCustomers(hooks, entries, counts);
+  CurRecNo = std::max(1, slots);
+  LoadIndexes(entries);
   EngineOk = true;
   return counts;
 }
