@@ -85,7 +85,7 @@ int CheckedWalkOf(IndexFile& index) {
   int32_t number = 0;
   int records = 0;
   while (NextCheckedRecord(walk, number)) ++records;
-  return walk.Check.Damaged ? -1 : records;
+  return walk.check.damaged ? -1 : records;
 }
 
 void CountCheck(int count) {

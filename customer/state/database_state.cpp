@@ -28,8 +28,8 @@ bool BackupOpen = false;
 bool BackupSelected = false;
 
 std::string OpenDataBaseName;
-std::string DamagedIndexName;
-std::string DamagedBackupName;
+std::string damaged_index_name;
+std::string damaged_backup_name;
 
 int32_t CurRecNo = 1;
 
@@ -155,11 +155,11 @@ void CloseIndexHandles() {
 namespace {
 
 // Gives up an index that cannot be believed, unwritten (its open mark, if
-// any, stays until the rebuild makes it anew); DamagedIndexName names it
+// any, stays until the rebuild makes it anew); damaged_index_name names it
 // when it was closed cleanly.
 bool RefuseIndex(const IndexLayout& layout) {
   IndexFile& index = *layout.index;
-  if (!index.Data.Unclean) DamagedIndexName = *layout.name;
+  if (!index.Data.Unclean) damaged_index_name = *layout.name;
   ReleaseIndex(index);
   EngineOk = false;
   return false;
@@ -244,7 +244,7 @@ bool IndexAgreesWithRecords(Order order) {
 // did open stay open: the rebuild that follows closes every open handle.
 // Those without a seal that holds are checked whole once all are open.
 bool OpenIndexFiles(void (*check_starts)()) {
-  DamagedIndexName.clear();
+  damaged_index_name.clear();
   seals_held = false;
   const bool data_holds = SealHolds(CustomerFile);
   bool check_whole[std::size(kIndexLayouts)] = {};
@@ -315,7 +315,7 @@ bool LastOpenFoundNoFile() {
 // A backup file that an open would end the program on (empty, too short,
 // not a data file) is renamed whole to NAME.BK!, replacing an older one of
 // that name, so that the probe goes on as for a missing backup and no byte
-// of it is lost. DamagedBackupName says where it went until the data base
+// of it is lost. damaged_backup_name says where it went until the data base
 // selection has said so.
 void SetDamagedBackupAside() {
   if (!platform::FileExists(BackupFileName) || FileInUse(BackupFileName) ||
@@ -325,7 +325,7 @@ void SetDamagedBackupAside() {
   const size_t dot = BackupFileName.find_last_of('.');
   const std::string aside = BackupFileName.substr(0, dot) + ".BK!";
   if (platform::FileRename(BackupFileName, aside) == platform::dos::kOk) {
-    DamagedBackupName = aside;
+    damaged_backup_name = aside;
   }
 }
 

@@ -62,7 +62,7 @@ void CloseDataBase();
 // use, or whose tree cannot be walked, or whose seal is broken (storage/
 // engine.h, IndexSealVerdict: its pages or header changed since its clean
 // close, or it was sealed beside another data file or another state of
-// this one): DamagedIndexName names it then. An index without a seal that
+// this one): damaged_index_name names it then. An index without a seal that
 // holds (an older program closed the data base) is believed only after
 // IndexAgreesWithRecords; check_starts, when given, is called once before
 // the first such check (a progress box). CustomerFile must be open.
@@ -78,13 +78,13 @@ bool OpenIndexFiles(void (*check_starts)() = nullptr);
 // its file read apart (the header, its free list, every tree rule, the
 // keys in order, storage/file_check.h ScanIndexFile) and every entry as a
 // checked walk checks it (WalkCheck), the keys of the records read from
-// the data file in blocks. False (DamagedIndexName set) at the first
+// the data file in blocks. False (damaged_index_name set) at the first
 // fault.
 bool IndexAgreesWithRecords(Order order);
 
 // The DOS name of the index that the last OpenIndexFiles or checked walk
 // found damaged; empty when none was.
-extern std::string DamagedIndexName;
+extern std::string damaged_index_name;
 
 // The DOS name of the index of that order ("C:\CUSTDAT\BANKCUST.IXN"),
 // and whether it takes duplicate keys (the name and zip indexes do).
@@ -136,14 +136,14 @@ enum class BackupProbe {
 // keeps the counts (BackupRecordsInUse). A file that exists but cannot be
 // opened is left alone. A damaged one (empty, too short, not a data file)
 // is first renamed whole to NAME.BK! (an older one of that name replaced),
-// and DamagedBackupName says so; the probe then goes on as for a missing
+// and damaged_backup_name says so; the probe then goes on as for a missing
 // backup.
 BackupProbe ProbeBackupFile();
 
 // The name a probe moved a damaged backup file to (for example
 // "C:\BK\BANKCUST.BK!"), until the data base selection has said so once
 // a data base is open (and emptied it); else empty.
-extern std::string DamagedBackupName;
+extern std::string damaged_backup_name;
 
 // Adds CustRec to the data file as a new record and its three keys to the
 // indexes, each key only while the ones before went in; false when one did

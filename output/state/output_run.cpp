@@ -43,7 +43,7 @@ bool NextSortedRecord() {
   return true;
 }
 
-bool WalkFoundDamage() { return walk.Check.Damaged; }
+bool WalkFoundDamage() { return walk.check.damaged; }
 
 std::string CutText(std::string_view text, size_t length) {
   return std::string(text.substr(0, length));

@@ -13,8 +13,8 @@ bool RecordMatchesEntry(Order order, const KeyString& key,
 }
 
 bool WalkDamage(WalkCheck& check) {
-  check.Damaged = true;
-  DamagedIndexName = OrderIndexName(check.Key);
+  check.damaged = true;
+  damaged_index_name = OrderIndexName(check.key);
   return false;
 }
 
@@ -27,20 +27,20 @@ bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
     GetCustRec(CustomerFile, record_number);
     if (RecordMatchesEntry(order, key, CustRec)) return true;
   }
-  DamagedIndexName = OrderIndexName(order);
+  damaged_index_name = OrderIndexName(order);
   return false;
 }
 
 void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
                     int32_t in_use) {
-  check.Key = order;
-  check.Slots = slots < 0 ? 0 : slots;
-  check.InUse = in_use;
-  check.Reached.assign(static_cast<size_t>(check.Slots) / 64 + 1, 0);
-  check.Count = 0;
-  check.LastKey.clear();
-  check.LastRecord = 0;
-  check.Damaged = false;
+  check.key = order;
+  check.slots = slots < 0 ? 0 : slots;
+  check.in_use = in_use;
+  check.reached.assign(static_cast<size_t>(check.slots) / 64 + 1, 0);
+  check.count = 0;
+  check.last_key.clear();
+  check.last_record = 0;
+  check.damaged = false;
 }
 
 bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
@@ -48,60 +48,60 @@ bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
   if (record == nullptr || record->Status != 0) {
     return CheckWalkKey(check, key, record_number, nullptr);
   }
-  const KeyString own = MakeOrderKey(check.Key, *record);
+  const KeyString own = MakeOrderKey(check.key, *record);
   return CheckWalkKey(check, key, record_number, &own);
 }
 
 bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
                   const KeyString* record_key) {
-  if (check.Damaged) return false;
+  if (check.damaged) return false;
   if (record_key == nullptr || record_number < 1 ||
-      record_number >= check.Slots || *record_key != key) {
+      record_number >= check.slots || *record_key != key) {
     return WalkDamage(check);
   }
   // Each entry after the one before in the index's order: by key, equal
   // keys (where the index allows them) by record number.
-  if (check.Count > 0) {
+  if (check.count > 0) {
     const bool after =
-        key > check.LastKey ||
-        (key == check.LastKey && OrderTakesDuplicates(check.Key) &&
-         record_number > check.LastRecord);
+        key > check.last_key ||
+        (key == check.last_key && OrderTakesDuplicates(check.key) &&
+         record_number > check.last_record);
     if (!after) return WalkDamage(check);
   }
   const auto n = static_cast<size_t>(record_number);
-  uint64_t& word = check.Reached[n / 64];
+  uint64_t& word = check.reached[n / 64];
   const uint64_t bit = uint64_t{1} << (n % 64);
   if ((word & bit) != 0) return WalkDamage(check);
   word |= bit;
-  ++check.Count;
-  check.LastKey = key;
-  check.LastRecord = record_number;
+  ++check.count;
+  check.last_key = key;
+  check.last_record = record_number;
   return true;
 }
 
 bool CheckWalkEnd(WalkCheck& check) {
-  if (check.Damaged) return false;
-  return check.Count == check.InUse || WalkDamage(check);
+  if (check.damaged) return false;
+  return check.count == check.in_use || WalkDamage(check);
 }
 
 void StartCheckedWalk(CheckedWalk& walk, IndexFile& index) {
-  walk.Index = &index;
-  StartWalkCheck(walk.Check, IndexOrder(index), RecSlots(CustomerFile),
+  walk.index = &index;
+  StartWalkCheck(walk.check, IndexOrder(index), RecSlots(CustomerFile),
                  LiveRecs(CustomerFile));
   ResetKey(index);
 }
 
 bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number) {
-  if (walk.Check.Damaged) return false;
+  if (walk.check.damaged) return false;
   KeyString key;
-  NextKey(*walk.Index, record_number, key);
+  NextKey(*walk.index, record_number, key);
   if (!EngineOk) {
-    CheckWalkEnd(walk.Check);
+    CheckWalkEnd(walk.check);
     return false;
   }
   const bool inside =
       record_number >= 1 && record_number < RecSlots(CustomerFile);
   if (inside) GetCustRec(CustomerFile, record_number);
-  return CheckWalkEntry(walk.Check, key, record_number,
+  return CheckWalkEntry(walk.check, key, record_number,
                         inside ? &CustRec : nullptr);
 }

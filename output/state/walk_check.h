@@ -21,14 +21,14 @@
 // the open indexes (CheckedWalk below), or read-only from the files (the
 // command-line companion), both with these checks.
 struct WalkCheck {
-  Order Key = Order::kCode;  // the index's order
-  int32_t Slots = 0;         // records of the data file, the header included
-  int32_t InUse = 0;         // of them in use
-  std::vector<uint64_t> Reached;  // a bit for each record number
-  int32_t Count = 0;              // records reached
-  KeyString LastKey;              // the entry reached last
-  int32_t LastRecord = 0;
-  bool Damaged = false;
+  Order key = Order::kCode;  // the index's order
+  int32_t slots = 0;         // records of the data file, the header included
+  int32_t in_use = 0;        // of them in use
+  std::vector<uint64_t> reached;  // a bit for each record number
+  int32_t count = 0;              // records reached
+  KeyString last_key;             // the entry reached last
+  int32_t last_record = 0;
+  bool damaged = false;
 };
 
 // Starts the checks of a walk through the index of that order over a
@@ -37,7 +37,7 @@ void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
                     int32_t in_use);
 
 // The next entry of the walk and what its record number led to (nullptr:
-// outside the data file): true when it can be believed; false, Damaged
+// outside the data file): true when it can be believed; false, damaged
 // set, when not.
 bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
                     int32_t record_number, const CustomerRecord* record);
@@ -46,14 +46,14 @@ bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
 bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
                   const KeyString* record_key);
 
-// The end of the index: false (Damaged) when the walk reached more or
+// The end of the index: false (damaged) when the walk reached more or
 // fewer records than are in use.
 bool CheckWalkEnd(WalkCheck& check);
 
 // A checked walk through one of the open indexes.
 struct CheckedWalk {
-  IndexFile* Index = nullptr;
-  WalkCheck Check;
+  IndexFile* index = nullptr;
+  WalkCheck check;
 };
 
 // Starts a walk of CodeIndex, NameIndex or ZipIndex at its first entry
@@ -61,13 +61,13 @@ struct CheckedWalk {
 void StartCheckedWalk(CheckedWalk& walk, IndexFile& index);
 
 // The next entry: its record in CustRec, its number in record_number, true.
-// False after the last entry, and at damage: walk.Check.Damaged and
-// DamagedIndexName set, CustRec unspecified.
+// False after the last entry, and at damage: walk.check.damaged and
+// damaged_index_name set, CustRec unspecified.
 bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number);
 
 // The check of one entry, for a walk that steps both ways (a browse list,
 // display stepping): true when record_number is a live record of the data
 // file whose key in that index is key; the record is in CustRec then.
-// False (DamagedIndexName set) otherwise.
+// False (damaged_index_name set) otherwise.
 bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
                         const KeyString& key);

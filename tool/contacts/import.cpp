@@ -558,7 +558,7 @@ std::string MergeCustomer(Run& run, const Entry& entry, Taking& t) {
     return rule;
   }
   if (IsBackupTrailer(customer)) {
-    return "CustCode " + std::string(BackupTrailerCode) +
+    return "CustCode " + std::string(kBackupTrailerCode) +
            " is kept for the backup's information record";
   }
   return "";

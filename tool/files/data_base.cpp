@@ -118,8 +118,8 @@ OpenOutcome CheckDataBaseFiles(const DataBasePath& db) {
 OpenOutcome OpenCheckedDataFile() {
   OpenFile(CustomerFile, DataFileName, CustRecLen);
   if (!EngineOk) {
-    return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
-                                                 : OpenOutcome::kNoDataFile;
+    return LastOpenResult() == kFileHeldElsewhere ? OpenOutcome::kInUse
+                                                  : OpenOutcome::kNoDataFile;
   }
   DataBaseOpen = true;
   RepairCustomerFile(CustomerFile);
@@ -141,8 +141,9 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   const bool exists = platform::FileExists(DataFileName);
   if (create && !exists) {
     if (!CreateDataBaseFiles()) {
-      return LastOpenResult() == FileHeldElsewhere ? OpenOutcome::kInUse
-                                                   : OpenOutcome::kCreateFailed;
+      return LastOpenResult() == kFileHeldElsewhere
+                 ? OpenOutcome::kInUse
+                 : OpenOutcome::kCreateFailed;
     }
     DataBaseOpen = true;
     IndexesOpen = true;
@@ -153,8 +154,8 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   const OpenOutcome data = OpenCheckedDataFile();
   if (data != OpenOutcome::kOpened) return data;
   if (!OpenIndexFiles()) {
-    return DamagedIndexName.empty() ? OpenOutcome::kNoIndexFile
-                                    : OpenOutcome::kIndexDamaged;
+    return damaged_index_name.empty() ? OpenOutcome::kNoIndexFile
+                                      : OpenOutcome::kIndexDamaged;
   }
   IndexesOpen = true;
   OpenDataBaseName = db.base;
@@ -265,10 +266,10 @@ bool HasLinkedFile(const DataBasePath& db) {
 }
 
 std::string IndexDamagedText() {
-  const size_t separator = DamagedIndexName.find_last_of("\\:");
+  const size_t separator = damaged_index_name.find_last_of("\\:");
   const std::string file = separator == std::string::npos
-                               ? DamagedIndexName
-                               : DamagedIndexName.substr(separator + 1);
+                               ? damaged_index_name
+                               : damaged_index_name.substr(separator + 1);
   return "index " + file + " is damaged: run 'ruvbase-tool rebuild'";
 }
 

@@ -32,7 +32,7 @@ enum class OpenOutcome {
   kNoIndexFile,   // the .DAT file opened, an index file did not (or it was
                   // not closed cleanly)
   kIndexDamaged,  // an index closed cleanly does not agree with the data
-                  // file (DamagedIndexName)
+                  // file (damaged_index_name)
   kCreateFailed,  // a new data file could not be made
   kNotRegular,    // one of the files is a FIFO, a device or a directory:
                   // nothing was opened or changed
@@ -70,7 +70,7 @@ std::string SpecialFileText(const DataBasePath& db);
 bool HasLinkedFile(const DataBasePath& db);
 
 // "index NAME.IXC is damaged: run 'ruvbase-tool rebuild'" for the index
-// DamagedIndexName names.
+// damaged_index_name names.
 std::string IndexDamagedText();
 
 // The DOS name of one of the data base's files ("C:\NAME.IXC").

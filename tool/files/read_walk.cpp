@@ -70,7 +70,7 @@ bool UsableIndex(const ReadOnlyDataBase& base, const WalkIndex& index,
     return true;
   }
   damaged = true;
-  DamagedIndexName = name;
+  damaged_index_name = name;
   error = IndexDamagedText();
   return false;
 }
@@ -98,8 +98,8 @@ OpenOutcome OpenReadOnly(const DataBasePath& db, ReadOnlyDataBase& base) {
   const int opened = platform::FileOpenLocked(base.data, DataFileName,
                                               platform::OpenMode::kReadOnly);
   if (opened != 0) {
-    return opened == FileHeldElsewhere ? OpenOutcome::kInUse
-                                       : OpenOutcome::kNoDataFile;
+    return opened == kFileHeldElsewhere ? OpenOutcome::kInUse
+                                        : OpenOutcome::kNoDataFile;
   }
   // A length that cannot be read leaves no slots to walk.
   uint64_t length = 0;
@@ -178,7 +178,7 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
       name, index, range,
       [&](const KeyString& key, int32_t n) {
         // Nothing more is handed out after a fault or damage.
-        if (!fault.empty() || check.Damaged) return;
+        if (!fault.empty() || check.damaged) return;
         const bool inside = n >= 1 && n < base.slots;
         if (inside && !ReadSlot(base.data, n, bytes)) {
           fault = DataFileHostPath(base.path) + ": record " +
@@ -198,7 +198,7 @@ bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
     error = fault;
     return false;
   }
-  if (!check.Damaged && (!whole || CheckWalkEnd(check))) return true;
+  if (!check.damaged && (!whole || CheckWalkEnd(check))) return true;
   counts.damaged = true;
   error = IndexDamagedText();
   return false;

@@ -63,9 +63,9 @@ void LabelSheets::PutPage() {
       double x = 0;
       double y = 0;
       PositionCorner(sheet_, p, x, y);
-      if (style_.Outline) {
+      if (style_.outline) {
         cairo_set_line_width(cr, kOutlineWidth);
-        cairo_rectangle(cr, x, y, sheet_.LabelWidth, sheet_.LabelHeight);
+        cairo_rectangle(cr, x, y, sheet_.label_width, sheet_.label_height);
         cairo_stroke(cr);
       }
       const PlacedLabel& label = page_[static_cast<size_t>(p)];
@@ -87,12 +87,12 @@ bool LabelSheets::Start(const Sheet& sheet, const LabelStyle& style,
                         int skipped) {
   sheet_ = sheet;
   style_ = style;
-  floor_scale_ = std::min(kLabelFloorSize, style.Size) / style.Size;
-  margin_x_ = std::min(kMarginX, kMarginShare * sheet.LabelWidth);
-  margin_y_ = std::min(kMarginY, kMarginShare * sheet.LabelHeight);
-  inner_width_ = sheet.LabelWidth - 2 * margin_x_;
-  inner_height_ = sheet.LabelHeight - 2 * margin_y_;
-  const bool font_found = font_.Open(style.Font, style.Size);
+  floor_scale_ = std::min(kLabelFloorSize, style.size) / style.size;
+  margin_x_ = std::min(kMarginX, kMarginShare * sheet.label_width);
+  margin_y_ = std::min(kMarginY, kMarginShare * sheet.label_height);
+  inner_width_ = sheet.label_width - 2 * margin_x_;
+  inner_height_ = sheet.label_height - 2 * margin_y_;
+  const bool font_found = font_.Open(style.font, style.size);
   page_.assign(static_cast<size_t>(SheetPositions(sheet)), PlacedLabel{});
   next_ = skipped;
   cut_ = 0;

@@ -20,9 +20,9 @@
 #include "tool/sheets/text_layout.h"
 
 struct LabelStyle {
-  std::string Font = "DejaVu Sans";
-  double Size = 10;      // points
-  bool Outline = false;  // draw each label's edge (a test on plain paper)
+  std::string font = "DejaVu Sans";
+  double size = 10;      // points
+  bool outline = false;  // draw each label's edge (a test on plain paper)
 };
 
 // The smallest size a line is shrunk to (or the chosen size when that is

@@ -204,15 +204,15 @@ int ReadLabelOptions(const CommandSyntax& syntax, const CommandLine& line,
     }
     o.start = static_cast<int>(number);
   }
-  o.style.Font = OptionValue(line, "font", o.style.Font);
+  o.style.font = OptionValue(line, "font", o.style.font);
   if (HasOption(line, "size")) {
     if (!ParseNumber(OptionValue(line, "size", ""), number) ||
         number < kMinSize || number > kMaxSize) {
       return CommandBadUse(syntax, "--size takes 4 to 72 points");
     }
-    o.style.Size = number;
+    o.style.size = number;
   }
-  o.style.Outline = HasOption(line, "outline");
+  o.style.outline = HasOption(line, "outline");
   return kRunCommand;
 }
 
@@ -466,16 +466,16 @@ int Labels(int argc, char** argv) {
     return CommandBadUse(kLabels, "--start " + std::to_string(o.start) +
                                       " is beyond the " +
                                       std::to_string(SheetPositions(sheet)) +
-                                      " labels of sheet " + sheet.Name);
+                                      " labels of sheet " + sheet.name);
   }
   PageDocument document;
   LabelSheets labels(document);
   const int status = MakeDocument(
-      o, document, sheet.PageWidth, sheet.PageHeight,
+      o, document, sheet.page_width, sheet.page_height,
       {"label", "labels", "sheet", "sheets"},
       [&] {
         if (!labels.Start(sheet, o.style, o.start - 1)) {
-          std::cerr << "ruvbase-tool: no font " << o.style.Font
+          std::cerr << "ruvbase-tool: no font " << o.style.font
                     << " on this system; a similar one stands in\n";
         }
       },
@@ -503,8 +503,8 @@ int List(int argc, char** argv) {
   } else if (platform::LocalePaperSize(width, height)) {
     paper = PaperOfMillimetres(width, height);
   }
-  const double page_width = paper.Width;
-  const double page_height = paper.Height;
+  const double page_width = paper.width;
+  const double page_height = paper.height;
   PageDocument document;
   ListPages list(document);
   return MakeDocument(
@@ -523,12 +523,12 @@ int Sheets(int argc, char** argv) {
   }
   std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels", "label size");
   for (const Sheet& s : BuiltInSheets()) {
-    const bool inches = s.Paper == kLetterPaper.Name;
+    const bool inches = s.paper == kLetterPaper.name;
     const std::string grid =
-        std::to_string(s.Across) + " x " + std::to_string(s.Down);
-    std::printf("%-7s %-7s %-8s %s x %s %s\n", s.Name.c_str(), s.Paper.c_str(),
-                grid.c_str(), Length(s.LabelWidth, inches).c_str(),
-                Length(s.LabelHeight, inches).c_str(), inches ? "in" : "mm");
+        std::to_string(s.across) + " x " + std::to_string(s.down);
+    std::printf("%-7s %-7s %-8s %s x %s %s\n", s.name.c_str(), s.paper.c_str(),
+                grid.c_str(), Length(s.label_width, inches).c_str(),
+                Length(s.label_height, inches).c_str(), inches ? "in" : "mm");
   }
   return kExitDone;
 }

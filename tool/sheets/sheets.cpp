@@ -22,9 +22,9 @@ Sheet Letter(const char* name, int across, int down, double width,
              double height, double left, double top, double pitch_x,
              double pitch_y) {
   return {name,
-          kLetterPaper.Name,
-          kLetterPaper.Width,
-          kLetterPaper.Height,
+          kLetterPaper.name,
+          kLetterPaper.width,
+          kLetterPaper.height,
           width * kIn,
           height * kIn,
           left * kIn,
@@ -37,7 +37,7 @@ Sheet Letter(const char* name, int across, int down, double width,
 
 Sheet A4(const char* name, int across, int down, double width, double height,
          double left, double top, double pitch_x, double pitch_y) {
-  return {name,          kA4Paper.Name, kA4Paper.Width, kA4Paper.Height,
+  return {name,          kA4Paper.name, kA4Paper.width, kA4Paper.height,
           width * kMm,   height * kMm,  left * kMm,     top * kMm,
           pitch_x * kMm, pitch_y * kMm, across,         down};
 }
@@ -108,15 +108,16 @@ bool ParsePair(std::istringstream& words, double& a, double& b) {
 
 // What makes a sheet unusable, or empty when it is sound.
 std::string SheetFault(const Sheet& s) {
-  if (s.PageWidth <= 0 || s.PageHeight <= 0) return "no page size";
-  if (s.LabelWidth <= 0 || s.LabelHeight <= 0) return "no label size";
-  if (s.Across < 1 || s.Down < 1) return "no grid";
-  if (s.PitchX < s.LabelWidth || s.PitchY < s.LabelHeight) {
+  if (s.page_width <= 0 || s.page_height <= 0) return "no page size";
+  if (s.label_width <= 0 || s.label_height <= 0) return "no label size";
+  if (s.across < 1 || s.down < 1) return "no grid";
+  if (s.pitch_x < s.label_width || s.pitch_y < s.label_height) {
     return "the pitch is smaller than the label: labels would overlap";
   }
-  if (s.Left + (s.Across - 1) * s.PitchX + s.LabelWidth >
-          s.PageWidth + kSlack ||
-      s.Top + (s.Down - 1) * s.PitchY + s.LabelHeight > s.PageHeight + kSlack) {
+  if (s.left + (s.across - 1) * s.pitch_x + s.label_width >
+          s.page_width + kSlack ||
+      s.top + (s.down - 1) * s.pitch_y + s.label_height >
+          s.page_height + kSlack) {
     return "the labels do not fit on the page";
   }
   return "";
@@ -135,7 +136,7 @@ struct SheetFile {
 using KeywordReader = bool (*)(std::istringstream& words, SheetFile& file);
 
 bool ReadName(std::istringstream& words, SheetFile& file) {
-  return static_cast<bool>(words >> file.sheet.Name);
+  return static_cast<bool>(words >> file.sheet.name);
 }
 
 // A named paper ("a4", "letter") or two lengths.
@@ -144,26 +145,26 @@ bool ReadPage(std::istringstream& words, SheetFile& file) {
   std::string size;
   words >> size;
   if (PaperSize paper{}; FindPaper(size, paper)) {
-    s.Paper = paper.Name;
-    s.PageWidth = paper.Width;
-    s.PageHeight = paper.Height;
+    s.paper = paper.name;
+    s.page_width = paper.width;
+    s.page_height = paper.height;
     return true;
   }
-  return ParsePairAfter(size, words, s.PageWidth, s.PageHeight);
+  return ParsePairAfter(size, words, s.page_width, s.page_height);
 }
 
 bool ReadLabel(std::istringstream& words, SheetFile& file) {
   file.has_label = true;
-  return ParsePair(words, file.sheet.LabelWidth, file.sheet.LabelHeight);
+  return ParsePair(words, file.sheet.label_width, file.sheet.label_height);
 }
 
 bool ReadMargins(std::istringstream& words, SheetFile& file) {
-  return ParsePair(words, file.sheet.Left, file.sheet.Top);
+  return ParsePair(words, file.sheet.left, file.sheet.top);
 }
 
 bool ReadPitch(std::istringstream& words, SheetFile& file) {
   file.has_pitch = true;
-  return ParsePair(words, file.sheet.PitchX, file.sheet.PitchY);
+  return ParsePair(words, file.sheet.pitch_x, file.sheet.pitch_y);
 }
 
 // Labels across and down, two counts and nothing more.
@@ -172,8 +173,8 @@ bool ReadGrid(std::istringstream& words, SheetFile& file) {
   std::string down;
   std::string extra;
   return static_cast<bool>(words >> across >> down) && !(words >> extra) &&
-         ParseCount(across, file.sheet.Across) &&
-         ParseCount(down, file.sheet.Down);
+         ParseCount(across, file.sheet.across) &&
+         ParseCount(down, file.sheet.down);
 }
 
 constexpr struct {
@@ -215,7 +216,7 @@ bool ReadSheetLine(std::string line, int number, SheetFile& file,
 bool FindPaper(const std::string& name, PaperSize& paper) {
   const std::string wanted = UpperCase(name);
   for (const PaperSize& p : kPapers) {
-    if (UpperCase(p.Name) == wanted) {
+    if (UpperCase(p.name) == wanted) {
       paper = p;
       return true;
     }
@@ -225,8 +226,8 @@ bool FindPaper(const std::string& name, PaperSize& paper) {
 
 PaperSize PaperOfMillimetres(int width, int height) {
   for (const PaperSize& p : kPapers) {
-    if (std::lround(p.Width / kMm) == width &&
-        std::lround(p.Height / kMm) == height) {
+    if (std::lround(p.width / kMm) == width &&
+        std::lround(p.height / kMm) == height) {
       return p;
     }
   }
@@ -238,7 +239,7 @@ std::span<const Sheet> BuiltInSheets() { return kSheets; }
 bool FindSheet(const std::string& name, Sheet& sheet) {
   const std::string wanted = UpperCase(name);
   for (const Sheet& s : kSheets) {
-    if (s.Name == wanted) {
+    if (s.name == wanted) {
       sheet = s;
       return true;
     }
@@ -248,8 +249,8 @@ bool FindSheet(const std::string& name, Sheet& sheet) {
 
 bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
   SheetFile file;
-  file.sheet.Name = "custom";
-  file.sheet.Paper = "custom";
+  file.sheet.name = "custom";
+  file.sheet.paper = "custom";
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -258,8 +259,8 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
   }
   Sheet& s = file.sheet;
   if (!file.has_pitch && file.has_label) {
-    s.PitchX = s.LabelWidth;
-    s.PitchY = s.LabelHeight;
+    s.pitch_x = s.label_width;
+    s.pitch_y = s.label_height;
   }
   const std::string fault = SheetFault(s);
   if (!fault.empty()) {
@@ -271,8 +272,8 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
 }
 
 void PositionCorner(const Sheet& sheet, int position, double& x, double& y) {
-  const int column = position % sheet.Across;
-  const int row = position / sheet.Across;
-  x = sheet.Left + column * sheet.PitchX;
-  y = sheet.Top + row * sheet.PitchY;
+  const int column = position % sheet.across;
+  const int row = position / sheet.across;
+  x = sheet.left + column * sheet.pitch_x;
+  y = sheet.top + row * sheet.pitch_y;
 }

@@ -11,18 +11,18 @@
 #include <string>
 
 struct Sheet {
-  std::string Name;
-  std::string Paper;  // "Letter", "A4" or "custom", for the sheet listing
-  double PageWidth = 0;
-  double PageHeight = 0;
-  double LabelWidth = 0;
-  double LabelHeight = 0;
-  double Left = 0;    // page edge to the first label's left edge
-  double Top = 0;     // page edge to the first label's top edge
-  double PitchX = 0;  // one label's left edge to the next one's
-  double PitchY = 0;  // one label's top edge to the next one's below
-  int Across = 0;
-  int Down = 0;
+  std::string name;
+  std::string paper;  // "Letter", "A4" or "custom", for the sheet listing
+  double page_width = 0;
+  double page_height = 0;
+  double label_width = 0;
+  double label_height = 0;
+  double left = 0;     // page edge to the first label's left edge
+  double top = 0;      // page edge to the first label's top edge
+  double pitch_x = 0;  // one label's left edge to the next one's
+  double pitch_y = 0;  // one label's top edge to the next one's below
+  int across = 0;
+  int down = 0;
 };
 
 constexpr double kPointsPerInch = 72.0;
@@ -31,9 +31,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // A paper size: A4 (210 x 297 mm) and US Letter (8.5 x 11 inches) have
 // names, for the sheets, the sheet files and the list's --paper.
 struct PaperSize {
-  const char* Name;  // "A4", "Letter", or "custom"
-  double Width;
-  double Height;
+  const char* name;  // "A4", "Letter", or "custom"
+  double width;
+  double height;
 };
 constexpr PaperSize kA4Paper = {"A4", 210 * kPointsPerMm, 297 * kPointsPerMm};
 constexpr PaperSize kLetterPaper = {"Letter", 8.5 * kPointsPerInch,
@@ -59,7 +59,7 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error);
 
 // The positions on one sheet.
 inline int SheetPositions(const Sheet& sheet) {
-  return sheet.Across * sheet.Down;
+  return sheet.across * sheet.down;
 }
 
 // The top left corner of position (0-based, across then down).

@@ -60,25 +60,25 @@ class Round {
       : dir_(dir), name_(name) {
     EXPECT_TRUE(FindSheet("5167", small_sheet_));
     EXPECT_TRUE(FindSheet("L7163", large_sheet_));
-    large_style_.Size = 14;
-    large_style_.Outline = true;
+    large_style_.size = 14;
+    large_style_.outline = true;
   }
 
   void Start(int run) {
     switch (run) {
       case 0:
-        small_.Start(Path("small"), small_sheet_.PageWidth,
-                     small_sheet_.PageHeight);
+        small_.Start(Path("small"), small_sheet_.page_width,
+                     small_sheet_.page_height);
         small_labels_.Start(small_sheet_, LabelStyle{}, 0);
         break;
       case 1:
-        large_.Start(Path("large"), large_sheet_.PageWidth,
-                     large_sheet_.PageHeight);
+        large_.Start(Path("large"), large_sheet_.page_width,
+                     large_sheet_.page_height);
         large_labels_.Start(large_sheet_, large_style_, 3);
         break;
       default:
-        list_.Start(Path("list"), kA4Paper.Width, kA4Paper.Height);
-        list_pages_.Start(kA4Paper.Width, kA4Paper.Height);
+        list_.Start(Path("list"), kA4Paper.width, kA4Paper.height);
+        list_pages_.Start(kA4Paper.width, kA4Paper.height);
     }
   }
   void Add(int run, const CustomerRecord& customer) {

@@ -13,22 +13,22 @@ namespace {
 TEST(SheetsTest, BuiltInSheetsAreCentredAndDoNotOverlap) {
   EXPECT_GE(BuiltInSheets().size(), 12U);
   for (const Sheet& s : BuiltInSheets()) {
-    SCOPED_TRACE(s.Name);
-    EXPECT_GE(s.PitchX, s.LabelWidth);
-    EXPECT_GE(s.PitchY, s.LabelHeight);
+    SCOPED_TRACE(s.name);
+    EXPECT_GE(s.pitch_x, s.label_width);
+    EXPECT_GE(s.pitch_y, s.label_height);
     const double right =
-        s.PageWidth - s.Left - (s.Across - 1) * s.PitchX - s.LabelWidth;
+        s.page_width - s.left - (s.across - 1) * s.pitch_x - s.label_width;
     const double bottom =
-        s.PageHeight - s.Top - (s.Down - 1) * s.PitchY - s.LabelHeight;
-    EXPECT_NEAR(right, s.Left, 0.5);
-    EXPECT_NEAR(bottom, s.Top, 0.5);
+        s.page_height - s.top - (s.down - 1) * s.pitch_y - s.label_height;
+    EXPECT_NEAR(right, s.left, 0.5);
+    EXPECT_NEAR(bottom, s.top, 0.5);
     Sheet found;
-    EXPECT_TRUE(FindSheet(s.Name, found));
+    EXPECT_TRUE(FindSheet(s.name, found));
   }
   Sheet sheet;
   ASSERT_TRUE(FindSheet("l7160", sheet));
   EXPECT_EQ(SheetPositions(sheet), 21);
-  EXPECT_NEAR(sheet.LabelWidth, 63.5 * kPointsPerMm, 1e-9);
+  EXPECT_NEAR(sheet.label_width, 63.5 * kPointsPerMm, 1e-9);
   double x = 0;
   double y = 0;
   PositionCorner(sheet, 4, x, y);  // row 2, column 2
@@ -50,22 +50,22 @@ TEST(SheetsTest, SheetFileWithEveryKeyword) {
                      "pitch  4in 1.6in\n",
                      s, error))
       << error;
-  EXPECT_EQ(s.Name, "SHOP");
-  EXPECT_EQ(s.PageWidth, 612);
-  EXPECT_EQ(s.PageHeight, 792);
-  EXPECT_EQ(s.LabelHeight, 108);
-  EXPECT_EQ(s.Across, 2);
-  EXPECT_EQ(s.Down, 6);
-  EXPECT_EQ(s.Left, 18);
-  EXPECT_EQ(s.Top, 54);
-  EXPECT_NEAR(s.PitchY, 1.6 * 72, 1e-9);
+  EXPECT_EQ(s.name, "SHOP");
+  EXPECT_EQ(s.page_width, 612);
+  EXPECT_EQ(s.page_height, 792);
+  EXPECT_EQ(s.label_height, 108);
+  EXPECT_EQ(s.across, 2);
+  EXPECT_EQ(s.down, 6);
+  EXPECT_EQ(s.left, 18);
+  EXPECT_EQ(s.top, 54);
+  EXPECT_NEAR(s.pitch_y, 1.6 * 72, 1e-9);
   // Without pitch the labels touch; other units.
   ASSERT_TRUE(ParseSheetFile("page 210mm 29.7cm\nlabel 70mm 100pt\ngrid 3 8\n",
                              s, error))
       << error;
-  EXPECT_NEAR(s.PageHeight, 297 * kPointsPerMm, 1e-9);
-  EXPECT_NEAR(s.PitchX, 70 * kPointsPerMm, 1e-9);
-  EXPECT_EQ(s.PitchY, 100);
+  EXPECT_NEAR(s.page_height, 297 * kPointsPerMm, 1e-9);
+  EXPECT_NEAR(s.pitch_x, 70 * kPointsPerMm, 1e-9);
+  EXPECT_EQ(s.pitch_y, 100);
 }
 
 // The locale gives its paper in whole millimetres: Letter's 215.9 x 279.4
@@ -73,15 +73,15 @@ TEST(SheetsTest, SheetFileWithEveryKeyword) {
 TEST(SheetsTest, PaperByNameAndByMillimetres) {
   PaperSize paper{};
   ASSERT_TRUE(FindPaper("letter", paper));
-  EXPECT_EQ(paper.Width, 612);
-  EXPECT_EQ(paper.Height, 792);
+  EXPECT_EQ(paper.width, 612);
+  EXPECT_EQ(paper.height, 792);
   EXPECT_FALSE(FindPaper("legal", paper));
-  EXPECT_STREQ(PaperOfMillimetres(216, 279).Name, "Letter");
-  EXPECT_EQ(PaperOfMillimetres(216, 279).Width, 612);
-  EXPECT_STREQ(PaperOfMillimetres(210, 297).Name, "A4");
+  EXPECT_STREQ(PaperOfMillimetres(216, 279).name, "Letter");
+  EXPECT_EQ(PaperOfMillimetres(216, 279).width, 612);
+  EXPECT_STREQ(PaperOfMillimetres(210, 297).name, "A4");
   const PaperSize other = PaperOfMillimetres(216, 356);
-  EXPECT_STREQ(other.Name, "custom");
-  EXPECT_NEAR(other.Height, 356 * kPointsPerMm, 1e-9);
+  EXPECT_STREQ(other.name, "custom");
+  EXPECT_NEAR(other.height, 356 * kPointsPerMm, 1e-9);
 }
 
 TEST(SheetsTest, SheetFileFaults) {
