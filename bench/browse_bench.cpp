@@ -1,4 +1,4 @@
-// Times every key of the browse list and the record display panel in a data
+// times every key of the browse list and the record display panel in a data
 // base of 1,000,000 customers, on the headless terminal driver: from the key
 // handed to the program to the next wait for a key, which is the work the
 // key causes (reads, window shifts, painting the grid). Run by hand:
@@ -72,9 +72,9 @@ struct Step {
   bool list_move = false;
 };
 
-std::deque<Step> Plan;
-std::map<std::string, std::vector<double>> Times;
-std::vector<std::string> Order;  // names in the order first seen
+std::deque<Step> plan;
+std::map<std::string, std::vector<double>> times;
+std::vector<std::string> order;  // names in the order first seen
 
 // What a fill changes: the window's edges and, when the window was shifted
 // first and filled back to the same edges, the entries at them.
@@ -91,7 +91,7 @@ WindowMark Mark() {
 }
 
 void Add(std::vector<Key> keys, std::string name = "", bool list_move = false) {
-  Plan.push_back({std::move(keys), std::move(name), list_move});
+  plan.push_back({std::move(keys), std::move(name), list_move});
 }
 void Repeat(const Key& key, int count, const std::string& name,
             bool list_move = true) {
@@ -102,37 +102,37 @@ void Type(const std::string& text) {
 }
 
 // At every wait for a key: the time of the step before, then the next.
-Step Running;
-bool Timing = false;
-Clock::time_point Started;
-WindowMark Before{};
+Step running;
+bool timing = false;
+Clock::time_point started;
+WindowMark before{};
 
 void OnWait() {
   const auto now = Clock::now();
-  if (Timing && !Running.name.empty()) {
-    std::string name = Running.name;
-    if (Running.list_move && !(Mark() == Before)) name += ", reads a batch";
-    if (!Times.contains(name)) Order.push_back(name);
-    Times[name].push_back(
-        std::chrono::duration<double, std::micro>(now - Started).count());
+  if (timing && !running.name.empty()) {
+    std::string name = running.name;
+    if (running.list_move && !(Mark() == before)) name += ", reads a batch";
+    if (!times.contains(name)) order.push_back(name);
+    times[name].push_back(
+        std::chrono::duration<double, std::micro>(now - started).count());
   }
-  if (Plan.empty()) {
+  if (plan.empty()) {
     std::fprintf(stderr, "the plan ran out of keys\n");
     std::exit(1);
   }
-  Running = Plan.front();
-  Plan.pop_front();
-  Before = Mark();
-  Timing = true;
-  Started = Clock::now();
-  for (const Key& k : Running.keys) pt::PushKey(k);
+  running = plan.front();
+  plan.pop_front();
+  before = Mark();
+  timing = true;
+  started = Clock::now();
+  for (const Key& k : running.keys) pt::PushKey(k);
 }
 
 void Report() {
   std::printf("%-44s %7s %9s %9s %9s\n", "key", "count", "median", "p99",
               "max");
-  for (const std::string& name : Order) {
-    std::vector<double>& t = Times[name];
+  for (const std::string& name : order) {
+    std::vector<double>& t = times[name];
     std::sort(t.begin(), t.end());
     const auto at = [&t](double q) {
       return t[std::min(t.size() - 1, static_cast<size_t>(q * t.size()))];
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
   for (char sort : {'N', 'C', 'Z'}) {
     SortKey = sort;
     PlanList(sort == 'N');
-    Timing = false;
+    timing = false;
     BrowseList();
   }
   const struct {
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
   } finds[] = {{'C', "C5"}, {'N', "Smith"}, {'Z', "5"}};
   for (const auto& f : finds) {
     PlanFind(f.value);
-    Timing = false;
+    timing = false;
     FindRecord(f.order);
   }
   Report();

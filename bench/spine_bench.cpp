@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/menus.h"
-#include "app/startup.h"
+#include "app/program/menus.h"
+#include "app/program/startup.h"
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

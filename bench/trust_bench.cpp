@@ -39,6 +39,7 @@
 #include "output/panels/labels.h"
 #include "output/panels/print_list.h"
 #include "output/state/output_run.h"
+#include "output/state/walk_check.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/testing/platform_testing.h"
@@ -84,7 +85,7 @@ int CheckedWalkOf(IndexFile& index) {
   int32_t number = 0;
   int records = 0;
   while (NextCheckedRecord(walk, number)) ++records;
-  return walk.Check.Damaged ? -1 : records;
+  return walk.check.damaged ? -1 : records;
 }
 
 void CountCheck(int count) {

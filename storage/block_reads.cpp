@@ -83,7 +83,7 @@ bool ReadFromBlocks(DataFile& file, int32_t record_number, void* record) {
   const int32_t first = block * per_block;
   if (!held[static_cast<size_t>(block)]) {
     const int32_t count = std::min(per_block, slots - first);
-    if (TestHooks.record_read != nullptr) TestHooks.record_read();
+    if (test_hooks.record_read != nullptr) test_hooks.record_read();
     if (!platform::FileReadAhead(
             file.Stream, static_cast<uint64_t>(first) * record_size,
             bytes.get() + static_cast<size_t>(first) * record_size,

@@ -40,7 +40,7 @@ uint64_t RecordOffset(const DataFile& file, int32_t record_number) {
 bool ReadRecords(DataFile& file, int32_t record_number, int32_t count,
                  void* records) {
   if (record_number < 0 || count < 0) return false;
-  if (TestHooks.record_read != nullptr) TestHooks.record_read();
+  if (test_hooks.record_read != nullptr) test_hooks.record_read();
   const size_t size = static_cast<size_t>(count) * file.RecordSize;
   size_t transferred = 0;
   const int result =
@@ -61,7 +61,7 @@ bool WriteRecords(DataFile& file, int32_t record_number, int32_t count,
                   const void* records) {
   if (record_number < 0 || count < 0) return false;
   DropBlockReads(file);
-  if (TestHooks.record_write != nullptr && !TestHooks.record_write()) {
+  if (test_hooks.record_write != nullptr && !test_hooks.record_write()) {
     return false;
   }
   const size_t size = static_cast<size_t>(count) * file.RecordSize;
@@ -98,22 +98,22 @@ void CheckRecordSize(const DataFile& file, uint16_t record_size) {
 
 // The header bytes the open mark takes in a record of that size.
 int MarkBytes(uint16_t record_size) {
-  const int room = static_cast<int>(record_size) - OpenMarkAt;
-  return room < 0 ? 0 : (room < OpenMarkLen ? room : OpenMarkLen);
+  const int room = static_cast<int>(record_size) - kOpenMarkAt;
+  return room < 0 ? 0 : (room < kOpenMarkLen ? room : kOpenMarkLen);
 }
 
 // The header record as the header steps write it (the work buffer may hold
 // the record whose write calls for the open mark first).
-uint8_t header_record[WorkBufferSize];
+uint8_t header_record[kWorkBufferSize];
 
 void StoreHeaderFields(const DataFile& file, bool marked) {
-  std::memset(header_record, 0, WorkBufferSize);
+  std::memset(header_record, 0, kWorkBufferSize);
   StoreI32(header_record + kFreeHeadAt, file.FreeHead);
   StoreI32(header_record + kFreeCountAt, file.FreeCount);
   StoreI32(header_record + kRootPageAt, file.RootPage);
   StoreU16(header_record + kRecordSizeAt, file.RecordSize);
   if (marked) {
-    std::memcpy(header_record + OpenMarkAt, OpenMark,
+    std::memcpy(header_record + kOpenMarkAt, kOpenMark,
                 static_cast<size_t>(MarkBytes(file.RecordSize)));
   }
 }
@@ -161,7 +161,7 @@ bool OpenLocked(DataFile& file, const std::string& name) {
 }
 
 void SyncFile(DataFile& file) {
-  if (TestHooks.sync_skipped != nullptr && TestHooks.sync_skipped()) return;
+  if (test_hooks.sync_skipped != nullptr && test_hooks.sync_skipped()) return;
   EngineStatus = static_cast<uint16_t>(platform::FileSync(file.Stream));
   CheckStatus(file, 0);
 }
@@ -292,7 +292,7 @@ int32_t TakeFreeRecord(DataFile& file) {
 bool HeaderCarriesOpenMark(const uint8_t* header, uint16_t record_size) {
   const int bytes = MarkBytes(record_size);
   for (int i = 0; i < bytes; ++i) {
-    if (header[OpenMarkAt + i] != 0) return true;
+    if (header[kOpenMarkAt + i] != 0) return true;
   }
   return false;
 }

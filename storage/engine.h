@@ -52,7 +52,7 @@ struct EngineFailure {
 // standard error. The handler must end the program. Without one (nullptr)
 // the engine writes the report file, gives the terminal back (the report
 // on standard error when the file could not be written) and ends the
-// program with exit status FatalExitStatus. Installed before InitEngine,
+// program with exit status kFatalExitStatus. Installed before InitEngine,
 // whose failure is the first that can come. Before the handler runs, an
 // unfinished replacement (MakeReplacement) is deleted.
 using FatalErrorHandler = void (*)(const EngineFailure& failure);
@@ -60,10 +60,10 @@ void SetFatalErrorHandler(FatalErrorHandler handler);
 
 // The exit status of a program ended by a fatal failure: a script that runs
 // it tells the failure from an orderly end (0).
-constexpr int FatalExitStatus = 3;
+constexpr int kFatalExitStatus = 3;
 
 // The report file of a fatal failure, in the current directory.
-constexpr char FatalReportName[] = "RUVBASE.ERR";
+constexpr char kFatalReportName[] = "RUVBASE.ERR";
 
 // The lines of the report (without their ends): the time, the error, the
 // file and record when there is one, the operations.
@@ -171,9 +171,9 @@ struct DataFile {
 };
 
 // The open mark's place in the header and its bytes.
-constexpr int OpenMarkAt = 14;
-constexpr int OpenMarkLen = 4;
-constexpr uint8_t OpenMark[OpenMarkLen] = {0x4F, 0x50, 0x45, 0x4E};
+constexpr int kOpenMarkAt = 14;
+constexpr int kOpenMarkLen = 4;
+constexpr uint8_t kOpenMark[kOpenMarkLen] = {0x4F, 0x50, 0x45, 0x4E};
 
 // The open mark's bytes at bytes 14 and up of a header record of that
 // size, as OpenFile reads them: true when any of them is not zero.
@@ -189,7 +189,7 @@ bool FileInUse(const std::string& name);
 // 2 no such file, 3 no such path (so no file of that name exists), 32
 // another program holds the file, 5 access denied, 150 + n a device fault
 // answered with abort, ...
-constexpr int FileHeldElsewhere = 32;
+constexpr int kFileHeldElsewhere = 32;
 int LastOpenResult();
 
 // Opens an existing file and loads its header (Unclean: it carried the open

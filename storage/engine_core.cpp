@@ -18,7 +18,7 @@ uint16_t EngineStatus = 0;
 uint8_t* WorkBuffer = nullptr;
 PageEntry* PageStack = nullptr;
 uint8_t* RecencyList = nullptr;
-EngineTestHooks TestHooks;
+EngineTestHooks test_hooks;
 
 namespace {
 
@@ -96,13 +96,13 @@ std::string TimeStampText() {
 
 bool AllocateEngineMemory() {
   EndBlockReads();
-  if (TestHooks.allocation_fails != nullptr && TestHooks.allocation_fails()) {
+  if (test_hooks.allocation_fails != nullptr && test_hooks.allocation_fails()) {
     return false;
   }
   if (PageStack == nullptr) {
     PageStack = new (std::nothrow) PageEntry[PageStackPages + 1];
     RecencyList = new (std::nothrow) uint8_t[PageStackPages + 1];
-    WorkBuffer = new (std::nothrow) uint8_t[WorkBufferSize];
+    WorkBuffer = new (std::nothrow) uint8_t[kWorkBufferSize];
     if (PageStack == nullptr || RecencyList == nullptr ||
         WorkBuffer == nullptr) {
       delete[] PageStack;
@@ -120,7 +120,7 @@ bool AllocateEngineMemory() {
   for (int i = 0; i <= PageStackPages; ++i) {
     RecencyList[i] = static_cast<uint8_t>(i);
   }
-  for (int i = 0; i < WorkBufferSize; ++i) WorkBuffer[i] = 0;
+  for (int i = 0; i < kWorkBufferSize; ++i) WorkBuffer[i] = 0;
   return true;
 }
 
@@ -186,7 +186,7 @@ std::vector<std::string> FatalReportLines(const EngineFailure& failure) {
 
 FatalReport WriteFatalReport(const EngineFailure& failure) {
   platform::File report;
-  if (platform::FileCreate(report, FatalReportName) != 0) {
+  if (platform::FileCreate(report, kFatalReportName) != 0) {
     return FatalReport::kNotCreated;
   }
   std::string text;
@@ -198,7 +198,7 @@ FatalReport WriteFatalReport(const EngineFailure& failure) {
   if (written == 0 && closed == 0) return FatalReport::kWritten;
   // A report cut short (an empty file on a full disk) would tell less than
   // the report on standard error: it goes.
-  (void)platform::FileDeleteLeftover(FatalReportName, true);
+  (void)platform::FileDeleteLeftover(kFatalReportName, true);
   return FatalReport::kNotWritten;
 }
 
@@ -218,7 +218,7 @@ void FatalError(const std::string& file_name, int32_t record_number) {
   // The files are left as the failure found them (their open marks tell
   // the next start), but for a replacement not yet in place, which is of
   // no use to anyone: a hangup from here on closes nothing.
-  const platform::HangupEndsAtOnce failed(FatalExitStatus);
+  const platform::HangupEndsAtOnce failed(kFatalExitStatus);
   DeleteUnfinishedReplacement();
   if (fatal_handler != nullptr) {
     fatal_handler(failure);
@@ -227,5 +227,5 @@ void FatalError(const std::string& file_name, int32_t record_number) {
   const FatalReport report = WriteFatalReport(failure);
   platform::EndTerminal();
   if (report != FatalReport::kWritten) PrintFatalReport(failure);
-  std::exit(FatalExitStatus);
+  std::exit(kFatalExitStatus);
 }

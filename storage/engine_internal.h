@@ -19,7 +19,7 @@
 // fatal error.
 extern uint16_t EngineStatus;
 
-constexpr int WorkBufferSize = 2054;
+constexpr int kWorkBufferSize = 2054;
 // Scratch record buffer: header records, free-list links, packed pages.
 extern uint8_t* WorkBuffer;
 
@@ -69,7 +69,7 @@ void CheckStatus(const DataFile& file, int32_t record_number);
                            int32_t record_number);
 
 // The fatal path: the unfinished replacement deleted, then the report
-// file, error box, key, exit status FatalExitStatus.
+// file, error box, key, exit status kFatalExitStatus.
 [[noreturn]] void FatalError(const std::string& file_name,
                              int32_t record_number);
 
@@ -133,10 +133,10 @@ void LoadCheckedHeader(DataFile& file, uint16_t record_size,
                        uint16_t wrong_size_code);
 // --- The seal (seal.cpp) ---------------------------------------------------
 
-constexpr int SealAt = 18;
-constexpr int SealEnd = 46;  // the first byte behind the seal
+constexpr int kSealAt = 18;
+constexpr int kSealEnd = 46;  // the first byte behind the seal
 // The bytes the header sum covers (all of the seal but its Sum).
-constexpr int SealSummed = 42;
+constexpr int kSealSummed = 42;
 // The seal of a header record of that size as read (Present false when the
 // record has no room for it or does not carry its tag); HeaderSum over its
 // bytes 0 to 41.
@@ -298,7 +298,7 @@ struct EngineTestHooks {
   int64_t (*page_cache_cap)() = nullptr;  // the page cache's cap in pages,
                                           // -1 the built-in one
 };
-extern EngineTestHooks TestHooks;
+extern EngineTestHooks test_hooks;
 
 // The page stack entry (1..PageStackPages) that holds the page of the
 // index, or 0.
@@ -307,12 +307,12 @@ int FindCached(const IndexFile& index, int32_t page_number);
 // The page cache's built-in cap: about 180 MB, the pages of the three
 // indexes of a million customers (some 72,000 pages of 2,216 bytes) and
 // room to spare.
-constexpr int64_t PageCachePages = 80 * 1024;
+constexpr int64_t kPageCachePages = 80 * 1024;
 
 // The page cache behind the page stack (page_stack.cpp): its slots, taken
-// PageCacheChunkPages at a time, the free ones among them, and a table for
+// kPageCacheChunkPages at a time, the free ones among them, and a table for
 // each index that keeps pages there.
-constexpr int PageCacheChunkPages = 256;
+constexpr int kPageCacheChunkPages = 256;
 struct CachedPage {
   IndexPage Page;
   int32_t PageNumber = 0;
@@ -330,7 +330,7 @@ struct PageCacheState {
   std::vector<int32_t> FreeSlots;
   std::vector<CacheTable> Tables;
 };
-extern PageCacheState PageCache;
+extern PageCacheState page_cache;
 
 // The slots that hold a page: every slot of the chunks but the free ones.
 int64_t CacheSlotsInUse();

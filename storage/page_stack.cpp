@@ -39,25 +39,25 @@ void PackPage(const IndexPage& page, int k) { PackPageTo(page, k, WorkBuffer); }
 
 // The cap in pages: the built-in one unless a test sets another.
 int64_t CacheCap() {
-  if (TestHooks.page_cache_cap != nullptr) {
-    const int64_t cap = TestHooks.page_cache_cap();
+  if (test_hooks.page_cache_cap != nullptr) {
+    const int64_t cap = test_hooks.page_cache_cap();
     if (cap >= 0) return cap;
   }
-  return PageCachePages;
+  return kPageCachePages;
 }
 
 }  // namespace
 
-PageCacheState PageCache;
+PageCacheState page_cache;
 
 int64_t CacheSlotsInUse() {
-  return static_cast<int64_t>(PageCache.Chunks.size()) * PageCacheChunkPages -
-         static_cast<int64_t>(PageCache.FreeSlots.size());
+  return static_cast<int64_t>(page_cache.Chunks.size()) * kPageCacheChunkPages -
+         static_cast<int64_t>(page_cache.FreeSlots.size());
 }
 
 CachedPage& CacheSlot(int32_t slot) {
-  return PageCache.Chunks[static_cast<size_t>(slot / PageCacheChunkPages)]
-                         [static_cast<size_t>(slot % PageCacheChunkPages)];
+  return page_cache.Chunks[static_cast<size_t>(slot / kPageCacheChunkPages)]
+                          [static_cast<size_t>(slot % kPageCacheChunkPages)];
 }
 
 namespace {
@@ -71,8 +71,8 @@ void CopyPage(IndexPage& to, const IndexPage& from) {
 }
 
 int TableOf(const IndexFile& index) {
-  for (size_t t = 0; t < PageCache.Tables.size(); ++t) {
-    if (PageCache.Tables[t].Owner == &index) return static_cast<int>(t);
+  for (size_t t = 0; t < page_cache.Tables.size(); ++t) {
+    if (page_cache.Tables[t].Owner == &index) return static_cast<int>(t);
   }
   return -1;
 }
@@ -83,7 +83,7 @@ int32_t CachedSlot(const IndexFile& index, int32_t page_number) {
   const int t = TableOf(index);
   if (t < 0 || page_number < 1) return -1;
   const std::vector<int32_t>& slot_of =
-      PageCache.Tables[static_cast<size_t>(t)].SlotOf;
+      page_cache.Tables[static_cast<size_t>(t)].SlotOf;
   if (static_cast<size_t>(page_number) >= slot_of.size()) return -1;
   return slot_of[static_cast<size_t>(page_number)] - 1;
 }
@@ -92,12 +92,12 @@ namespace {
 
 void FreeSlot(int32_t slot) {
   CachedPage& c = CacheSlot(slot);
-  CacheTable& table = PageCache.Tables[static_cast<size_t>(c.Table)];
+  CacheTable& table = page_cache.Tables[static_cast<size_t>(c.Table)];
   table.SlotOf[static_cast<size_t>(c.PageNumber)] = 0;
   if (c.Dirty) --table.Dirty;
   c.Table = -1;
   c.Dirty = false;
-  PageCache.FreeSlots.push_back(slot);
+  page_cache.FreeSlots.push_back(slot);
 }
 
 // Writes the table's changed pages in page order, runs of consecutive
@@ -135,15 +135,15 @@ void WriteTable(CacheTable& table) {
 // The cache is full: every changed page goes to its file, and every page
 // leaves the cache.
 void EmptyCache() {
-  for (CacheTable& table : PageCache.Tables) {
+  for (CacheTable& table : page_cache.Tables) {
     WriteTable(table);
     std::fill(table.SlotOf.begin(), table.SlotOf.end(), 0);
   }
-  PageCache.FreeSlots.clear();
-  for (size_t c = PageCache.Chunks.size() * PageCacheChunkPages; c-- > 0;) {
+  page_cache.FreeSlots.clear();
+  for (size_t c = page_cache.Chunks.size() * kPageCacheChunkPages; c-- > 0;) {
     CacheSlot(static_cast<int32_t>(c)).Table = -1;
     CacheSlot(static_cast<int32_t>(c)).Dirty = false;
-    PageCache.FreeSlots.push_back(static_cast<int32_t>(c));
+    page_cache.FreeSlots.push_back(static_cast<int32_t>(c));
   }
 }
 
@@ -151,26 +151,26 @@ void EmptyCache() {
 // -1 when there is no memory for any.
 int32_t TakeSlot() {
   const int64_t cap = CacheCap();
-  if (PageCache.FreeSlots.empty() &&
-      static_cast<int64_t>(PageCache.Chunks.size()) * PageCacheChunkPages <
+  if (page_cache.FreeSlots.empty() &&
+      static_cast<int64_t>(page_cache.Chunks.size()) * kPageCacheChunkPages <
           cap) {
     std::unique_ptr<CachedPage[]> chunk(new (std::nothrow)
-                                            CachedPage[PageCacheChunkPages]);
+                                            CachedPage[kPageCacheChunkPages]);
     if (chunk != nullptr) {
       const auto base =
-          static_cast<int32_t>(PageCache.Chunks.size() * PageCacheChunkPages);
-      PageCache.Chunks.push_back(std::move(chunk));
-      for (int i = PageCacheChunkPages - 1; i >= 0; --i)
-        PageCache.FreeSlots.push_back(base + i);
+          static_cast<int32_t>(page_cache.Chunks.size() * kPageCacheChunkPages);
+      page_cache.Chunks.push_back(std::move(chunk));
+      for (int i = kPageCacheChunkPages - 1; i >= 0; --i)
+        page_cache.FreeSlots.push_back(base + i);
     }
   }
   const int64_t in_use = CacheSlotsInUse();
-  if (PageCache.FreeSlots.empty() || in_use >= cap) {
+  if (page_cache.FreeSlots.empty() || in_use >= cap) {
     if (in_use == 0) return -1;
     EmptyCache();
   }
-  const int32_t slot = PageCache.FreeSlots.back();
-  PageCache.FreeSlots.pop_back();
+  const int32_t slot = page_cache.FreeSlots.back();
+  page_cache.FreeSlots.pop_back();
   return slot;
 }
 
@@ -187,15 +187,15 @@ bool KeepInCache(const PageEntry& e) {
     if (t < 0) {
       t = static_cast<int>(
           std::find_if(
-              PageCache.Tables.begin(), PageCache.Tables.end(),
+              page_cache.Tables.begin(), page_cache.Tables.end(),
               [](const CacheTable& table) { return table.Owner == nullptr; }) -
-          PageCache.Tables.begin());
-      if (t == static_cast<int>(PageCache.Tables.size()))
-        PageCache.Tables.emplace_back();
-      PageCache.Tables[static_cast<size_t>(t)].Owner = e.Owner;
+          page_cache.Tables.begin());
+      if (t == static_cast<int>(page_cache.Tables.size()))
+        page_cache.Tables.emplace_back();
+      page_cache.Tables[static_cast<size_t>(t)].Owner = e.Owner;
     }
     std::vector<int32_t>& slot_of =
-        PageCache.Tables[static_cast<size_t>(t)].SlotOf;
+        page_cache.Tables[static_cast<size_t>(t)].SlotOf;
     const auto n = static_cast<size_t>(e.PageNumber);
     if (n >= slot_of.size())
       slot_of.resize(std::max(n + 1, slot_of.size() * 2));
@@ -209,7 +209,7 @@ bool KeepInCache(const PageEntry& e) {
   CopyPage(c.Page, e.Page);
   if (e.Dirty && !c.Dirty) {
     c.Dirty = true;
-    ++PageCache.Tables[static_cast<size_t>(c.Table)].Dirty;
+    ++page_cache.Tables[static_cast<size_t>(c.Table)].Dirty;
   }
   return true;
 }
@@ -219,11 +219,11 @@ void DropTable(const IndexFile& index) {
   const int t = TableOf(index);
   if (t < 0) return;
   for (const int32_t slot_plus_one :
-       PageCache.Tables[static_cast<size_t>(t)].SlotOf) {
+       page_cache.Tables[static_cast<size_t>(t)].SlotOf) {
     if (slot_plus_one > 0) FreeSlot(slot_plus_one - 1);
   }
   // The table keeps its place (slots name it by number), now unowned.
-  PageCache.Tables[static_cast<size_t>(t)] = CacheTable{};
+  page_cache.Tables[static_cast<size_t>(t)] = CacheTable{};
 }
 
 void MarkRecent(int entry) {
@@ -396,7 +396,7 @@ void FlushIndexPages(IndexFile& index) {
     PageStack[e].Dirty = false;
   }
   const int t = TableOf(index);
-  if (t >= 0) WriteTable(PageCache.Tables[static_cast<size_t>(t)]);
+  if (t >= 0) WriteTable(page_cache.Tables[static_cast<size_t>(t)]);
   DropTable(index);
 }
 
@@ -460,7 +460,7 @@ void SetItemKey(PageItem& item, const KeyString& key) {
 }
 
 void ResetPageCache() {
-  PageCache.Tables.clear();
-  PageCache.Chunks.clear();
-  PageCache.FreeSlots.clear();
+  page_cache.Tables.clear();
+  page_cache.Chunks.clear();
+  page_cache.FreeSlots.clear();
 }

@@ -41,7 +41,7 @@ void StoreU64(uint8_t* p, uint64_t v) {
 
 FileSeal LoadSeal(const uint8_t* header, uint16_t record_size) {
   FileSeal seal;
-  if (record_size < SealEnd ||
+  if (record_size < kSealEnd ||
       std::memcmp(header + kTagAt, kTag, sizeof kTag) != 0) {
     return seal;
   }
@@ -51,7 +51,7 @@ FileSeal LoadSeal(const uint8_t* header, uint16_t record_size) {
   seal.DataFreeHead = LoadI32(header + kDataFreeHeadAt);
   seal.DataFreeCount = LoadI32(header + kDataFreeCountAt);
   seal.Sum = LoadU32(header + kSumAt);
-  seal.HeaderSum = Crc32c(header, SealSummed);
+  seal.HeaderSum = Crc32c(header, kSealSummed);
   return seal;
 }
 
@@ -74,7 +74,7 @@ uint32_t SealSum(uint32_t header_sum, const std::vector<uint64_t>* sums,
 }
 
 void StoreSeal(const DataFile& file, uint8_t* header) {
-  if (!file.SealAtClose || file.RecordSize < SealEnd) return;
+  if (!file.SealAtClose || file.RecordSize < kSealEnd) return;
   if (file.KeepsSums && !SumsKnown(file.RecordSums, file.SlotCount)) return;
   const FileSeal& seal = file.SealToWrite;
   std::memcpy(header + kTagAt, kTag, sizeof kTag);
@@ -82,7 +82,7 @@ void StoreSeal(const DataFile& file, uint8_t* header) {
   StoreI32(header + kDataSlotsAt, seal.DataSlots);
   StoreI32(header + kDataFreeHeadAt, seal.DataFreeHead);
   StoreI32(header + kDataFreeCountAt, seal.DataFreeCount);
-  const uint32_t header_sum = Crc32c(header, SealSummed);
+  const uint32_t header_sum = Crc32c(header, kSealSummed);
   StoreU32(header + kSumAt,
            SealSum(header_sum, file.KeepsSums ? &file.RecordSums : nullptr,
                    file.SlotCount));

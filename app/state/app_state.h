@@ -40,7 +40,7 @@ constexpr char kNoSortKey = ' ';
 // True when the argument turns on the diagnostic mode: exactly "d" or "D".
 bool IsDiagnosticArgument(const char* argument);
 
-// The orderly end of the program (app/shutdown.h), installed by the
+// The orderly end of the program (app/program/shutdown.h), installed by the
 // program's entry so that panels below it can end the program too.
 using ShutdownHandler = void (*)();
 void SetShutdownHandler(ShutdownHandler handler);

@@ -1,4 +1,4 @@
-#include "app/menus.h"
+#include "app/program/menus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/program/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shutdown.h"
+#include "app/program/shutdown.h"
 #include "app/state/app_state.h"
 #include "config/state/parameter_file.h"
 #include "config/state/settings.h"

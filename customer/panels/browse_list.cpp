@@ -11,6 +11,7 @@
 #include "customer/panels/record_entry.h"
 #include "customer/state/database_state.h"
 #include "output/state/list_line.h"
+#include "output/state/walk_check.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -39,11 +40,11 @@ constexpr char kPointer = 16;
 // The move the next Reposition carries out.
 enum class Request { kNone, kStart, kLineUp, kLineDown, kPageUp, kPageDown };
 
-BrowseWindow& W = internal::browse_window;  // by its short name
-Request CurrentRequest = Request::kNone;
+BrowseWindow& window = internal::browse_window;  // by its short name
+Request current_request = Request::kNone;
 // A read of the window met an index entry that leads to no record of its
 // key: the list ends with ShowIndexDamaged.
-bool IndexDamaged = false;
+bool index_damaged = false;
 
 const std::string& BlankLine() {
   static const std::string blanks(kLineLength, ' ');
@@ -53,11 +54,11 @@ const std::string& BlankLine() {
 bool InWindowRange(int32_t slot) { return slot >= 1 && slot <= kListSlots; }
 
 int32_t RecordAt(int32_t slot) {
-  return InWindowRange(slot) ? W.ListRec[slot] : 0;
+  return InWindowRange(slot) ? window.ListRec[slot] : 0;
 }
 
 const std::string& LineAt(int32_t slot) {
-  return InWindowRange(slot) ? W.ListLine[slot] : BlankLine();
+  return InWindowRange(slot) ? window.ListLine[slot] : BlankLine();
 }
 
 // The browse list's order: SortKey's, by name while it names none.
@@ -66,16 +67,16 @@ Order ListOrder() { return OrderOf(SortKey, kPanelsFallback); }
 KeyString MakeListKey() { return MakeOrderKey(ListOrder(), CustRec); }
 
 bool ReadingForward() {
-  return CurrentRequest == Request::kStart ||
-         CurrentRequest == Request::kLineDown ||
-         CurrentRequest == Request::kPageDown;
+  return current_request == Request::kStart ||
+         current_request == Request::kLineDown ||
+         current_request == Request::kPageDown;
 }
 
 bool DataBaseEmpty() { return LiveRecs(CustomerFile) < 1; }
 
 void EmptySlot(int32_t slot) {
-  W.ListRec[slot] = 0;
-  W.ListLine[slot] = BlankLine();
+  window.ListRec[slot] = 0;
+  window.ListLine[slot] = BlankLine();
 }
 
 void EmptyWindow() {
@@ -102,15 +103,15 @@ void WriteTerminalRow(int row, const std::string& text) {
 // Rows 23 and 24 in diagnostic mode: the window's variables.
 void WriteDiagnosticLine() {
   if (!DiagnosticMode) return;
-  WriteTerminalRow(23, "StartR = " + std::to_string(W.StartR) +
-                           " EndR = " + std::to_string(W.EndR) +
-                           " Aptr = " + std::to_string(W.Aptr) +
-                           " MaxUp = " + FlagText(W.MaxUp) +
-                           " MaxDown = " + FlagText(W.MaxDown));
-  WriteTerminalRow(24, "Nrec = " + std::to_string(W.Nrec) +
-                           " Lptr = " + std::to_string(W.Lptr) +
-                           " ScRecTp = " + std::to_string(W.ScRecTp) +
-                           " ScRecBm = " + std::to_string(W.ScRecBm));
+  WriteTerminalRow(23, "StartR = " + std::to_string(window.StartR) +
+                           " EndR = " + std::to_string(window.EndR) +
+                           " Aptr = " + std::to_string(window.Aptr) +
+                           " MaxUp = " + FlagText(window.MaxUp) +
+                           " MaxDown = " + FlagText(window.MaxDown));
+  WriteTerminalRow(24, "Nrec = " + std::to_string(window.Nrec) +
+                           " Lptr = " + std::to_string(window.Lptr) +
+                           " ScRecTp = " + std::to_string(window.ScRecTp) +
+                           " ScRecBm = " + std::to_string(window.ScRecBm));
 }
 
 void ShowHeader() {
@@ -129,20 +130,21 @@ void ShowLegend() {
 }
 
 void DrawPointer() {
-  WriteAt(std::string(1, kPointer), 2, W.Lptr, Attr(DisplayHighAttr));
+  WriteAt(std::string(1, kPointer), 2, window.Lptr, Attr(DisplayHighAttr));
 }
 
-void ErasePointer() { WriteAt(" ", 2, W.Lptr, Attr(DisplayHighAttr)); }
+void ErasePointer() { WriteAt(" ", 2, window.Lptr, Attr(DisplayHighAttr)); }
 
 void ShowWindow() {
   WriteDiagnosticLine();
-  if (W.ScRecBm - W.ScRecTp < kPageStep) ClearRows(kFirstRow, kLastRow);
+  if (window.ScRecBm - window.ScRecTp < kPageStep)
+    ClearRows(kFirstRow, kLastRow);
   int row = kFirstRow;
-  for (int32_t slot = W.ScRecTp; slot <= W.ScRecBm && row <= kLastRow;
+  for (int32_t slot = window.ScRecTp; slot <= window.ScRecBm && row <= kLastRow;
        ++slot, ++row) {
     WriteAt(LineAt(slot), 1, row, Attr(DisplayHighAttr));
   }
-  CurrentRequest = Request::kNone;
+  current_request = Request::kNone;
 }
 
 // --- Filling the window
@@ -151,44 +153,44 @@ void ShowWindow() {
 // Frees slots at the end: at least 100 free there, dropping entries at the
 // start only when the free slots at the start are fewer.
 void ShiftWindowForward() {
-  const int32_t missing = kBatch - (kListSlots - W.EndR);
-  const int32_t free_at_start = W.StartR - 1;
+  const int32_t missing = kBatch - (kListSlots - window.EndR);
+  const int32_t free_at_start = window.StartR - 1;
   int32_t shift = free_at_start;
   if (missing > free_at_start) {
     shift = missing;
-    W.MaxUp = false;
+    window.MaxUp = false;
   }
   for (int32_t i = 1; i <= kListSlots - shift; ++i) {
-    W.ListRec[i] = W.ListRec[i + shift];
-    W.ListLine[i] = std::move(W.ListLine[i + shift]);
+    window.ListRec[i] = window.ListRec[i + shift];
+    window.ListLine[i] = std::move(window.ListLine[i + shift]);
   }
   for (int32_t i = kListSlots - shift + 1; i <= kListSlots; ++i) EmptySlot(i);
-  W.Nrec -= shift;
-  W.ScRecTp -= shift;
-  W.EndR -= shift;
-  W.ScRecBm = W.ScRecTp + kPageStep;
-  W.StartR = 1;
+  window.Nrec -= shift;
+  window.ScRecTp -= shift;
+  window.EndR -= shift;
+  window.ScRecBm = window.ScRecTp + kPageStep;
+  window.StartR = 1;
 }
 
 // Frees slots at the start, the mirror image of ShiftWindowForward.
 void ShiftWindowBackward() {
-  const int32_t missing = kBatch - (W.StartR - 1);
-  const int32_t free_at_end = kListSlots - W.EndR;
+  const int32_t missing = kBatch - (window.StartR - 1);
+  const int32_t free_at_end = kListSlots - window.EndR;
   int32_t shift = free_at_end;
   if (missing > free_at_end) {
     shift = missing;
-    W.MaxDown = false;
+    window.MaxDown = false;
   }
   for (int32_t i = kListSlots; i >= shift + 1; --i) {
-    W.ListRec[i] = W.ListRec[i - shift];
-    W.ListLine[i] = std::move(W.ListLine[i - shift]);
+    window.ListRec[i] = window.ListRec[i - shift];
+    window.ListLine[i] = std::move(window.ListLine[i - shift]);
   }
   for (int32_t i = 1; i <= shift; ++i) EmptySlot(i);
-  W.Nrec += shift;
-  W.ScRecTp += shift;
-  W.StartR += shift;
-  W.ScRecBm = W.ScRecTp + kPageStep;
-  W.EndR = kListSlots;
+  window.Nrec += shift;
+  window.ScRecTp += shift;
+  window.StartR += shift;
+  window.ScRecBm = window.ScRecTp + kPageStep;
+  window.EndR = kListSlots;
 }
 
 // Puts the index's position on the entry of record `wanted` under the key:
@@ -214,15 +216,15 @@ bool FindOwnEntry(IndexFile& index, KeyString key, int32_t wanted,
 bool Resync() {
   const bool forward = ReadingForward();
   int32_t edge = 0;
-  for (int32_t k = 0; k <= W.EndR - W.StartR; ++k) {
-    const int32_t slot = forward ? W.EndR - k : W.StartR + k;
+  for (int32_t k = 0; k <= window.EndR - window.StartR; ++k) {
+    const int32_t slot = forward ? window.EndR - k : window.StartR + k;
     if (RecordAt(slot) != 0 && !IsDeletedListLine(LineAt(slot))) {
       edge = slot;
       break;
     }
   }
   if (edge == 0) return true;
-  const int32_t wanted = W.ListRec[edge];
+  const int32_t wanted = window.ListRec[edge];
   GetCustRec(CustomerFile, wanted);
   const bool found =
       FindOwnEntry(OrderIndex(ListOrder()), MakeListKey(), wanted, CurRecNo);
@@ -237,88 +239,92 @@ void FillWindow() {
   const bool forward = ReadingForward();
   IndexFile& index = OrderIndex(ListOrder());
   for (int n = 0; n < kBatch; ++n) {
-    if (forward ? W.EndR >= kListSlots : W.StartR <= 1) return;
+    if (forward ? window.EndR >= kListSlots : window.StartR <= 1) return;
     KeyString key;
     if (forward) {
       NextKey(index, CurRecNo, key);
       if (!EngineOk) {
-        W.MaxDown = true;
+        window.MaxDown = true;
         return;
       }
-      W.Aptr = ++W.EndR;
+      window.Aptr = ++window.EndR;
     } else {
       PrevKey(index, CurRecNo, key);
       if (!EngineOk) {
-        W.MaxUp = true;
+        window.MaxUp = true;
         return;
       }
-      W.Aptr = --W.StartR;
+      window.Aptr = --window.StartR;
     }
     if (!EntryLeadsToRecord(index, CurRecNo, key)) {
       // Nothing more is read from a damaged index; the list ends.
-      IndexDamaged = true;
-      W.MaxDown = true;
-      W.MaxUp = true;
+      index_damaged = true;
+      window.MaxDown = true;
+      window.MaxUp = true;
       return;
     }
     WriteDiagnosticLine();
     platform::DiscardKeys();
-    W.ListRec[W.Aptr] = CurRecNo;
-    W.ListLine[W.Aptr] = ListLine(CustRec, kBrowseListLine);
+    window.ListRec[window.Aptr] = CurRecNo;
+    window.ListLine[window.Aptr] = ListLine(CustRec, kBrowseListLine);
     if (BeepOnError) Beep(500, 0);  // the click of a record read
   }
 }
 
 void Refill() {
   if (ReadingForward()) {
-    if (W.EndR > kShiftForwardAbove) ShiftWindowForward();
-  } else if (W.StartR < kShiftBackwardBelow) {
+    if (window.EndR > kShiftForwardAbove) ShiftWindowForward();
+  } else if (window.StartR < kShiftBackwardBelow) {
     ShiftWindowBackward();
   }
-  if (CurrentRequest != Request::kStart && !Resync()) return;
+  if (current_request != Request::kStart && !Resync()) return;
   FillWindow();
 }
 
 void Reposition(Request request) {
-  CurrentRequest = request;
+  current_request = request;
   switch (request) {
     case Request::kStart:
       EmptyWindow();
       ResetAllIndexes();
-      W.EndR = 0;
-      W.StartR = 1;
-      W.Nrec = 1;
+      window.EndR = 0;
+      window.StartR = 1;
+      window.Nrec = 1;
       Refill();
-      W.ScRecTp = 1;
-      W.ScRecBm = 1 + kPageStep;
+      window.ScRecTp = 1;
+      window.ScRecBm = 1 + kPageStep;
       break;
     case Request::kLineDown:
-      if (W.Nrec >= W.EndR && !W.MaxDown) Refill();
-      if (W.Nrec > W.EndR) W.Nrec = W.EndR;
-      W.ScRecTp = W.Nrec - kPageStep < W.StartR ? W.StartR : W.Nrec - kPageStep;
-      W.ScRecBm = W.Nrec;
+      if (window.Nrec >= window.EndR && !window.MaxDown) Refill();
+      if (window.Nrec > window.EndR) window.Nrec = window.EndR;
+      window.ScRecTp = window.Nrec - kPageStep < window.StartR
+                           ? window.StartR
+                           : window.Nrec - kPageStep;
+      window.ScRecBm = window.Nrec;
       break;
     case Request::kPageDown:
-      if (W.ScRecBm > W.EndR && !W.MaxDown) Refill();
-      if (W.ScRecBm > W.EndR && W.MaxDown) {
-        W.ScRecTp = W.EndR - kPageStep;
-        W.ScRecBm = W.EndR;
+      if (window.ScRecBm > window.EndR && !window.MaxDown) Refill();
+      if (window.ScRecBm > window.EndR && window.MaxDown) {
+        window.ScRecTp = window.EndR - kPageStep;
+        window.ScRecBm = window.EndR;
       }
-      W.Nrec = W.ScRecTp;
+      window.Nrec = window.ScRecTp;
       break;
     case Request::kLineUp:
-      if (W.Nrec <= W.StartR && !W.MaxUp) Refill();
-      if (W.Nrec < W.StartR) W.Nrec = W.StartR;
-      W.ScRecBm = W.Nrec + kPageStep > W.EndR ? W.EndR : W.Nrec + kPageStep;
-      W.ScRecTp = W.Nrec;
+      if (window.Nrec <= window.StartR && !window.MaxUp) Refill();
+      if (window.Nrec < window.StartR) window.Nrec = window.StartR;
+      window.ScRecBm = window.Nrec + kPageStep > window.EndR
+                           ? window.EndR
+                           : window.Nrec + kPageStep;
+      window.ScRecTp = window.Nrec;
       break;
     case Request::kPageUp:
-      if (W.ScRecTp < W.StartR && !W.MaxUp) Refill();
-      if (W.ScRecTp < W.StartR && W.MaxUp) {
-        W.ScRecTp = W.StartR;
-        W.ScRecBm = W.StartR + kPageStep;
+      if (window.ScRecTp < window.StartR && !window.MaxUp) Refill();
+      if (window.ScRecTp < window.StartR && window.MaxUp) {
+        window.ScRecTp = window.StartR;
+        window.ScRecBm = window.StartR + kPageStep;
       }
-      W.Nrec = W.ScRecBm;
+      window.Nrec = window.ScRecBm;
       break;
     case Request::kNone:
       break;
@@ -328,9 +334,9 @@ void Reposition(Request request) {
 
 // Builds the window afresh from the first index entry, pointer on row 5.
 void StartAtTop() {
-  W.MaxUp = true;
-  W.MaxDown = false;
-  W.Lptr = kFirstRow;
+  window.MaxUp = true;
+  window.MaxDown = false;
+  window.Lptr = kFirstRow;
   Reposition(Request::kStart);
 }
 
@@ -341,28 +347,28 @@ void StartAtTop() {
 // emptied window is built again from the top. Does nothing while the
 // pointer already stands where the keys put it.
 void KeepPointerInWindow() {
-  if (W.EndR < W.StartR) {
+  if (window.EndR < window.StartR) {
     StartAtTop();
     return;
   }
   bool moved = false;
-  if (W.Nrec > W.EndR) W.Nrec = W.EndR;
-  if (W.Nrec < W.StartR) W.Nrec = W.StartR;
-  if (W.ScRecTp < W.StartR) {
-    W.ScRecTp = W.StartR;
-    W.ScRecBm = W.ScRecTp + kPageStep;
+  if (window.Nrec > window.EndR) window.Nrec = window.EndR;
+  if (window.Nrec < window.StartR) window.Nrec = window.StartR;
+  if (window.ScRecTp < window.StartR) {
+    window.ScRecTp = window.StartR;
+    window.ScRecBm = window.ScRecTp + kPageStep;
     moved = true;
   }
-  if (W.Nrec < W.ScRecTp) {
-    W.ScRecBm = W.Nrec;
-    W.ScRecTp = std::max(W.StartR, W.Nrec - kPageStep);
+  if (window.Nrec < window.ScRecTp) {
+    window.ScRecBm = window.Nrec;
+    window.ScRecTp = std::max(window.StartR, window.Nrec - kPageStep);
     moved = true;
-  } else if (W.Nrec > W.ScRecTp + kPageStep) {
-    W.ScRecTp = W.Nrec - kPageStep;
-    W.ScRecBm = W.Nrec;
+  } else if (window.Nrec > window.ScRecTp + kPageStep) {
+    window.ScRecTp = window.Nrec - kPageStep;
+    window.ScRecBm = window.Nrec;
     moved = true;
   }
-  W.Lptr = kFirstRow + (W.Nrec - W.ScRecTp);
+  window.Lptr = kFirstRow + (window.Nrec - window.ScRecTp);
   if (moved) ShowWindow();
 }
 
@@ -371,11 +377,11 @@ void KeepPointerInWindow() {
 // Whether the current slot can be acted on; if so its record is in CustRec
 // and its number in CurRecNo and EditRecNo.
 bool SelectEntry() {
-  if (IsDeletedListLine(LineAt(W.Nrec))) {
+  if (IsDeletedListLine(LineAt(window.Nrec))) {
     ShowMessage("Select of DELETED Record Not Possible", true);
     return false;
   }
-  const int32_t number = RecordAt(W.Nrec);
+  const int32_t number = RecordAt(window.Nrec);
   if (number == 0) {
     ShowMessage("Invalid Record Number Detected .. Requested Function Failed",
                 true);
@@ -389,15 +395,15 @@ bool SelectEntry() {
 
 // Takes the current slot out of the window (after a delete).
 void RemoveEntry() {
-  for (int32_t i = W.Nrec; i < W.EndR; ++i) {
-    W.ListRec[i] = W.ListRec[i + 1];
-    W.ListLine[i] = std::move(W.ListLine[i + 1]);
+  for (int32_t i = window.Nrec; i < window.EndR; ++i) {
+    window.ListRec[i] = window.ListRec[i + 1];
+    window.ListLine[i] = std::move(window.ListLine[i + 1]);
   }
-  if (InWindowRange(W.EndR)) EmptySlot(W.EndR);
-  --W.EndR;
-  if (W.Nrec > W.EndR) {
-    --W.Nrec;
-    --W.Lptr;
+  if (InWindowRange(window.EndR)) EmptySlot(window.EndR);
+  --window.EndR;
+  if (window.Nrec > window.EndR) {
+    --window.Nrec;
+    --window.Lptr;
   }
 }
 
@@ -407,7 +413,7 @@ void RemoveEntry() {
 // when that neighbour is outside the window.
 void MoveEntry(const KeyString& new_key) {
   IndexFile& index = OrderIndex(ListOrder());
-  const int32_t own = W.ListRec[W.Nrec];
+  const int32_t own = window.ListRec[window.Nrec];
   int32_t number = 0;
   // Not in the index: the line stays where it is.
   if (!FindOwnEntry(index, new_key, own, number)) return;
@@ -422,24 +428,24 @@ void MoveEntry(const KeyString& new_key) {
   }
   CurRecNo = number;
 
-  std::string kept_line = W.ListLine[W.Nrec];
+  std::string kept_line = window.ListLine[window.Nrec];
   RemoveEntry();
   int32_t place = 0;
-  for (int32_t slot = W.StartR; slot <= W.EndR; ++slot) {
-    if (W.ListRec[slot] == number) {
+  for (int32_t slot = window.StartR; slot <= window.EndR; ++slot) {
+    if (window.ListRec[slot] == number) {
       place = slot;
       break;
     }
   }
   if (place == 0) return;  // moved out of the window
-  ++W.EndR;
+  ++window.EndR;
   if (!goes_before) ++place;
-  for (int32_t i = W.EndR; i > place; --i) {
-    W.ListRec[i] = W.ListRec[i - 1];
-    W.ListLine[i] = std::move(W.ListLine[i - 1]);
+  for (int32_t i = window.EndR; i > place; --i) {
+    window.ListRec[i] = window.ListRec[i - 1];
+    window.ListLine[i] = std::move(window.ListLine[i - 1]);
   }
-  W.ListRec[place] = own;
-  W.ListLine[place] = std::move(kept_line);
+  window.ListRec[place] = own;
+  window.ListLine[place] = std::move(kept_line);
 }
 
 // After F2, F3 and F10.
@@ -453,7 +459,7 @@ void Repaint() {
 
 // Moves the line when the current record's sort key changed.
 void FollowKeyChange(const KeyString& old_key) {
-  if (IsDeletedListLine(LineAt(W.Nrec))) return;
+  if (IsDeletedListLine(LineAt(window.Nrec))) return;
   const KeyString new_key = MakeListKey();
   if (new_key != old_key && LiveRecs(CustomerFile) > 1) MoveEntry(new_key);
 }
@@ -463,7 +469,7 @@ void ChangeEntry() {
   const KeyString old_key = MakeListKey();
   RecordEntry(EntryMode::kList);
   if (FieldKey != kFieldKeyEsc) {
-    W.ListLine[W.Nrec] = ListLine(CustRec, kBrowseListLine);
+    window.ListLine[window.Nrec] = ListLine(CustRec, kBrowseListLine);
     FollowKeyChange(old_key);
   }
   Repaint();
@@ -471,8 +477,8 @@ void ChangeEntry() {
 
 void DeleteEntry() {
   if (!SelectEntry()) return;
-  VerifyDelete(kListMode, W.ListLine[W.Nrec]);
-  if (IsDeletedListLine(W.ListLine[W.Nrec])) {
+  VerifyDelete(kListMode, window.ListLine[window.Nrec]);
+  if (IsDeletedListLine(window.ListLine[window.Nrec])) {
     ShowMessage("Record Successfully Deleted", false);
     RemoveEntry();
   }
@@ -490,7 +496,7 @@ void PrintEntryLabel() {
 void DisplayEntry() {
   if (!SelectEntry()) return;
   const KeyString old_key = MakeListKey();
-  DisplayRecord(kListMode, W.ListLine[W.Nrec]);
+  DisplayRecord(kListMode, window.ListLine[window.Nrec]);
   FollowKeyChange(old_key);
   Repaint();
 }
@@ -502,11 +508,12 @@ void ShowTop() { ShowMessage("***** TOP OF DATABASE *****", false); }
 void ShowBottom() { ShowMessage("***** BOTTOM OF DATABASE *****", false); }
 
 void GoHome() {
-  if (W.MaxUp) {
-    W.Nrec = W.StartR;
-    W.ScRecTp = W.Nrec;
-    W.Lptr = kFirstRow;
-    W.ScRecBm = W.StartR + std::min(W.EndR - W.StartR, kPageStep);
+  if (window.MaxUp) {
+    window.Nrec = window.StartR;
+    window.ScRecTp = window.Nrec;
+    window.Lptr = kFirstRow;
+    window.ScRecBm =
+        window.StartR + std::min(window.EndR - window.StartR, kPageStep);
     ShowWindow();
   } else {
     StartAtTop();
@@ -514,80 +521,84 @@ void GoHome() {
 }
 
 void GoEnd() {
-  if (!W.MaxDown) {
+  if (!window.MaxDown) {
     EmptyWindow();
     ResetAllIndexes();
-    W.StartR = kListSlots + 1;
-    W.EndR = kListSlots;
-    W.Nrec = kListSlots;
-    W.MaxDown = true;
-    W.MaxUp = false;
-    CurrentRequest = Request::kLineUp;
+    window.StartR = kListSlots + 1;
+    window.EndR = kListSlots;
+    window.Nrec = kListSlots;
+    window.MaxDown = true;
+    window.MaxUp = false;
+    current_request = Request::kLineUp;
     FillWindow();
   }
-  W.Nrec = W.EndR;
-  const int32_t t = W.EndR - W.StartR;
+  window.Nrec = window.EndR;
+  const int32_t t = window.EndR - window.StartR;
   if (t > kPageStep) {
-    W.Lptr = kLastRow;
-    W.ScRecTp = W.EndR - kPageStep;
+    window.Lptr = kLastRow;
+    window.ScRecTp = window.EndR - kPageStep;
   } else {
-    W.ScRecTp = W.StartR;
-    W.Lptr = kFirstRow + t;
+    window.ScRecTp = window.StartR;
+    window.Lptr = kFirstRow + t;
   }
-  W.ScRecBm = W.EndR;
+  window.ScRecBm = window.EndR;
   ShowWindow();
 }
 
 void LineUp() {
-  if (W.Lptr == kFirstRow && W.MaxUp && W.ScRecTp == W.StartR) {
+  if (window.Lptr == kFirstRow && window.MaxUp &&
+      window.ScRecTp == window.StartR) {
     ShowTop();
-  } else if (W.Lptr == kFirstRow) {
-    --W.Nrec;
+  } else if (window.Lptr == kFirstRow) {
+    --window.Nrec;
     Reposition(Request::kLineUp);
   }
-  if (W.Lptr > kFirstRow) {
-    --W.Nrec;
-    --W.Lptr;
+  if (window.Lptr > kFirstRow) {
+    --window.Nrec;
+    --window.Lptr;
   }
 }
 
 void LineDown() {
-  if (W.ScRecBm >= W.EndR && W.MaxDown &&
-      W.EndR - W.ScRecTp + kFirstRow == W.Lptr) {
+  if (window.ScRecBm >= window.EndR && window.MaxDown &&
+      window.EndR - window.ScRecTp + kFirstRow == window.Lptr) {
     ShowBottom();
   }
-  if (W.Lptr == kLastRow && !(W.MaxDown && W.ScRecBm == W.EndR)) {
-    ++W.Nrec;
+  if (window.Lptr == kLastRow &&
+      !(window.MaxDown && window.ScRecBm == window.EndR)) {
+    ++window.Nrec;
     Reposition(Request::kLineDown);
-  } else if (W.Lptr < kLastRow && W.Nrec < W.EndR) {
-    ++W.Nrec;
-    ++W.Lptr;
+  } else if (window.Lptr < kLastRow && window.Nrec < window.EndR) {
+    ++window.Nrec;
+    ++window.Lptr;
   }
 }
 
 void PageDown() {
-  if (W.ScRecBm >= W.EndR && W.MaxDown) {
-    W.Lptr += W.EndR - W.Nrec;
-    W.Nrec = W.EndR;
+  if (window.ScRecBm >= window.EndR && window.MaxDown) {
+    window.Lptr += window.EndR - window.Nrec;
+    window.Nrec = window.EndR;
     ShowBottom();
   } else {
-    W.ScRecTp = W.Lptr == kFirstRow ? W.Nrec + kPageStep : W.Nrec;
-    W.ScRecBm = W.ScRecTp + kPageStep;
+    window.ScRecTp =
+        window.Lptr == kFirstRow ? window.Nrec + kPageStep : window.Nrec;
+    window.ScRecBm = window.ScRecTp + kPageStep;
     Reposition(Request::kPageDown);
-    W.Lptr = kFirstRow;
+    window.Lptr = kFirstRow;
   }
 }
 
 void PageUp() {
-  if (W.ScRecTp <= W.StartR && W.MaxUp) {
-    W.Lptr -= W.Nrec - W.StartR;
-    W.Nrec = W.StartR;
+  if (window.ScRecTp <= window.StartR && window.MaxUp) {
+    window.Lptr -= window.Nrec - window.StartR;
+    window.Nrec = window.StartR;
     ShowTop();
   } else {
-    W.ScRecBm = W.Lptr == kLastRow ? W.Nrec - kPageStep : W.Nrec;
-    W.ScRecTp = W.ScRecBm - kPageStep;
+    window.ScRecBm =
+        window.Lptr == kLastRow ? window.Nrec - kPageStep : window.Nrec;
+    window.ScRecTp = window.ScRecBm - kPageStep;
     Reposition(Request::kPageUp);
-    W.Lptr = kLastRow;
+    window.Lptr = kLastRow;
   }
 }
 
@@ -665,7 +676,7 @@ bool ReturnIfEmpty() {
 }
 
 bool ReturnIfDamaged() {
-  if (!IndexDamaged) return false;
+  if (!index_damaged) return false;
   ShowIndexDamaged();
   ReturnToMain = true;
   return true;
@@ -674,24 +685,24 @@ bool ReturnIfDamaged() {
 }  // namespace
 
 void BrowseList() {
-  CurrentRequest = Request::kStart;
-  W.MaxUp = true;
-  W.MaxDown = false;
-  W.ScRecTp = 0;
-  W.ScRecBm = 0;
+  current_request = Request::kStart;
+  window.MaxUp = true;
+  window.MaxDown = false;
+  window.ScRecTp = 0;
+  window.ScRecBm = 0;
   CurRecNo = 1;
   if (ReturnIfEmpty()) return;
   ClearRows(4, 21);
   ShowHeader();
   ShowLegend();
-  IndexDamaged = false;
+  index_damaged = false;
   Reposition(Request::kStart);
-  W.Lptr = kFirstRow;
+  window.Lptr = kFirstRow;
   DrawPointer();
   for (;;) {
     if (ReturnIfEmpty() || ReturnIfDamaged()) return;
     WriteDiagnosticLine();
-    const platform::Key key = ReadPanelKey(RecordAt(W.Nrec));
+    const platform::Key key = ReadPanelKey(RecordAt(window.Nrec));
     if (!ActOnKey(key)) return;
   }
 }

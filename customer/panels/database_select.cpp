@@ -138,7 +138,7 @@ bool DataBaseFree() {
 // says why (held by another copy, refused by the platform, a fault
 // answered with abort).
 void ShowRefusal(const std::string& name) {
-  if (LastOpenResult() == FileHeldElsewhere) {
+  if (LastOpenResult() == kFileHeldElsewhere) {
     ShowInUse(name);
   } else {
     ShowCannotOpen(name);
@@ -185,11 +185,11 @@ void FinishOpen(std::string_view stars) {
   DataBaseOpen = true;
   ShowStatusLine(1);
   if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
-  if (!DamagedBackupName.empty()) {
+  if (!damaged_backup_name.empty()) {
     const std::string name =
-        DamagedBackupName.substr(DamagedBackupName.find_last_of("\\:") + 1);
+        damaged_backup_name.substr(damaged_backup_name.find_last_of("\\:") + 1);
     ShowMessage("Damaged Backup File Kept As " + name, true);
-    DamagedBackupName.clear();
+    damaged_backup_name.clear();
   }
 }
 

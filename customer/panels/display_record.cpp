@@ -9,6 +9,7 @@
 #include "customer/state/database_state.h"
 #include "output/panels/labels.h"
 #include "output/state/list_line.h"
+#include "output/state/walk_check.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"

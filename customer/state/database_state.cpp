@@ -6,6 +6,7 @@
 
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state_internal.h"
+#include "output/state/walk_check.h"
 #include "platform/files.h"
 #include "storage/file_check.h"
 
@@ -27,8 +28,8 @@ bool BackupOpen = false;
 bool BackupSelected = false;
 
 std::string OpenDataBaseName;
-std::string DamagedIndexName;
-std::string DamagedBackupName;
+std::string damaged_index_name;
+std::string damaged_backup_name;
 
 int32_t CurRecNo = 1;
 
@@ -66,6 +67,13 @@ const IndexLayout& LayoutOf(Order order) {
   return kIndexLayouts[1];  // any other value: the name index
 }
 
+const IndexLayout& LayoutOf(const IndexFile& index) {
+  for (const IndexLayout& layout : kIndexLayouts) {
+    if (layout.index == &index) return layout;
+  }
+  return kIndexLayouts[0];
+}
+
 using internal::seals_held;
 
 // A stamp for the seals of one close.
@@ -95,6 +103,14 @@ void SealAtClose() {
 }  // namespace
 
 IndexFile& OrderIndex(Order order) { return *LayoutOf(order).index; }
+
+const std::string& OrderIndexName(Order order) { return *LayoutOf(order).name; }
+
+bool OrderTakesDuplicates(Order order) {
+  return LayoutOf(order).duplicates != 0;
+}
+
+Order IndexOrder(const IndexFile& index) { return LayoutOf(index).order; }
 
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
@@ -139,11 +155,11 @@ void CloseIndexHandles() {
 namespace {
 
 // Gives up an index that cannot be believed, unwritten (its open mark, if
-// any, stays until the rebuild makes it anew); DamagedIndexName names it
+// any, stays until the rebuild makes it anew); damaged_index_name names it
 // when it was closed cleanly.
 bool RefuseIndex(const IndexLayout& layout) {
   IndexFile& index = *layout.index;
-  if (!index.Data.Unclean) DamagedIndexName = *layout.name;
+  if (!index.Data.Unclean) damaged_index_name = *layout.name;
   ReleaseIndex(index);
   EngineOk = false;
   return false;
@@ -224,35 +240,11 @@ bool IndexAgreesWithRecords(Order order) {
   return scan.Readable && scan.Faults.empty() && CheckWalkEnd(check);
 }
 
-namespace {
-
-const IndexLayout& LayoutOf(const IndexFile& index) {
-  for (const IndexLayout& layout : kIndexLayouts) {
-    if (layout.index == &index) return layout;
-  }
-  return kIndexLayouts[0];
-}
-
-// True when the record is live and its own key in the index of that
-// order is key.
-bool RecordMatchesEntry(Order order, const KeyString& key,
-                        const CustomerRecord& record) {
-  return record.Status == 0 && MakeOrderKey(order, record) == key;
-}
-
-bool WalkDamage(WalkCheck& check) {
-  check.Damaged = true;
-  DamagedIndexName = *LayoutOf(check.Key).name;
-  return false;
-}
-
-}  // namespace
-
 // Opens the three indexes in turn; false as soon as one fails. Those that
 // did open stay open: the rebuild that follows closes every open handle.
 // Those without a seal that holds are checked whole once all are open.
 bool OpenIndexFiles(void (*check_starts)()) {
-  DamagedIndexName.clear();
+  damaged_index_name.clear();
   seals_held = false;
   const bool data_holds = SealHolds(CustomerFile);
   bool check_whole[std::size(kIndexLayouts)] = {};
@@ -323,7 +315,7 @@ bool LastOpenFoundNoFile() {
 // A backup file that an open would end the program on (empty, too short,
 // not a data file) is renamed whole to NAME.BK!, replacing an older one of
 // that name, so that the probe goes on as for a missing backup and no byte
-// of it is lost. DamagedBackupName says where it went until the data base
+// of it is lost. damaged_backup_name says where it went until the data base
 // selection has said so.
 void SetDamagedBackupAside() {
   if (!platform::FileExists(BackupFileName) || FileInUse(BackupFileName) ||
@@ -333,7 +325,7 @@ void SetDamagedBackupAside() {
   const size_t dot = BackupFileName.find_last_of('.');
   const std::string aside = BackupFileName.substr(0, dot) + ".BK!";
   if (platform::FileRename(BackupFileName, aside) == platform::dos::kOk) {
-    DamagedBackupName = aside;
+    damaged_backup_name = aside;
   }
 }
 
@@ -373,90 +365,4 @@ bool MoveKey(IndexFile& index, int32_t record_number, const KeyString& old_key,
     AddKey(index, record_number, key);
   }
   return EngineOk;
-}
-
-bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
-                        const KeyString& key) {
-  const IndexLayout& layout = LayoutOf(index);
-  if (record_number >= 1 && record_number < RecSlots(CustomerFile)) {
-    GetCustRec(CustomerFile, record_number);
-    if (RecordMatchesEntry(layout.order, key, CustRec)) return true;
-  }
-  DamagedIndexName = *layout.name;
-  return false;
-}
-
-void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
-                    int32_t in_use) {
-  check.Key = order;
-  check.Slots = slots < 0 ? 0 : slots;
-  check.InUse = in_use;
-  check.Reached.assign(static_cast<size_t>(check.Slots) / 64 + 1, 0);
-  check.Count = 0;
-  check.LastKey.clear();
-  check.LastRecord = 0;
-  check.Damaged = false;
-}
-
-bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
-                    int32_t record_number, const CustomerRecord* record) {
-  if (record == nullptr || record->Status != 0) {
-    return CheckWalkKey(check, key, record_number, nullptr);
-  }
-  const KeyString own = MakeOrderKey(check.Key, *record);
-  return CheckWalkKey(check, key, record_number, &own);
-}
-
-bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
-                  const KeyString* record_key) {
-  if (check.Damaged) return false;
-  if (record_key == nullptr || record_number < 1 ||
-      record_number >= check.Slots || *record_key != key) {
-    return WalkDamage(check);
-  }
-  // Each entry after the one before in the index's order: by key, equal
-  // keys (where the index allows them) by record number.
-  if (check.Count > 0) {
-    const bool after =
-        key > check.LastKey ||
-        (key == check.LastKey && LayoutOf(check.Key).duplicates != 0 &&
-         record_number > check.LastRecord);
-    if (!after) return WalkDamage(check);
-  }
-  const auto n = static_cast<size_t>(record_number);
-  uint64_t& word = check.Reached[n / 64];
-  const uint64_t bit = uint64_t{1} << (n % 64);
-  if ((word & bit) != 0) return WalkDamage(check);
-  word |= bit;
-  ++check.Count;
-  check.LastKey = key;
-  check.LastRecord = record_number;
-  return true;
-}
-
-bool CheckWalkEnd(WalkCheck& check) {
-  if (check.Damaged) return false;
-  return check.Count == check.InUse || WalkDamage(check);
-}
-
-void StartCheckedWalk(CheckedWalk& walk, IndexFile& index) {
-  walk.Index = &index;
-  StartWalkCheck(walk.Check, LayoutOf(index).order, RecSlots(CustomerFile),
-                 LiveRecs(CustomerFile));
-  ResetKey(index);
-}
-
-bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number) {
-  if (walk.Check.Damaged) return false;
-  KeyString key;
-  NextKey(*walk.Index, record_number, key);
-  if (!EngineOk) {
-    CheckWalkEnd(walk.Check);
-    return false;
-  }
-  const bool inside =
-      record_number >= 1 && record_number < RecSlots(CustomerFile);
-  if (inside) GetCustRec(CustomerFile, record_number);
-  return CheckWalkEntry(walk.Check, key, record_number,
-                        inside ? &CustRec : nullptr);
 }

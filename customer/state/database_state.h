@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "customer/state/customer_record.h"
 #include "storage/engine.h"
@@ -63,7 +62,7 @@ void CloseDataBase();
 // use, or whose tree cannot be walked, or whose seal is broken (storage/
 // engine.h, IndexSealVerdict: its pages or header changed since its clean
 // close, or it was sealed beside another data file or another state of
-// this one): DamagedIndexName names it then. An index without a seal that
+// this one): damaged_index_name names it then. An index without a seal that
 // holds (an older program closed the data base) is believed only after
 // IndexAgreesWithRecords; check_starts, when given, is called once before
 // the first such check (a progress box). CustomerFile must be open.
@@ -79,74 +78,21 @@ bool OpenIndexFiles(void (*check_starts)() = nullptr);
 // its file read apart (the header, its free list, every tree rule, the
 // keys in order, storage/file_check.h ScanIndexFile) and every entry as a
 // checked walk checks it (WalkCheck), the keys of the records read from
-// the data file in blocks. False (DamagedIndexName set) at the first
+// the data file in blocks. False (damaged_index_name set) at the first
 // fault.
 bool IndexAgreesWithRecords(Order order);
 
 // The DOS name of the index that the last OpenIndexFiles or checked walk
 // found damaged; empty when none was.
-extern std::string DamagedIndexName;
+extern std::string damaged_index_name;
 
-// The checks of a walk through one index in key order, which believe no
-// entry unchecked: each entry must lead to a live record whose own key is
-// the entry's key and come after the entry before it in the index's order
-// (by key, equal keys by record number), no record may be reached twice,
-// and a walk to the end must have reached as many records as the data file
-// has in use. Every run
-// that prints, writes or decides from a whole index walks it so: through
-// the open indexes (CheckedWalk below), or read-only from the files (the
-// command-line companion), both with these checks.
-struct WalkCheck {
-  Order Key = Order::kCode;  // the index's order
-  int32_t Slots = 0;         // records of the data file, the header included
-  int32_t InUse = 0;         // of them in use
-  std::vector<uint64_t> Reached;  // a bit for each record number
-  int32_t Count = 0;              // records reached
-  KeyString LastKey;              // the entry reached last
-  int32_t LastRecord = 0;
-  bool Damaged = false;
-};
+// The DOS name of the index of that order ("C:\CUSTDAT\BANKCUST.IXN"),
+// and whether it takes duplicate keys (the name and zip indexes do).
+const std::string& OrderIndexName(Order order);
+bool OrderTakesDuplicates(Order order);
 
-// Starts the checks of a walk through the index of that order over a
-// data file of slots records (header included), in_use of them live.
-void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
-                    int32_t in_use);
-
-// The next entry of the walk and what its record number led to (nullptr:
-// outside the data file): true when it can be believed; false, Damaged
-// set, when not.
-bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
-                    int32_t record_number, const CustomerRecord* record);
-// The same of an entry whose record's own key in the index is known
-// (nullptr: the record is not live, or outside the data file).
-bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
-                  const KeyString* record_key);
-
-// The end of the index: false (Damaged) when the walk reached more or
-// fewer records than are in use.
-bool CheckWalkEnd(WalkCheck& check);
-
-// A checked walk through one of the open indexes.
-struct CheckedWalk {
-  IndexFile* Index = nullptr;
-  WalkCheck Check;
-};
-
-// Starts a walk of CodeIndex, NameIndex or ZipIndex at its first entry
-// (the index's position is forgotten).
-void StartCheckedWalk(CheckedWalk& walk, IndexFile& index);
-
-// The next entry: its record in CustRec, its number in record_number, true.
-// False after the last entry, and at damage: walk.Check.Damaged and
-// DamagedIndexName set, CustRec unspecified.
-bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number);
-
-// The check of one entry, for a walk that steps both ways (a browse list,
-// display stepping): true when record_number is a live record of the data
-// file whose key in that index is key; the record is in CustRec then.
-// False (DamagedIndexName set) otherwise.
-bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
-                        const KeyString& key);
+// The order of CodeIndex, NameIndex or ZipIndex.
+Order IndexOrder(const IndexFile& index);
 
 // Makes the three indexes anew on their names, empty; when one fails,
 // closes those made before it and answers false. IndexesOpen is the
@@ -190,14 +136,14 @@ enum class BackupProbe {
 // keeps the counts (BackupRecordsInUse). A file that exists but cannot be
 // opened is left alone. A damaged one (empty, too short, not a data file)
 // is first renamed whole to NAME.BK! (an older one of that name replaced),
-// and DamagedBackupName says so; the probe then goes on as for a missing
+// and damaged_backup_name says so; the probe then goes on as for a missing
 // backup.
 BackupProbe ProbeBackupFile();
 
 // The name a probe moved a damaged backup file to (for example
 // "C:\BK\BANKCUST.BK!"), until the data base selection has said so once
 // a data base is open (and emptied it); else empty.
-extern std::string DamagedBackupName;
+extern std::string damaged_backup_name;
 
 // Adds CustRec to the data file as a new record and its three keys to the
 // indexes, each key only while the ones before went in; false when one did

@@ -69,11 +69,11 @@ TEST_F(DatabaseStateTest, CloseDataBaseClosesEveryOpenFile) {
 }
 
 TEST_F(DatabaseStateTest, ResetForgetsTheDamagedFileNames) {
-  DamagedIndexName = "C:\\T.IXN";
-  DamagedBackupName = "C:\\T.BK!";
+  damaged_index_name = "C:\\T.IXN";
+  damaged_backup_name = "C:\\T.BK!";
   ResetDataBaseState();
-  EXPECT_TRUE(DamagedIndexName.empty());
-  EXPECT_TRUE(DamagedBackupName.empty());
+  EXPECT_TRUE(damaged_index_name.empty());
+  EXPECT_TRUE(damaged_backup_name.empty());
 }
 
 }  // namespace

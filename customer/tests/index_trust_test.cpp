@@ -9,6 +9,7 @@
 
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
+#include "output/state/walk_check.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/testing/engine_testing.h"
 
@@ -110,7 +111,7 @@ TEST_F(IndexTrustTest, TheOpenCountsEveryIndexClosedCleanly) {
   StoreCustomers(100);
   CloseDataBaseFiles();
   ASSERT_TRUE(Reopen());
-  EXPECT_TRUE(DamagedIndexName.empty());
+  EXPECT_TRUE(damaged_index_name.empty());
   int64_t entries = 0;
   EXPECT_TRUE(CountIndexEntries(NameIndex, entries));
   EXPECT_EQ(entries, 100);
@@ -121,7 +122,7 @@ TEST_F(IndexTrustTest, TheOpenCountsEveryIndexClosedCleanly) {
   ASSERT_GT(root, 1);
   CloseAndPatch(8, 1);
   EXPECT_FALSE(Reopen());
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
   // Nothing of the damaged file was written: a rebuild makes it anew.
   EXPECT_EQ(ReadCodeRoot(), 1);
 }
@@ -148,7 +149,7 @@ TEST_F(IndexTrustTest, TheCountRefusesATreeThatCannotBeWalked) {
         std::filesystem::copy_options::overwrite_existing);
     CloseAndPatch(c.offset, c.value);
     EXPECT_FALSE(Reopen()) << c.what;
-    EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC") << c.what;
+    EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC") << c.what;
     CloseDataBaseFiles();
     std::filesystem::copy_file(
         HostFile("SOUND.IXC"), HostFile("TRUST.IXC"),
@@ -162,15 +163,15 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   CheckedWalk walk;
   EXPECT_EQ(Walk(CodeIndex, walk),
             (std::vector<std::string>{"C001", "C002", "C003", "C004", "C005"}));
-  EXPECT_FALSE(walk.Check.Damaged);
+  EXPECT_FALSE(walk.check.damaged);
 
   // An entry whose record is deleted; then the record comes back.
   GetCustRec(CustomerFile, 3);
   const CustomerRecord third = CustRec;
   DeleteRec(CustomerFile, 3);
   EXPECT_EQ(Walk(ZipIndex, walk), (std::vector<std::string>{"C001", "C002"}));
-  EXPECT_TRUE(walk.Check.Damaged);
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXZ");
+  EXPECT_TRUE(walk.check.damaged);
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXZ");
   CustRec = third;
   int32_t back = 0;
   AddCustRec(CustomerFile, back);
@@ -184,8 +185,8 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   AddKey(CodeIndex, 5, key);
   EXPECT_EQ(Walk(CodeIndex, walk),
             (std::vector<std::string>{"C001", "C002", "C003"}));
-  EXPECT_TRUE(walk.Check.Damaged);
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
+  EXPECT_TRUE(walk.check.damaged);
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
   key = "C004";
   DeleteKey(CodeIndex, number, key);
   key = "C004";
@@ -194,11 +195,11 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   // Every entry right but one missing: the count at the end tells.
   key = "C003";
   DeleteKey(CodeIndex, number, key);
-  DamagedIndexName.clear();
+  damaged_index_name.clear();
   EXPECT_EQ(Walk(CodeIndex, walk),
             (std::vector<std::string>{"C001", "C002", "C004", "C005"}));
-  EXPECT_TRUE(walk.Check.Damaged);
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
+  EXPECT_TRUE(walk.check.damaged);
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
 }
 
 TEST_F(IndexTrustTest, ARecordReachedTwiceIsDamage) {
@@ -224,7 +225,7 @@ TEST_F(IndexTrustTest, ARecordReachedTwiceIsDamage) {
   DataBaseOpen = true;
   CheckedWalk walk;
   const std::vector<std::string> codes = Walk(CodeIndex, walk);
-  EXPECT_TRUE(walk.Check.Damaged);
+  EXPECT_TRUE(walk.check.damaged);
   ASSERT_FALSE(codes.empty());
   // The first leaf, the root's first entry, then C001 again.
   EXPECT_EQ(codes.size(), 31U);
@@ -327,7 +328,7 @@ TEST_F(IndexTrustTest, DamageThatKeepsTheCountIsCaughtSealedOrNot) {
       Write("IXC", ixc);
       checks_ = 0;
       EXPECT_FALSE(Reopen());
-      EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
+      EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
       EXPECT_EQ(checks_, sealed ? 0 : 1);
       // Nothing of the damaged file was written.
       EXPECT_EQ(Bytes("IXC"), ixc);
@@ -352,7 +353,7 @@ TEST_F(IndexTrustTest, AnIndexOfAnotherDataFileOrStateIsRefused) {
   EXPECT_EQ(WithoutSealForTest(other_ixn), WithoutSealForTest(own_ixn));
   Write("IXN", other_ixn);
   EXPECT_FALSE(Reopen());
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXN");
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXN");
   CloseDataBaseFiles();
 
   // Its own index of an earlier close, after a change that kept the count
@@ -368,7 +369,7 @@ TEST_F(IndexTrustTest, AnIndexOfAnotherDataFileOrStateIsRefused) {
   CloseDataBaseFiles();
   Write("IXN", earlier);
   EXPECT_FALSE(Reopen());
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXN");
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXN");
 }
 
 TEST_F(IndexTrustTest, ADataFileChangedBehindTheIndexesBackIsRefused) {
@@ -377,7 +378,7 @@ TEST_F(IndexTrustTest, ADataFileChangedBehindTheIndexesBackIsRefused) {
   // A record appended by something else: the slots no longer agree.
   Write("DAT", Bytes("DAT") + Bytes("DAT").substr(CustRecLen, CustRecLen));
   EXPECT_FALSE(Reopen());
-  EXPECT_EQ(DamagedIndexName, "C:\\TRUST.IXC");
+  EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(TornAddTest, AnAddCutBeforeItsSecondWriteLeavesAFreeSlot) {
         StoreRecord(torn);
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(FatalExitStatus), "");
+      ::testing::ExitedWithCode(kFatalExitStatus), "");
 
   // The files as the end left them, opened as the selection opens them.
   ResetDataBaseState();

@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "config/state/settings.h"
+#include "dates/state/date_text.h"
 #include "output/state/output_run.h"
-#include "screen/state/clock_text.h"
 
 namespace {
 

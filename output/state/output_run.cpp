@@ -3,6 +3,7 @@
 #include "app/state/app_state.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state.h"
+#include "output/state/walk_check.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool NextSortedRecord() {
   return true;
 }
 
-bool WalkFoundDamage() { return walk.Check.Damaged; }
+bool WalkFoundDamage() { return walk.check.damaged; }
 
 std::string CutText(std::string_view text, size_t length) {
   return std::string(text.substr(0, length));

@@ -28,7 +28,7 @@ void EndWalk();
 
 // Steps to the next key of SortIndex, its record number into CurRecNo, and
 // reads that record into CustRec, checking both (CheckedWalk of
-// customer/state/database_state.h). False after the last key (CustRec
+// output/state/walk_check.h). False after the last key (CustRec
 // untouched) and when the walk found the index damaged.
 bool NextSortedRecord();
 

@@ -523,7 +523,7 @@ TEST_P(AbortedReadTest, AbortedFaultInsideAStepIsFatal) {
         GetRec(file, number, read);
         std::_Exit(99);
       },
-      ::testing::ExitedWithCode(FatalExitStatus), "");
+      ::testing::ExitedWithCode(kFatalExitStatus), "");
   const std::string report = pt::ReadHostFile(Host("RUVBASE.ERR"));
   // The transfer's own code is not used: a record that did not come is 100.
   EXPECT_NE(report.find("\r\nError 100: Disk read error\r\n"),

@@ -7,11 +7,11 @@
 
 #include "config/state/settings.h"
 #include "customer/state/database_state.h"
+#include "dates/state/date_text.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/testing/platform_testing.h"
 #include "screen/services/screen.h"
-#include "screen/state/clock_text.h"
 #include "tests/support/program_test.h"
 
 namespace {

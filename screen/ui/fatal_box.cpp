@@ -55,13 +55,13 @@ void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {
 std::string ReportLine(FatalReport report) {
   switch (report) {
     case FatalReport::kWritten:
-      return std::string("See ") + FatalReportName + " for more information";
+      return std::string("See ") + kFatalReportName + " for more information";
     case FatalReport::kNotCreated:
-      return std::string("Could not create error file ") + FatalReportName;
+      return std::string("Could not create error file ") + kFatalReportName;
     case FatalReport::kNotWritten:
       break;
   }
-  return std::string("Could not write error file ") + FatalReportName;
+  return std::string("Could not write error file ") + kFatalReportName;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void InstallFatalBox() { SetFatalErrorHandler(ShowFatalError); }
 void ShowFatalError(const EngineFailure& failure) {
   // The files are left as the failure found them (their open marks tell
   // the next start): a hangup here closes nothing.
-  const platform::HangupEndsAtOnce failed(FatalExitStatus);
+  const platform::HangupEndsAtOnce failed(kFatalExitStatus);
   platform::Beep(220, 200);
   const FatalReport report = WriteFatalReport(failure);
   DrawErrorBox(failure, ReportLine(report));
@@ -83,5 +83,5 @@ void ShowFatalError(const EngineFailure& failure) {
   platform::EndTerminal();
   // A report the file could not take is not lost.
   if (report != FatalReport::kWritten) PrintFatalReport(failure);
-  std::exit(FatalExitStatus);
+  std::exit(kFatalExitStatus);
 }

@@ -15,6 +15,6 @@ void InstallFatalBox();
 // discarding those typed before, leaves the cursor at column 1 of a blank
 // row 24, gives the terminal back, writes the report on standard error when
 // its file could not be written, and ends the program with exit status
-// FatalExitStatus (3). The files are left as the failure found them: a
+// kFatalExitStatus (3). The files are left as the failure found them: a
 // hangup meanwhile closes nothing (and ends with that status too).
 [[noreturn]] void ShowFatalError(const EngineFailure& failure);

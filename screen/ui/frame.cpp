@@ -7,11 +7,11 @@
 #include "base/text.h"
 #include "config/state/settings.h"
 #include "customer/state/database_state.h"
+#include "dates/state/date_text.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
-#include "screen/state/clock_text.h"
 
 bool MessageShown = false;
 

@@ -1,4 +1,4 @@
-#include "shell/command_shell.h"
+#include "shell/panels/command_shell.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

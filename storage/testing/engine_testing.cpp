@@ -34,8 +34,8 @@ int64_t CacheCap() { return cache_cap; }
 
 // The hooks are in place before any test runs.
 [[maybe_unused]] const bool kHooksInstalled = [] {
-  TestHooks = EngineTestHooks{AllocationFails, CountRead, CountWrite,
-                              SyncSkipped, CacheCap};
+  test_hooks = EngineTestHooks{AllocationFails, CountRead, CountWrite,
+                               SyncSkipped, CacheCap};
   return true;
 }();
 
@@ -65,16 +65,16 @@ void SetEngineSyncsOffForTest(bool off) { syncs_off = off; }
 void SetPageCacheCapForTest(int64_t pages) { cache_cap = pages; }
 
 int64_t PageCacheCapForTest() {
-  return cache_cap >= 0 ? cache_cap : PageCachePages;
+  return cache_cap >= 0 ? cache_cap : kPageCachePages;
 }
 
 int64_t CachedPagesForTest() { return CacheSlotsInUse(); }
 
 int64_t PageCacheBytesForTest() {
-  int64_t bytes = static_cast<int64_t>(PageCache.Chunks.size()) *
-                  PageCacheChunkPages *
+  int64_t bytes = static_cast<int64_t>(page_cache.Chunks.size()) *
+                  kPageCacheChunkPages *
                   static_cast<int64_t>(sizeof(CachedPage));
-  for (const CacheTable& table : PageCache.Tables) {
+  for (const CacheTable& table : page_cache.Tables) {
     bytes += static_cast<int64_t>(table.SlotOf.capacity() * sizeof(int32_t));
   }
   return bytes;
@@ -116,7 +116,7 @@ TestPageStackEntry PageStackEntryForTest(int entry) {
 int RecencyListForTest(int position) { return RecencyList[position]; }
 
 std::string WithoutSealForTest(std::string file_bytes) {
-  const size_t end = std::min<size_t>(file_bytes.size(), SealEnd);
-  for (size_t i = SealAt; i < end; ++i) file_bytes[i] = '\0';
+  const size_t end = std::min<size_t>(file_bytes.size(), kSealEnd);
+  for (size_t i = kSealAt; i < end; ++i) file_bytes[i] = '\0';
   return file_bytes;
 }

@@ -297,7 +297,7 @@ TEST_F(EngineTest, RandomlyDamagedFilesNeverCrash) {
         // Through to the end, or through the fatal error path.
         [](int status) {
           return ::testing::ExitedWithCode(0)(status) ||
-                 ::testing::ExitedWithCode(FatalExitStatus)(status);
+                 ::testing::ExitedWithCode(kFatalExitStatus)(status);
         },
         "")
         << "run " << run;

@@ -138,7 +138,7 @@ class EngineTest : public ::testing::Test {
 };
 
 // Runs the statement in a child that must end through the fatal error path
-// (exit status FatalExitStatus after the key wait), saving the screen it
+// (exit status kFatalExitStatus after the key wait), saving the screen it
 // leaves.
 // EXPECT_FATAL_SAYING also matches what it wrote on standard error.
 #define EXPECT_FATAL_SAYING(statement, stderr_matcher)         \
@@ -149,7 +149,7 @@ class EngineTest : public ::testing::Test {
         std::fprintf(stderr, "returned from the statement\n"); \
         std::_Exit(99);                                        \
       },                                                       \
-      ::testing::ExitedWithCode(FatalExitStatus), stderr_matcher)
+      ::testing::ExitedWithCode(kFatalExitStatus), stderr_matcher)
 #define EXPECT_FATAL(statement) EXPECT_FATAL_SAYING(statement, "")
 
 // A test name made of the letters and digits of a description.

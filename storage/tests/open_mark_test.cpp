@@ -376,7 +376,7 @@ TEST_F(OpenMarkTest, MakeWholeFileLeavesNoHeaderlessFile) {
   DataFile second;
   MakeWholeFile(second, "W.DAT", kSize);
   EXPECT_FALSE(EngineOk);
-  EXPECT_EQ(LastOpenResult(), FileHeldElsewhere);
+  EXPECT_EQ(LastOpenResult(), kFileHeldElsewhere);
   EXPECT_EQ(HostBytes("W.DAT"), held);
   CloseFile(file_);
 }

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "storage/engine.h"
-#include "tool/data_base.h"
-#include "tool/import.h"
+#include "tool/contacts/import.h"
+#include "tool/files/data_base.h"
 #include "tool/testing/tool_testing.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

@@ -41,8 +41,8 @@ inline void ResetAppState() {
 // The open data base (customer/state/database_state.h) as at the start:
 // whatever handle is open given up unwritten (ReleaseFile, ReleaseIndex),
 // the five handles and their names forgotten, the flags false (also the
-// seals held at the last open), OpenDataBaseName, DamagedIndexName and
-// DamagedBackupName empty, CurRecNo 1, CustRec blank.
+// seals held at the last open), OpenDataBaseName, damaged_index_name and
+// damaged_backup_name empty, CurRecNo 1, CustRec blank.
 inline void ResetDataBaseState() {
   IndexFile* const indexes[] = {&CodeIndex, &NameIndex, &ZipIndex};
   ReleaseFile(CustomerFile);
@@ -51,8 +51,8 @@ inline void ResetDataBaseState() {
   DataBaseOpen = IndexesOpen = BackupOpen = false;
   internal::seals_held = false;
   OpenDataBaseName.clear();
-  DamagedIndexName.clear();
-  DamagedBackupName.clear();
+  damaged_index_name.clear();
+  damaged_backup_name.clear();
   CustomerFile = DataFile{};
   for (IndexFile* index : indexes) *index = IndexFile{};
   BackupFile = DataFile{};

@@ -1,5 +1,5 @@
 // Test support of the companion: texts the tests hold in memory, read the
-// way the commands read their files (tool/text_input.h). Not used by
+// way the commands read their files (tool/contacts/text_input.h). Not used by
 // ruvbase-tool itself.
 #pragma once
 
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/data_base.h"
-#include "tool/import.h"
-#include "tool/text_input.h"
-#include "tool/vcard.h"
+#include "tool/contacts/import.h"
+#include "tool/contacts/text_input.h"
+#include "tool/contacts/vcard.h"
+#include "tool/files/data_base.h"
 
 // Opens the input on a file in memory that holds the bytes (a regular file,
 // so it can be read again), in the encoding as TextInput::Open takes it. A

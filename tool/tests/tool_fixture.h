@@ -11,10 +11,10 @@
 
 #include "customer/state/database_state.h"
 #include "platform/tests/temp_dir.h"
-#include "tool/check.h"
-#include "tool/data_base.h"
-#include "tool/export.h"
-#include "tool/import.h"
+#include "tool/contacts/import.h"
+#include "tool/exports/export.h"
+#include "tool/files/data_base.h"
+#include "tool/maintenance/check.h"
 #include "tool/testing/tool_testing.h"
 
 // CheckDataBase with the closing line on out too.

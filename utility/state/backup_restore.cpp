@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "customer/state/database_state.h"
+#include "dates/state/date_text.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "screen/state/clock_text.h"
 #include "utility/state/slot_scan.h"
 
 namespace {
@@ -40,7 +40,7 @@ void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
 }  // namespace
 
 bool IsBackupTrailer(const CustomerRecord& record) {
-  return record.CustCode == BackupTrailerCode;
+  return record.CustCode == kBackupTrailerCode;
 }
 
 bool WriteBackup(const CopyProgress& progress) {
@@ -74,7 +74,7 @@ bool WriteBackup(const CopyProgress& progress) {
 
   // The trailer's other fields are left blank.
   CustRec = CustomerRecord{};
-  CustRec.CustCode = std::string(BackupTrailerCode);
+  CustRec.CustCode = std::string(kBackupTrailerCode);
   CustRec.Company = DateTimeText().substr(0, kCompanyLen);
   int32_t trailer = 0;
   AddCustRec(BackupFile, trailer);
@@ -104,7 +104,7 @@ bool RestoreFromBackup(const CopyProgress& progress) {
       BackupFile, restored,
       [](const uint8_t* record) {
         return !CustomerSlotIsFree(record) &&
-               CustCodeOfBytes(record) != BackupTrailerCode;
+               CustCodeOfBytes(record) != kBackupTrailerCode;
       },
       [&](int32_t, bool copy) {
         if (copy) CurRecNo = ++copied;

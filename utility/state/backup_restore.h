@@ -19,7 +19,7 @@
 #include "customer/state/customer_record.h"
 
 // The customer code of the trailer record.
-constexpr std::string_view BackupTrailerCode = "}}}}}}}}}}}}}}}";
+constexpr std::string_view kBackupTrailerCode = "}}}}}}}}}}}}}}}";
 
 // True for a record whose code is the trailer code.
 bool IsBackupTrailer(const CustomerRecord& record);

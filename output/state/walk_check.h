@@ -1,0 +1,73 @@
+// The checks of every walk through a whole index: the output runs' walk
+// (output/state/output_run.h), the stepping of the browse list and the
+// display, the whole check of an index at open (customer/state/
+// database_state.h, IndexAgreesWithRecords) and the command-line
+// companion's read-only walks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "customer/state/customer_record.h"
+#include "storage/engine.h"
+
+// The checks of a walk through one index in key order, which believe no
+// entry unchecked: each entry must lead to a live record whose own key is
+// the entry's key and come after the entry before it in the index's order
+// (by key, equal keys by record number), no record may be reached twice,
+// and a walk to the end must have reached as many records as the data file
+// has in use. Every run
+// that prints, writes or decides from a whole index walks it so: through
+// the open indexes (CheckedWalk below), or read-only from the files (the
+// command-line companion), both with these checks.
+struct WalkCheck {
+  Order key = Order::kCode;  // the index's order
+  int32_t slots = 0;         // records of the data file, the header included
+  int32_t in_use = 0;        // of them in use
+  std::vector<uint64_t> reached;  // a bit for each record number
+  int32_t count = 0;              // records reached
+  KeyString last_key;             // the entry reached last
+  int32_t last_record = 0;
+  bool damaged = false;
+};
+
+// Starts the checks of a walk through the index of that order over a
+// data file of slots records (header included), in_use of them live.
+void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
+                    int32_t in_use);
+
+// The next entry of the walk and what its record number led to (nullptr:
+// outside the data file): true when it can be believed; false, damaged
+// set, when not.
+bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
+                    int32_t record_number, const CustomerRecord* record);
+// The same of an entry whose record's own key in the index is known
+// (nullptr: the record is not live, or outside the data file).
+bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
+                  const KeyString* record_key);
+
+// The end of the index: false (damaged) when the walk reached more or
+// fewer records than are in use.
+bool CheckWalkEnd(WalkCheck& check);
+
+// A checked walk through one of the open indexes.
+struct CheckedWalk {
+  IndexFile* index = nullptr;
+  WalkCheck check;
+};
+
+// Starts a walk of CodeIndex, NameIndex or ZipIndex at its first entry
+// (the index's position is forgotten).
+void StartCheckedWalk(CheckedWalk& walk, IndexFile& index);
+
+// The next entry: its record in CustRec, its number in record_number, true.
+// False after the last entry, and at damage: walk.check.damaged and
+// damaged_index_name set, CustRec unspecified.
+bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number);
+
+// The check of one entry, for a walk that steps both ways (a browse list,
+// display stepping): true when record_number is a live record of the data
+// file whose key in that index is key; the record is in CustRec then.
+// False (damaged_index_name set) otherwise.
+bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
+                        const KeyString& key);

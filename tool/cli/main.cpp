@@ -1,0 +1,457 @@
+// ruvbase-tool: the command-line companion of ruvbase. Imports customers,
+// exports them, checks a data base and rebuilds its indexes, on the same
+// engine and record code as the program.
+//
+// Exit status: 0 done (check: sound); 1 done with refused rows (import),
+// not sound (check), or duplicate codes that stopped the rebuild; 2 bad
+// arguments, a file that cannot be read or a damaged index.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "customer/state/database_state.h"
+#include "platform/files.h"
+#include "tool/cli/options.h"
+#include "tool/contacts/import.h"
+#include "tool/contacts/text_encoding.h"
+#include "tool/contacts/text_input.h"
+#include "tool/contacts/vcard.h"
+#include "tool/exports/export.h"
+#include "tool/files/data_base.h"
+#include "tool/files/output_file.h"
+#include "tool/files/read_walk.h"
+#include "tool/maintenance/check.h"
+#include "tool/maintenance/rebuild.h"
+#ifdef RUVBASE_HAVE_SQLITE
+#include "tool/exports/sqlite_export.h"
+#endif
+#include "tool/sheets/sheet_commands.h"
+// Defines the leak checker's defaults for this program.
+
+#ifndef RUVBASE_VERSION
+#define RUVBASE_VERSION "0"
+#endif
+
+namespace {
+
+constexpr char kNames[] =
+    "DB.DAT is the data file of a data base; its index files .IXC, .IXN and\n"
+    ".IXZ stand beside it. Names may be given in the program's DOS form\n"
+    "too (C:\\SHOP\\CUST.DAT: drive C is the current directory, other drives\n"
+    "are mapped by RUVBASE_DRIVE_<letter>).\n";
+
+// Lines written to stderr, each led by the program's name.
+class PrefixedLines : public std::streambuf {
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return 0;
+    if (line_start_) std::fputs("ruvbase-tool: ", stderr);
+    std::fputc(c, stderr);
+    line_start_ = c == '\n';
+    return c;
+  }
+
+ private:
+  bool line_start_ = true;
+};
+
+// The host path of a name given on the command line; false (reported).
+bool HostName(const std::string& name, std::string& host, int& status) {
+  std::string error;
+  if (HostFileName(name, host, error)) return true;
+  status = CommandFailure(error);
+  return false;
+}
+
+// --- import ----------------------------------------------------------------
+
+constexpr ToolOption kImportOptions[] = {
+    {"encoding", 'e', true}, {"delimiter", 'd', true}, {"map", 'm', true},
+    {"preset", 'p', true},   {"codes", 'c', true},     {"dry-run", 'n', false},
+    {"update", 'u', false},  {"strict", 's', false},
+};
+
+constexpr CommandSyntax kImport = {
+    "import",
+    "DB.DAT FILE",
+    "Adds the customers of a CSV or vCard file with the checks of record\n"
+    "entry; creates the data base when it does not exist. FILE of - is\n"
+    "standard input.\n\n"
+    "CSV: a header row names the columns, by the record's field names\n"
+    "(CustCode, Date, LastName, FirstName, Company, Street, CityState, Zip,\n"
+    "BusPhone, HomePhone, Comments, Attn, in any order and case), or it is\n"
+    "the contacts export of Google Contacts or Outlook (found by its\n"
+    "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
+    "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
+    "Characters code page 437 lacks are replaced by their nearest (l for\n"
+    "\u0142) and counted. The lines of a note become one line of Comments.\n\n"
+    "Options:\n"
+    "  -e, --encoding NAME     utf-8 (without a byte order mark), "
+    "windows-1252,\n"
+    "                          latin-1, cp437, utf-16le, utf-16be\n"
+    "  -d, --delimiter C       the field delimiter: , ; or tab\n"
+    "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
+    "  -p, --preset NAME       google or outlook, whatever the header\n"
+    "  -c, --codes generate    a row without a code gets one (ABER001)\n"
+    "  -n, --dry-run           check everything, change nothing\n"
+    "  -u, --update            replace the customer of a code that exists\n"
+    "                          (fields without a column keep their texts)\n"
+    "  -s, --strict            refuse a row whose text must be "
+    "transliterated\n",
+    kImportOptions,
+    2,
+    2};
+
+// The delimiter an option names: one character, or "tab".
+bool DelimiterOf(const std::string& text, char& delimiter) {
+  if (text == "tab" || text == "\\t" || text == "\t") {
+    delimiter = '\t';
+    return true;
+  }
+  if (text.size() != 1 || text[0] == '"' || text[0] == '\n' ||
+      text[0] == '\r') {
+    return false;
+  }
+  delimiter = text[0];
+  return true;
+}
+
+// The options of import, checked; kRunCommand, or the status of a bad use
+// (reported).
+int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
+  options.encoding = OptionValue(line, "encoding", "");
+  if (!options.encoding.empty() && !KnownEncoding(options.encoding)) {
+    return CommandBadUse(kImport,
+                         "--encoding takes utf-8, windows-1252, "
+                         "latin-1, cp437, utf-16le or utf-16be, not " +
+                             options.encoding);
+  }
+  if (HasOption(line, "delimiter") &&
+      !DelimiterOf(OptionValue(line, "delimiter", ""), options.delimiter)) {
+    return CommandBadUse(kImport, "--delimiter takes one character or tab");
+  }
+  options.preset = OptionValue(line, "preset", "");
+  if (Preset preset = Preset::kNone; !PresetByName(options.preset, preset)) {
+    return CommandBadUse(
+        kImport, "--preset takes google or outlook, not " + options.preset);
+  }
+  const std::string codes = OptionValue(line, "codes", "");
+  if (!codes.empty() && codes != "generate") {
+    return CommandBadUse(kImport, "--codes takes generate, not " + codes);
+  }
+  options.generate_codes = codes == "generate";
+  for (const auto& [name, value] : line.options) {
+    std::string error;
+    if (name == "map" && !ParseColumnPairs(value, options.map, error)) {
+      return CommandBadUse(kImport, error);
+    }
+  }
+  options.dry_run = HasOption(line, "dry-run");
+  options.update = HasOption(line, "update");
+  options.strict = HasOption(line, "strict");
+  return kRunCommand;
+}
+
+int Import(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kImport, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  ImportOptions options;
+  if (const int s = ReadImportOptions(line, options); s != kRunCommand) {
+    return s;
+  }
+  int status = kExitDone;
+  DataBasePath db;
+  std::string input;
+  if (!NamedDataBase(line.names[0], db, status)) return status;
+  if (!HostName(line.names[1], input, status)) return status;
+  // The input is opened before the data base: one that cannot be read
+  // changes nothing.
+  TextInput text;
+  std::string error;
+  if (!text.Open(input, options.encoding, error)) return CommandFailure(error);
+  ImportCounts counts;
+  PrefixedLines prefixed;
+  std::ostream messages(&prefixed);
+  const ImportResult result =
+      ImportIntoDataBase(db, text, options, messages, counts, error);
+  if (result == ImportResult::kCannotOpen) return CommandFailure(error);
+  if (!line.quiet) std::cout << ImportSummary(counts, options) << "\n";
+  if (result == ImportResult::kBadFile) {
+    return CommandFailure(line.names[1] + ": " + error);
+  }
+  return counts.refused > 0 ? kExitFaults : kExitDone;
+}
+
+// --- export ----------------------------------------------------------------
+
+constexpr ToolOption kExportOptions[] = {{"order", 'o', true},
+                                         {"format", 'f', true}};
+
+constexpr CommandSyntax kExport = {
+    "export",
+    "DB.DAT FILE [--format FORMAT] [--order ORDER]",
+    "Writes every customer, in code, name or zip order, as CSV (a header\n"
+    "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
+    "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
+    "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
+    "customers with the three indexes). Opens the data base read-only.\n"
+    "FILE of - is standard output (not for sqlite); a file is made anew\n"
+    "beside it and put in its place when complete; a device or FIFO is\n"
+    "written in place (RUVBASE_DEVICE_WAIT: the seconds it may take nothing,\n"
+    "10).\n\n"
+    "Options:\n"
+    "  -f, --format csv|json|vcard|sqlite   what to write (csv)\n"
+    "  -o, --order code|name|zip            the index to follow (code)\n",
+    kExportOptions,
+    2,
+    2};
+
+// The --format of export (csv when not given); kRunCommand, or the status
+// of a format it cannot write to that output (reported).
+int ExportFormat(const CommandLine& line, std::string& format) {
+  format = OptionValue(line, "format", "csv");
+  if (format != "csv" && format != "json" && format != "vcard" &&
+      format != "sqlite") {
+    return CommandBadUse(kExport,
+                         "--format takes csv, json, vcard or sqlite, "
+                         "not " +
+                             format);
+  }
+  if (format == "sqlite" && line.names[1] == "-") {
+    return CommandBadUse(kExport, "an SQLite data base is a file, not -");
+  }
+#ifndef RUVBASE_HAVE_SQLITE
+  if (format == "sqlite") {
+    return CommandFailure("this ruvbase-tool was built without SQLite");
+  }
+#endif
+  return kRunCommand;
+}
+
+// The customers of the data base named first, in the order, read with the
+// data base open read-only; output (the second name's host path) must not
+// be one of its files. kRunCommand, or the status of a failure (reported;
+// a damaged index is refused as a file that cannot be read).
+int ReadExportCustomers(const CommandLine& line, Order order,
+                        const std::string& output,
+                        std::vector<CustomerRecord>& customers) {
+  ReadOnlyDataBase base;
+  std::string error;
+  if (!OpenNamedReadOnly(line.names[0], base, error)) {
+    return CommandFailure(error);
+  }
+  if (const int s = RefuseDataBaseFile(base.path, line.names[1], output);
+      s != kRunCommand) {
+    CloseReadOnly(base);
+    return s;
+  }
+  bool damaged = false;
+  const bool read =
+      ReadCustomers(base, WalkOrder(order), customers, damaged, error);
+  CloseReadOnly(base);
+  return read ? kRunCommand : CommandFailure(error);
+}
+
+// Writes the customers to output in the format; false with the reason.
+bool WriteExport(const std::string& format, const std::string& output,
+                 const std::vector<CustomerRecord>& customers,
+                 std::string& error) {
+  if (format == "sqlite") {
+#ifdef RUVBASE_HAVE_SQLITE
+    return WriteSqliteFile(output, customers, error);
+#else
+    return false;
+#endif
+  }
+  const std::string text = format == "json"    ? JsonText(customers)
+                           : format == "vcard" ? VcardText(customers)
+                                               : CsvText(customers);
+  return WriteOutputFile(output, text, error);
+}
+
+int Export(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kExport, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  Order order = Order::kCode;
+  if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
+    return s;
+  }
+  std::string format;
+  if (const int s = ExportFormat(line, format); s != kRunCommand) return s;
+  int status = kExitDone;
+  std::string output;
+  if (!HostName(line.names[1], output, status)) return status;
+  std::vector<CustomerRecord> customers;
+  if (const int s = ReadExportCustomers(line, order, output, customers);
+      s != kRunCommand) {
+    return s;
+  }
+  std::string error;
+  if (!WriteExport(format, output, customers, error)) {
+    return CommandFailure(error);
+  }
+  if (output != "-" && !line.quiet) {
+    std::cout << "exported " << customers.size() << "\n";
+  }
+  return kExitDone;
+}
+
+// --- check -----------------------------------------------------------------
+
+constexpr CommandSyntax kCheck = {
+    "check",
+    "DB.DAT",
+    "Reads the four files read-only, changes nothing and says what is\n"
+    "wrong: the headers against the file lengths, the free list, each\n"
+    "index's tree rules, every customer in each index once under its key.\n\n"
+    "Options:\n",
+    {},
+    1,
+    1};
+
+int Check(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kCheck, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  // A running ruvbase keeps its files open (and marked as open): reading
+  // them now would report what it has not written yet. The lock, held on a
+  // read-only handle, keeps ruvbase out while the check reads.
+  ReadOnlyDataBase base;
+  std::string error;
+  if (!OpenNamedReadOnly(line.names[0], base, error)) {
+    return CommandFailure(error);
+  }
+  std::ostringstream closing;
+  const CheckSummary summary = CheckDataBase(base.path, std::cout, closing);
+  CloseReadOnly(base);
+  if (!line.quiet) std::cout << closing.str();
+  return summary.faults == 0 ? kExitDone : kExitFaults;
+}
+
+// --- rebuild ---------------------------------------------------------------
+
+constexpr ToolOption kRebuildOptions[] = {{"delete-duplicates", 0, false}};
+
+constexpr CommandSyntax kRebuild = {
+    "rebuild",
+    "DB.DAT [--delete-duplicates]",
+    "Makes the three index files anew from the data file. Customers whose\n"
+    "code an earlier one has are listed first; the rebuild then stops with\n"
+    "nothing changed.\n\n"
+    "Options:\n"
+    "      --delete-duplicates   delete those customers and rebuild\n",
+    kRebuildOptions,
+    1,
+    1};
+
+int Rebuild(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kRebuild, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  int status = kExitDone;
+  DataBasePath db;
+  if (!NamedDataBase(line.names[0], db, status)) return status;
+  StartToolEngine();
+  const OpenOutcome outcome = OpenToolDataFile(db);
+  if (outcome != OpenOutcome::kOpened) {
+    return CommandFailure(OpenFailureText(outcome, db));
+  }
+  const RebuildReport report =
+      RebuildFromDataFile(HasOption(line, "delete-duplicates"), std::cout);
+  CloseToolDataBase();
+  if (!report.rebuilt) {
+    std::cout << report.duplicates
+              << (report.duplicates == 1 ? " duplicate code"
+                                         : " duplicate codes")
+              << "; nothing changed (--delete-duplicates deletes them)\n";
+    return kExitFaults;
+  }
+  if (!line.quiet) {
+    std::cout << "rebuilt: " << CustomerCount(report.keyed);
+    if (report.duplicates > 0) {
+      std::cout << ", " << report.duplicates << " deleted as duplicates";
+    }
+    std::cout << "\n";
+  }
+  return kExitDone;
+}
+
+// --- the commands ----------------------------------------------------------
+
+struct ToolCommand {
+  const CommandSyntax* syntax;
+  int (*run)(int argc, char** argv);
+  const char* summary;
+};
+
+const ToolCommand kCommands[] = {
+    {&kImport, Import, "add customers from a CSV or vCard file"},
+    {&kExport, Export, "write the customers to a file"},
+    {&kCheck, Check, "say what is wrong with a data base, changing nothing"},
+    {&kRebuild, Rebuild, "make the index files anew"},
+    {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
+    {&kList, List, "print the list of customers (PDF)"},
+    {&kSheets, Sheets, "list the label sheets labels knows"},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fputs("usage: ruvbase-tool COMMAND [OPTIONS] NAMES...\n", to);
+  for (const ToolCommand& c : kCommands) {
+    std::fprintf(to, "       %s\n", CommandUsage(*c.syntax).c_str());
+  }
+  std::fputs("       ruvbase-tool --help | --version\n", to);
+}
+
+void PrintHelp() {
+  PrintUsage(stdout);
+  std::printf("\nThe command-line companion of ruvbase.\n\nCommands:\n");
+  for (const ToolCommand& c : kCommands) {
+    std::printf("  %-9s%s\n", c.syntax->command, c.summary);
+  }
+  std::printf(
+      "\n%s\nEvery command takes --help, -q (--quiet) and --, which ends the\n"
+      "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
+      "ruvbase-tool(1).\n\n"
+      "Exit status: 0 done; 1 rows refused (import), faults found (check)\n"
+      "or duplicate codes that stopped the rebuild; 2 bad arguments,\n"
+      "unreadable files or a damaged index.\n",
+      kNames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return kExitBadUse;
+  }
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    PrintHelp();
+    return kExitDone;
+  }
+  if (command == "--version") {
+    std::printf("ruvbase-tool " RUVBASE_VERSION "\n");
+    return kExitDone;
+  }
+  for (const ToolCommand& c : kCommands) {
+    if (command == c.syntax->command) return c.run(argc - 1, argv + 1);
+  }
+  std::fprintf(stderr, "ruvbase-tool: unknown command '%s'\n", command.c_str());
+  std::fputs("Try 'ruvbase-tool --help' for more information.\n", stderr);
+  return kExitBadUse;
+}

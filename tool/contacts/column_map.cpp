@@ -1,0 +1,496 @@
+#include "tool/contacts/column_map.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "customer/state/customer_record.h"
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  const size_t start = s.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  return s.substr(start, s.find_last_not_of(" \t") - start + 1);
+}
+
+bool HasAll(const ColumnMap& map, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (map.by_name.count(UpperCase(n)) == 0) return false;
+  }
+  return true;
+}
+
+bool HasAny(const ColumnMap& map, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (map.by_name.count(UpperCase(n)) != 0) return true;
+  }
+  return false;
+}
+
+// The preset whose export the header is, by columns only that export has.
+Preset PresetOfHeader(const ColumnMap& map) {
+  if (HasAll(map, {"First Name", "Last Name"}) &&
+      HasAny(map, {"Business Street", "Home Street", "Business Phone",
+                   "Home Phone", "Mobile Phone", "E-mail Address"})) {
+    return Preset::kOutlook;
+  }
+  if (HasAll(map, {"Given Name", "Family Name"})) return Preset::kGoogle;
+  if (HasAll(map, {"First Name", "Last Name"}) &&
+      HasAny(map, {"Organization Name", "Labels", "Phone 1 - Value",
+                   "Address 1 - Street", "E-mail 1 - Value"})) {
+    return Preset::kGoogle;
+  }
+  return Preset::kNone;
+}
+
+// --- the columns the presets read -----------------------------------------
+// Each preset's list below is every column its reader looks at: the reader
+// asks for a column by its place in the list, MakeColumnMap resolves the
+// names against the header once (ColumnMap::preset_column), and the
+// columns of the list that feed a field are the ones not reported as
+// ignored.
+
+struct PresetColumn {
+  std::string name;
+  bool feeds = true;  // false: only looked at, its text goes to no field
+};
+
+constexpr int kNumberedBlocks = 9;  // "Address 1 - ..." to "Address 9 - ..."
+
+// Google: the single columns, then the numbered address blocks, then the
+// numbered phones.
+enum GoogleColumn : size_t {
+  kGoogleGivenName,
+  kGoogleFirstName,
+  kGoogleFamilyName,
+  kGoogleLastName,
+  kGoogleOrganization1,
+  kGoogleOrganizationName,
+  kGoogleNotes,
+  kGoogleSingles,
+};
+enum GoogleAddressPart : size_t {
+  kGoogleStreet,
+  kGoogleExtended,
+  kGooglePoBox,
+  kGoogleCity,
+  kGoogleRegion,
+  kGoogleZip,
+  kGoogleFormatted,
+  kGoogleAddressParts,
+};
+enum GooglePhonePart : size_t {
+  kGooglePhoneValue,
+  kGooglePhoneType,
+  kGooglePhoneLabel,
+  kGooglePhoneParts,
+};
+
+size_t GoogleAddress(int block, size_t part) {
+  return kGoogleSingles + static_cast<size_t>(block - 1) * kGoogleAddressParts +
+         part;
+}
+
+size_t GooglePhone(int block, size_t part) {
+  return kGoogleSingles + kNumberedBlocks * kGoogleAddressParts +
+         static_cast<size_t>(block - 1) * kGooglePhoneParts + part;
+}
+
+std::vector<PresetColumn> GoogleColumns() {
+  std::vector<PresetColumn> columns = {{"Given Name"},
+                                       {"First Name"},
+                                       {"Family Name"},
+                                       {"Last Name"},
+                                       {"Organization 1 - Name"},
+                                       {"Organization Name"},
+                                       {"Notes"}};
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    for (const char* part : {"Street", "Extended Address", "PO Box", "City",
+                             "Region", "Postal Code", "Formatted"}) {
+      columns.push_back({"Address " + std::to_string(n) + " - " + part});
+    }
+  }
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    for (const char* part : {"Value", "Type", "Label"}) {
+      columns.push_back({"Phone " + std::to_string(n) + " - " + part});
+    }
+  }
+  return columns;
+}
+
+// Outlook: the single columns, then the address blocks (business, home,
+// other).
+enum OutlookColumn : size_t {
+  kOutlookFirstName,
+  kOutlookLastName,
+  kOutlookCompany,
+  kOutlookNotes,
+  kOutlookBusinessPhone,
+  kOutlookBusinessPhone2,
+  kOutlookHomePhone,
+  kOutlookHomePhone2,
+  kOutlookMobilePhone,
+  kOutlookSingles,
+};
+enum OutlookAddressPart : size_t {
+  kOutlookStreet,
+  kOutlookStreet2,
+  kOutlookStreet3,
+  kOutlookPoBox,
+  kOutlookCity,
+  kOutlookState,
+  kOutlookZip,
+  kOutlookCountryRegion,  // the country only tells whether the block is set
+  kOutlookCountry,
+  kOutlookAddressParts,
+};
+constexpr int kOutlookBlocks = 3;
+
+size_t OutlookAddress(int block, size_t part) {
+  return kOutlookSingles + static_cast<size_t>(block) * kOutlookAddressParts +
+         part;
+}
+
+std::vector<PresetColumn> OutlookColumns() {
+  std::vector<PresetColumn> columns = {
+      {"First Name"}, {"Last Name"},      {"Company"},
+      {"Notes"},      {"Business Phone"}, {"Business Phone 2"},
+      {"Home Phone"}, {"Home Phone 2"},   {"Mobile Phone"}};
+  for (const std::string block : {"Business ", "Home ", "Other "}) {
+    for (const char* part : {"Street", "Street 2", "Street 3", "Address PO Box",
+                             "City", "State", "Postal Code"}) {
+      columns.push_back({block + part});
+    }
+    columns.push_back({block + "Country/Region", false});
+    columns.push_back({block + "Country", false});
+  }
+  return columns;
+}
+
+std::vector<PresetColumn> PresetColumns(Preset preset) {
+  if (preset == Preset::kGoogle) return GoogleColumns();
+  if (preset == Preset::kOutlook) return OutlookColumns();
+  return {};
+}
+
+// Looks a row's texts up by their place in the preset's list.
+struct RowLookup {
+  const ColumnMap& map;
+  const std::vector<std::string>& row;
+
+  std::string Get(size_t column) const {
+    const int c = map.preset_column[column];
+    if (c < 0 || static_cast<size_t>(c) >= row.size()) return "";
+    return Trimmed(row[static_cast<size_t>(c)]);
+  }
+  // The first of the columns that the row fills.
+  std::string First(std::initializer_list<size_t> columns) const {
+    for (const size_t c : columns) {
+      std::string v = Get(c);
+      if (!v.empty()) return v;
+    }
+    return "";
+  }
+};
+
+bool AllEmpty(std::initializer_list<const std::string*> parts) {
+  for (const std::string* p : parts) {
+    if (!p->empty()) return false;
+  }
+  return true;
+}
+
+struct Address {
+  std::string street;
+  std::string city_state;
+  std::string zip;
+};
+
+struct Phones {
+  std::string business;
+  std::string home;
+  std::string mobile;
+};
+
+void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
+  // A mobile goes where no other number is.
+  PlaceExtraPhone(p.business, p.home, p.mobile);
+  texts[kFieldStreet] = a.street;
+  texts[kFieldCityState] = a.city_state;
+  texts[kFieldZip] = a.zip;
+  texts[kFieldBusPhone] = p.business;
+  texts[kFieldHomePhone] = p.home;
+}
+
+void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
+  texts[kFieldFirstName] = r.First({kGoogleGivenName, kGoogleFirstName});
+  texts[kFieldLastName] = r.First({kGoogleFamilyName, kGoogleLastName});
+  texts[kFieldCompany] =
+      r.First({kGoogleOrganization1, kGoogleOrganizationName});
+  texts[kFieldComments] = r.Get(kGoogleNotes);
+  Address address;
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    const std::string street = r.Get(GoogleAddress(n, kGoogleStreet));
+    const std::string extended = r.Get(GoogleAddress(n, kGoogleExtended));
+    const std::string po_box = r.Get(GoogleAddress(n, kGooglePoBox));
+    const std::string city = r.Get(GoogleAddress(n, kGoogleCity));
+    const std::string region = r.Get(GoogleAddress(n, kGoogleRegion));
+    const std::string zip = r.Get(GoogleAddress(n, kGoogleZip));
+    const std::string formatted = r.Get(GoogleAddress(n, kGoogleFormatted));
+    if (AllEmpty(
+            {&street, &extended, &po_box, &city, &region, &zip, &formatted})) {
+      continue;
+    }
+    AddStreetLines(address.street, street, true);
+    AddStreetLines(address.street, extended, true);
+    AddStreetLines(address.street, po_box, true);
+    address.city_state = JoinCityState(city, region);
+    address.zip = zip;
+    if (address.street.empty() && address.city_state.empty() &&
+        address.zip.empty()) {
+      // Only the formatted address: its first line as the street, its
+      // second as the city.
+      const size_t line = formatted.find('\n');
+      AddStreetLines(address.street, formatted.substr(0, line), true);
+      if (line != std::string::npos) {
+        const size_t next = formatted.find('\n', line + 1);
+        AddStreetLines(address.city_state,
+                       formatted.substr(line + 1, next == std::string::npos
+                                                      ? std::string::npos
+                                                      : next - line - 1),
+                       true);
+      }
+    }
+    break;
+  }
+  Phones phones;
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    std::string value = r.Get(GooglePhone(n, kGooglePhoneValue));
+    value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
+    if (value.empty()) continue;
+    std::string type = UpperCase(r.First(
+        {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));
+    if (type.rfind("* ", 0) == 0) type = type.substr(2);
+    std::string* slot = nullptr;
+    if (type == "WORK" || type == "BUSINESS" || type == "MAIN") {
+      slot = &phones.business;
+    } else if (type == "HOME") {
+      slot = &phones.home;
+    } else if (type == "MOBILE" || type == "CELL") {
+      slot = &phones.mobile;
+    }
+    if (slot != nullptr && slot->empty()) *slot = value;
+  }
+  PutAddressAndPhones(texts, address, phones);
+}
+
+void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
+  texts[kFieldFirstName] = r.Get(kOutlookFirstName);
+  texts[kFieldLastName] = r.Get(kOutlookLastName);
+  texts[kFieldCompany] = r.Get(kOutlookCompany);
+  texts[kFieldComments] = r.Get(kOutlookNotes);
+  Address address;
+  // The business address when any of its fields is set, else home, else
+  // other.
+  for (int b = 0; b < kOutlookBlocks; ++b) {
+    const std::string street = r.Get(OutlookAddress(b, kOutlookStreet));
+    const std::string street2 = r.Get(OutlookAddress(b, kOutlookStreet2));
+    const std::string street3 = r.Get(OutlookAddress(b, kOutlookStreet3));
+    const std::string po_box = r.Get(OutlookAddress(b, kOutlookPoBox));
+    const std::string city = r.Get(OutlookAddress(b, kOutlookCity));
+    const std::string state = r.Get(OutlookAddress(b, kOutlookState));
+    const std::string zip = r.Get(OutlookAddress(b, kOutlookZip));
+    const std::string country =
+        r.First({OutlookAddress(b, kOutlookCountryRegion),
+                 OutlookAddress(b, kOutlookCountry)});
+    if (AllEmpty({&street, &street2, &street3, &po_box, &city, &state, &zip,
+                  &country})) {
+      continue;
+    }
+    AddStreetLines(address.street, street, true);
+    AddStreetLines(address.street, street2, true);
+    AddStreetLines(address.street, street3, true);
+    AddStreetLines(address.street, po_box, true);
+    address.city_state = JoinCityState(city, state);
+    address.zip = zip;
+    break;
+  }
+  Phones phones;
+  phones.business = r.First({kOutlookBusinessPhone, kOutlookBusinessPhone2});
+  phones.home = r.First({kOutlookHomePhone, kOutlookHomePhone2});
+  phones.mobile = r.Get(kOutlookMobilePhone);
+  PutAddressAndPhones(texts, address, phones);
+}
+
+}  // namespace
+
+void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (trim) {
+      line = Trimmed(line);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (!line.empty()) {
+      if (!joined.empty()) joined += ", ";
+      joined += line;
+    }
+    start = end + 1;
+  }
+}
+
+std::string JoinCityState(const std::string& city, const std::string& region) {
+  if (city.empty()) return region;
+  if (region.empty()) return city;
+  return city + ", " + region;
+}
+
+void PlaceExtraPhone(std::string& business, std::string& home,
+                     const std::string& extra) {
+  if (extra.empty()) return;
+  if (business.empty()) {
+    business = extra;
+  } else if (home.empty()) {
+    home = extra;
+  }
+}
+
+const char* PresetName(Preset preset) {
+  switch (preset) {
+    case Preset::kGoogle:
+      return "google";
+    case Preset::kOutlook:
+      return "outlook";
+    case Preset::kNone:
+      break;
+  }
+  return "";
+}
+
+bool PresetByName(const std::string& name, Preset& preset) {
+  for (const Preset p : {Preset::kNone, Preset::kGoogle, Preset::kOutlook}) {
+    if (name == PresetName(p)) {
+      preset = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+int FieldByName(const std::string& name) {
+  const auto fields = CustomerTextFields();
+  for (size_t i = 0; i < kEntryFields; ++i) {
+    if (UpperCase(name) == UpperCase(fields[i].name))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
+                      std::string& error) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string pair = text.substr(start, end - start);
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos ||
+        Trimmed(pair.substr(0, equals)).empty() ||
+        Trimmed(pair.substr(equals + 1)).empty()) {
+      error = "--map takes Field=Column pairs separated by commas, not \"" +
+              pair + "\"";
+      return false;
+    }
+    const std::string field = Trimmed(pair.substr(0, equals));
+    if (FieldByName(field) < 0) {
+      error = "--map: \"" + field + "\" is not a field of the record";
+      return false;
+    }
+    pairs.emplace_back(field, Trimmed(pair.substr(equals + 1)));
+    start = end + 1;
+  }
+  return true;
+}
+
+bool MakeColumnMap(const std::vector<std::string>& header,
+                   const std::string& preset, const ColumnPairs& pairs,
+                   ColumnMap& map, std::string& error) {
+  map = ColumnMap{};
+  map.column.fill(-1);
+  for (size_t c = 0; c < header.size(); ++c) {
+    map.by_name.emplace(UpperCase(Trimmed(header[c])), c);
+  }
+  // The command line refuses another name before any file is read.
+  if (!PresetByName(preset, map.preset) || map.preset == Preset::kNone) {
+    map.preset = PresetOfHeader(map);
+  }
+  std::vector<bool> used(header.size(), false);
+  if (map.preset == Preset::kNone) {
+    for (size_t c = 0; c < header.size(); ++c) {
+      const int field = FieldByName(Trimmed(header[c]));
+      if (field < 0) continue;
+      if (map.column[static_cast<size_t>(field)] >= 0) {
+        error = "the header names the column " + header[c] + " twice";
+        return false;
+      }
+      map.column[static_cast<size_t>(field)] = static_cast<int>(c);
+      used[c] = true;
+    }
+  } else {
+    const std::vector<PresetColumn> columns = PresetColumns(map.preset);
+    map.preset_column.assign(columns.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const auto it = map.by_name.find(UpperCase(columns[i].name));
+      if (it == map.by_name.end()) continue;
+      map.preset_column[i] = static_cast<int>(it->second);
+      if (columns[i].feeds) used[it->second] = true;
+    }
+  }
+  for (const auto& [field, column] : pairs) {
+    const auto it = map.by_name.find(UpperCase(column));
+    if (it == map.by_name.end()) {
+      error = "--map: the header has no column \"" + column + "\"";
+      return false;
+    }
+    map.column[static_cast<size_t>(FieldByName(field))] =
+        static_cast<int>(it->second);
+    used[it->second] = true;
+  }
+  bool any = map.preset != Preset::kNone;
+  for (const int c : map.column) any = any || c >= 0;
+  if (!any) {
+    std::string names;
+    for (size_t i = 0; i < kEntryFields; ++i) {
+      if (i > 0) names += ", ";
+      names += CustomerTextFields()[i].name;
+    }
+    error =
+        "no column of the header is a field of the record (the fields "
+        "are " +
+        names + "; --map Field=Column names others)";
+    return false;
+  }
+  for (size_t c = 0; c < header.size(); ++c) {
+    if (!used[c]) map.ignored.push_back(header[c]);
+  }
+  return true;
+}
+
+FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row) {
+  FieldTexts texts;
+  const RowLookup lookup{map, row};
+  if (map.preset == Preset::kGoogle) GoogleTexts(lookup, texts);
+  if (map.preset == Preset::kOutlook) OutlookTexts(lookup, texts);
+  for (size_t f = 0; f < kEntryFields; ++f) {
+    const int c = map.column[f];
+    if (c >= 0 && static_cast<size_t>(c) < row.size()) {
+      texts[f] = row[static_cast<size_t>(c)];
+    }
+  }
+  return texts;
+}

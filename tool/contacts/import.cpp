@@ -1,0 +1,845 @@
+#include "tool/contacts/import.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "storage/engine.h"
+#include "tool/cli/progress.h"
+#include "tool/contacts/csv.h"
+#include "tool/contacts/text_input.h"
+#include "tool/contacts/transliterate.h"
+#include "tool/contacts/vcard.h"
+#include "tool/files/work_files.h"
+#include "utility/state/backup_restore.h"
+
+namespace {
+
+const CustomerTextField& Column(size_t field) {
+  return CustomerTextFields()[field];
+}
+
+// One customer of the file: its row (or the line of its card), its texts,
+// and why it cannot be taken at all (a wrong number of fields).
+struct Entry {
+  int64_t number = 0;
+  FieldTexts texts;
+  std::string fault;
+};
+
+std::string CharacterName(char32_t ch) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+  std::string name = code;
+  if (ch == '\n' || ch == '\r') return name + " (a line break)";
+  if (ch == '\t') return name + " (a tab)";
+  if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) return name;
+  std::string glyph = "\"";
+  platform::AppendUtf8(glyph, ch);
+  return glyph + "\" (" + name + ")";
+}
+
+// Why the text of a field cannot be taken, or empty.
+std::string ConversionFault(const platform::Utf8Conversion& c) {
+  switch (c.fault) {
+    case platform::Utf8Fault::kNone:
+      return "";
+    case platform::Utf8Fault::kNotUtf8:
+      return "is not UTF-8 at character " + std::to_string(c.position) +
+             " (--encoding names the file's encoding)";
+    case platform::Utf8Fault::kControl:
+      return "holds the control character " + CharacterName(c.character) +
+             " at character " + std::to_string(c.position);
+    case platform::Utf8Fault::kNoEquivalent:
+      return "holds " + CharacterName(c.character) + " at character " +
+             std::to_string(c.position) + ", which code page 437 lacks";
+  }
+  return "";
+}
+
+std::string RuleFault(RecordFault fault) {
+  switch (fault) {
+    case RecordFault::kNone:
+      return "";
+    case RecordFault::kAttnNotYesNo:
+      return "Attn must be Y or N";
+    case RecordFault::kAttnWithoutCompanyOrName:
+      return "Attn Y needs a Company and a LastName or FirstName";
+    case RecordFault::kCodeMissing:
+      return "CustCode is missing";
+  }
+  return "";
+}
+
+KeyString CodeKeyOf(const std::string& code) {
+  CustomerRecord customer;
+  customer.CustCode = code;
+  return MakeCodeKey(customer);
+}
+
+// Empty, or blanks only.
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// --- the texts of the file ---------------------------------------------------
+
+// Hands each entry of the file to sink.
+using EntrySink = std::function<void(const Entry& entry)>;
+
+std::string RowTooLongText(int64_t row) {
+  return "row " + std::to_string(row) + ": longer than " +
+         std::to_string(kMaxCsvRowBytes) + " bytes; nothing after it was read";
+}
+
+enum class Reading {
+  kWhole,
+  kUnusable,  // no header, or one that cannot be used: no entry handed on
+  kBroken,    // broken quoting: the entries before it were handed on
+};
+
+// Why a row could not be read (a result other than kRow and kEnd); the
+// header's broken quote is told apart.
+std::string CsvRowFault(CsvResult result, const CsvReader& reader,
+                        const TextInput& input, bool header) {
+  switch (result) {
+    case CsvResult::kBadQuote:
+      return header ? "row 1: a quoted field is not closed"
+                    : "row " + std::to_string(reader.row) +
+                          ": a quoted field is not closed, or text follows "
+                          "its quote";
+    case CsvResult::kRowTooLong:
+      return RowTooLongText(reader.row);
+    case CsvResult::kInputFault:
+      return input.Error();
+    case CsvResult::kRow:
+    case CsvResult::kEnd:
+      break;
+  }
+  return "";
+}
+
+// Reads the header row and makes the column map it gives; false with the
+// reason in error.
+bool ReadCsvHeader(CsvReader& reader, const TextInput& input,
+                   const ImportOptions& options, ColumnMap& map,
+                   size_t& columns, std::string& error) {
+  std::vector<std::string> fields;
+  const CsvResult header = ReadCsvRow(reader, fields);
+  if (header == CsvResult::kEnd) {
+    error = "the file is empty (a header row is needed)";
+    return false;
+  }
+  if (header != CsvResult::kRow) {
+    error = CsvRowFault(header, reader, input, true);
+    return false;
+  }
+  columns = fields.size();
+  return MakeColumnMap(fields, options.preset, options.map, map, error);
+}
+
+// Says which columns the map leaves unused: those of a preset's contacts
+// export by their number, others by name.
+void AnnounceIgnoredColumns(const ColumnMap& map, std::ostream& announce) {
+  if (map.preset != Preset::kNone) {
+    announce << "the header is the contacts export of "
+             << PresetName(map.preset) << " (--preset "
+             << PresetName(map.preset) << "); " << map.ignored.size()
+             << " other columns ignored\n";
+  } else if (!map.ignored.empty()) {
+    announce << "columns ignored:";
+    for (size_t i = 0; i < map.ignored.size(); ++i) {
+      announce << (i == 0 ? " " : ", ") << map.ignored[i];
+    }
+    announce << "\n";
+  }
+}
+
+// The entry of a data row: its texts, or why it cannot be taken when its
+// fields do not match the header's columns.
+void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
+              const std::vector<std::string>& fields, Entry& entry) {
+  entry.number = row;
+  entry.fault.clear();
+  entry.texts = FieldTexts{};
+  if (fields.size() != columns) {
+    entry.fault = "it has " + std::to_string(fields.size()) +
+                  " fields where the header names " + std::to_string(columns);
+  } else {
+    entry.texts = RowTexts(map, fields);
+  }
+}
+
+// The rows of a CSV input. With announce, says which columns are ignored.
+Reading CsvEntries(TextInput& input, const ImportOptions& options,
+                   std::ostream* announce, const EntrySink& sink,
+                   std::string& error) {
+  const char delimiter = options.delimiter != 0
+                             ? options.delimiter
+                             : SniffDelimiter(input.Ahead(kCsvWindowBytes));
+  CsvReader reader = MakeCsvReader(input, delimiter);
+  ColumnMap map;
+  size_t columns = 0;
+  if (!ReadCsvHeader(reader, input, options, map, columns, error)) {
+    return Reading::kUnusable;
+  }
+  if (announce != nullptr) AnnounceIgnoredColumns(map, *announce);
+  std::vector<std::string> fields;
+  Entry entry;
+  for (;;) {
+    const CsvResult result = ReadCsvRow(reader, fields);
+    if (result == CsvResult::kEnd) return Reading::kWhole;
+    if (result != CsvResult::kRow) {
+      error = CsvRowFault(result, reader, input, false);
+      return Reading::kBroken;
+    }
+    // A line with nothing on it, or with empty fields only (as spreadsheets
+    // leave below the data), is no row.
+    if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
+    RowEntry(map, columns, reader.row, fields, entry);
+    sink(entry);
+  }
+}
+
+// The cards of a vCard input, each handed to sink; kBroken (error saying
+// why) when a card was not closed or the input failed.
+Reading VcardEntries(TextInput& input, const EntrySink& sink,
+                     std::string& error) {
+  VcardReader reader(input);
+  VcardEntry card;
+  Entry entry;
+  for (;;) {
+    switch (reader.Next(card, error)) {
+      case VcardResult::kCard:
+        entry.number = card.line;
+        entry.texts = card.texts;
+        entry.fault = card.fault;
+        sink(entry);
+        break;
+      case VcardResult::kEnd:
+        return Reading::kWhole;
+      case VcardResult::kBroken:
+        return Reading::kBroken;
+    }
+  }
+}
+
+// --- an import into an empty data base
+
+// The keys of an import into an empty data base, collected while the
+// entries are added and loaded into the indexes at the end; the records go
+// to the data file in blocks when it has no freed slot to reuse.
+struct BulkImport {
+  bool on = false;
+  std::vector<IndexEntry> code, name, zip;
+  std::vector<uint8_t> pending;  // records not yet written, in order
+  int32_t pending_count = 0;
+};
+
+constexpr int32_t kBlockRecords = 256;
+
+void WritePending(BulkImport& bulk) {
+  AppendRecs(CustomerFile, bulk.pending_count, bulk.pending.data());
+  bulk.pending.clear();
+  bulk.pending_count = 0;
+}
+
+// Starts the bulk form when customers are only added, to a data base that
+// holds none.
+void StartBulkImport(BulkImport& bulk, const ImportOptions& options) {
+  bulk = BulkImport{};
+  bulk.on = !options.dry_run && !options.update &&
+            LiveRecs(CustomerFile) == 0 && CodeIndex.Root == 0 &&
+            NameIndex.Root == 0 && ZipIndex.Root == 0;
+}
+
+// The pending records written and the collected keys loaded.
+void FinishBulkImport(BulkImport& bulk) {
+  if (!bulk.on) return;
+  WritePending(bulk);
+  for (auto [index, entries] :
+       {std::pair{&CodeIndex, &bulk.code}, std::pair{&NameIndex, &bulk.name},
+        std::pair{&ZipIndex, &bulk.zip}}) {
+    SortIndexEntries(*entries);
+    LoadIndex(*index, *entries);
+  }
+  bulk = BulkImport{};
+}
+
+// CustRec stored (or queued) with its keys collected.
+void AddBulkCustomer(BulkImport& bulk) {
+  int32_t record_number = 0;
+  if (CustomerFile.FreeHead != -1) {
+    AddCustRec(CustomerFile, record_number);
+  } else {
+    record_number = CustomerFile.SlotCount + bulk.pending_count;
+    const CustomerBytes bytes = ToBytes(CustRec);
+    bulk.pending.insert(bulk.pending.end(), bytes.begin(), bytes.end());
+    if (++bulk.pending_count == kBlockRecords) WritePending(bulk);
+  }
+  bulk.code.push_back(
+      MakeIndexEntry(CodeIndex, MakeCodeKey(CustRec), record_number));
+  bulk.name.push_back(
+      MakeIndexEntry(NameIndex, MakeNameKey(CustRec), record_number));
+  bulk.zip.push_back(
+      MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), record_number));
+}
+
+// --- one import
+// ----------------------------------------------------------------
+
+struct Run {
+  const ImportOptions& options;
+  std::ostream& messages;
+  ImportCounts& counts;
+  const char* unit = "row ";  // how messages name an entry
+  // Codes the file gives itself (the generated ones must not take them).
+  std::set<KeyString> file_codes;
+  // Codes added or replaced by this run, and the entry that did it.
+  std::map<KeyString, int64_t> applied;
+  // The next counter of each prefix of generated codes.
+  std::map<std::string, int> next_counter;
+  // Dry run: the codes of the data base (and those the run would add) and,
+  // with --update, the records the run would have written.
+  std::map<KeyString, int32_t> dry_codes;
+  std::map<KeyString, CustomerRecord> dry_records;
+  // An import into an empty data base.
+  BulkImport bulk;
+};
+
+void Report(Run& run, int64_t number, const std::string& text) {
+  run.messages << run.unit << number << ": " << text << "\n";
+}
+
+void Refuse(Run& run, int64_t number, const std::string& reason) {
+  Report(run, number, "refused: " + reason);
+  ++run.counts.refused;
+}
+
+// A note of several lines as one line: each run of line breaks and tabs
+// becomes one blank, and none is left at the ends.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool gap = false;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\t') {
+      gap = true;
+      continue;
+    }
+    if (gap && !line.empty()) line.push_back(' ');
+    gap = false;
+    line.push_back(c);
+  }
+  return line;
+}
+
+// The field's text as code page 437: transliterated (or, strict, refused
+// where it would be), upper-cased for the code and Attn, cut to the
+// capacity. False with the reason in fault.
+bool ConvertText(const std::string& utf8, size_t field, bool strict,
+                 std::string& cp437, size_t& replaced, bool& cut,
+                 std::string& fault) {
+  // Text that converts as it stands has nothing to transliterate.
+  platform::Utf8Conversion c = platform::Utf8ToCp437(utf8);
+  replaced = 0;
+  if (c.fault != platform::Utf8Fault::kNone) {
+    const Transliteration t = TransliterateForCp437(utf8);
+    if (strict && t.replaced > 0) {
+      fault = "holds " + CharacterName(t.first) + " at character " +
+              std::to_string(t.first_at) +
+              ", which code page 437 lacks (--strict)";
+      return false;
+    }
+    c = platform::Utf8ToCp437(t.text);
+    fault = ConversionFault(c);
+    if (!fault.empty()) return false;
+    replaced = t.replaced;
+  }
+  if (field == kFieldCustCode || field == kFieldAttn) {
+    c.text = UpperCase(c.text);
+  }
+  cut = c.text.size() > Column(field).capacity;
+  if (cut) c.text.resize(Column(field).capacity);
+  cp437 = std::move(c.text);
+  return true;
+}
+
+// Whether the code key is taken in the data base; record_number receives
+// its record.
+bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
+  if (run.options.dry_run) {
+    const auto it = run.dry_codes.find(code);
+    if (it == run.dry_codes.end()) return false;
+    record_number = it->second;
+    return true;
+  }
+  if (run.bulk.on) {
+    // The data base held none: only this run's own customers take codes.
+    return run.applied.count(code) != 0;
+  }
+  KeyString key = code;
+  FindKey(CodeIndex, record_number, key);
+  return EngineOk;
+}
+
+bool CodeInUse(Run& run, const KeyString& code) {
+  int32_t ignored = 0;
+  return run.file_codes.count(code) != 0 || run.applied.count(code) != 0 ||
+         CodeTaken(run, code, ignored);
+}
+
+// A new code for the customer: the first four letters of the last name
+// (else of the company, else "CUST") in ASCII and upper case, and a
+// counter of three digits or more.
+std::string MakeCode(Run& run, const CustomerRecord& customer) {
+  std::string prefix;
+  for (const std::string* source : {&customer.LastName, &customer.Company}) {
+    for (const char byte : *source) {
+      const auto code = static_cast<uint8_t>(byte);
+      const char a = code < 0x80 ? byte : platform::Cp437ToAscii(code);
+      if (std::isalpha(static_cast<unsigned char>(a)) != 0 &&
+          prefix.size() < 4) {
+        prefix.push_back(
+            static_cast<char>(std::toupper(static_cast<unsigned char>(a))));
+      }
+    }
+    if (!prefix.empty()) break;
+  }
+  if (prefix.empty()) prefix = "CUST";
+  int& counter = run.next_counter[prefix];
+  if (counter == 0) counter = 1;
+  for (;; ++counter) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", counter);
+    std::string code = prefix + digits;
+    if (!CodeInUse(run, CodeKeyOf(code))) {
+      ++counter;
+      return code;
+    }
+  }
+}
+
+// The stored customer of a taken code.
+CustomerRecord StoredCustomer(Run& run, const KeyString& code,
+                              int32_t record_number) {
+  if (!run.options.dry_run) {
+    GetCustRec(CustomerFile, record_number);
+    return CustRec;
+  }
+  const auto it = run.dry_records.find(code);
+  if (it != run.dry_records.end()) return it->second;
+  CustomerRecord stored;
+  if (run.options.dry_run_base != nullptr) {
+    ReadCustomer(*run.options.dry_run_base, record_number, stored);
+  }
+  return stored;
+}
+
+// Rewrites the record (stored as it was) in place and moves its name and
+// zip keys where they changed (the code key is the same). False when an
+// index refused.
+bool ReplaceCustomer(int32_t record_number, const CustomerRecord& stored,
+                     const CustomerRecord& customer) {
+  const KeyString old_name = MakeNameKey(stored);
+  const KeyString old_zip = MakeZipKey(stored);
+  CustRec = customer;
+  CustRec.Status = 0;
+  EngineOk = true;
+  PutCustRec(CustomerFile, record_number);
+  bool whole = true;
+  const struct {
+    IndexFile* index;
+    KeyString old_key;
+    KeyString new_key;
+  } keys[] = {{&NameIndex, old_name, MakeNameKey(customer)},
+              {&ZipIndex, old_zip, MakeZipKey(customer)}};
+  for (const auto& k : keys) {
+    const bool moved = MoveKey(*k.index, record_number, k.old_key, k.new_key);
+    whole = whole && moved;
+  }
+  return whole;
+}
+
+// --- one entry
+
+// One entry on its way into the data base.
+struct Taking {
+  CustomerRecord converted;  // the texts the entry gives, in code page 437
+  std::vector<size_t> cut_fields;
+  std::vector<std::pair<size_t, size_t>> replaced_fields;  // and how many
+  bool made_code = false;
+  KeyString code;             // the code key
+  bool taken = false;         // the data base has the code: an update
+  int32_t record_number = 0;  // of the customer that has it
+  CustomerRecord stored;      // that customer as stored
+  CustomerRecord customer;    // what is written
+};
+
+// Each of the entry's texts as code page 437 (ConvertText); the reason of
+// the first that cannot be taken, or empty.
+std::string ConvertEntry(const Run& run, const Entry& entry, Taking& t) {
+  for (size_t f = 0; f < kEntryFields; ++f) {
+    if (!entry.texts[f]) continue;
+    std::string text;
+    size_t replaced = 0;
+    bool cut = false;
+    std::string fault;
+    // Contact programs keep notes of several lines; Comments is one.
+    const std::string& given = *entry.texts[f];
+    if (!ConvertText(f == kFieldComments ? OneLine(given) : given, f,
+                     run.options.strict, text, replaced, cut, fault)) {
+      return std::string(Column(f).name) + " " + fault;
+    }
+    if (cut) t.cut_fields.push_back(f);
+    if (replaced > 0) t.replaced_fields.emplace_back(f, replaced);
+    t.converted.*Column(f).member = std::move(text);
+  }
+  return "";
+}
+
+// The code of the entry (one made for it when it has none and codes are
+// generated) and whether the data base has it; the reason when it is
+// taken and the entry may not replace its customer, or empty.
+std::string FindCode(Run& run, Taking& t) {
+  if (run.options.generate_codes && IsBlank(t.converted.CustCode)) {
+    t.converted.CustCode = MakeCode(run, t.converted);
+    t.made_code = true;
+  }
+  t.code = MakeCodeKey(t.converted);
+  t.taken =
+      !IsBlank(t.converted.CustCode) && CodeTaken(run, t.code, t.record_number);
+  if (!t.taken || run.options.update) return "";
+  const std::string code = "CustCode " + platform::Cp437ToUtf8(t.code);
+  const auto by_file = run.applied.find(t.code);
+  if (by_file != run.applied.end()) {
+    return code + " is given by " + run.unit + std::to_string(by_file->second) +
+           " already";
+  }
+  return code + " is already in the data base (record " +
+         std::to_string(t.record_number) + ")";
+}
+
+// The customer to write: a new one starts empty, a replaced one keeps
+// what the file has no column for; the reason when it breaks a rule of
+// record entry, or empty.
+std::string MergeCustomer(Run& run, const Entry& entry, Taking& t) {
+  CustomerRecord& customer = t.customer;
+  customer.Attn = "N";
+  customer.Spare = "N";
+  if (t.taken) {
+    t.stored = StoredCustomer(run, t.code, t.record_number);
+    customer = t.stored;
+  }
+  for (size_t f = 0; f < kEntryFields; ++f) {
+    if (entry.texts[f] || (f == kFieldCustCode && t.made_code)) {
+      customer.*Column(f).member = t.converted.*Column(f).member;
+    }
+  }
+  if (customer.Attn.empty()) customer.Attn = "N";
+  if (customer.Spare.empty()) customer.Spare = "N";
+  customer.Status = 0;
+  if (std::string rule = RuleFault(CheckEntryRules(customer)); !rule.empty()) {
+    return rule;
+  }
+  if (IsBackupTrailer(customer)) {
+    return "CustCode " + std::string(kBackupTrailerCode) +
+           " is kept for the backup's information record";
+  }
+  return "";
+}
+
+// Writes the customer, added or replacing the stored one (in a dry run,
+// notes what would have been written); the reason when its keys could not
+// be put in the indexes, or empty.
+std::string StoreCustomer(Run& run, const Taking& t) {
+  if (run.options.dry_run) {
+    if (!t.taken) run.dry_codes.emplace(t.code, 0);
+    // Only an update reads a customer again (StoredCustomer).
+    if (run.options.update) run.dry_records[t.code] = t.customer;
+    return "";
+  }
+  if (t.taken) {
+    // Not reached with sound indexes: the keys were the record's own.
+    return ReplaceCustomer(t.record_number, t.stored, t.customer)
+               ? ""
+               : "its keys could not be changed";
+  }
+  CustRec = t.customer;
+  if (run.bulk.on) {
+    AddBulkCustomer(run.bulk);
+    return "";
+  }
+  int32_t added_as = 0;
+  // Not reached with sound indexes: the code was free and the record
+  // number is new.
+  return AddCustomerWithKeys(added_as) ? "" : "its keys could not be added";
+}
+
+// Counts the entry taken and reports the texts it had cut or
+// transliterated.
+void CountTaken(Run& run, int64_t n, const Taking& t) {
+  run.applied[t.code] = n;
+  ++(t.taken ? run.counts.updated : run.counts.added);
+  if (t.made_code) ++run.counts.codes_made;
+  for (const size_t f : t.cut_fields) {
+    Report(run, n,
+           std::string(Column(f).name) + " cut to " +
+               std::to_string(Column(f).capacity) + " characters");
+    ++run.counts.cut;
+  }
+  for (const auto& [f, replaced] : t.replaced_fields) {
+    Report(run, n,
+           std::string(Column(f).name) + ": " + std::to_string(replaced) +
+               (replaced == 1 ? " character" : " characters") +
+               " replaced by the nearest of code page 437");
+    run.counts.transliterated += static_cast<int64_t>(replaced);
+  }
+}
+
+// Takes one entry: converts, merges, checks and adds or replaces it, each
+// step only while no earlier one refused it.
+void TakeEntry(Run& run, const Entry& entry) {
+  Taking t;
+  std::string refusal = entry.fault;
+  if (refusal.empty()) refusal = ConvertEntry(run, entry, t);
+  if (refusal.empty()) refusal = FindCode(run, t);
+  if (refusal.empty()) refusal = MergeCustomer(run, entry, t);
+  if (refusal.empty()) refusal = StoreCustomer(run, t);
+  if (!refusal.empty()) {
+    Refuse(run, entry.number, refusal);
+    return;
+  }
+  CountTaken(run, entry.number, t);
+}
+
+// Notes the code the entry gives (for the generated ones to avoid).
+void NoteFileCode(Run& run, const Entry& entry) {
+  if (!entry.texts[kFieldCustCode]) return;
+  std::string code;
+  size_t replaced = 0;
+  bool cut = false;
+  std::string fault;
+  if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
+                  replaced, cut, fault) &&
+      !IsBlank(code)) {
+    run.file_codes.insert(CodeKeyOf(code));
+  }
+}
+
+bool LoadDryRunCodes(Run& run, std::string& error) {
+  if (run.options.dry_run_base == nullptr) return true;
+  return WalkIndexKeys(
+      *run.options.dry_run_base, ExportOrder::kCode,
+      [&run](const KeyString& key, int32_t record) {
+        run.dry_codes.emplace(key, record);
+      },
+      error);
+}
+
+}  // namespace
+
+bool ImportInput(TextInput& input, const ImportOptions& options,
+                 std::ostream& messages, ImportCounts& counts,
+                 std::string& error) {
+  // The entries are read twice when codes are made: first for the codes
+  // the file gives itself.
+  if (options.generate_codes) input.KeepForRewind();
+  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}, {}};
+  const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
+  if (vcard) run.unit = "line ";
+  const auto read = [&](std::ostream* announce, const EntrySink& sink) {
+    error.clear();
+    return vcard ? VcardEntries(input, sink, error)
+                 : CsvEntries(input, options, announce, sink, error);
+  };
+  if (options.generate_codes) {
+    if (read(nullptr,
+             [&run](const Entry& entry) { NoteFileCode(run, entry); }) ==
+            Reading::kUnusable ||
+        !input.Rewind(error)) {
+      return false;
+    }
+  }
+  std::string index_error;
+  if (options.dry_run && !LoadDryRunCodes(run, index_error)) {
+    error = index_error;
+    return false;
+  }
+  Progress progress("import", input.Size());
+  StartBulkImport(run.bulk, options);
+  const Reading reading =
+      read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
+        ++counts.read;
+        TakeEntry(run, entry);
+        // Only a file of known length has a bar.
+        if (input.Size() > 0) progress.Show(input.BytesRead());
+      });
+  FinishBulkImport(run.bulk);
+  progress.End();
+  return reading == Reading::kWhole;
+}
+
+namespace {
+
+// Moves the new data base's files from the work folder beside the data
+// base (where no data file is): the indexes first, the data file last, so
+// that at every moment the data base is not there or is there whole. False
+// with a one-line reason.
+bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
+                           std::string& error) {
+  const char* const kOrder[] = {".IXC", ".IXN", ".IXZ", ".DAT"};
+  DataBasePath work = db;
+  work.directory = folder.path;
+  for (const char* extension : kOrder) {
+    const std::string made = DataBaseHostPath(work, extension);
+    const int fd = open(made.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!synced) {
+      error = made + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  const std::string data = DataFileHostPath(db);
+  if (platform::FileExists(DataFileName)) {
+    error = data + ": made by another program meanwhile; nothing imported";
+    return false;
+  }
+  for (const char* extension : kOrder) {
+    const std::string made = DataBaseHostPath(work, extension);
+    const std::string place = DataBaseHostPath(db, extension);
+    // The data file never replaces one another program has made.
+    const bool last = std::string(extension) == ".DAT";
+    int moved = last ? renameat2(AT_FDCWD, made.c_str(), AT_FDCWD,
+                                 place.c_str(), RENAME_NOREPLACE)
+                     : -1;
+    // (A file system without the flag: the check above stands.)
+    if (!last || (moved != 0 && errno == EINVAL)) {
+      moved = std::rename(made.c_str(), place.c_str());
+    }
+    if (moved != 0) {
+      error = place + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  SyncDirectory(db.directory);
+  return true;
+}
+
+// An import that makes the data base: made in a work folder beside it and
+// put in place when the import is over, so that a killed import leaves
+// nothing. A file that could not be read at all makes none.
+ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
+                                   const ImportOptions& options,
+                                   std::ostream& messages, ImportCounts& counts,
+                                   std::string& error) {
+  WorkFolder folder;
+  if (!MakeWorkFolder(db.directory, DataBaseFileName(db, ".DAT").substr(3),
+                      folder)) {
+    error = OpenFailureText(OpenOutcome::kCreateFailed, db) + ": " +
+            std::strerror(errno);
+    return ImportResult::kCannotOpen;
+  }
+  DataBasePath work = db;
+  work.directory = folder.path;
+  const OpenOutcome outcome = OpenToolDataBase(work, true);
+  if (outcome != OpenOutcome::kCreated) {
+    CloseToolDataBase();
+    DropWorkFolder(folder);
+    error = OpenFailureText(outcome, db);
+    return ImportResult::kCannotOpen;
+  }
+  const bool whole = ImportInput(input, options, messages, counts, error);
+  CloseToolDataBase();
+  NameDataBaseFiles(db);
+  if (!whole && counts.added == 0) {
+    DropWorkFolder(folder);
+    return ImportResult::kBadFile;
+  }
+  std::string place_error;
+  const bool placed = PutNewDataBaseInPlace(folder, db, place_error);
+  DropWorkFolder(folder);
+  if (!placed) {
+    error = place_error;
+    return ImportResult::kCannotOpen;
+  }
+  return whole ? ImportResult::kDone : ImportResult::kBadFile;
+}
+
+}  // namespace
+
+ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
+                                ImportOptions options, std::ostream& messages,
+                                ImportCounts& counts, std::string& error) {
+  StartToolEngine();
+  ReadOnlyDataBase read_only;
+  if (options.dry_run) {
+    // Nothing is opened for writing, nothing is made.
+    const OpenOutcome outcome = OpenReadOnly(db, read_only);
+    if (outcome == OpenOutcome::kOpened) {
+      options.dry_run_base = &read_only;
+    } else if (outcome == OpenOutcome::kInUse ||
+               outcome == OpenOutcome::kNotRegular ||
+               platform::FileExists(DataFileName)) {
+      error = OpenFailureText(outcome, db);
+      return ImportResult::kCannotOpen;
+    }
+  } else {
+    RemoveStaleWork(db.directory);
+    NameDataBaseFiles(db);
+    if (const std::string special = SpecialFileText(db); !special.empty()) {
+      error = special;
+      return ImportResult::kCannotOpen;
+    }
+    // (A data base of links is made where they lead, in place.)
+    if (!platform::FileExists(DataFileName) && !HasLinkedFile(db)) {
+      return ImportIntoNewDataBase(db, input, options, messages, counts, error);
+    }
+    const OpenOutcome outcome = OpenToolDataBase(db, true);
+    if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
+      CloseToolDataBase();
+      error = OpenFailureText(outcome, db);
+      return ImportResult::kCannotOpen;
+    }
+  }
+  const bool whole = ImportInput(input, options, messages, counts, error);
+  if (options.dry_run) {
+    CloseReadOnly(read_only);
+  } else {
+    CloseToolDataBase();
+  }
+  return whole ? ImportResult::kDone : ImportResult::kBadFile;
+}
+
+std::string ImportSummary(const ImportCounts& counts,
+                          const ImportOptions& options) {
+  std::string line = options.dry_run ? "dry run, nothing changed: " : "";
+  line += "read " + std::to_string(counts.read) + ", added " +
+          std::to_string(counts.added) + ", refused " +
+          std::to_string(counts.refused) + ", cut " +
+          std::to_string(counts.cut);
+  if (options.update) line += ", updated " + std::to_string(counts.updated);
+  if (counts.transliterated > 0) {
+    line += ", transliterated " + std::to_string(counts.transliterated);
+  }
+  if (options.generate_codes) {
+    line += ", codes made " + std::to_string(counts.codes_made);
+  }
+  return line;
+}

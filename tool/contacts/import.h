@@ -1,0 +1,73 @@
+// Adding customers from a CSV or vCard file to a data base, with the rules
+// of record entry.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "tool/contacts/column_map.h"
+#include "tool/files/data_base.h"
+#include "tool/files/read_walk.h"
+
+struct ImportOptions {
+  std::string encoding;         // empty: by the byte order mark, else UTF-8
+  char delimiter = 0;           // 0: sniffed from the header row
+  std::string preset;           // "google", "outlook", empty: by the header
+  ColumnPairs map;              // --map Field=Column
+  bool generate_codes = false;  // a row without a code gets one
+  bool update = false;  // a code the data base has: that customer replaced
+  bool strict = false;  // a character to transliterate refuses its row
+  // Nothing is changed: the rows are checked against the data base opened
+  // read-only in dry_run_base (nullptr: there is no data base yet).
+  bool dry_run = false;
+  ReadOnlyDataBase* dry_run_base = nullptr;
+};
+
+struct ImportCounts {
+  int64_t read = 0;            // data rows (or cards) read
+  int64_t added = 0;           // customers added
+  int64_t updated = 0;         // customers replaced (--update)
+  int64_t refused = 0;         // rows refused
+  int64_t cut = 0;             // texts cut to their field's capacity
+  int64_t transliterated = 0;  // characters code page 437 lacks, replaced
+  int64_t codes_made = 0;      // codes generated
+};
+
+class TextInput;
+
+// Imports the input (tool/contacts/text_input.h), read as it goes: vCards when
+// the text is some, else CSV with a header row (column_map.h) into the open
+// data base (customer/state/database_state.h), or, in a dry run, into nothing.
+// Each row refused and each text cut or transliterated is reported on messages
+// with its row number (the header is row 1; for vCards the line of the card's
+// BEGIN); unknown columns in one line. A code the file repeats: the first row
+// wins and later ones are refused, with update the last wins. False, with a
+// one-line reason in error, when the header cannot be used, the quoting is
+// broken or the input cannot be read on (a byte that is not of its encoding);
+// the rows before the broken one stay added.
+bool ImportInput(TextInput& input, const ImportOptions& options,
+                 std::ostream& messages, ImportCounts& counts,
+                 std::string& error);
+
+enum class ImportResult {
+  kDone,        // the file was read whole (rows may have been refused)
+  kCannotOpen,  // the data base could not be opened or made: nothing done
+  kBadFile,     // the file could not be read whole (ImportInput false)
+};
+
+// The whole command: opens the data base, imports the input and closes it
+// again. A missing data base is made in a work folder beside it
+// (tool/files/work_files.h) and put in place when the import is over (not when
+// the file could not be read at all), so that a killed import leaves
+// nothing; in a dry run it is taken as empty and not made, the one that
+// exists opened read-only. error holds the one-line reason of kCannotOpen
+// and kBadFile.
+ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
+                                ImportOptions options, std::ostream& messages,
+                                ImportCounts& counts, std::string& error);
+
+// The closing line: "read 3, added 2, refused 1, cut 0", then the updated
+// (with update), transliterated and generated counts where there are any.
+std::string ImportSummary(const ImportCounts& counts,
+                          const ImportOptions& options);

@@ -1,0 +1,442 @@
+#include "tool/contacts/vcard.h"
+
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text.h"
+#include "platform/cp437.h"
+#include "tool/contacts/text_encoding.h"
+#include "tool/contacts/text_input.h"
+
+namespace {
+
+constexpr size_t kFoldAt = 75;  // octets a line may hold, CR LF aside
+
+// --- reading ---------------------------------------------------------------
+
+struct Property {
+  std::string name;                // upper case, without a group
+  std::vector<std::string> types;  // upper case: WORK, HOME, CELL, ...
+  bool quoted_printable = false;
+  std::string charset;  // 2.1: the value's encoding, if named
+  std::string value;    // as it stands, escapes kept
+};
+
+// Splits "group.NAME;PARAM=x;TYPE=a,b:value"; false when there is no ':'.
+bool ParseProperty(const std::string& line, Property& p) {
+  p = Property{};
+  size_t colon = std::string::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string::npos) return false;
+  p.value = line.substr(colon + 1);
+  std::vector<std::string> parts;
+  std::string part;
+  quoted = false;
+  for (size_t i = 0; i < colon; ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (c == ';' && !quoted) {
+      parts.push_back(part);
+      part.clear();
+      continue;
+    }
+    part.push_back(c);
+  }
+  parts.push_back(part);
+  p.name = UpperCase(parts[0].substr(parts[0].find('.') + 1));
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string param = UpperCase(parts[i]);
+    const size_t equals = param.find('=');
+    const std::string key =
+        equals == std::string::npos ? "TYPE" : param.substr(0, equals);
+    const std::string values =
+        equals == std::string::npos ? param : param.substr(equals + 1);
+    if (key == "CHARSET") {
+      p.charset = values;
+    } else if (key == "ENCODING") {
+      p.quoted_printable = values == "QUOTED-PRINTABLE";
+    } else if (key == "TYPE") {
+      size_t s = 0;
+      while (s <= values.size()) {
+        size_t e = values.find(',', s);
+        if (e == std::string::npos) e = values.size();
+        p.types.push_back(values.substr(s, e - s));
+        s = e + 1;
+      }
+    } else if (equals == std::string::npos && param == "QUOTED-PRINTABLE") {
+      p.quoted_printable = true;
+    }
+  }
+  return true;
+}
+
+// The properties a card's customer is made of.
+bool IsKept(const std::string& name) {
+  for (const char* kept :
+       {"N", "FN", "ORG", "NOTE", "ADR", "TEL", "X-RUVBASE-CODE",
+        "X-RUVBASE-DATE", "X-RUVBASE-ATTN"}) {
+    if (name == kept) return true;
+  }
+  return false;
+}
+
+bool HasType(const Property& p, const char* type) {
+  for (const std::string& t : p.types) {
+    if (t == type) return true;
+  }
+  return false;
+}
+
+std::string DecodeQuotedPrintable(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    unsigned byte = 0;
+    const char* hex = value.data() + i + 1;
+    if (value[i] == '=' && i + 2 < value.size() &&
+        std::from_chars(hex, hex + 2, byte, 16).ptr == hex + 2) {
+      out.push_back(static_cast<char>(byte));
+      i += 2;
+    } else {
+      out.push_back(value[i]);
+    }
+  }
+  return out;
+}
+
+// The components of a structured value (split at unescaped ';'), each
+// with its escapes resolved.
+std::vector<std::string> Components(const std::string& value) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const char next = value[++i];
+      parts.back().push_back(next == 'n' || next == 'N' ? '\n' : next);
+    } else if (c == ';') {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(c);
+    }
+  }
+  return parts;
+}
+
+std::string Component(const std::vector<std::string>& parts, size_t i) {
+  return i < parts.size() ? parts[i] : "";
+}
+
+struct CardState {
+  VcardEntry entry;
+  std::string fn;
+  int address_rank = 0;  // 3 work, 2 home, 1 other, 0 none yet
+  std::string business, home, mobile, other_phone;
+};
+
+void TakeProperty(CardState& card, const Property& p) {
+  FieldTexts& t = card.entry.texts;
+  std::string value =
+      p.quoted_printable ? DecodeQuotedPrintable(p.value) : p.value;
+  // A 2.1 card may name another encoding than UTF-8 for a value.
+  std::string converted;
+  std::string ignored;
+  if (!p.charset.empty() && KnownEncoding(p.charset) &&
+      DecodeToUtf8(value, p.charset, converted, ignored)) {
+    value = std::move(converted);
+  }
+  const std::vector<std::string> parts = Components(value);
+  if (p.name == "N") {
+    t[kFieldLastName] = Component(parts, 0);
+    t[kFieldFirstName] = Component(parts, 1);
+  } else if (p.name == "FN") {
+    card.fn = Component(parts, 0);
+  } else if (p.name == "ORG") {
+    t[kFieldCompany] = Component(parts, 0);
+  } else if (p.name == "NOTE") {
+    // A note is one text: its ';' are the note's own.
+    std::string note;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) note += ";";
+      note += parts[i];
+    }
+    t[kFieldComments] = note;
+  } else if (p.name == "ADR") {
+    const int rank = HasType(p, "WORK") ? 3 : HasType(p, "HOME") ? 2 : 1;
+    if (rank <= card.address_rank) return;
+    card.address_rank = rank;
+    std::string street;
+    AddStreetLines(street, Component(parts, 2), false);
+    AddStreetLines(street, Component(parts, 1), false);
+    AddStreetLines(street, Component(parts, 0), false);
+    const std::string city = Component(parts, 3);
+    const std::string region = Component(parts, 4);
+    t[kFieldStreet] = street;
+    t[kFieldCityState] = JoinCityState(city, region);
+    t[kFieldZip] = Component(parts, 5);
+  } else if (p.name == "TEL") {
+    if (HasType(p, "FAX") || HasType(p, "PAGER")) return;
+    std::string number = Component(parts, 0);
+    if (number.rfind("tel:", 0) == 0) number = number.substr(4);
+    std::string* slot = &card.other_phone;
+    if (HasType(p, "WORK")) {
+      slot = &card.business;
+    } else if (HasType(p, "HOME")) {
+      slot = &card.home;
+    } else if (HasType(p, "CELL")) {
+      slot = &card.mobile;
+    }
+    if (slot->empty()) *slot = number;
+  } else if (p.name == "X-RUVBASE-CODE") {
+    t[kFieldCustCode] = Component(parts, 0);
+  } else if (p.name == "X-RUVBASE-DATE") {
+    t[kFieldDate] = Component(parts, 0);
+  } else if (p.name == "X-RUVBASE-ATTN") {
+    t[kFieldAttn] = Component(parts, 0);
+  }
+}
+
+void FinishCard(CardState& card) {
+  FieldTexts& t = card.entry.texts;
+  // A card is a whole contact: what it does not say is empty.
+  for (const size_t f :
+       {kFieldLastName, kFieldFirstName, kFieldCompany, kFieldStreet,
+        kFieldCityState, kFieldZip, kFieldComments}) {
+    if (!t[f]) t[f] = "";
+  }
+  // The names from FN when N gives none (phones write "N:;;;;"), unless FN
+  // is only the company or the code standing in for a name.
+  const bool named =
+      !t[kFieldLastName]->empty() || !t[kFieldFirstName]->empty();
+  const bool fn_is_code = t[kFieldCustCode] && card.fn == *t[kFieldCustCode];
+  if (!named && !card.fn.empty() && card.fn != *t[kFieldCompany] &&
+      !fn_is_code) {
+    const size_t blank = card.fn.find_last_of(' ');
+    if (blank == std::string::npos) {
+      t[kFieldLastName] = card.fn;
+    } else {
+      t[kFieldFirstName] = card.fn.substr(0, blank);
+      t[kFieldLastName] = card.fn.substr(blank + 1);
+    }
+  }
+  std::string business = card.business;
+  std::string home = card.home;
+  PlaceExtraPhone(business, home, card.mobile);
+  PlaceExtraPhone(business, home, card.other_phone);
+  t[kFieldBusPhone] = business;
+  t[kFieldHomePhone] = home;
+}
+
+// --- writing ---------------------------------------------------------------
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\' || c == ';' || c == ',') out.push_back('\\');
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Appends the line, folded at kFoldAt octets without cutting a UTF-8
+// character, and CR LF.
+void AppendFolded(std::string& out, const std::string& line) {
+  size_t taken = 0;
+  size_t room = kFoldAt;
+  while (line.size() - taken > room) {
+    size_t cut = taken + room;
+    while (cut > taken &&
+           (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+    out.append(line, taken, cut - taken);
+    out += "\r\n ";
+    taken = cut;
+    room = kFoldAt - 1;  // the blank that starts the continuation
+  }
+  out.append(line, taken, std::string::npos);
+  out += "\r\n";
+}
+
+// "City, Region" back into its two parts where the import would join them
+// to the same text again.
+void SplitCityState(const std::string& city_state, std::string& city,
+                    std::string& region) {
+  const size_t comma = city_state.rfind(", ");
+  if (comma != std::string::npos && comma > 0 &&
+      comma + 2 < city_state.size() && city_state[comma + 2] != ' ') {
+    city = city_state.substr(0, comma);
+    region = city_state.substr(comma + 2);
+  } else {
+    city = city_state;
+    region.clear();
+  }
+}
+
+}  // namespace
+
+bool LooksLikeVcard(std::string_view utf8) {
+  const size_t start = utf8.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos &&
+         UpperCase(utf8.substr(start, 11)) == "BEGIN:VCARD";
+}
+
+// A logical line: CR LF or LF end a line; a line that begins with a blank
+// or tab continues the one before, as does the line after a
+// quoted-printable value that ends in '='.
+struct VcardReader::Line {
+  int64_t number = 0;  // of its first line, 1-based
+  std::string text;    // its first kMaxVcardLineBytes bytes
+  bool too_long = false;
+};
+
+VcardReader::VcardReader(TextInput& input) : input_(input) {}
+
+bool VcardReader::ReadLine(Line& line) {
+  line = Line{};
+  if (input_.Ahead(1).empty()) return false;
+  line.number = line_ + 1;
+  for (;;) {
+    ++line_;
+    // The physical line, kept as far as the limit, the rest passed over.
+    std::string tail;  // its last two bytes
+    for (;;) {
+      const std::string_view ahead = input_.Ahead(kMaxVcardLineBytes);
+      if (ahead.empty()) break;
+      const size_t newline = ahead.find('\n');
+      const std::string_view piece = ahead.substr(0, newline);
+      const size_t room = kMaxVcardLineBytes - line.text.size();
+      line.text.append(piece.substr(0, room));
+      line.too_long = line.too_long || piece.size() > room;
+      tail.append(piece.substr(piece.size() > 2 ? piece.size() - 2 : 0));
+      if (tail.size() > 2) tail.erase(0, tail.size() - 2);
+      input_.Advance(piece.size());
+      if (newline != std::string_view::npos) {
+        input_.Advance(1);
+        break;
+      }
+    }
+    if (!tail.empty() && tail.back() == '\r') {
+      tail.pop_back();
+      if (!line.too_long) line.text.pop_back();
+    }
+    const bool soft_break =
+        !tail.empty() && tail.back() == '=' &&
+        UpperCase(line.text.substr(0, line.text.find(':')))
+                .find("QUOTED-PRINTABLE") != std::string::npos;
+    if (soft_break && !line.too_long) line.text.pop_back();
+    const std::string_view next = input_.Ahead(1);
+    if (next.empty()) return true;
+    if (!soft_break && next[0] != ' ' && next[0] != '\t') return true;
+    if (!soft_break) input_.Advance(1);  // the blank that folds the line
+  }
+}
+
+VcardResult VcardReader::Next(VcardEntry& entry, std::string& error) {
+  bool open = false;
+  CardState card;
+  Line line;
+  while (ReadLine(line)) {
+    Property p;
+    if (!ParseProperty(line.text, p)) continue;
+    if (line.too_long) {
+      // A property the import does not keep (a photo) goes past unheld; a
+      // kept one that long refuses its card.
+      if (open && card.entry.fault.empty() && IsKept(p.name)) {
+        card.entry.fault = p.name + " is longer than " +
+                           std::to_string(kMaxVcardLineBytes) + " bytes";
+      }
+      continue;
+    }
+    const std::string value = UpperCase(p.value);
+    if (p.name == "BEGIN" && value == "VCARD") {
+      if (open) {
+        error = "line " + std::to_string(line.number) +
+                ": a card begins inside the card of line " +
+                std::to_string(card.entry.line);
+        return VcardResult::kBroken;
+      }
+      open = true;
+      card = CardState{};
+      card.entry.line = line.number;
+    } else if (p.name == "END" && value == "VCARD" && open) {
+      FinishCard(card);
+      entry = card.entry;
+      return VcardResult::kCard;
+    } else if (open) {
+      TakeProperty(card, p);
+    }
+  }
+  if (input_.Failed()) {
+    error = input_.Error();
+    return VcardResult::kBroken;
+  }
+  if (open) {
+    error = "the card of line " + std::to_string(card.entry.line) +
+            " has no END:VCARD";
+    return VcardResult::kBroken;
+  }
+  return VcardResult::kEnd;
+}
+
+std::string VcardText(const std::vector<CustomerRecord>& customers) {
+  std::string out;
+  for (const CustomerRecord& c : customers) {
+    const auto utf8 = [](const std::string& cp437) {
+      return platform::Cp437ToUtf8(cp437);
+    };
+    const std::string last = utf8(c.LastName);
+    const std::string first = utf8(c.FirstName);
+    std::string full = first;
+    if (!full.empty() && !last.empty()) full += " ";
+    full += last;
+    if (full.empty()) full = utf8(c.Company);
+    if (full.empty()) full = utf8(c.CustCode);
+    AppendFolded(out, "BEGIN:VCARD");
+    AppendFolded(out, "VERSION:4.0");
+    AppendFolded(out, "FN:" + Escaped(full));
+    AppendFolded(out, "N:" + Escaped(last) + ";" + Escaped(first) + ";;;");
+    if (!c.Company.empty())
+      AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));
+    if (!c.Street.empty() || !c.CityState.empty() || !c.Zip.empty()) {
+      std::string city;
+      std::string region;
+      SplitCityState(utf8(c.CityState), city, region);
+      AppendFolded(out, "ADR;TYPE=work:;;" + Escaped(utf8(c.Street)) + ";" +
+                            Escaped(city) + ";" + Escaped(region) + ";" +
+                            Escaped(utf8(c.Zip)) + ";");
+    }
+    if (!c.BusPhone.empty()) {
+      AppendFolded(
+          out, "TEL;TYPE=work,voice;VALUE=text:" + Escaped(utf8(c.BusPhone)));
+    }
+    if (!c.HomePhone.empty()) {
+      AppendFolded(
+          out, "TEL;TYPE=home,voice;VALUE=text:" + Escaped(utf8(c.HomePhone)));
+    }
+    if (!c.Comments.empty()) {
+      AppendFolded(out, "NOTE:" + Escaped(utf8(c.Comments)));
+    }
+    AppendFolded(out, "X-RUVBASE-CODE:" + Escaped(utf8(c.CustCode)));
+    if (!c.Date.empty()) {
+      AppendFolded(out, "X-RUVBASE-DATE:" + Escaped(utf8(c.Date)));
+    }
+    AppendFolded(out, "X-RUVBASE-ATTN:" + Escaped(utf8(c.Attn)));
+    AppendFolded(out, "END:VCARD");
+  }
+  return out;
+}

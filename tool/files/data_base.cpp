@@ -1,0 +1,286 @@
+#include "tool/files/data_base.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/text.h"
+#include "customer/state/customer_record.h"
+#include "customer/state/database_state.h"
+#include "customer/state/path_check.h"
+#include "platform/files.h"
+#include "storage/engine.h"
+
+namespace {
+
+constexpr size_t kNameLen = 8;
+constexpr const char* kDataBaseExtensions[] = {".DAT", ".IXC", ".IXN", ".IXZ"};
+
+void ReportFatal(const EngineFailure& failure) {
+  std::string line =
+      "ruvbase-tool: engine error " + std::to_string(failure.Code);
+  if (!failure.Text.empty()) line += " (" + failure.Text + ")";
+  if (!failure.FileName.empty()) {
+    line += " on " + failure.FileName + ", record " +
+            std::to_string(failure.RecordNumber);
+  }
+  if (!failure.Operation.empty()) line += ", in " + failure.Operation;
+  line += "; 'ruvbase-tool check' tells what is wrong with the data base";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::exit(2);
+}
+
+}  // namespace
+
+bool ParseDataBasePath(const std::string& path, DataBasePath& db,
+                       std::string& error) {
+  const std::filesystem::path p(path);
+  const std::string file = p.filename().string();
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || UpperCase(file.substr(dot)) != ".DAT") {
+    error = path + ": not the path of a .DAT file";
+    return false;
+  }
+  db.base = file.substr(0, dot);
+  db.upper_extensions = file.substr(dot) != ".dat";
+  if (db.base.empty() || db.base.size() > kNameLen) {
+    error = path + ": the data base name must have 1 to 8 characters";
+    return false;
+  }
+  int bad = FindBadPathChar(db.base, PathPart::kName);
+  if (bad == 0 && db.base.back() == ' ') {
+    bad = static_cast<int>(db.base.find_last_not_of(' ')) + 2;
+  }
+  if (bad != 0) {
+    error = path + ": character " + std::to_string(bad) +
+            " may not stand in a data base name";
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::absolute(
+      p.has_parent_path() ? p.parent_path() : std::filesystem::path("."), ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    error = path + ": no such directory";
+    return false;
+  }
+  db.directory = dir.lexically_normal().string();
+  return true;
+}
+
+void StartToolEngine() {
+  SetFatalErrorHandler(ReportFatal);
+  InitEngine();
+}
+
+std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
+  std::string ext = extension;
+  if (!db.upper_extensions) {
+    for (char& c : ext) c = static_cast<char>(std::tolower(c));
+  }
+  return "C:\\" + db.base + ext;
+}
+
+std::string DataBaseHostPath(const DataBasePath& db, const char* extension) {
+  return (std::filesystem::path(db.directory) /
+          DataBaseFileName(db, extension).substr(3))
+      .string();
+}
+
+std::string DataFileHostPath(const DataBasePath& db) {
+  return DataBaseHostPath(db, ".DAT");
+}
+
+void NameDataBaseFiles(const DataBasePath& db) {
+  platform::SetStartDirectory(db.directory);
+  DataFileName = DataBaseFileName(db, ".DAT");
+  CodeIndexName = DataBaseFileName(db, ".IXC");
+  NameIndexName = DataBaseFileName(db, ".IXN");
+  ZipIndexName = DataBaseFileName(db, ".IXZ");
+}
+
+namespace {
+
+// Names the files and refuses a set with a file that is not a regular one
+// or whose data file another program holds: kOpened when neither.
+OpenOutcome CheckDataBaseFiles(const DataBasePath& db) {
+  NameDataBaseFiles(db);
+  if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
+  if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
+  return OpenOutcome::kOpened;
+}
+
+// Opens the checked data file, which exists, and repairs its free list.
+OpenOutcome OpenCheckedDataFile() {
+  OpenFile(CustomerFile, DataFileName, CustRecLen);
+  if (!EngineOk) {
+    return LastOpenResult() == kFileHeldElsewhere ? OpenOutcome::kInUse
+                                                  : OpenOutcome::kNoDataFile;
+  }
+  DataBaseOpen = true;
+  RepairCustomerFile(CustomerFile);
+  return OpenOutcome::kOpened;
+}
+
+}  // namespace
+
+OpenOutcome OpenToolDataFile(const DataBasePath& db) {
+  const OpenOutcome checked = CheckDataBaseFiles(db);
+  if (checked != OpenOutcome::kOpened) return checked;
+  if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
+  return OpenCheckedDataFile();
+}
+
+OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
+  const OpenOutcome checked = CheckDataBaseFiles(db);
+  if (checked != OpenOutcome::kOpened) return checked;
+  const bool exists = platform::FileExists(DataFileName);
+  if (create && !exists) {
+    if (!CreateDataBaseFiles()) {
+      return LastOpenResult() == kFileHeldElsewhere
+                 ? OpenOutcome::kInUse
+                 : OpenOutcome::kCreateFailed;
+    }
+    DataBaseOpen = true;
+    IndexesOpen = true;
+    OpenDataBaseName = db.base;
+    return OpenOutcome::kCreated;
+  }
+  if (!exists) return OpenOutcome::kNoDataFile;
+  const OpenOutcome data = OpenCheckedDataFile();
+  if (data != OpenOutcome::kOpened) return data;
+  if (!OpenIndexFiles()) {
+    return damaged_index_name.empty() ? OpenOutcome::kNoIndexFile
+                                      : OpenOutcome::kIndexDamaged;
+  }
+  IndexesOpen = true;
+  OpenDataBaseName = db.base;
+  return OpenOutcome::kOpened;
+}
+
+void CloseToolDataBase() {
+  CloseDataBase();
+  CloseIndexHandles();
+}
+
+std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
+  const std::string path = DataFileHostPath(db);
+  switch (outcome) {
+    case OpenOutcome::kInUse:
+      return path +
+             ": in use by another program (a running ruvbase); nothing "
+             "changed";
+    case OpenOutcome::kNoDataFile:
+      return path + ": cannot open the data file";
+    case OpenOutcome::kNoIndexFile:
+      return path +
+             ": an index file (.IXC, .IXN, .IXZ) is missing, cannot be "
+             "opened or was not closed cleanly; 'ruvbase-tool rebuild' makes "
+             "them anew";
+    case OpenOutcome::kCreateFailed:
+      return path + ": cannot create the data base";
+    case OpenOutcome::kIndexDamaged:
+      return IndexDamagedText();
+    case OpenOutcome::kNotRegular:
+      return SpecialFileText(db);
+    case OpenOutcome::kOpened:
+    case OpenOutcome::kCreated:
+      break;
+  }
+  return "";
+}
+
+namespace {
+
+std::string NotRegularText(platform::FileKind kind) {
+  switch (kind) {
+    case platform::FileKind::kFifo:
+      return "a FIFO, not a regular file";
+    case platform::FileKind::kDevice:
+      return "a device, not a regular file";
+    case platform::FileKind::kDirectory:
+      return "a directory, not a regular file";
+    default:
+      break;
+  }
+  return "not a regular file";
+}
+
+platform::FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return platform::FileKind::kRegular;
+  if (S_ISDIR(mode)) return platform::FileKind::kDirectory;
+  if (S_ISFIFO(mode)) return platform::FileKind::kFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return platform::FileKind::kDevice;
+  return platform::FileKind::kOther;
+}
+
+// Why a file of the data base that is a symbolic link cannot be used
+// where the drive's rules hide it (a link that leads out of the directory
+// or goes round), or empty.
+std::string LinkFault(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
+  if (stat(path.c_str(), &st) != 0) {
+    return errno == ELOOP ? "too many levels of symbolic links" : "";
+  }
+  const platform::FileKind kind = KindOfMode(st.st_mode);
+  if (kind != platform::FileKind::kRegular) return NotRegularText(kind);
+  return "a link that leads out of its directory";
+}
+
+}  // namespace
+
+std::string SpecialFileText(const DataBasePath& db) {
+  std::string path;
+  std::string fault;
+  if (const std::string* name = SpecialDataBaseFile(false)) {
+    path = (std::filesystem::path(db.directory) / name->substr(3)).string();
+    fault = NotRegularText(platform::KindOfFile(*name));
+  }
+  for (const char* extension : kDataBaseExtensions) {
+    if (!fault.empty()) break;
+    if (platform::KindOfFile(DataBaseFileName(db, extension)) ==
+        platform::FileKind::kMissing) {
+      path = DataBaseHostPath(db, extension);
+      fault = LinkFault(path);
+    }
+  }
+  if (fault.empty()) return "";
+  return path.append(": ").append(fault).append(
+      "; nothing was opened or changed");
+}
+
+bool HasLinkedFile(const DataBasePath& db) {
+  for (const char* extension : kDataBaseExtensions) {
+    struct stat st {};
+    if (lstat(DataBaseHostPath(db, extension).c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IndexDamagedText() {
+  const size_t separator = damaged_index_name.find_last_of("\\:");
+  const std::string file = separator == std::string::npos
+                               ? damaged_index_name
+                               : damaged_index_name.substr(separator + 1);
+  return "index " + file + " is damaged: run 'ruvbase-tool rebuild'";
+}
+
+bool IsDataBaseFile(const DataBasePath& db, const std::string& host_path) {
+  for (const char* extension : {".DAT", ".IXC", ".IXN", ".IXZ", ".BAK"}) {
+    std::string own;
+    if (platform::ResolveName(DataBaseFileName(db, extension), own) != 0) {
+      continue;
+    }
+    std::error_code ec;
+    if (std::filesystem::equivalent(host_path, own, ec) && !ec) return true;
+  }
+  return false;
+}

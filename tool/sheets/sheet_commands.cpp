@@ -1,0 +1,534 @@
+#include "tool/sheets/sheet_commands.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/state/app_state.h"
+#include "base/text.h"
+#include "config/state/settings.h"
+#include "customer/state/customer_record.h"
+#include "output/state/label_text.h"
+#include "output/state/list_line.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "tool/contacts/text_input.h"
+#include "tool/contacts/transliterate.h"
+#include "tool/files/data_base.h"
+#include "tool/files/output_file.h"
+#include "tool/files/read_walk.h"
+#include "tool/sheets/label_sheets.h"
+#include "tool/sheets/list_pages.h"
+#include "tool/sheets/page_output.h"
+#include "tool/sheets/sheets.h"
+#include "tool/sheets/text_layout.h"
+
+namespace {
+
+constexpr double kMinSize = 4;
+constexpr double kMaxStart = 1e6;
+constexpr double kMaxSize = 72;
+constexpr size_t kMaxSheetFileBytes = 1 << 20;  // a few lines of text
+
+constexpr char kLabelsIntro[] =
+    "Writes the customers' mailing labels, in the label layout of ruvbase,\n"
+    "on sheets of laser or inkjet labels: across, then down, a new sheet\n"
+    "after the last row. 'ruvbase-tool sheets' lists the sheets;\n"
+    "ruvbase-tool(1) tells the sheet file's format. A line too wide for its\n"
+    "label is set smaller, then cut; stderr says how many labels were cut.\n";
+
+constexpr char kListIntro[] =
+    "Writes the printed list of ruvbase (header lines, page numbers,\n"
+    "columns) as pages for a laser or inkjet printer, on the paper of\n"
+    "--paper, else of the locale, else A4.\n";
+
+constexpr char kCommonHelp[] =
+    "Without -o the document goes to standard output unless that is a\n"
+    "terminal. --from and --to take the first and last key of the order,\n"
+    "compared as the index compares (upper case, a prefix): a code, a zip\n"
+    "code, or a name as LAST or LAST,FIRST (--to SMITH takes in every\n"
+    "Smith). The data base is only read. Exit status: 0 done; 2 bad\n"
+    "arguments, unreadable files, a failed write or a spooler that refused\n"
+    "the job.\n\n"
+    "Options:\n"
+    "  -o, --output FILE     the PDF file (- for standard output)\n"
+    "      --print           to the spooler (lp) instead\n"
+    "      --queue NAME      the spooler's printer (lp -d NAME)\n"
+    "      --ps              PostScript instead of PDF\n"
+    "      --preview FILE    the first page as a PNG picture (alone without\n"
+    "                        -o or --print)\n"
+    "      --order ORDER     code (default), name or zip\n"
+    "      --from KEY        the first key of the order to take\n"
+    "      --to KEY          the last key of the order to take\n";
+
+constexpr char kLabelsOptionsHelp[] =
+    "      --sheet NAME      a built-in sheet ('ruvbase-tool sheets')\n"
+    "      --sheet-file FILE a sheet of your own\n"
+    "      --start N         the first label on the first sheet (from 1)\n"
+    "      --font NAME       the font family (DejaVu Sans)\n"
+    "      --size PT         the text size (10; 4 to 72)\n"
+    "      --outline         draws the labels' edges (a test print)\n";
+
+constexpr char kListOptionsHelp[] = "      --paper PAPER     a4 or letter\n";
+
+const std::string kLabelsHelp =
+    std::string(kLabelsIntro) + "\n" + kCommonHelp + kLabelsOptionsHelp;
+const std::string kListHelp =
+    std::string(kListIntro) + "\n" + kCommonHelp + kListOptionsHelp;
+
+constexpr ToolOption kCommonOptions[] = {
+    {"output", 'o', true}, {"print", 0, false},  {"queue", 0, true},
+    {"ps", 0, false},      {"preview", 0, true}, {"order", 0, true},
+    {"from", 0, true},     {"to", 0, true},
+};
+constexpr size_t kCommon = std::size(kCommonOptions);
+
+constexpr auto kLabelOptions = [] {
+  std::array<ToolOption, kCommon + 6> all{};
+  for (size_t i = 0; i < kCommon; ++i) all[i] = kCommonOptions[i];
+  all[kCommon] = {"sheet", 0, true};
+  all[kCommon + 1] = {"sheet-file", 0, true};
+  all[kCommon + 2] = {"start", 0, true};
+  all[kCommon + 3] = {"font", 0, true};
+  all[kCommon + 4] = {"size", 0, true};
+  all[kCommon + 5] = {"outline", 0, false};
+  return all;
+}();
+
+constexpr auto kListOptions = [] {
+  std::array<ToolOption, kCommon + 1> all{};
+  for (size_t i = 0; i < kCommon; ++i) all[i] = kCommonOptions[i];
+  all[kCommon] = {"paper", 0, true};
+  return all;
+}();
+
+// The options of labels and list as the commands use them.
+struct SheetOptions {
+  std::string name;  // the data base as given
+  bool has_output = false;
+  std::string output;       // a host path, or "-"
+  std::string output_name;  // as given
+  bool postscript = false;
+  std::string preview;       // a host path
+  std::string preview_name;  // as given
+  bool print = false;
+  std::string queue;
+  Order order = Order::kCode;
+  KeyRange range;
+  // labels
+  std::string sheet;
+  std::string sheet_file;
+  int start = 1;
+  LabelStyle style;
+  // list
+  std::string paper;
+  bool quiet = false;
+};
+
+bool ParseNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value);
+}
+
+// A bound of --from or --to as a key of the order's index, its letters
+// brought to code page 437 as import brings them (Łoś is stored as Los).
+KeyString BoundKey(Order order, const std::string& utf8) {
+  const std::string text =
+      platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
+  CustomerRecord record;
+  record.CustCode = text;
+  record.Zip = text;
+  const size_t comma = text.find(',');
+  record.LastName = text.substr(0, comma);
+  if (comma != std::string::npos) {
+    const size_t first = text.find_first_not_of(' ', comma + 1);
+    record.FirstName = first == std::string::npos ? "" : text.substr(first);
+  }
+  return MakeOrderKey(order, record);
+}
+
+// Where the document goes: -o, --print, --queue, --ps, --preview.
+// kRunCommand, or the status of a bad use (reported).
+int ReadDestinationOptions(const CommandSyntax& syntax, const CommandLine& line,
+                           SheetOptions& o) {
+  o.has_output = HasOption(line, "output");
+  std::string error;
+  o.output_name = OptionValue(line, "output", "");
+  if (o.has_output && !HostFileName(o.output_name, o.output, error)) {
+    return CommandFailure(error);
+  }
+  o.print = HasOption(line, "print");
+  o.queue = OptionValue(line, "queue", "");
+  o.postscript = HasOption(line, "ps");
+  o.preview_name = OptionValue(line, "preview", "");
+  if (HasOption(line, "preview") &&
+      !HostFileName(o.preview_name, o.preview, error)) {
+    return CommandFailure(error);
+  }
+  if (o.print && o.has_output) {
+    return CommandBadUse(syntax, "--print and -o exclude each other");
+  }
+  if (!o.print && HasOption(line, "queue")) {
+    return CommandBadUse(syntax, "--queue goes with --print");
+  }
+  return kRunCommand;
+}
+
+// The options of labels (list has none of them): the sheet, --start and
+// the style. kRunCommand, or the status of a bad use (reported).
+int ReadLabelOptions(const CommandSyntax& syntax, const CommandLine& line,
+                     SheetOptions& o) {
+  o.sheet = OptionValue(line, "sheet", "");
+  o.sheet_file = OptionValue(line, "sheet-file", "");
+  std::string error;
+  if (!o.sheet_file.empty() &&
+      !HostFileName(o.sheet_file, o.sheet_file, error)) {
+    return CommandFailure(error);
+  }
+  double number = 0;
+  if (HasOption(line, "start")) {
+    if (!ParseNumber(OptionValue(line, "start", ""), number) || number < 1 ||
+        number != std::floor(number) || number > kMaxStart) {
+      return CommandBadUse(syntax, "--start takes a label position from 1");
+    }
+    o.start = static_cast<int>(number);
+  }
+  o.style.font = OptionValue(line, "font", o.style.font);
+  if (HasOption(line, "size")) {
+    if (!ParseNumber(OptionValue(line, "size", ""), number) ||
+        number < kMinSize || number > kMaxSize) {
+      return CommandBadUse(syntax, "--size takes 4 to 72 points");
+    }
+    o.style.size = number;
+  }
+  o.style.outline = HasOption(line, "outline");
+  return kRunCommand;
+}
+
+// Takes the options shared by labels and list, and those of the command;
+// kRunCommand when it is to run, else the exit status (after --help or a
+// bad use, reported).
+int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
+                SheetOptions& o) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(syntax, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  o.name = line.names[0];
+  o.quiet = line.quiet;
+  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
+    return s;
+  }
+  if (const int s = ReadDestinationOptions(syntax, line, o); s != kRunCommand) {
+    return s;
+  }
+  o.range.HasFrom = HasOption(line, "from");
+  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
+  o.range.HasTo = HasOption(line, "to");
+  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
+  if (const int s = ReadLabelOptions(syntax, line, o); s != kRunCommand) {
+    return s;
+  }
+  o.paper = OptionValue(line, "paper", "");
+  if (!o.paper.empty() && o.paper != "a4" && o.paper != "letter") {
+    return CommandBadUse(syntax, "--paper takes a4 or letter, not " + o.paper);
+  }
+  return kRunCommand;
+}
+
+// Where the document goes: a file replaced when complete or a device or
+// FIFO written in place (tool/files/output_file.h), standard output, the
+// spooler (through a nameless scratch file), or nowhere (only the picture).
+struct Destination {
+  bool document = false;
+  OutputFile output;
+};
+
+bool OpenDestination(const SheetOptions& o, Destination& d,
+                     std::string& error) {
+  const bool to_stdout = (o.has_output && o.output == "-") ||
+                         (!o.has_output && !o.print && o.preview.empty());
+  if (to_stdout && platform::StandardOutputIsTerminal()) {
+    error =
+        "standard output is a terminal: give -o FILE.pdf, --print or "
+        "--preview FILE.png";
+    return false;
+  }
+  if (!to_stdout && !o.print && !o.has_output) return true;  // the picture
+  d.document = true;
+  if (o.print) return BeginScratchOutput(d.output, error);
+  return BeginOutputFile(to_stdout ? "-" : o.output, d.output, error);
+}
+
+// Hands the spooled document (the open file fd) to lp; false (reason in
+// error) when it refused or could not be run.
+bool Spool(const SheetOptions& o, int fd, std::string& error) {
+  std::vector<std::string> lp = {"lp", "-s"};
+  if (!o.queue.empty()) {
+    lp.push_back("-d");
+    lp.push_back(o.queue);
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    error = std::string("cannot read the print job: ") + std::strerror(errno);
+    return false;
+  }
+  // lp reads the job from its standard input.
+  const int status = platform::RunProgram(lp, error, fd);
+  if (status > 0) {
+    error = "the spooler refused the job (lp exit status " +
+            std::to_string(status) + ")";
+  }
+  return status == 0;
+}
+
+// Closes the destination: the file put in place, or the job handed to the
+// spooler. False (reason in error) when that failed; a failed document is
+// never put in place.
+bool CloseDestination(const SheetOptions& o, Destination& d, bool written,
+                      std::string& error) {
+  if (!d.document) return written;
+  if (!written) {
+    AbandonOutputFile(d.output);
+    return false;
+  }
+  if (!CommitOutputFile(d.output, error)) return false;
+  if (!o.print) return true;
+  const bool spooled = Spool(o, d.output.work.fd, error);
+  AbandonOutputFile(d.output);
+  return spooled;
+}
+
+// Opens the data base named by the command line for reading; kRunCommand
+// when it is open, else the exit status.
+int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
+  int status = kExitDone;
+  DataBasePath db;
+  if (!NamedDataBase(o.name, db, status)) return status;
+  StartToolEngine();
+  const OpenOutcome outcome = OpenReadOnly(db, base);
+  if (outcome != OpenOutcome::kOpened) {
+    return CommandFailure(OpenFailureText(outcome, db));
+  }
+  DataBaseName = UpperCase(db.base);
+  SortKey = static_cast<char>(o.order);
+  return kRunCommand;
+}
+
+// What a document holds, for its summary line ("43 labels on 2 sheets").
+struct DocumentUnits {
+  const char* item;  // one customer in it, and its plural
+  const char* items;
+  const char* page;
+  const char* pages;
+};
+
+// Opens the data base and what the document needs, makes the document on
+// its pages of width x height points, adds each customer of the walk to it
+// (start first, then each, then finish) and puts the document where it
+// goes, saying what it holds unless quiet or the document is on standard
+// output; the exit status.
+int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
+                 double height, const DocumentUnits& units,
+                 const std::function<void()>& start,
+                 const std::function<void(const CustomerRecord&)>& each,
+                 const std::function<void()>& finish) {
+  ReadOnlyDataBase base;
+  if (const int s = OpenForOutput(o, base); s != kRunCommand) return s;
+  // Neither the document nor the picture may go over the data base's own
+  // files: the walk reads them.
+  int status = kRunCommand;
+  if (o.has_output) {
+    status = RefuseDataBaseFile(base.path, o.output_name, o.output);
+  }
+  if (status == kRunCommand && !o.preview.empty()) {
+    status = RefuseDataBaseFile(base.path, o.preview_name, o.preview);
+  }
+  if (status != kRunCommand) {
+    CloseReadOnly(base);
+    return status;
+  }
+  Destination d;
+  std::string error;
+  if (!OpenDestination(o, d, error)) {
+    CloseReadOnly(base);
+    return CommandFailure(error);
+  }
+  document.Start(o.postscript ? PageFormat::kPostScript : PageFormat::kPdf,
+                 width, height, d.document ? &d.output : nullptr, o.preview);
+  start();
+  WalkCounts counts;
+  const bool walked = WalkCustomers(
+      base, WalkOrder(o.order), o.range,
+      [&](const CustomerRecord& customer) {
+        if (document.WantsPages()) each(customer);
+      },
+      counts, error);
+  CloseReadOnly(base);
+  finish();
+  std::string write_error;
+  const bool written = document.Finish(write_error) && walked;
+  CloseTextFonts();
+  if (walked) error = write_error;
+  // A damaged index leaves no document (none is spooled either, and no
+  // picture is written).
+  if (!CloseDestination(o, d, written, error)) {
+    document.FinishPicture(false, error);
+    return CommandFailure(error);
+  }
+  if (!document.FinishPicture(true, error)) return CommandFailure(error);
+  // Without a document only the picture was made, from the first page.
+  const bool whole = o.print || (o.has_output && o.output != "-");
+  if (whole && !o.quiet) {
+    const int pages = document.Pages();
+    std::cout << counts.customers << " "
+              << (counts.customers == 1 ? units.item : units.items) << " on "
+              << pages << " " << (pages == 1 ? units.page : units.pages)
+              << "\n";
+  }
+  return kExitDone;
+}
+
+bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
+  if (!o.sheet.empty() && !o.sheet_file.empty()) {
+    error = "--sheet and --sheet-file exclude each other";
+    return false;
+  }
+  if (o.sheet.empty() && o.sheet_file.empty()) {
+    error = "give --sheet NAME or --sheet-file FILE";
+    return false;
+  }
+  if (!o.sheet.empty()) {
+    if (FindSheet(o.sheet, sheet)) return true;
+    error = "no sheet " + o.sheet + " ('ruvbase-tool sheets' lists them)";
+    return false;
+  }
+  std::string text;
+  if (!ReadInputFile(o.sheet_file, kMaxSheetFileBytes, text, error)) {
+    return false;
+  }
+  if (ParseSheetFile(text, sheet, error)) return true;
+  error = o.sheet_file + ": " + error;
+  return false;
+}
+
+std::string Length(double points, bool inches) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g",
+                std::round(points / (inches ? kPointsPerInch / 1000
+                                            : kPointsPerMm / 10)) /
+                    (inches ? 1000 : 10));
+  return text;
+}
+
+}  // namespace
+
+const CommandSyntax kLabels = {
+    "labels",
+    "DB.DAT (--sheet NAME | --sheet-file FILE) [OPTIONS]",
+    kLabelsHelp.c_str(),
+    kLabelOptions,
+    1,
+    1};
+
+const CommandSyntax kList = {
+    "list", "DB.DAT [OPTIONS]", kListHelp.c_str(), kListOptions, 1, 1};
+
+const CommandSyntax kSheets = {
+    "sheets",
+    "",
+    "Lists the built-in label sheets of 'ruvbase-tool labels --sheet'.\n\n"
+    "Options:\n",
+    {},
+    0,
+    0};
+
+int Labels(int argc, char** argv) {
+  SheetOptions o;
+  if (const int s = ReadOptions(kLabels, argc, argv, o); s != kRunCommand) {
+    return s;
+  }
+  Sheet sheet;
+  std::string error;
+  if (!ReadSheet(o, sheet, error)) return CommandBadUse(kLabels, error);
+  if (o.start > SheetPositions(sheet)) {
+    return CommandBadUse(kLabels, "--start " + std::to_string(o.start) +
+                                      " is beyond the " +
+                                      std::to_string(SheetPositions(sheet)) +
+                                      " labels of sheet " + sheet.name);
+  }
+  PageDocument document;
+  LabelSheets labels(document);
+  const int status = MakeDocument(
+      o, document, sheet.page_width, sheet.page_height,
+      {"label", "labels", "sheet", "sheets"},
+      [&] {
+        if (!labels.Start(sheet, o.style, o.start - 1)) {
+          std::cerr << "ruvbase-tool: no font " << o.style.font
+                    << " on this system; a similar one stands in\n";
+        }
+      },
+      [&](const CustomerRecord& c) { labels.Add(LabelLines(c)); },
+      [&] { labels.Finish(); });
+  if (const int cut = labels.Cut(); cut > 0) {
+    std::cerr << "ruvbase-tool: " << cut
+              << (cut == 1 ? " label was" : " labels were")
+              << " cut to fit the sheet\n";
+  }
+  return status;
+}
+
+int List(int argc, char** argv) {
+  SheetOptions o;
+  if (const int s = ReadOptions(kList, argc, argv, o); s != kRunCommand) {
+    return s;
+  }
+  // --paper (a4 or letter), else the locale's paper, else A4.
+  PaperSize paper = kA4Paper;
+  int width = 0;
+  int height = 0;
+  if (!o.paper.empty()) {
+    FindPaper(o.paper, paper);
+  } else if (platform::LocalePaperSize(width, height)) {
+    paper = PaperOfMillimetres(width, height);
+  }
+  const double page_width = paper.width;
+  const double page_height = paper.height;
+  PageDocument document;
+  ListPages list(document);
+  return MakeDocument(
+      o, document, page_width, page_height,
+      {"customer", "customers", "page", "pages"},
+      [&] { list.Start(page_width, page_height); },
+      [&](const CustomerRecord& c) { list.Add(ListLine(c, kPrintedListLine)); },
+      [&] { list.Finish(); });
+}
+
+int Sheets(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kSheets, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels", "label size");
+  for (const Sheet& s : BuiltInSheets()) {
+    const bool inches = s.paper == kLetterPaper.name;
+    const std::string grid =
+        std::to_string(s.across) + " x " + std::to_string(s.down);
+    std::printf("%-7s %-7s %-8s %s x %s %s\n", s.name.c_str(), s.paper.c_str(),
+                grid.c_str(), Length(s.label_width, inches).c_str(),
+                Length(s.label_height, inches).c_str(), inches ? "in" : "mm");
+  }
+  return kExitDone;
+}
