@@ -5,6 +5,7 @@
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
@@ -30,35 +31,17 @@ void PaintVerifyPanel(const KeyString& name_key) {
   platform::SetCursorAt(12, 22);
 }
 
-// One index entry of the record: removed, and put back if a later step of
-// the delete fails.
-struct EntryToRemove {
-  IndexFile* index;
-  KeyString key;
-  const char* failure;
-  int32_t removed_number = 0;
-};
-
-// Removes the entries in order. On the first failure the ones removed
-// before it are put back and its message is shown; false then.
-bool RemoveEntries(EntryToRemove (&entries)[3], int32_t record_number) {
-  for (size_t i = 0; i < 3; ++i) {
-    EntryToRemove& entry = entries[i];
-    int32_t number = record_number;
-    KeyString key = entry.key;
-    DeleteKey(*entry.index, number, key);
-    if (EngineOk) {
-      entry.removed_number = number;
-      continue;
-    }
-    for (size_t j = i; j-- > 0;) {
-      KeyString back = entries[j].key;
-      AddKey(*entries[j].index, entries[j].removed_number, back);
-    }
-    ShowMessage(entry.failure, true);
-    return false;
+// The message of a key that the delete could not remove.
+const char* KeyDeleteFailure(Order order) {
+  switch (order) {
+    case Order::kCode:
+      return "Cust Code Index Delete Failed";
+    case Order::kName:
+      return "Name Index Delete Failed";
+    case Order::kZip:
+      break;
   }
-  return true;
+  return "Zip Code Index Delete Failed";
 }
 
 // After a delete from a find order: the record that now takes the deleted
@@ -69,13 +52,13 @@ DeleteAnswer ShowFollowingRecord(IndexFile& index, KeyString key) {
   SearchKey(index, number, key);
   if (EngineOk) {
     CurRecNo = number;
-    GetCustRec(CustomerFile, CurRecNo);
+    Customers().Read(CurRecNo, CustRec);
     ShowMessage("Record Deleted..Next Shown", false);
-  } else if (LiveRecs(CustomerFile) > 0) {
+  } else if (Customers().Count() > 0) {
     PrevKey(index, number, key);
     if (EngineOk) {
       CurRecNo = number;
-      GetCustRec(CustomerFile, CurRecNo);
+      Customers().Read(CurRecNo, CustRec);
       ShowMessage("Record Deleted..Prev Shown", false);
     } else {
       answer = DeleteAnswer::kLeave;  // records without index entries
@@ -102,20 +85,14 @@ bool IsDeletedListLine(const std::string& line) {
 }
 
 DeleteAnswer VerifyDelete(PanelMode mode, std::string& line) {
-  const KeyString code_key = MakeCodeKey(CustRec);
-  const KeyString name_key = MakeNameKey(CustRec);
-  const KeyString zip_key = MakeZipKey(CustRec);
-  PaintVerifyPanel(name_key);
+  PaintVerifyPanel(MakeNameKey(CustRec));
   if (ReadEnterOrEsc() != kEnterKey) return DeleteAnswer::kStay;
 
-  EntryToRemove entries[3] = {
-      {&CodeIndex, code_key, "Cust Code Index Delete Failed"},
-      {&NameIndex, name_key, "Name Index Delete Failed"},
-      {&ZipIndex, zip_key, "Zip Code Index Delete Failed"},
-  };
-  if (!RemoveEntries(entries, CurRecNo)) return DeleteAnswer::kStay;
-  DeleteRec(CustomerFile, CurRecNo);
-  SyncRecords(CustomerFile);
+  const DeleteResult removed = Customers().Delete(CurRecNo, CustRec);
+  if (!removed.deleted) {
+    ShowMessage(KeyDeleteFailure(removed.refused_by), true);
+    return DeleteAnswer::kStay;
+  }
 
   if (mode.entry == EntryMode::kList) {
     line = DeletedListLine();

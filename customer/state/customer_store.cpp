@@ -8,9 +8,20 @@
 
 namespace {
 
+// The three orders in the order in which a save and a delete touch their
+// keys.
+constexpr Order kOrders[3] = {Order::kCode, Order::kName, Order::kZip};
+
 // The customers in the data file and its three indexes (database_state.h).
 class FileCustomerStore final : public CustomerStore {
  public:
+  int32_t Count() override { return LiveRecs(CustomerFile); }
+
+  void Read(int32_t record_number, CustomerRecord& customer) override {
+    GetCustRec(CustomerFile, record_number);
+    if (&customer != &CustRec) customer = CustRec;
+  }
+
   bool FindCode(const std::string& code_key, int32_t& record_number) override {
     KeyString key = code_key;
     FindKey(CodeIndex, record_number, key);
@@ -35,13 +46,8 @@ class FileCustomerStore final : public CustomerStore {
                     const CustomerRecord& after, SaveSync sync) override {
     SaveResult result;
     result.record_number = record_number;
-    const KeyString old_code = MakeCodeKey(before);
-    const KeyString old_name = MakeNameKey(before);
-    const KeyString old_zip = MakeZipKey(before);
     const KeyString new_code = MakeCodeKey(after);
-    const KeyString new_name = MakeNameKey(after);
-    const KeyString new_zip = MakeZipKey(after);
-    if (new_code != old_code) {
+    if (new_code != MakeCodeKey(before)) {
       int32_t holder = 0;
       if (FindCode(new_code, holder)) {
         result.outcome = SaveOutcome::kCodeTaken;
@@ -51,21 +57,42 @@ class FileCustomerStore final : public CustomerStore {
     TakeIntoCustRec(after);
     EngineOk = true;
     PutCustRec(CustomerFile, record_number);
-    const struct {
-      IndexFile* index;
-      const KeyString& old_key;
-      const KeyString& new_key;
-    } keys[] = {{&CodeIndex, old_code, new_code},
-                {&NameIndex, old_name, new_name},
-                {&ZipIndex, old_zip, new_zip}};
     for (size_t k = 0; k < 3; ++k) {
-      result.key_not_moved[k] = !MoveKey(*keys[k].index, record_number,
-                                         keys[k].old_key, keys[k].new_key);
+      const Order order = kOrders[k];
+      result.key_not_moved[k] =
+          !MoveKey(OrderIndex(order), record_number,
+                   MakeOrderKey(order, before), MakeOrderKey(order, after));
     }
     if (sync == SaveSync::kBeforeReturn) SyncRecords(CustomerFile);
     // The word of the engine's last step: a key left unmoved before a move
     // that worked does not make it false.
     result.outcome = EngineOk ? SaveOutcome::kWritten : SaveOutcome::kFailed;
+    return result;
+  }
+
+  DeleteResult Delete(int32_t record_number,
+                      const CustomerRecord& customer) override {
+    DeleteResult result;
+    int32_t removed[3] = {0, 0, 0};
+    for (size_t i = 0; i < 3; ++i) {
+      int32_t number = record_number;
+      KeyString key = MakeOrderKey(kOrders[i], customer);
+      DeleteKey(OrderIndex(kOrders[i]), number, key);
+      if (EngineOk) {
+        removed[i] = number;
+        continue;
+      }
+      // Put back the entries removed before it, as they were.
+      for (size_t j = i; j-- > 0;) {
+        KeyString back = MakeOrderKey(kOrders[j], customer);
+        AddKey(OrderIndex(kOrders[j]), removed[j], back);
+      }
+      result.refused_by = kOrders[i];
+      return result;
+    }
+    DeleteRec(CustomerFile, record_number);
+    SyncRecords(CustomerFile);
+    result.deleted = true;
     return result;
   }
 

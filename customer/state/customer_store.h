@@ -40,12 +40,28 @@ struct SaveResult {
   bool key_not_moved[3] = {false, false, false};
 };
 
+// What became of a delete.
+struct DeleteResult {
+  bool deleted = false;
+  // When not deleted: the order (code, name, zip) whose key could not be
+  // removed. The keys removed before it are put back; the record stays.
+  Order refused_by = Order::kCode;
+};
+
 class CustomerStore {
  public:
   CustomerStore() = default;
   CustomerStore(const CustomerStore&) = delete;
   CustomerStore& operator=(const CustomerStore&) = delete;
   virtual ~CustomerStore() = default;
+
+  // The number of customers in the open data base.
+  virtual int32_t Count() = 0;
+
+  // Reads the customer numbered record_number into customer. A customer
+  // that cannot be read is a fault of the data base: the program's fatal
+  // error report, no return.
+  virtual void Read(int32_t record_number, CustomerRecord& customer) = 0;
 
   // The number of the customer whose code key (MakeCodeKey: the code cut to
   // its length, in upper case) is code_key; false when none has it.
@@ -68,6 +84,13 @@ class CustomerStore {
   // moved shows only in key_not_moved.
   virtual SaveResult Change(int32_t record_number, const CustomerRecord& before,
                             const CustomerRecord& after, SaveSync sync) = 0;
+
+  // Deletes the customer numbered record_number, stored as customer: its
+  // three keys removed in order (code, name, zip), then the record, synced
+  // before the return. A key that cannot be removed stops the delete with
+  // nothing changed (refused_by names its order).
+  virtual DeleteResult Delete(int32_t record_number,
+                              const CustomerRecord& customer) = 0;
 
   // Makes every save before it durable; false when the store could not.
   virtual bool Sync() = 0;

@@ -131,5 +131,34 @@ TEST_F(CustomerStoreTest, ChangeGoesOnPastAKeyThatCannotBeMoved) {
   EXPECT_EQ(ReadRecord(1).Zip, "66666");
 }
 
+TEST_F(CustomerStoreTest, DeleteRemovesTheKeysAndTheRecordOrNothing) {
+  const CustomerRecord smith = Customer("ABC", "Smith", "10001");
+  const CustomerRecord jones = Customer("DEF", "Jones", "20002");
+  Customers().Add(smith, SaveSync::kBeforeReturn);
+  Customers().Add(jones, SaveSync::kBeforeReturn);
+
+  // Jones's zip entry is lost: the delete stops there and puts back the code
+  // and name entries it had removed.
+  KeyString key = MakeZipKey(jones);
+  int32_t number = 2;
+  DeleteKey(ZipIndex, number, key);
+  const DeleteResult refused = Customers().Delete(2, jones);
+  EXPECT_FALSE(refused.deleted);
+  EXPECT_EQ(refused.refused_by, Order::kZip);
+  EXPECT_EQ(Customers().Count(), 2);
+  EXPECT_EQ(Entries(CodeIndex), (EntryList{{"ABC", 1}, {"DEF", 2}}));
+  EXPECT_EQ(Entries(NameIndex),
+            (EntryList{{NameKey("JONES"), 2}, {NameKey("SMITH"), 1}}));
+
+  EXPECT_TRUE(Customers().Delete(1, smith).deleted);
+  EXPECT_EQ(Customers().Count(), 1);
+  EXPECT_EQ(Entries(CodeIndex), (EntryList{{"DEF", 2}}));
+  EXPECT_EQ(Entries(NameIndex), (EntryList{{NameKey("JONES"), 2}}));
+  EXPECT_TRUE(Entries(ZipIndex).empty());
+  CustomerRecord read;
+  Customers().Read(2, read);
+  EXPECT_EQ(read, jones);
+}
+
 }  // namespace
 }  // namespace customer_test
