@@ -6,6 +6,7 @@
 #include "config/state/settings.h"
 #include "customer/panels/display_record.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
@@ -88,7 +89,7 @@ KeyString SearchKeyOf(const FindPanel& panel) {
 // Reads the record at CurRecNo and shows it on the display panel, with the
 // message (if any) standing until the panel reads its first key.
 void Display(const FindPanel& panel, const char* message) {
-  GetCustRec(CustomerFile, CurRecNo);
+  Customers().Read(CurRecNo, CustRec);
   if (message != nullptr) ShowMessage(message, true);
   std::string unused_line;
   DisplayRecord(FindMode(panel.order), unused_line);
@@ -110,7 +111,7 @@ bool SearchAndDisplay(const FindPanel& panel) {
     Display(panel, panel.not_found_next);
     return true;
   }
-  if (LiveRecs(CustomerFile) > 0) {
+  if (Customers().Count() > 0) {
     int32_t number = CurRecNo;
     PrevKey(index, number, key);
     if (EngineOk) {

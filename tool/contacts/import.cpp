@@ -438,7 +438,7 @@ std::string MakeCode(Run& run, const CustomerRecord& customer) {
 CustomerRecord StoredCustomer(Run& run, const KeyString& code,
                               int32_t record_number) {
   if (!run.options.dry_run) {
-    GetCustRec(CustomerFile, record_number);
+    Customers().Read(record_number, CustRec);
     return CustRec;
   }
   const auto it = run.dry_records.find(code);
