@@ -10,7 +10,6 @@
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 namespace {
 
@@ -46,23 +45,17 @@ const char* KeyDeleteFailure(Order order) {
 
 // After a delete from a find order: the record that now takes the deleted
 // one's place in that order, or the last one.
-DeleteAnswer ShowFollowingRecord(IndexFile& index, KeyString key) {
+DeleteAnswer ShowFollowingRecord(Order order, const KeyString& key) {
   DeleteAnswer answer = DeleteAnswer::kStay;
-  int32_t number = CurRecNo;
-  SearchKey(index, number, key);
-  if (EngineOk) {
-    CurRecNo = number;
+  const FindResult found = Customers().Find(order, key);
+  if (found.match != FindMatch::kNone) {
+    CurRecNo = found.position.record_number;
     Customers().Read(CurRecNo, CustRec);
-    ShowMessage("Record Deleted..Next Shown", false);
+    ShowMessage(found.match == FindMatch::kLast ? "Record Deleted..Prev Shown"
+                                                : "Record Deleted..Next Shown",
+                false);
   } else if (Customers().Count() > 0) {
-    PrevKey(index, number, key);
-    if (EngineOk) {
-      CurRecNo = number;
-      Customers().Read(CurRecNo, CustRec);
-      ShowMessage("Record Deleted..Prev Shown", false);
-    } else {
-      answer = DeleteAnswer::kLeave;  // records without index entries
-    }
+    answer = DeleteAnswer::kLeave;  // records without index entries
   } else {
     ShowMessage("Record Deleted..Data Base Empty", false);
     answer = DeleteAnswer::kLeave;
@@ -99,6 +92,5 @@ DeleteAnswer VerifyDelete(PanelMode mode, std::string& line) {
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  return ShowFollowingRecord(OrderIndex(mode.order),
-                             MakeOrderKey(mode.order, CustRec));
+  return ShowFollowingRecord(mode.order, MakeOrderKey(mode.order, CustRec));
 }

@@ -11,7 +11,6 @@
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 namespace {
 
@@ -98,27 +97,18 @@ void Display(const FindPanel& panel, const char* message) {
 // Looks the typed value up: the exact key, else the next greater one, else
 // the greatest. False when there is nothing to show.
 bool SearchAndDisplay(const FindPanel& panel) {
-  IndexFile& index = OrderIndex(panel.order);
-  KeyString key = SearchKeyOf(panel);
-  FindKey(index, CurRecNo, key);
-  if (EngineOk) {
-    Display(panel, nullptr);
-    return true;
-  }
-  key = SearchKeyOf(panel);
-  SearchKey(index, CurRecNo, key);
-  if (EngineOk) {
-    Display(panel, panel.not_found_next);
-    return true;
-  }
-  if (Customers().Count() > 0) {
-    int32_t number = CurRecNo;
-    PrevKey(index, number, key);
-    if (EngineOk) {
-      CurRecNo = number;
-      Display(panel, panel.not_found_prev);
+  const FindResult found = Customers().Find(panel.order, SearchKeyOf(panel));
+  const char* const messages[] = {nullptr, panel.not_found_next,
+                                  panel.not_found_prev};
+  switch (found.match) {
+    case FindMatch::kExact:
+    case FindMatch::kNext:
+    case FindMatch::kLast:
+      CurRecNo = found.position.record_number;
+      Display(panel, messages[static_cast<int>(found.match)]);
       return true;
-    }
+    case FindMatch::kNone:
+      break;
   }
   ShowMessage("Current Data Base Has No Records", true);
   return false;

@@ -28,6 +28,30 @@ class FileCustomerStore final : public CustomerStore {
     return EngineOk;
   }
 
+  FindResult Find(Order order, const std::string& key) override {
+    FindResult result;
+    result.position.order = order;
+    IndexFile& index = OrderIndex(order);
+    OrderPosition& at = result.position;
+    at.key = key;
+    FindKey(index, at.record_number, at.key);
+    if (EngineOk) {
+      result.match = FindMatch::kExact;
+      return result;
+    }
+    at.key = key;
+    SearchKey(index, at.record_number, at.key);
+    if (EngineOk) {
+      result.match = FindMatch::kNext;
+      return result;
+    }
+    if (Count() > 0) {
+      PrevKey(index, at.record_number, at.key);
+      if (EngineOk) result.match = FindMatch::kLast;
+    }
+    return result;
+  }
+
   SaveResult Add(const CustomerRecord& customer, SaveSync sync) override {
     SaveResult result;
     if (FindCode(MakeCodeKey(customer), result.record_number)) {

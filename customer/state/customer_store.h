@@ -48,6 +48,27 @@ struct DeleteResult {
   Order refused_by = Order::kCode;
 };
 
+// A place in an order: the entry of one customer, by its key in that order
+// and its number. The caller keeps it.
+struct OrderPosition {
+  Order order = Order::kCode;
+  std::string key;
+  int32_t record_number = 0;
+};
+
+// How a find met the key it was given.
+enum class FindMatch {
+  kExact,  // an entry of that key
+  kNext,   // none of it: the first entry after it
+  kLast,   // none at it or after it: the last entry of the order
+  kNone,   // the order holds no entry (or the data base no customer)
+};
+
+struct FindResult {
+  FindMatch match = FindMatch::kNone;
+  OrderPosition position;  // the entry found, unless kNone
+};
+
 class CustomerStore {
  public:
   CustomerStore() = default;
@@ -67,6 +88,12 @@ class CustomerStore {
   // its length, in upper case) is code_key; false when none has it.
   virtual bool FindCode(const std::string& code_key,
                         int32_t& record_number) = 0;
+
+  // The entry of that key in the order (the first of equal keys), else the
+  // first after it, else the last; a key longer than the order's key
+  // length is compared cut to it. kNone when the data base holds no
+  // customer or the order no entry.
+  virtual FindResult Find(Order order, const std::string& key) = 0;
 
   // Adds the customer with its three keys. Refuses (kCodeTaken, the holder
   // named in record_number) a code that another customer has; kFailed when

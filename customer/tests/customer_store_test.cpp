@@ -131,6 +131,36 @@ TEST_F(CustomerStoreTest, ChangeGoesOnPastAKeyThatCannotBeMoved) {
   EXPECT_EQ(ReadRecord(1).Zip, "66666");
 }
 
+TEST_F(CustomerStoreTest, FindMeetsTheKeyOrTheNextOrTheLastEntry) {
+  EXPECT_EQ(Customers().Find(Order::kZip, "10001").match, FindMatch::kNone);
+  Customers().Add(Customer("ABC", "Smith", "20002"), SaveSync::kBeforeReturn);
+  Customers().Add(Customer("DEF", "Jones", "20002"), SaveSync::kBeforeReturn);
+  Customers().Add(Customer("GHI", "Brown", "30003"), SaveSync::kBeforeReturn);
+  const struct {
+    Order order;
+    std::string key;
+    FindMatch match;
+    int32_t record_number;
+    std::string found_key;
+  } cases[] = {
+      {Order::kZip, "20002", FindMatch::kExact, 1, "20002"},  // first of two
+      {Order::kZip, "1", FindMatch::kNext, 1, "20002"},
+      {Order::kZip, "25", FindMatch::kNext, 3, "30003"},
+      {Order::kZip, "4", FindMatch::kLast, 3, "30003"},
+      {Order::kCode, "DEF", FindMatch::kExact, 2, "DEF"},
+      {Order::kCode, "DEE", FindMatch::kNext, 2, "DEF"},
+      {Order::kName, NameKey("JONES"), FindMatch::kExact, 2, NameKey("JONES")},
+      {Order::kName, "Z", FindMatch::kLast, 1, NameKey("SMITH")},
+  };
+  for (const auto& c : cases) {
+    const FindResult found = Customers().Find(c.order, c.key);
+    EXPECT_EQ(found.match, c.match) << c.key;
+    EXPECT_EQ(found.position.order, c.order) << c.key;
+    EXPECT_EQ(found.position.record_number, c.record_number) << c.key;
+    EXPECT_EQ(found.position.key, c.found_key) << c.key;
+  }
+}
+
 TEST_F(CustomerStoreTest, DeleteRemovesTheKeysAndTheRecordOrNothing) {
   const CustomerRecord smith = Customer("ABC", "Smith", "10001");
   const CustomerRecord jones = Customer("DEF", "Jones", "20002");
