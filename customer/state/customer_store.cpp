@@ -136,6 +136,8 @@ class FileCustomerStore final : public CustomerStore {
 
 }  // namespace
 
+void StartCustomerStore() { InitEngine(); }
+
 CustomerStore& Customers() {
   static FileCustomerStore store;
   return store;

@@ -123,5 +123,10 @@ class CustomerStore {
   virtual bool Sync() = 0;
 };
 
+// Makes the store ready: once, at the program's start, after the fatal
+// error box is installed and before any other operation on customers. A
+// shortfall of memory is fatal then.
+void StartCustomerStore();
+
 // The store of the open data base.
 CustomerStore& Customers();
