@@ -120,12 +120,6 @@ class FileCustomerStore final : public CustomerStore {
     return result;
   }
 
-  bool Sync() override {
-    EngineOk = true;
-    SyncRecords(CustomerFile);
-    return EngineOk;
-  }
-
  private:
   // The engine writes the record of CustRec; a saved customer is live.
   static void TakeIntoCustRec(const CustomerRecord& customer) {

@@ -19,7 +19,8 @@
 // When the store makes a save durable. A user's acknowledgement ("Record
 // Successfully Written") may only follow a save that is on the disk:
 // kBeforeReturn. A run that saves many customers and answers once at its
-// end (the import) asks kByCaller and calls Sync before it answers.
+// end (the import) asks kByCaller: the close of the data base at its end
+// makes them durable.
 enum class SaveSync { kBeforeReturn, kByCaller };
 
 // What became of a save.
@@ -118,9 +119,6 @@ class CustomerStore {
   // nothing changed (refused_by names its order).
   virtual DeleteResult Delete(int32_t record_number,
                               const CustomerRecord& customer) = 0;
-
-  // Makes every save before it durable; false when the store could not.
-  virtual bool Sync() = 0;
 };
 
 // Makes the store ready: once, at the program's start, after the fatal

@@ -46,7 +46,6 @@ TEST_F(CustomerStoreTest, AddStoresTheLiveRecordAndItsThreeKeys) {
   ASSERT_EQ(second.outcome, SaveOutcome::kWritten);
   EXPECT_EQ(first.record_number, 1);
   EXPECT_EQ(second.record_number, 2);
-  EXPECT_TRUE(Customers().Sync());
   const CustomerRecord stored = ReadRecord(1);
   EXPECT_EQ(stored.Status, 0);
   EXPECT_EQ(stored.CustCode, "abc");
