@@ -3,6 +3,7 @@
 #include "app/state/app_state.h"
 #include "config/state/parameter_file.h"
 #include "config/state/settings.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "platform/io_status.h"
 #include "platform/printer.h"
@@ -11,12 +12,11 @@
 #include "screen/ui/critical_error.h"
 #include "screen/ui/fatal_box.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 void StartUp(int argc, const char* const* argv) {
   DetectVideo();
   InstallFatalBox();
-  InitEngine();
+  StartCustomerStore();
   InstallCriticalErrorHandler();
   platform::PrinterSetUp();
   platform::KeepPrinterLog(true);

@@ -9,6 +9,7 @@
 #include "customer/panels/delete_record.h"
 #include "customer/panels/display_record.h"
 #include "customer/panels/record_entry.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "output/state/list_line.h"
 #include "output/state/walk_check.h"
@@ -72,7 +73,7 @@ bool ReadingForward() {
          current_request == Request::kPageDown;
 }
 
-bool DataBaseEmpty() { return LiveRecs(CustomerFile) < 1; }
+bool DataBaseEmpty() { return Customers().Count() < 1; }
 
 void EmptySlot(int32_t slot) {
   window.ListRec[slot] = 0;
@@ -225,7 +226,7 @@ bool Resync() {
   }
   if (edge == 0) return true;
   const int32_t wanted = window.ListRec[edge];
-  GetCustRec(CustomerFile, wanted);
+  Customers().Read(wanted, CustRec);
   const bool found =
       FindOwnEntry(OrderIndex(ListOrder()), MakeListKey(), wanted, CurRecNo);
   if (!found) ShowMessage("Error Finding Next Record", true);
@@ -387,7 +388,7 @@ bool SelectEntry() {
                 true);
     return false;
   }
-  GetCustRec(CustomerFile, number);
+  Customers().Read(number, CustRec);
   CurRecNo = number;
   EditRecNo = number;
   return true;
@@ -461,7 +462,7 @@ void Repaint() {
 void FollowKeyChange(const KeyString& old_key) {
   if (IsDeletedListLine(LineAt(window.Nrec))) return;
   const KeyString new_key = MakeListKey();
-  if (new_key != old_key && LiveRecs(CustomerFile) > 1) MoveEntry(new_key);
+  if (new_key != old_key && Customers().Count() > 1) MoveEntry(new_key);
 }
 
 void ChangeEntry() {

@@ -5,11 +5,11 @@
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 namespace {
 
@@ -30,56 +30,32 @@ void PaintVerifyPanel(const KeyString& name_key) {
   platform::SetCursorAt(12, 22);
 }
 
-// One index entry of the record: removed, and put back if a later step of
-// the delete fails.
-struct EntryToRemove {
-  IndexFile* index;
-  KeyString key;
-  const char* failure;
-  int32_t removed_number = 0;
-};
-
-// Removes the entries in order. On the first failure the ones removed
-// before it are put back and its message is shown; false then.
-bool RemoveEntries(EntryToRemove (&entries)[3], int32_t record_number) {
-  for (size_t i = 0; i < 3; ++i) {
-    EntryToRemove& entry = entries[i];
-    int32_t number = record_number;
-    KeyString key = entry.key;
-    DeleteKey(*entry.index, number, key);
-    if (EngineOk) {
-      entry.removed_number = number;
-      continue;
-    }
-    for (size_t j = i; j-- > 0;) {
-      KeyString back = entries[j].key;
-      AddKey(*entries[j].index, entries[j].removed_number, back);
-    }
-    ShowMessage(entry.failure, true);
-    return false;
+// The message of a key that the delete could not remove.
+const char* KeyDeleteFailure(Order order) {
+  switch (order) {
+    case Order::kCode:
+      return "Cust Code Index Delete Failed";
+    case Order::kName:
+      return "Name Index Delete Failed";
+    case Order::kZip:
+      break;
   }
-  return true;
+  return "Zip Code Index Delete Failed";
 }
 
 // After a delete from a find order: the record that now takes the deleted
 // one's place in that order, or the last one.
-DeleteAnswer ShowFollowingRecord(IndexFile& index, KeyString key) {
+DeleteAnswer ShowFollowingRecord(Order order, const KeyString& key) {
   DeleteAnswer answer = DeleteAnswer::kStay;
-  int32_t number = CurRecNo;
-  SearchKey(index, number, key);
-  if (EngineOk) {
-    CurRecNo = number;
-    GetCustRec(CustomerFile, CurRecNo);
-    ShowMessage("Record Deleted..Next Shown", false);
-  } else if (LiveRecs(CustomerFile) > 0) {
-    PrevKey(index, number, key);
-    if (EngineOk) {
-      CurRecNo = number;
-      GetCustRec(CustomerFile, CurRecNo);
-      ShowMessage("Record Deleted..Prev Shown", false);
-    } else {
-      answer = DeleteAnswer::kLeave;  // records without index entries
-    }
+  const FindResult found = Customers().Find(order, key);
+  if (found.match != FindMatch::kNone) {
+    CurRecNo = found.position.record_number;
+    Customers().Read(CurRecNo, CustRec);
+    ShowMessage(found.match == FindMatch::kLast ? "Record Deleted..Prev Shown"
+                                                : "Record Deleted..Next Shown",
+                false);
+  } else if (Customers().Count() > 0) {
+    answer = DeleteAnswer::kLeave;  // records without index entries
   } else {
     ShowMessage("Record Deleted..Data Base Empty", false);
     answer = DeleteAnswer::kLeave;
@@ -102,26 +78,19 @@ bool IsDeletedListLine(const std::string& line) {
 }
 
 DeleteAnswer VerifyDelete(PanelMode mode, std::string& line) {
-  const KeyString code_key = MakeCodeKey(CustRec);
-  const KeyString name_key = MakeNameKey(CustRec);
-  const KeyString zip_key = MakeZipKey(CustRec);
-  PaintVerifyPanel(name_key);
+  PaintVerifyPanel(MakeNameKey(CustRec));
   if (ReadEnterOrEsc() != kEnterKey) return DeleteAnswer::kStay;
 
-  EntryToRemove entries[3] = {
-      {&CodeIndex, code_key, "Cust Code Index Delete Failed"},
-      {&NameIndex, name_key, "Name Index Delete Failed"},
-      {&ZipIndex, zip_key, "Zip Code Index Delete Failed"},
-  };
-  if (!RemoveEntries(entries, CurRecNo)) return DeleteAnswer::kStay;
-  DeleteRec(CustomerFile, CurRecNo);
-  SyncRecords(CustomerFile);
+  const DeleteResult removed = Customers().Delete(CurRecNo, CustRec);
+  if (!removed.deleted) {
+    ShowMessage(KeyDeleteFailure(removed.refused_by), true);
+    return DeleteAnswer::kStay;
+  }
 
   if (mode.entry == EntryMode::kList) {
     line = DeletedListLine();
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  return ShowFollowingRecord(OrderIndex(mode.order),
-                             MakeOrderKey(mode.order, CustRec));
+  return ShowFollowingRecord(mode.order, MakeOrderKey(mode.order, CustRec));
 }

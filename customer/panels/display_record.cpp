@@ -6,6 +6,7 @@
 #include "customer/panels/delete_record.h"
 #include "customer/panels/record_entry.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "output/panels/labels.h"
 #include "output/state/list_line.h"
@@ -60,7 +61,7 @@ void Step(IndexFile& index, bool forward) {
     if (EntryLeadsToRecord(index, number, key)) {
       CurRecNo = number;
     } else {
-      GetCustRec(CustomerFile, CurRecNo);
+      Customers().Read(CurRecNo, CustRec);
       ShowIndexDamaged();
     }
     return;
@@ -71,13 +72,13 @@ void ChangeRecord(bool list, std::string& line) {
   if (list) {
     RecordEntry(EntryMode::kList);
     if (FieldKey == kFieldKeyEsc) {
-      GetCustRec(CustomerFile, EditRecNo);
+      Customers().Read(EditRecNo, CustRec);
     } else {
       line = ListLine(CustRec, kBrowseListLine);
     }
   } else {
     RecordEntry(EntryMode::kEdit);
-    if (FieldKey == kFieldKeyEsc) GetCustRec(CustomerFile, CurRecNo);
+    if (FieldKey == kFieldKeyEsc) Customers().Read(CurRecNo, CustRec);
   }
 }
 

@@ -6,11 +6,11 @@
 #include "config/state/settings.h"
 #include "customer/panels/display_record.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ KeyString SearchKeyOf(const FindPanel& panel) {
 // Reads the record at CurRecNo and shows it on the display panel, with the
 // message (if any) standing until the panel reads its first key.
 void Display(const FindPanel& panel, const char* message) {
-  GetCustRec(CustomerFile, CurRecNo);
+  Customers().Read(CurRecNo, CustRec);
   if (message != nullptr) ShowMessage(message, true);
   std::string unused_line;
   DisplayRecord(FindMode(panel.order), unused_line);
@@ -97,27 +97,18 @@ void Display(const FindPanel& panel, const char* message) {
 // Looks the typed value up: the exact key, else the next greater one, else
 // the greatest. False when there is nothing to show.
 bool SearchAndDisplay(const FindPanel& panel) {
-  IndexFile& index = OrderIndex(panel.order);
-  KeyString key = SearchKeyOf(panel);
-  FindKey(index, CurRecNo, key);
-  if (EngineOk) {
-    Display(panel, nullptr);
-    return true;
-  }
-  key = SearchKeyOf(panel);
-  SearchKey(index, CurRecNo, key);
-  if (EngineOk) {
-    Display(panel, panel.not_found_next);
-    return true;
-  }
-  if (LiveRecs(CustomerFile) > 0) {
-    int32_t number = CurRecNo;
-    PrevKey(index, number, key);
-    if (EngineOk) {
-      CurRecNo = number;
-      Display(panel, panel.not_found_prev);
+  const FindResult found = Customers().Find(panel.order, SearchKeyOf(panel));
+  const char* const messages[] = {nullptr, panel.not_found_next,
+                                  panel.not_found_prev};
+  switch (found.match) {
+    case FindMatch::kExact:
+    case FindMatch::kNext:
+    case FindMatch::kLast:
+      CurRecNo = found.position.record_number;
+      Display(panel, messages[static_cast<int>(found.match)]);
       return true;
-    }
+    case FindMatch::kNone:
+      break;
   }
   ShowMessage("Current Data Base Has No Records", true);
   return false;

@@ -6,12 +6,12 @@
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "dates/state/date_text.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 int32_t EditRecNo = 0;
 bool PaintLabels = false;
@@ -71,12 +71,8 @@ void ShowValue(int number, uint8_t attr) {
   WriteAt(CustRec.*f.value, f.column, f.row, attr);
 }
 
-KeyString OldCodeKey;
-KeyString OldNameKey;
-KeyString OldZipKey;
-KeyString NewCodeKey;
-KeyString NewNameKey;
-KeyString NewZipKey;
+// The record as the EDIT panel found it, whose keys a change moves.
+CustomerRecord OldRecord;
 
 // The checks of a save, in their order; shows the message of the first that
 // fails and moves to its field. True when all passed.
@@ -100,43 +96,26 @@ bool CheckRecord(int& field) {
   return false;
 }
 
-void BuildNewKeys() {
-  NewNameKey = MakeNameKey(CustRec);
-  NewCodeKey = MakeCodeKey(CustRec);
-  NewZipKey = MakeZipKey(CustRec);
-}
-
-// True when the code key is already in the code index.
-bool CodeTaken(int32_t& record_number) {
-  KeyString key = NewCodeKey;
-  FindKey(CodeIndex, record_number, key);
-  return EngineOk;
-}
-
 // Saves a new record. True when it and its three keys were written.
 bool SaveNewRecord(int& field) {
-  if (CodeTaken(CurRecNo)) {
-    ShowMessage("Duplicate Customer Code .. Please Respecify", true);
-    field = kCodeField;
-    return false;
-  }
   CustRec.Status = 0;
-  EngineOk = true;
-  if (!AddCustomerWithKeys(CurRecNo)) {
-    ShowMessage(" ERROR Writting Record ", true);
-    ShowStatusLine(CurRecNo);
-    return false;
+  const SaveResult saved = Customers().Add(CustRec, SaveSync::kBeforeReturn);
+  CurRecNo = saved.record_number;
+  switch (saved.outcome) {
+    case SaveOutcome::kCodeTaken:
+      ShowMessage("Duplicate Customer Code .. Please Respecify", true);
+      field = kCodeField;
+      return false;
+    case SaveOutcome::kFailed:
+      ShowMessage(" ERROR Writting Record ", true);
+      ShowStatusLine(CurRecNo);
+      return false;
+    case SaveOutcome::kWritten:
+      break;
   }
-  SyncRecords(CustomerFile);
   ShowMessage(" Record Successfully Written", false);
   ShowStatusLine(CurRecNo);
   return true;
-}
-
-// Replaces the old key of the changed record with the new one.
-void UpdateIndex(IndexFile& index, const KeyString& old_key,
-                 const KeyString& new_key, const char* failure) {
-  if (!MoveKey(index, EditRecNo, old_key, new_key)) ShowMessage(failure, true);
 }
 
 // Saves the changed record in place. False when the new code is taken (the
@@ -144,21 +123,20 @@ void UpdateIndex(IndexFile& index, const KeyString& old_key,
 bool SaveChangedRecord(bool edit_mode, int& field) {
   CustRec.Status = 0;
   if (edit_mode) EditRecNo = CurRecNo;
-  if (NewCodeKey != OldCodeKey) {
-    int32_t scratch = 0;
-    if (CodeTaken(scratch)) {
-      ShowMessage("New Customer Code Already Exists", true);
-      field = kCodeField;
-      return false;
-    }
+  const SaveResult saved = Customers().Change(EditRecNo, OldRecord, CustRec,
+                                              SaveSync::kBeforeReturn);
+  if (saved.outcome == SaveOutcome::kCodeTaken) {
+    ShowMessage("New Customer Code Already Exists", true);
+    field = kCodeField;
+    return false;
   }
-  EngineOk = true;
-  PutCustRec(CustomerFile, EditRecNo);
-  UpdateIndex(CodeIndex, OldCodeKey, NewCodeKey, "Code Index Update FAILED");
-  UpdateIndex(NameIndex, OldNameKey, NewNameKey, "Name Index Update FAILED");
-  UpdateIndex(ZipIndex, OldZipKey, NewZipKey, "Zip Index Update FAILED");
-  SyncRecords(CustomerFile);
-  if (EngineOk) {
+  static const char* const kKeyFailures[] = {"Code Index Update FAILED",
+                                             "Name Index Update FAILED",
+                                             "Zip Index Update FAILED"};
+  for (size_t k = 0; k < 3; ++k) {
+    if (saved.key_not_moved[k]) ShowMessage(kKeyFailures[k], true);
+  }
+  if (saved.outcome == SaveOutcome::kWritten) {
     ShowMessage(" Record Successfully Written", false);
     ShowStatusLine(EditRecNo);
   }
@@ -178,9 +156,7 @@ void StartRecord(bool add_mode) {
     PaintRecordPanel(EntryMode::kEdit);
     PaintLabels = false;
     ShowHeading(" EDIT Record Entry Panel ", 4, Attr(HeaderAttr));
-    OldNameKey = MakeNameKey(CustRec);
-    OldCodeKey = MakeCodeKey(CustRec);
-    OldZipKey = MakeZipKey(CustRec);
+    OldRecord = CustRec;
   }
   ShowKeyLegend("\"F10\"-SAVE   \"Esc\"-LEAVE", 21);
 }
@@ -243,7 +219,6 @@ void RecordEntry(EntryMode mode) {
         return;
       case kFieldKeyF10:
         if (!CheckRecord(field)) break;
-        BuildNewKeys();
         if (add_mode) {
           if (SaveNewRecord(field)) {
             field = kCodeField;

@@ -17,6 +17,7 @@
 
 #include "base/text.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -393,9 +394,7 @@ bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
     // The data base held none: only this run's own customers take codes.
     return run.applied.count(code) != 0;
   }
-  KeyString key = code;
-  FindKey(CodeIndex, record_number, key);
-  return EngineOk;
+  return Customers().FindCode(code, record_number);
 }
 
 bool CodeInUse(Run& run, const KeyString& code) {
@@ -439,7 +438,7 @@ std::string MakeCode(Run& run, const CustomerRecord& customer) {
 CustomerRecord StoredCustomer(Run& run, const KeyString& code,
                               int32_t record_number) {
   if (!run.options.dry_run) {
-    GetCustRec(CustomerFile, record_number);
+    Customers().Read(record_number, CustRec);
     return CustRec;
   }
   const auto it = run.dry_records.find(code);
@@ -449,31 +448,6 @@ CustomerRecord StoredCustomer(Run& run, const KeyString& code,
     ReadCustomer(*run.options.dry_run_base, record_number, stored);
   }
   return stored;
-}
-
-// Rewrites the record (stored as it was) in place and moves its name and
-// zip keys where they changed (the code key is the same). False when an
-// index refused.
-bool ReplaceCustomer(int32_t record_number, const CustomerRecord& stored,
-                     const CustomerRecord& customer) {
-  const KeyString old_name = MakeNameKey(stored);
-  const KeyString old_zip = MakeZipKey(stored);
-  CustRec = customer;
-  CustRec.Status = 0;
-  EngineOk = true;
-  PutCustRec(CustomerFile, record_number);
-  bool whole = true;
-  const struct {
-    IndexFile* index;
-    KeyString old_key;
-    KeyString new_key;
-  } keys[] = {{&NameIndex, old_name, MakeNameKey(customer)},
-              {&ZipIndex, old_zip, MakeZipKey(customer)}};
-  for (const auto& k : keys) {
-    const bool moved = MoveKey(*k.index, record_number, k.old_key, k.new_key);
-    whole = whole && moved;
-  }
-  return whole;
 }
 
 // --- one entry
@@ -576,19 +550,25 @@ std::string StoreCustomer(Run& run, const Taking& t) {
   }
   if (t.taken) {
     // Not reached with sound indexes: the keys were the record's own.
-    return ReplaceCustomer(t.record_number, t.stored, t.customer)
-               ? ""
-               : "its keys could not be changed";
+    // The code key is the stored one: only the name and zip keys move.
+    const SaveResult changed = Customers().Change(
+        t.record_number, t.stored, t.customer, SaveSync::kByCaller);
+    for (const bool not_moved : changed.key_not_moved) {
+      if (not_moved) return "its keys could not be changed";
+    }
+    return "";
   }
   CustRec = t.customer;
   if (run.bulk.on) {
     AddBulkCustomer(run.bulk);
     return "";
   }
-  int32_t added_as = 0;
   // Not reached with sound indexes: the code was free and the record
   // number is new.
-  return AddCustomerWithKeys(added_as) ? "" : "its keys could not be added";
+  return Customers().Add(t.customer, SaveSync::kByCaller).outcome ==
+                 SaveOutcome::kWritten
+             ? ""
+             : "its keys could not be added";
 }
 
 // Counts the entry taken and reports the texts it had cut or

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/state/settings.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
@@ -64,7 +65,7 @@ void ShowDataBaseInfo() {
       {38, 15, DataBaseName + ".BAK"},
       {60, 15, YesNo(BackupSelected)},
       {47, 17, std::to_string(RecSlots(CustomerFile))},
-      {47, 18, std::to_string(LiveRecs(CustomerFile))},
+      {47, 18, std::to_string(Customers().Count())},
   };
   // The values go through the terminal's own output.
   platform::SetTextAttr(Attr(DisplayHighAttr));

@@ -1,0 +1,130 @@
+// The customer store: the one way in which the panels, the utilities, the
+// command shell and the tool work on the customers of the open data base.
+// Its operations are the ones a user's actions need, each with its outcome
+// returned as a value; nothing above it sees a file, a page or a record
+// slot. A customer is named by the number the store gives it (the record
+// number of the status line): the caller keeps it, and hands it back to
+// read, change or delete that customer.
+//
+// The store of today keeps the customers in the data base's files (the data
+// file and its three indexes); a store that keeps them elsewhere answers
+// the same operations with the same outcomes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "customer/state/customer_record.h"
+
+// When the store makes a save durable. A user's acknowledgement ("Record
+// Successfully Written") may only follow a save that is on the disk:
+// kBeforeReturn. A run that saves many customers and answers once at its
+// end (the import) asks kByCaller: the close of the data base at its end
+// makes them durable.
+enum class SaveSync { kBeforeReturn, kByCaller };
+
+// What became of a save.
+enum class SaveOutcome {
+  kWritten,    // the customer and its keys are stored
+  kCodeTaken,  // another customer has the code: nothing was written
+  kFailed,     // the store refused a part of the save (see SaveResult)
+};
+
+struct SaveResult {
+  SaveOutcome outcome = SaveOutcome::kFailed;
+  // The customer's number: the one added or changed, or, for kCodeTaken on
+  // an add, the customer that has the code.
+  int32_t record_number = 0;
+  // A change only: the orders whose key could not be moved to the
+  // customer's new one (code, name, zip), in that order. The record itself
+  // was written then; its entry in that order may be missing.
+  bool key_not_moved[3] = {false, false, false};
+};
+
+// What became of a delete.
+struct DeleteResult {
+  bool deleted = false;
+  // When not deleted: the order (code, name, zip) whose key could not be
+  // removed. The keys removed before it are put back; the record stays.
+  Order refused_by = Order::kCode;
+};
+
+// A place in an order: the entry of one customer, by its key in that order
+// and its number. The caller keeps it.
+struct OrderPosition {
+  Order order = Order::kCode;
+  std::string key;
+  int32_t record_number = 0;
+};
+
+// How a find met the key it was given.
+enum class FindMatch {
+  kExact,  // an entry of that key
+  kNext,   // none of it: the first entry after it
+  kLast,   // none at it or after it: the last entry of the order
+  kNone,   // the order holds no entry (or the data base no customer)
+};
+
+struct FindResult {
+  FindMatch match = FindMatch::kNone;
+  OrderPosition position;  // the entry found, unless kNone
+};
+
+class CustomerStore {
+ public:
+  CustomerStore() = default;
+  CustomerStore(const CustomerStore&) = delete;
+  CustomerStore& operator=(const CustomerStore&) = delete;
+  virtual ~CustomerStore() = default;
+
+  // The number of customers in the open data base.
+  virtual int32_t Count() = 0;
+
+  // Reads the customer numbered record_number into customer. A customer
+  // that cannot be read is a fault of the data base: the program's fatal
+  // error report, no return.
+  virtual void Read(int32_t record_number, CustomerRecord& customer) = 0;
+
+  // The number of the customer whose code key (MakeCodeKey: the code cut to
+  // its length, in upper case) is code_key; false when none has it.
+  virtual bool FindCode(const std::string& code_key,
+                        int32_t& record_number) = 0;
+
+  // The entry of that key in the order (the first of equal keys), else the
+  // first after it, else the last; a key longer than the order's key
+  // length is compared cut to it. kNone when the data base holds no
+  // customer or the order no entry.
+  virtual FindResult Find(Order order, const std::string& key) = 0;
+
+  // Adds the customer with its three keys. Refuses (kCodeTaken, the holder
+  // named in record_number) a code that another customer has; kFailed when
+  // the record or one of its keys could not be stored (the keys after the
+  // one refused are not tried). With kBeforeReturn the customer is on the
+  // disk when the outcome is kWritten.
+  virtual SaveResult Add(const CustomerRecord& customer, SaveSync sync) = 0;
+
+  // Changes the customer numbered record_number from before (as it was read)
+  // to after: refuses (kCodeTaken) a new code that another customer has;
+  // else writes the record in place and moves each key that changed, going
+  // on past a key that could not be moved (key_not_moved says which).
+  // kWritten when the record is stored (with kBeforeReturn synced) and the
+  // last key move that was needed held; a key left unmoved before one that
+  // moved shows only in key_not_moved.
+  virtual SaveResult Change(int32_t record_number, const CustomerRecord& before,
+                            const CustomerRecord& after, SaveSync sync) = 0;
+
+  // Deletes the customer numbered record_number, stored as customer: its
+  // three keys removed in order (code, name, zip), then the record, synced
+  // before the return. A key that cannot be removed stops the delete with
+  // nothing changed (refused_by names its order).
+  virtual DeleteResult Delete(int32_t record_number,
+                              const CustomerRecord& customer) = 0;
+};
+
+// Makes the store ready: once, at the program's start, after the fatal
+// error box is installed and before any other operation on customers. A
+// shortfall of memory is fatal then.
+void StartCustomerStore();
+
+// The store of the open data base.
+CustomerStore& Customers();
