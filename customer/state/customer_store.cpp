@@ -4,6 +4,7 @@
 #include <string>
 
 #include "customer/state/database_state.h"
+#include "customer/state/file_customer_store.h"
 #include "storage/engine.h"
 
 namespace {
@@ -12,123 +13,122 @@ namespace {
 // keys.
 constexpr Order kOrders[3] = {Order::kCode, Order::kName, Order::kZip};
 
-// The customers in the data file and its three indexes (database_state.h).
-class FileCustomerStore final : public CustomerStore {
- public:
-  int32_t Count() override { return LiveRecs(CustomerFile); }
+// The engine writes the record of CustRec; a saved customer is live.
+void TakeIntoCustRec(const CustomerRecord& customer) {
+  if (&customer != &CustRec) CustRec = customer;
+  CustRec.Status = 0;
+}
 
-  void Read(int32_t record_number, CustomerRecord& customer) override {
-    GetCustRec(CustomerFile, record_number);
-    if (&customer != &CustRec) customer = CustRec;
-  }
+}  // namespace
 
-  bool FindCode(const std::string& code_key, int32_t& record_number) override {
-    KeyString key = code_key;
-    FindKey(CodeIndex, record_number, key);
-    return EngineOk;
-  }
+int32_t FileCustomerStore::Count() { return LiveRecs(CustomerFile); }
 
-  FindResult Find(Order order, const std::string& key) override {
-    FindResult result;
-    result.position.order = order;
-    IndexFile& index = OrderIndex(order);
-    OrderPosition& at = result.position;
-    at.key = key;
-    FindKey(index, at.record_number, at.key);
-    if (EngineOk) {
-      result.match = FindMatch::kExact;
-      return result;
-    }
-    at.key = key;
-    SearchKey(index, at.record_number, at.key);
-    if (EngineOk) {
-      result.match = FindMatch::kNext;
-      return result;
-    }
-    if (Count() > 0) {
-      PrevKey(index, at.record_number, at.key);
-      if (EngineOk) result.match = FindMatch::kLast;
-    }
+void FileCustomerStore::Read(int32_t record_number, CustomerRecord& customer) {
+  GetCustRec(CustomerFile, record_number);
+  if (&customer != &CustRec) customer = CustRec;
+}
+
+bool FileCustomerStore::FindCode(const std::string& code_key,
+                                 int32_t& record_number) {
+  KeyString key = code_key;
+  FindKey(CodeIndex, record_number, key);
+  return EngineOk;
+}
+
+FindResult FileCustomerStore::Find(Order order, const std::string& key) {
+  FindResult result;
+  result.position.order = order;
+  IndexFile& index = OrderIndex(order);
+  OrderPosition& at = result.position;
+  at.key = key;
+  FindKey(index, at.record_number, at.key);
+  if (EngineOk) {
+    result.match = FindMatch::kExact;
     return result;
   }
+  at.key = key;
+  SearchKey(index, at.record_number, at.key);
+  if (EngineOk) {
+    result.match = FindMatch::kNext;
+    return result;
+  }
+  if (Count() > 0) {
+    PrevKey(index, at.record_number, at.key);
+    if (EngineOk) result.match = FindMatch::kLast;
+  }
+  return result;
+}
 
-  SaveResult Add(const CustomerRecord& customer, SaveSync sync) override {
-    SaveResult result;
-    if (FindCode(MakeCodeKey(customer), result.record_number)) {
+SaveResult FileCustomerStore::Add(const CustomerRecord& customer,
+                                  SaveSync sync) {
+  SaveResult result;
+  if (FindCode(MakeCodeKey(customer), result.record_number)) {
+    result.outcome = SaveOutcome::kCodeTaken;
+    return result;
+  }
+  TakeIntoCustRec(customer);
+  EngineOk = true;
+  if (!AddCustomerWithKeys(result.record_number)) return result;
+  if (sync == SaveSync::kBeforeReturn) SyncRecords(CustomerFile);
+  result.outcome = SaveOutcome::kWritten;
+  return result;
+}
+
+SaveResult FileCustomerStore::Change(int32_t record_number,
+                                     const CustomerRecord& before,
+                                     const CustomerRecord& after,
+                                     SaveSync sync) {
+  SaveResult result;
+  result.record_number = record_number;
+  const KeyString new_code = MakeCodeKey(after);
+  if (new_code != MakeCodeKey(before)) {
+    int32_t holder = 0;
+    if (FindCode(new_code, holder)) {
       result.outcome = SaveOutcome::kCodeTaken;
       return result;
     }
-    TakeIntoCustRec(customer);
-    EngineOk = true;
-    if (!AddCustomerWithKeys(result.record_number)) return result;
-    if (sync == SaveSync::kBeforeReturn) SyncRecords(CustomerFile);
-    result.outcome = SaveOutcome::kWritten;
+  }
+  TakeIntoCustRec(after);
+  EngineOk = true;
+  PutCustRec(CustomerFile, record_number);
+  for (size_t k = 0; k < 3; ++k) {
+    const Order order = kOrders[k];
+    result.key_not_moved[k] =
+        !MoveKey(OrderIndex(order), record_number, MakeOrderKey(order, before),
+                 MakeOrderKey(order, after));
+  }
+  if (sync == SaveSync::kBeforeReturn) SyncRecords(CustomerFile);
+  // The word of the engine's last step: a key left unmoved before a move
+  // that worked does not make it false.
+  result.outcome = EngineOk ? SaveOutcome::kWritten : SaveOutcome::kFailed;
+  return result;
+}
+
+DeleteResult FileCustomerStore::Delete(int32_t record_number,
+                                       const CustomerRecord& customer) {
+  DeleteResult result;
+  int32_t removed[3] = {0, 0, 0};
+  for (size_t i = 0; i < 3; ++i) {
+    int32_t number = record_number;
+    KeyString key = MakeOrderKey(kOrders[i], customer);
+    DeleteKey(OrderIndex(kOrders[i]), number, key);
+    if (EngineOk) {
+      removed[i] = number;
+      continue;
+    }
+    // Put back the entries removed before it, as they were.
+    for (size_t j = i; j-- > 0;) {
+      KeyString back = MakeOrderKey(kOrders[j], customer);
+      AddKey(OrderIndex(kOrders[j]), removed[j], back);
+    }
+    result.refused_by = kOrders[i];
     return result;
   }
-
-  SaveResult Change(int32_t record_number, const CustomerRecord& before,
-                    const CustomerRecord& after, SaveSync sync) override {
-    SaveResult result;
-    result.record_number = record_number;
-    const KeyString new_code = MakeCodeKey(after);
-    if (new_code != MakeCodeKey(before)) {
-      int32_t holder = 0;
-      if (FindCode(new_code, holder)) {
-        result.outcome = SaveOutcome::kCodeTaken;
-        return result;
-      }
-    }
-    TakeIntoCustRec(after);
-    EngineOk = true;
-    PutCustRec(CustomerFile, record_number);
-    for (size_t k = 0; k < 3; ++k) {
-      const Order order = kOrders[k];
-      result.key_not_moved[k] =
-          !MoveKey(OrderIndex(order), record_number,
-                   MakeOrderKey(order, before), MakeOrderKey(order, after));
-    }
-    if (sync == SaveSync::kBeforeReturn) SyncRecords(CustomerFile);
-    // The word of the engine's last step: a key left unmoved before a move
-    // that worked does not make it false.
-    result.outcome = EngineOk ? SaveOutcome::kWritten : SaveOutcome::kFailed;
-    return result;
-  }
-
-  DeleteResult Delete(int32_t record_number,
-                      const CustomerRecord& customer) override {
-    DeleteResult result;
-    int32_t removed[3] = {0, 0, 0};
-    for (size_t i = 0; i < 3; ++i) {
-      int32_t number = record_number;
-      KeyString key = MakeOrderKey(kOrders[i], customer);
-      DeleteKey(OrderIndex(kOrders[i]), number, key);
-      if (EngineOk) {
-        removed[i] = number;
-        continue;
-      }
-      // Put back the entries removed before it, as they were.
-      for (size_t j = i; j-- > 0;) {
-        KeyString back = MakeOrderKey(kOrders[j], customer);
-        AddKey(OrderIndex(kOrders[j]), removed[j], back);
-      }
-      result.refused_by = kOrders[i];
-      return result;
-    }
-    DeleteRec(CustomerFile, record_number);
-    SyncRecords(CustomerFile);
-    result.deleted = true;
-    return result;
-  }
-
- private:
-  // The engine writes the record of CustRec; a saved customer is live.
-  static void TakeIntoCustRec(const CustomerRecord& customer) {
-    if (&customer != &CustRec) CustRec = customer;
-    CustRec.Status = 0;
-  }
-};
-
-}  // namespace
+  DeleteRec(CustomerFile, record_number);
+  SyncRecords(CustomerFile);
+  result.deleted = true;
+  return result;
+}
 
 void StartCustomerStore() { InitEngine(); }
 

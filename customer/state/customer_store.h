@@ -119,6 +119,12 @@ class CustomerStore {
   // nothing changed (refused_by names its order).
   virtual DeleteResult Delete(int32_t record_number,
                               const CustomerRecord& customer) = 0;
+
+  // --- Steps and walks in an order
+
+  // --- The data base: open, close and the utilities
+
+  // --- Many customers at once
 };
 
 // Makes the store ready: once, at the program's start, after the fatal
