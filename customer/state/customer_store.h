@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "customer/state/customer_record.h"
@@ -50,11 +51,58 @@ struct DeleteResult {
 };
 
 // A place in an order: the entry of one customer, by its key in that order
-// and its number. The caller keeps it.
+// and its number. The caller keeps it. A record_number of 0 is no place:
+// a step forward from it gives the first entry of the order, a step
+// backward the last.
 struct OrderPosition {
   Order order = Order::kCode;
   std::string key;
   int32_t record_number = 0;
+};
+
+// How a step from a position ended.
+enum class StepOutcome {
+  kFound,    // the entry next to it: its customer read
+  kEnd,      // none past it: the position is no place again
+  kLost,     // the entry stepped from is no longer in the order
+  kDamaged,  // the entry reached leads to no live customer of its key
+};
+
+struct StepResult {
+  StepOutcome outcome = StepOutcome::kEnd;
+  OrderPosition position;  // the entry reached (kFound, kDamaged)
+};
+
+// A range of keys of an order: from the first key not below from (when
+// has_from) to the last key whose first to.size() characters are not above
+// to (when has_to), so that a bound is an inclusive prefix. Keys compare
+// byte by byte, as the order sorts them; a range that sets neither bound
+// is the whole order.
+struct OrderRange {
+  bool has_from = false;
+  std::string from;
+  bool has_to = false;
+  std::string to;
+};
+
+// A walk through the customers of an order, in its order, every entry
+// checked before it is believed (output/state/walk_check.h).
+class OrderWalk {
+ public:
+  OrderWalk() = default;
+  OrderWalk(const OrderWalk&) = delete;
+  OrderWalk& operator=(const OrderWalk&) = delete;
+  virtual ~OrderWalk() = default;
+
+  // The next customer and its number: true. False after the last one of
+  // the range, and when the walk met damage (Damaged).
+  virtual bool Next(CustomerRecord& customer, int32_t& record_number) = 0;
+
+  // The walk stopped on a damaged order: an entry that leads to no live
+  // customer of its key or comes out of order, a customer reached twice,
+  // or, in a walk of the whole order, fewer or more customers than the
+  // data base holds. What Next handed out is not to be used then.
+  virtual bool Damaged() const = 0;
 };
 
 // How a find met the key it was given.
@@ -121,6 +169,19 @@ class CustomerStore {
                               const CustomerRecord& customer) = 0;
 
   // --- Steps and walks in an order
+
+  // Steps forward or backward in from.order from the entry from names (no
+  // place: from the far end) and reads the customer of the entry reached
+  // into customer. kLost when from names an entry that is not in the
+  // order (its key as given, its number); kDamaged when the entry reached
+  // leads to no live customer of that key (customer then unspecified).
+  virtual StepResult Step(const OrderPosition& from, bool forward,
+                          CustomerRecord& customer) = 0;
+
+  // Starts a walk through the customers of the range of that order. While
+  // a walk is alive the data base is only read: no add, change or delete.
+  virtual std::unique_ptr<OrderWalk> Walk(Order order,
+                                          const OrderRange& range) = 0;
 
   // --- The data base: open, close and the utilities
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "customer/state/customer_store.h"
@@ -26,6 +27,10 @@ class FileCustomerStore final : public CustomerStore {
                       const CustomerRecord& customer) override;
 
   // --- Steps and walks in an order (file_store_orders.cpp)
+  StepResult Step(const OrderPosition& from, bool forward,
+                  CustomerRecord& customer) override;
+  std::unique_ptr<OrderWalk> Walk(Order order,
+                                  const OrderRange& range) override;
 
   // --- The data base: open, close and the utilities (file_store_base.cpp)
 
