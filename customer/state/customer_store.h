@@ -351,9 +351,12 @@ class CustomerStore {
   // (DataBaseOpen, IndexesOpen). On a failure nothing of it stays open.
   virtual CreateOutcome Create() = 0;
 
-  // Closes the data base and its backup: every file that is open, index
-  // handles a failed open left open too; its name cleared. The four files
-  // of a data base open with its indexes are sealed when any was written.
+  // Closes the data base and its backup: the data file when it counts as
+  // open (DataBaseOpen; one opened without counts_open is left as it is
+  // until CompleteOpen, so that an end meanwhile finds it unclean at the
+  // next open), every index handle that is open, a failed open's too, and
+  // the backup; the name cleared. The four files of a data base open with
+  // its indexes are sealed when any was written.
   virtual void Close() = 0;
 
   // Closes the files before a shell command runs; the name stays (on the
