@@ -97,8 +97,8 @@ bool LastOpenFoundNoFile();
 BackupProbe ProbeBackupFile();
 
 // The name a probe moved a damaged backup file to (for example
-// "C:\BK\BANKCUST.BK!"), until the data base selection has said so once
-// a data base is open (and emptied it); else empty.
+// "C:\BK\BANKCUST.BK!"), until the store's TakeDamagedBackupName empties
+// it (the data base selection, once a data base is open); else empty.
 extern std::string damaged_backup_name;
 
 // Adds CustRec to the data file as a new record and its three keys to the

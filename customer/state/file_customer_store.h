@@ -1,5 +1,5 @@
 // The customer store over the data base's files: the data file and its
-// three indexes (customer/state/database_state.h), through the engine. The
+// three indexes (customer/state/database_files.h), through the engine. The
 // class is the state layer's own: others reach it through Customers()
 // (customer/state/customer_store.h). Its operations are kept in one file a
 // group: customer_store.cpp (count, read, find, add, change, delete),
