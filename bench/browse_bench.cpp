@@ -33,6 +33,7 @@
 #include "customer/panels/browse_list.h"
 #include "customer/panels/find_record.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

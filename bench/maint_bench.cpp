@@ -18,6 +18,7 @@
 #include "bench/figures.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "platform/testing/platform_testing.h"

@@ -28,6 +28,7 @@
 #include "bench/bench_data_base.h"
 #include "bench/figures.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "storage/engine.h"
 #include "storage/testing/engine_testing.h"

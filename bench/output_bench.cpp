@@ -27,6 +27,7 @@
 #include "bench/figures.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/panels/export_file.h"
 #include "output/panels/labels.h"

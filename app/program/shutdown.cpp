@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "customer/state/database_state.h"
+#include "customer/state/customer_store.h"
 #include "platform/terminal.h"
 
 void Shutdown() {
-  CloseDataBase();
+  Customers().Close();
   platform::SetTextAttr(7);
   platform::ClearScreen();
   platform::EndTerminal();

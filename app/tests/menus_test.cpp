@@ -6,6 +6,7 @@
 
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"

@@ -10,6 +10,7 @@
 #include "customer/panels/display_record.h"
 #include "customer/panels/record_entry.h"
 #include "customer/state/customer_store.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/state/list_line.h"
 #include "output/state/walk_check.h"

@@ -9,13 +9,12 @@
 #include "config/state/settings.h"
 #include "customer/panels/location_panel.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
-#include "platform/files.h"
 #include "platform/io_status.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 #include "utility/panels/backup_panels.h"
 #include "utility/panels/rebuild_panel.h"
 
@@ -86,7 +85,7 @@ void CommitPanel() {
 
 void CloseCurrentDataBase() {
   const bool was_open = DataBaseOpen;
-  CloseDataBase();
+  Customers().Close();
   if (was_open) ShowStatusLine(0);
 }
 
@@ -113,56 +112,39 @@ void ShowCannotOpen(const std::string& name) {
                  "Nothing Was Created Or Changed");
 }
 
-// Tests the files before anything touches them: shows the box and answers
-// false when one of them is no regular file (a FIFO, a device, a
-// directory), or another copy of the program holds the data file or the
-// backup file.
-bool DataBaseFree() {
-  const std::string* special =
-      SpecialDataBaseFile(BackupDrive != kNoBackupDrive);
-  if (special != nullptr) {
-    ShowCannotOpen(*special);
-    return false;
-  }
-  for (const std::string* name : {&DataFileName, &BackupFileName}) {
-    if (name == &BackupFileName && BackupDrive == kNoBackupDrive) continue;
-    if (FileInUse(*name)) {
-      ShowInUse(*name);
-      return false;
-    }
-  }
-  return true;
-}
-
-// After an open of a file that exists or may exist failed: the box that
-// says why (held by another copy, refused by the platform, a fault
-// answered with abort).
-void ShowRefusal(const std::string& name) {
-  if (LastOpenResult() == kFileHeldElsewhere) {
+// The file exists (or may: a fault answered with abort) but could not be
+// opened: the box that says why (held by another copy, refused by the
+// platform).
+void ShowRefusal(const std::string& name, bool in_use) {
+  if (in_use) {
     ShowInUse(name);
   } else {
     ShowCannotOpen(name);
   }
 }
 
-// After an open failed: the refusal box, or false when the platform said
-// there is no file of that name, which alone may be created.
-bool RefusedExistingFile(const std::string& name) {
-  if (LastOpenFoundNoFile()) return false;
-  ShowRefusal(name);
-  return true;
+// Tests the files before anything touches them: shows the box and answers
+// false when one of them is no regular file (a FIFO, a device, a
+// directory), or another copy of the program holds the data file or the
+// backup file.
+bool DataBaseFree() {
+  const FilesCheck check =
+      Customers().CheckFiles(BackupDrive != kNoBackupDrive);
+  if (check.refusal == FilesRefusal::kNone) return true;
+  ShowRefusal(check.file_name, check.refusal == FilesRefusal::kInUse);
+  return false;
 }
 
 // Opens the backup file, or creates it when there is none, and closes it
-// again; its handle keeps the counts for the not-found prompt. False when
+// again; the store keeps its count for the not-found prompt. False when
 // the user is to respecify: the file exists but cannot be opened, or it
 // could not be created and the user chose so.
 bool ProbeBackup() {
   if (BackupDrive == kNoBackupDrive) return true;
-  const BackupProbe probe = ProbeBackupFile();
+  const BackupProbe probe = Customers().ProbeBackup();
   if (probe == BackupProbe::kSelected) return true;
-  if (probe == BackupProbe::kRefused) {
-    ShowRefusal(BackupFileName);
+  if (probe != BackupProbe::kNotCreated) {
+    ShowRefusal(BackupFileName, probe == BackupProbe::kInUse);
     ShowMessage("** Warning ** No Data Base Open", true);
     return false;
   }
@@ -180,16 +162,13 @@ void FinishOpen(std::string_view stars) {
   ShowMessage(std::string(stars) + "Data Base " + DataBaseName +
                   " Successfully Opened ***",
               false);
-  IndexesOpen = true;
-  OpenDataBaseName = DataBaseName;
-  DataBaseOpen = true;
+  Customers().CompleteOpen(DataBaseName);
   ShowStatusLine(1);
   if (ParameterFileExists()) SaveParameters(ParameterGroups::kNone);
-  if (!damaged_backup_name.empty()) {
-    const std::string name =
-        damaged_backup_name.substr(damaged_backup_name.find_last_of("\\:") + 1);
+  const std::string damaged = Customers().TakeDamagedBackupName();
+  if (!damaged.empty()) {
+    const std::string name = damaged.substr(damaged.find_last_of("\\:") + 1);
     ShowMessage("Damaged Backup File Kept As " + name, true);
-    damaged_backup_name.clear();
   }
 }
 
@@ -243,12 +222,11 @@ void SelectDataBase() {
       ShowMessage("** Warning ** No Data Base Open", true);
       continue;
     }
-    RemoveLeftReplacements(BackupDrive != kNoBackupDrive);
+    Customers().RemoveLeftovers(BackupDrive != kNoBackupDrive);
     if (!ProbeBackup()) continue;
 
-    OpenFile(CustomerFile, DataFileName, CustRecLen);
-    if (EngineOk) {
-      RepairCustomerFile(CustomerFile);
+    const DataFileOutcome data = Customers().OpenDataFile(false);
+    if (DataFileOpened(data)) {
       // An index file that is missing, cannot be opened or cannot be
       // believed is made anew; a rebuild that cannot create the files ends
       // the program.
@@ -258,11 +236,12 @@ void SelectDataBase() {
     }
 
     // A data file that exists is never offered for creation or restore.
-    if (RefusedExistingFile(DataFileName)) {
+    if (data != DataFileOutcome::kNoFile) {
+      ShowRefusal(DataFileName, data == DataFileOutcome::kInUse);
       ShowMessage("** Warning ** No Data Base Open", true);
       continue;
     }
-    const bool backup_found = BackupRecordsInUse() > 0;
+    const bool backup_found = Customers().BackupCount() > 0;
     ShowNotFoundBox(backup_found);
     if (ReadEnterOrEsc() == kFieldKeyEnter) {
       if (backup_found) {
@@ -272,7 +251,7 @@ void SelectDataBase() {
           return;
         }
         ShowMessage("ERROR Restoring Data Base", true);
-      } else if (CreateDataBaseFiles()) {
+      } else if (Customers().Create() == CreateOutcome::kCreated) {
         FinishOpen("***  ");
         return;
       } else {

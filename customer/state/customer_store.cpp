@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "customer/state/database_state.h"
+#include "customer/state/database_files.h"
 #include "customer/state/file_customer_store.h"
 #include "storage/engine.h"
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -118,6 +119,111 @@ struct FindResult {
   OrderPosition position;  // the entry found, unless kNone
 };
 
+// --- Types of the data base's open, close and utilities
+
+// Why the files of a data base were refused before any was touched.
+enum class FilesRefusal {
+  kNone,        // none: they may be opened (or made)
+  kNotRegular,  // one exists but is no regular file (FIFO, device, folder)
+  kInUse,       // another program (a running copy) holds one of them
+};
+
+struct FilesCheck {
+  FilesRefusal refusal = FilesRefusal::kNone;
+  std::string file_name;  // the DOS name of the file refused
+};
+
+// What became of the backup probe.
+enum class BackupProbe {
+  kSelected,    // the backup opened (or was made empty) and may be used
+  kInUse,       // another program holds it
+  kRefused,     // the file exists (or may) but cannot be opened
+  kNotCreated,  // there was none and it could not be made
+};
+
+// What the open of the data file found.
+enum class DataFileOutcome {
+  kOpened,    // opened; it had been closed cleanly
+  kRepaired,  // opened; it had not been closed cleanly, its free list was
+              // made to agree with its records again
+  kNoFile,    // there is no file of that name (nor, maybe, its directory):
+              // a data base may be made or restored in its place
+  kInUse,     // another program holds it
+  kRefused,   // it exists (or may) but cannot be opened: nothing may be
+              // made over it
+};
+
+// True for the outcomes that leave the data file open.
+inline bool DataFileOpened(DataFileOutcome outcome) {
+  return outcome == DataFileOutcome::kOpened ||
+         outcome == DataFileOutcome::kRepaired;
+}
+
+// What the open of the three indexes found.
+enum class IndexOutcome {
+  kOpened,     // all three believed and open
+  kNotOpened,  // one is missing, cannot be opened or was not closed cleanly
+  kDamaged,    // one closed cleanly does not agree with the data file
+};
+
+struct IndexOpen {
+  IndexOutcome outcome = IndexOutcome::kNotOpened;
+  std::string damaged_index_name;  // kDamaged: its DOS name
+};
+
+// What became of the making of a new data base.
+enum class CreateOutcome { kCreated, kInUse, kFailed };
+
+// What became of the reopen after a shell command.
+enum class ReopenOutcome {
+  kReopened,
+  kDataFileFailed,  // the data file could not be opened again
+  kIndexFailed,     // an index could not be opened again or believed
+};
+
+// The backup opened for a restore: its customers in use and its last
+// record, the trailer of a backup this program made.
+struct BackupContents {
+  bool opened = false;
+  int32_t records_in_use = 0;
+  // The record of the backup's last record number in use; blank when it
+  // has none, or its records in use are not the first ones.
+  CustomerRecord last;
+};
+
+// Told the figure the status line shows while a backup or restore copies:
+// the customers copied so far (a backup) or the number of the customer
+// just restored (a restore).
+using CopyProgress = std::function<void(int32_t counter)>;
+
+// What the index rebuild tells its caller; every member may be left empty.
+struct RebuildHooks {
+  // After each record number is read, live or deleted.
+  std::function<void(int32_t record_number)> record_read;
+  // A customer whose code key another customer of a smaller number has,
+  // before it is deleted: its number, code key and name key.
+  std::function<void(int32_t record_number, const std::string& code_key,
+                     const std::string& name_key)>
+      duplicate_found;
+  // That duplicate has been deleted.
+  std::function<void(int32_t record_number)> duplicate_deleted;
+};
+
+struct RebuildCounts {
+  int32_t keyed = 0;          // customers now in all three orders
+  int32_t duplicates = 0;     // customers deleted as duplicates
+  int32_t deleted_slots = 0;  // record numbers that were free already
+};
+
+// The figures of the DATA BASE Information Screen.
+struct DataBaseFigures {
+  bool data_file_open = false;
+  bool indexes_open = false;
+  bool backup_selected = false;  // the backup opened or could be made
+  int32_t allocated = 0;  // the record numbers the data base has room for
+  int32_t used = 0;       // the customers in it
+};
+
 class CustomerStore {
  public:
   CustomerStore() = default;
@@ -184,6 +290,108 @@ class CustomerStore {
                                           const OrderRange& range) = 0;
 
   // --- The data base: open, close and the utilities
+  //
+  // The data base is named by the five DOS names of customer/state/
+  // database_state.h (DataFileName ... BackupFileName), which the data base
+  // selection (or the tool) sets before the open. An open goes in steps, so
+  // that the panels can show what each found: CheckFiles, RemoveLeftovers,
+  // ProbeBackup, OpenDataFile, OpenIndexes (or Rebuild), CompleteOpen; a
+  // data base that is not there is made (Create) or restored (OpenBackup,
+  // Restore, Rebuild) instead. A failure the store cannot hand back (a
+  // fault of a file in the middle of its work) is the program's fatal error
+  // report, no return, and leaves the flags as the step had them.
+
+  // Tests the files before anything touches them: the first of the data
+  // file, the three indexes and, with_backup, the backup file that exists
+  // but is no regular file; else the first of the data file and (with
+  // backup) the backup file that another program holds. Opens nothing.
+  virtual FilesCheck CheckFiles(bool with_backup) = 0;
+
+  // Deletes what a backup or restore killed before its end left beside the
+  // data file and (with_backup) the backup file, each unless another
+  // program holds it (its backup or restore still at work).
+  virtual void RemoveLeftovers(bool with_backup) = 0;
+
+  // Opens the backup, or makes it empty when there is none, repairs it and
+  // closes it again; kSelected sets BackupSelected, and BackupCount then
+  // tells its customers. A file that exists but cannot be opened is left
+  // alone. A damaged one (empty, too short, not a data file) is first
+  // renamed whole to NAME.BK! (TakeDamagedBackupName says so), and the
+  // probe goes on as for a missing backup.
+  virtual BackupProbe ProbeBackup() = 0;
+
+  // The name a probe moved a damaged backup to ("C:\BK\BANKCUST.BK!"),
+  // once: the call empties it. Empty when no probe moved one since.
+  virtual std::string TakeDamagedBackupName() = 0;
+
+  // The customers in the backup as the last probe (or backup) found them;
+  // 0 while no backup is selected.
+  virtual int32_t BackupCount() = 0;
+
+  // Opens the data file, and repairs it when it was not closed cleanly.
+  // With counts_open the data base counts as open (DataBaseOpen) as soon as
+  // the data file is, so that a close, a hangup's too, closes it; else only
+  // from CompleteOpen. The indexes are not touched.
+  virtual DataFileOutcome OpenDataFile(bool counts_open) = 0;
+
+  // Opens the three indexes of the open data file; IndexesOpen on kOpened.
+  // An index is believed only when it was closed cleanly, holds as many
+  // entries as the data file customers, and its seal holds beside the data
+  // file's; one without a seal (an older program closed it) only after a
+  // whole check against the records, and check_starts, when given, is
+  // called once before the first such check (a progress box). On a failure
+  // the data base is to be rebuilt (Rebuild) or closed.
+  virtual IndexOpen OpenIndexes(void (*check_starts)()) = 0;
+
+  // The open is complete: the data base counts as open under that name,
+  // with its indexes (after OpenIndexes, Create or Rebuild).
+  virtual void CompleteOpen(const std::string& name) = 0;
+
+  // Makes the data base anew, empty: its data file and three indexes, open
+  // (DataBaseOpen, IndexesOpen). On a failure nothing of it stays open.
+  virtual CreateOutcome Create() = 0;
+
+  // Closes the data base and its backup: the data file when it counts as
+  // open (DataBaseOpen; one opened without counts_open is left as it is
+  // until CompleteOpen, so that an end meanwhile finds it unclean at the
+  // next open), every index handle that is open, a failed open's too, and
+  // the backup; the name cleared. The four files of a data base open with
+  // its indexes are sealed when any was written.
+  virtual void Close() = 0;
+
+  // Closes the files before a shell command runs; the name stays (on the
+  // status line) for Reopen.
+  virtual void CloseForCommand() = 0;
+
+  // Opens the data file and its indexes again after a command (which may
+  // have worked on them and been killed over them: the data file is
+  // repaired, an index not believed refused). The data base counts as open
+  // from its data file on; on a failure nothing of it stays open.
+  virtual ReopenOutcome Reopen(void (*check_starts)()) = 0;
+
+  // Makes a new backup of the open data base's customers followed by its
+  // trailer (utility/state/backup_restore.h), in the place of the old one
+  // only once it is complete; BackupSelected then. False when it cannot be
+  // made: the old backup stays as it was.
+  virtual bool Backup(const CopyProgress& progress) = 0;
+
+  // Opens the backup for a restore and repairs it; nothing else changes.
+  virtual BackupContents OpenBackup() = 0;
+
+  // Makes the data file anew from the backup OpenBackup opened (its
+  // trailer left out), in the place of the old one only once it is
+  // complete; the old indexes are deleted: the data base is open without
+  // them, to be rebuilt. False when the new data file cannot be made: then
+  // no data file stays open (DataBaseOpen false).
+  virtual bool Restore(const CopyProgress& progress) = 0;
+
+  // Makes the three indexes of the open data file anew from its customers;
+  // a customer whose code key one of a smaller number has is deleted. On
+  // the disk at the return, the indexes open (IndexesOpen).
+  virtual RebuildCounts Rebuild(const RebuildHooks& hooks) = 0;
+
+  // The figures of the information screen.
+  virtual DataBaseFigures Figures() = 0;
 
   // --- Many customers at once
 };

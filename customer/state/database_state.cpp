@@ -1,4 +1,4 @@
-#include "customer/state/database_state.h"
+#include "customer/state/database_files.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,5 +1,5 @@
 // The customer store over the data base's files: the data file and its
-// three indexes (customer/state/database_state.h), through the engine. The
+// three indexes (customer/state/database_files.h), through the engine. The
 // class is the state layer's own: others reach it through Customers()
 // (customer/state/customer_store.h). Its operations are kept in one file a
 // group: customer_store.cpp (count, read, find, add, change, delete),
@@ -33,6 +33,23 @@ class FileCustomerStore final : public CustomerStore {
                                   const OrderRange& range) override;
 
   // --- The data base: open, close and the utilities (file_store_base.cpp)
+  FilesCheck CheckFiles(bool with_backup) override;
+  void RemoveLeftovers(bool with_backup) override;
+  BackupProbe ProbeBackup() override;
+  std::string TakeDamagedBackupName() override;
+  int32_t BackupCount() override;
+  DataFileOutcome OpenDataFile(bool counts_open) override;
+  IndexOpen OpenIndexes(void (*check_starts)()) override;
+  void CompleteOpen(const std::string& name) override;
+  CreateOutcome Create() override;
+  void Close() override;
+  void CloseForCommand() override;
+  ReopenOutcome Reopen(void (*check_starts)()) override;
+  bool Backup(const CopyProgress& progress) override;
+  BackupContents OpenBackup() override;
+  bool Restore(const CopyProgress& progress) override;
+  RebuildCounts Rebuild(const RebuildHooks& hooks) override;
+  DataBaseFigures Figures() override;
 
   // --- Many customers at once (file_store_load.cpp)
 

@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "customer/panels/browse_list.h"
+#include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 #include "output/tests/output_fixture.h"
 #include "screen/services/screen.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "customer/panels/delete_record.h"
+#include "customer/state/database_files.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"
 #include "output/state/list_line.h"

@@ -17,6 +17,7 @@
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "customer/tests/record_printer.h"
 #include "platform/files.h"

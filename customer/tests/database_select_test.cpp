@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/state/parameter_file.h"
+#include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 #include "platform/io_status.h"
 #include "platform/testing/fault_injection.h"

@@ -1,4 +1,5 @@
 #include "customer/state/database_state.h"
+#include "customer/state/database_files.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
 #include "output/state/walk_check.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "customer/panels/database_select.h"
+#include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 
 namespace customer_test {

@@ -2,6 +2,7 @@
 
 #include "app/state/app_state.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/state/walk_check.h"
 

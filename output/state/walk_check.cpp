@@ -1,6 +1,7 @@
 #include "output/state/walk_check.h"
 
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "output/panels/labels.h"
+#include "customer/state/database_files.h"
 
 #include <gtest/gtest.h>
 

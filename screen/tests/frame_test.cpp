@@ -1,4 +1,5 @@
 #include "screen/ui/frame.h"
+#include "customer/state/database_files.h"
 
 #include <gtest/gtest.h>
 

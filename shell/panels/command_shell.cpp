@@ -6,16 +6,14 @@
 #include "app/state/app_state.h"
 #include "base/text.h"
 #include "config/state/settings.h"
-#include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
-#include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 #include "utility/panels/rebuild_panel.h"
 
 namespace {
@@ -32,26 +30,23 @@ constexpr size_t kScreenWidth = 80;
 // The backup is selected again when it can be opened or created; a backup
 // that cannot is passed over without a word.
 void CheckBackup() {
-  if (BackupDrive != kNoBackupDrive) ProbeBackupFile();
+  if (BackupDrive != kNoBackupDrive) Customers().ProbeBackup();
 }
 
-// Opens the data file and the three indexes again. On failure nothing of
-// the data base stays open (so that no operation can reach a data file
-// without its indexes) and the message is returned.
+// Opens the data file and the three indexes again (a program the command
+// ran may have worked on the files and been killed over them: a stale free
+// list is repaired, a stale index is refused). On failure nothing of the
+// data base stays open (so that no operation can reach a data file without
+// its indexes) and the message is returned.
 const char* Reopen() {
-  OpenFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) return "ERROR RE-OPENING CURRENT DATA BASE";
-  DataBaseOpen = true;
-  // A program the command ran may have worked on the files and been killed
-  // over them: a stale free list is repaired, a stale index is refused.
-  RepairCustomerFile(CustomerFile);
-  if (OpenIndexesShowingCheck()) {
-    IndexesOpen = true;
-    return nullptr;
+  switch (Customers().Reopen(ShowIndexCheckBox)) {
+    case ReopenOutcome::kReopened:
+      return nullptr;
+    case ReopenOutcome::kDataFileFailed:
+      return "ERROR RE-OPENING CURRENT DATA BASE";
+    case ReopenOutcome::kIndexFailed:
+      break;
   }
-  CloseIndexHandles();
-  CloseFile(CustomerFile);
-  DataBaseOpen = false;
   return "ERROR RE-OPENING CURRENT INDEX";
 }
 
@@ -83,7 +78,7 @@ void DosCommandShell() {
   char saved_drive = 'C';
   std::string saved_dir;
   DefaultLocation(saved_drive, saved_dir);
-  CloseDataBaseFiles();  // the name stays on the status line
+  Customers().CloseForCommand();  // the name stays on the status line
 
   bool command_ran = false;
   for (;;) {

@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/customer_store.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

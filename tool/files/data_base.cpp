@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "customer/state/path_check.h"
 #include "platform/files.h"
@@ -74,7 +75,7 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
 
 void StartToolEngine() {
   SetFatalErrorHandler(ReportFatal);
-  InitEngine();
+  StartCustomerStore();
 }
 
 std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
@@ -110,20 +111,23 @@ namespace {
 OpenOutcome CheckDataBaseFiles(const DataBasePath& db) {
   NameDataBaseFiles(db);
   if (!SpecialFileText(db).empty()) return OpenOutcome::kNotRegular;
-  if (FileInUse(DataFileName)) return OpenOutcome::kInUse;
+  switch (Customers().CheckFiles(false).refusal) {
+    case FilesRefusal::kNone:
+      break;
+    case FilesRefusal::kNotRegular:
+      return OpenOutcome::kNotRegular;
+    case FilesRefusal::kInUse:
+      return OpenOutcome::kInUse;
+  }
   return OpenOutcome::kOpened;
 }
 
 // Opens the checked data file, which exists, and repairs its free list.
 OpenOutcome OpenCheckedDataFile() {
-  OpenFile(CustomerFile, DataFileName, CustRecLen);
-  if (!EngineOk) {
-    return LastOpenResult() == kFileHeldElsewhere ? OpenOutcome::kInUse
-                                                  : OpenOutcome::kNoDataFile;
-  }
-  DataBaseOpen = true;
-  RepairCustomerFile(CustomerFile);
-  return OpenOutcome::kOpened;
+  const DataFileOutcome data = Customers().OpenDataFile(true);
+  if (DataFileOpened(data)) return OpenOutcome::kOpened;
+  return data == DataFileOutcome::kInUse ? OpenOutcome::kInUse
+                                         : OpenOutcome::kNoDataFile;
 }
 
 }  // namespace
@@ -138,34 +142,36 @@ OpenOutcome OpenToolDataFile(const DataBasePath& db) {
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   const OpenOutcome checked = CheckDataBaseFiles(db);
   if (checked != OpenOutcome::kOpened) return checked;
+  CustomerStore& store = Customers();
   const bool exists = platform::FileExists(DataFileName);
   if (create && !exists) {
-    if (!CreateDataBaseFiles()) {
-      return LastOpenResult() == kFileHeldElsewhere
-                 ? OpenOutcome::kInUse
-                 : OpenOutcome::kCreateFailed;
+    switch (store.Create()) {
+      case CreateOutcome::kCreated:
+        break;
+      case CreateOutcome::kInUse:
+        return OpenOutcome::kInUse;
+      case CreateOutcome::kFailed:
+        return OpenOutcome::kCreateFailed;
     }
-    DataBaseOpen = true;
-    IndexesOpen = true;
-    OpenDataBaseName = db.base;
+    store.CompleteOpen(db.base);
     return OpenOutcome::kCreated;
   }
   if (!exists) return OpenOutcome::kNoDataFile;
   const OpenOutcome data = OpenCheckedDataFile();
   if (data != OpenOutcome::kOpened) return data;
-  if (!OpenIndexFiles()) {
-    return damaged_index_name.empty() ? OpenOutcome::kNoIndexFile
-                                      : OpenOutcome::kIndexDamaged;
+  switch (store.OpenIndexes(nullptr).outcome) {
+    case IndexOutcome::kOpened:
+      break;
+    case IndexOutcome::kNotOpened:
+      return OpenOutcome::kNoIndexFile;
+    case IndexOutcome::kDamaged:
+      return OpenOutcome::kIndexDamaged;
   }
-  IndexesOpen = true;
-  OpenDataBaseName = db.base;
+  store.CompleteOpen(db.base);
   return OpenOutcome::kOpened;
 }
 
-void CloseToolDataBase() {
-  CloseDataBase();
-  CloseIndexHandles();
-}
+void CloseToolDataBase() { Customers().Close(); }
 
 std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
   const std::string path = DataFileHostPath(db);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "tool/cli/progress.h"
 #include "tool/maintenance/check.h"
@@ -34,7 +35,7 @@ RebuildReport RebuildFromDataFile(bool delete_duplicates, std::ostream& out) {
   RebuildFreeList(CustomerFile, CustomerSlotIsFree);
   Progress rebuild("rebuild", slots);
   RebuildHooks hooks;
-  hooks.slot_read = [&rebuild](int32_t slot) { rebuild.Show(slot); };
+  hooks.record_read = [&rebuild](int32_t slot) { rebuild.Show(slot); };
   hooks.duplicate_deleted = [&out](int32_t slot) {
     out << "record " << slot << " deleted\n";
   };

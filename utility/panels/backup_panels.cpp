@@ -5,7 +5,7 @@
 #include "app/state/app_state.h"
 #include "base/text.h"
 #include "config/state/settings.h"
-#include "customer/state/database_state.h"
+#include "customer/state/customer_store.h"
 #include "platform/io_status.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
@@ -24,9 +24,9 @@ std::string CountText(int32_t count) {
 }
 
 // Paints the VERIFY panel for a backup of n records in use whose last one
-// is in CustRec.
-void PaintVerifyPanel(int32_t n) {
-  const bool trailer = IsBackupTrailer(CustRec);
+// is last.
+void PaintVerifyPanel(int32_t n, const CustomerRecord& last) {
+  const bool trailer = IsBackupTrailer(last);
   if (trailer) {
     ShowWorkBox(10, 10, 70, 14);
   } else {
@@ -38,7 +38,7 @@ void PaintVerifyPanel(int32_t n) {
     const uint8_t low = Attr(DisplayLowAttr);
     const uint8_t high = Attr(DisplayHighAttr);
     WriteAt("Date Of Last Backup   : ", 18, 11, low);
-    WriteAt(CustRec.Company, 42, 11, high);
+    WriteAt(last.Company, 42, 11, high);
     WriteAt("Number Of Used Records: ", 18, 13, low);
     WriteAt(CountText(n - 1), 42, 13, high);
     return;
@@ -55,7 +55,7 @@ void PaintVerifyPanel(int32_t n) {
 void BackupDataBase() {
   ShowProgressBox(10, 70,
                   "Backup Of Data Base " + DataBaseName + " In Progress");
-  if (!WriteBackup(ShowStatusLine)) {
+  if (!Customers().Backup(ShowStatusLine)) {
     ShowFailureBox(10, 70, "Unable to Create Backup Files",
                    "Check Drive, Directory, And Available Space");
     return;
@@ -66,7 +66,7 @@ void BackupDataBase() {
 void RestoreDataBase() {
   ShowProgressBox(10, 70,
                   "Restore of Data Base " + DataBaseName + " In Progress");
-  if (!RestoreFromBackup(ShowStatusLine)) {
+  if (!Customers().Restore(ShowStatusLine)) {
     IoOk = false;
     ShowFailureBox(15, 65, "Unable to Create Data Base Files",
                    "Check to Make Sure Space Is Available");
@@ -78,26 +78,13 @@ void RestoreDataBase() {
 }
 
 void VerifyRestore() {
-  if (BackupOpen) {
-    CloseFile(BackupFile);
-    BackupOpen = false;
-  }
-  OpenFile(BackupFile, BackupFileName, CustRecLen);
-  if (!EngineOk) {
+  const BackupContents backup = Customers().OpenBackup();
+  if (!backup.opened) {
     ShowMessage("*** Backup Data Base Is Not Available ***", true);
     IoOk = false;
     return;
   }
-  BackupOpen = true;
-  RepairCustomerFile(BackupFile);
-  // The last record of a backup made by this program is its trailer.
-  const int32_t n = LiveRecs(BackupFile);
-  if (n > 0 && n < RecSlots(BackupFile)) {
-    GetCustRec(BackupFile, n);
-  } else {
-    CustRec = CustomerRecord{};
-  }
-  PaintVerifyPanel(n);
+  PaintVerifyPanel(backup.records_in_use, backup.last);
 
   for (;;) {
     char key = ' ';

@@ -1,5 +1,5 @@
-// The backup and restore panels over the file work of
-// utility/state/backup_restore.h.
+// The backup and restore panels over the customer store's Backup,
+// OpenBackup and Restore (customer/state/customer_store.h).
 #pragma once
 
 // The backup with its progress box, failure box and closing message.

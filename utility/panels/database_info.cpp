@@ -4,7 +4,6 @@
 
 #include "config/state/settings.h"
 #include "customer/state/customer_store.h"
-#include "customer/state/database_state.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
@@ -50,11 +49,12 @@ void ShowDataBaseInfo() {
   }
   ShowKeyLegend("\"ANY KEY\" To LEAVE", 21);
 
-  const std::string indexes = YesNo(IndexesOpen);
+  const DataBaseFigures figures = Customers().Figures();
+  const std::string indexes = YesNo(figures.indexes_open);
   const Placed values[] = {
       {38, 7, std::string(1, DataBaseDrive) + ":" + DataBaseDir},
       {38, 8, DataBaseName + ".DAT"},
-      {60, 8, YesNo(DataBaseOpen)},
+      {60, 8, YesNo(figures.data_file_open)},
       {38, 9, DataBaseName + ".IXC"},
       {38, 10, DataBaseName + ".IXN"},
       {38, 11, DataBaseName + ".IXZ"},
@@ -63,9 +63,9 @@ void ShowDataBaseInfo() {
       {60, 11, indexes},
       {38, 14, std::string(1, BackupDrive) + ":" + BackupDir},
       {38, 15, DataBaseName + ".BAK"},
-      {60, 15, YesNo(BackupSelected)},
-      {47, 17, std::to_string(RecSlots(CustomerFile))},
-      {47, 18, std::to_string(Customers().Count())},
+      {60, 15, YesNo(figures.backup_selected)},
+      {47, 17, std::to_string(figures.allocated)},
+      {47, 18, std::to_string(figures.used)},
   };
   // The values go through the terminal's own output.
   platform::SetTextAttr(Attr(DisplayHighAttr));

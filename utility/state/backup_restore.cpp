@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/state/database_state.h"
+#include "customer/state/database_files.h"
 #include "dates/state/date_text.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

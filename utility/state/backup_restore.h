@@ -13,10 +13,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 
 // The customer code of the trailer record.
 constexpr std::string_view kBackupTrailerCode = "}}}}}}}}}}}}}}}";
@@ -24,8 +24,8 @@ constexpr std::string_view kBackupTrailerCode = "}}}}}}}}}}}}}}}";
 // True for a record whose code is the trailer code.
 bool IsBackupTrailer(const CustomerRecord& record);
 
-// Told the counter of the status line after every slot.
-using CopyProgress = std::function<void(int32_t counter)>;
+// CopyProgress, told the counter of the status line after every record
+// number: customer/state/customer_store.h.
 
 // The file work of a backup. Closes BackupFile if it is open and makes the
 // new backup with MakeReplacement(BackupFileName) (storage/engine.h);

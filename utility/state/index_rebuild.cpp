@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "customer/state/customer_record.h"
-#include "customer/state/database_state.h"
+#include "customer/state/database_files.h"
 #include "platform/keyboard.h"
 #include "utility/state/slot_scan.h"
 
@@ -58,7 +58,7 @@ void ScanCustomers(const RebuildHooks& hooks, RebuildEntries& entries,
         CurRecNo = slot;
         std::copy_n(record, CustRecLen, bytes.begin());
         CustRec = FromBytes(bytes);
-        if (hooks.slot_read) hooks.slot_read(slot);
+        if (hooks.record_read) hooks.record_read(slot);
         if (CustRec.Status != 0) {
           ++counts.deleted_slots;
           return;

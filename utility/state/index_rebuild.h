@@ -8,31 +8,12 @@
 // RebuildIndexes in utility/panels/rebuild_panel.h.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "customer/state/customer_store.h"
 
-#include "storage/engine.h"
-
-// What the file work tells its caller; every member may be left empty.
-struct RebuildHooks {
-  // After each slot is read, live or deleted, with its number.
-  std::function<void(int32_t slot)> slot_read;
-  // A duplicate, before it is deleted; CustRec holds it.
-  std::function<void(int32_t slot, const KeyString& code_key,
-                     const KeyString& name_key)>
-      duplicate_found;
-  // The duplicate in that slot has been deleted.
-  std::function<void(int32_t slot)> duplicate_deleted;
-};
-
-struct RebuildCounts {
-  int32_t keyed = 0;          // live records now in all three indexes
-  int32_t duplicates = 0;     // live records deleted as duplicates
-  int32_t deleted_slots = 0;  // slots that were free already
-};
+// RebuildHooks and RebuildCounts: customer/state/customer_store.h.
 
 // The file work. CustomerFile must be open and the index file names set
-// (customer/state/database_state.h). Closes every index handle that is open
+// (customer/state/database_files.h). Closes every index handle that is open
 // (whatever IndexesOpen says), makes the three index files anew (emptying
 // existing ones) and keys every live record, slot by slot, through CustRec
 // with CurRecNo as the slot counter. Afterwards the indexes are open with

@@ -1,4 +1,5 @@
 #include "utility/state/index_rebuild.h"
+#include "customer/state/database_files.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(RebuildTest, KeysEveryLiveRecordAndSkipsFreeSlots) {
   std::vector<int32_t> read;
   std::vector<int32_t> duplicates;
   RebuildHooks hooks;
-  hooks.slot_read = [&](int32_t s) { read.push_back(s); };
+  hooks.record_read = [&](int32_t s) { read.push_back(s); };
   hooks.duplicate_found = [&](int32_t s, const KeyString& code,
                               const KeyString&) {
     EXPECT_EQ(code, "C10");

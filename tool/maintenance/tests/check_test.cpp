@@ -4,6 +4,7 @@
 #include <string>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "storage/engine.h"

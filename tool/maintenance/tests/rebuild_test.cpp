@@ -4,6 +4,7 @@
 #include <string>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/engine.h"
