@@ -254,7 +254,7 @@ int ReadExportCustomers(const CommandLine& line, Order order,
   }
   bool damaged = false;
   const bool read =
-      ReadCustomers(base, WalkOrder(order), customers, damaged, error);
+      ReadCustomers(base, order, customers, damaged, error);
   CloseReadOnly(base);
   return read ? kRunCommand : CommandFailure(error);
 }
