@@ -83,9 +83,9 @@ class BulkLoad final : public CustomerLoad {
     if (finished_) return;
     finished_ = true;
     WritePending();
-    for (auto [index, entries] : {std::pair{&CodeIndex, &code_},
-                                  std::pair{&NameIndex, &name_},
-                                  std::pair{&ZipIndex, &zip_}}) {
+    for (auto [index, entries] :
+         {std::pair{&CodeIndex, &code_}, std::pair{&NameIndex, &name_},
+          std::pair{&ZipIndex, &zip_}}) {
       SortIndexEntries(*entries);
       LoadIndex(*index, *entries);
       *entries = {};

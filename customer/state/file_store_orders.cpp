@@ -11,7 +11,7 @@ StepResult FileCustomerStore::Step(const OrderPosition&, bool,
 }
 
 std::unique_ptr<OrderWalk> FileCustomerStore::Walk(Order order,
-                                                  const OrderRange& range) {
+                                                   const OrderRange& range) {
   if (reading_.open) return WalkReading(order, range);
   std::abort();
 }

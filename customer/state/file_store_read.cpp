@@ -43,11 +43,10 @@ int32_t CountRecordsInUse(int32_t slots) {
     return scan.Slots - 1 - scan.FreeCount;
   }
   int32_t in_use = 0;
-  const bool read =
-      VisitRecords(DataFileName, CustRecLen, slots,
-                   [&in_use](int32_t, const uint8_t* record) {
-                     if (!CustomerSlotIsFree(record)) ++in_use;
-                   });
+  const bool read = VisitRecords(DataFileName, CustRecLen, slots,
+                                 [&in_use](int32_t, const uint8_t* record) {
+                                   if (!CustomerSlotIsFree(record)) ++in_use;
+                                 });
   return read ? in_use : -2;
 }
 
@@ -69,8 +68,8 @@ class ReadingWalk final : public OrderWalk {
       return Stop(ReadingFault::kIndexUnusable);
     }
     // An index without a seal that holds is left to the checks of the walk.
-    if (ScanIndexSeal(DataFileName, CustRecLen, end_.index_name,
-                      key_length) == SealVerdict::kBroken) {
+    if (ScanIndexSeal(DataFileName, CustRecLen, end_.index_name, key_length) ==
+        SealVerdict::kBroken) {
       damaged_index_name = end_.index_name;
       return Stop(ReadingFault::kDamaged);
     }
@@ -117,9 +116,7 @@ class ReadingWalk final : public OrderWalk {
     return true;
   }
 
-  bool Damaged() const override {
-    return end_.fault == ReadingFault::kDamaged;
-  }
+  bool Damaged() const override { return end_.fault == ReadingFault::kDamaged; }
 
   const ReadingWalkEnd& End() const { return end_; }
 
@@ -183,7 +180,8 @@ ReadingWalkEnd FileCustomerStore::WalkEnd(const OrderWalk& walk) {
 }
 
 int32_t FileCustomerStore::CountReading() {
-  if (reading_.in_use == -1) reading_.in_use = CountRecordsInUse(reading_.slots);
+  if (reading_.in_use == -1)
+    reading_.in_use = CountRecordsInUse(reading_.slots);
   return std::max(reading_.in_use, 0);
 }
 

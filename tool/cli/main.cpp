@@ -253,8 +253,7 @@ int ReadExportCustomers(const CommandLine& line, Order order,
     return s;
   }
   bool damaged = false;
-  const bool read =
-      ReadCustomers(base, order, customers, damaged, error);
+  const bool read = ReadCustomers(base, order, customers, damaged, error);
   CloseReadOnly(base);
   return read ? kRunCommand : CommandFailure(error);
 }

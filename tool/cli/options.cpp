@@ -202,7 +202,6 @@ int OrderOption(const CommandSyntax& syntax, const CommandLine& line,
   return kRunCommand;
 }
 
-
 bool HostFileName(const std::string& name, std::string& host,
                   std::string& error) {
   const bool drive = name.size() >= 2 && name[1] == ':' &&

@@ -440,8 +440,8 @@ std::string CodeRefusal(const Run& run, const Taking& t) {
 // Whether the data base has the entry's code (record_number its holder).
 bool LookUpCode(Run& run, Taking& t) {
   t.known = true;
-  t.taken = !IsBlank(t.converted.CustCode) &&
-            CodeTaken(run, t.code, t.record_number);
+  t.taken =
+      !IsBlank(t.converted.CustCode) && CodeTaken(run, t.code, t.record_number);
   return t.taken;
 }
 
@@ -528,9 +528,9 @@ std::string StoreCustomer(Run& run, const Entry& entry, Taking& t) {
     return "";
   }
   if (t.taken) return ChangeStored(t);
-  const SaveResult added = run.load ? run.load->Add(t.customer)
-                                    : Customers().Add(t.customer,
-                                                      SaveSync::kByCaller);
+  const SaveResult added =
+      run.load ? run.load->Add(t.customer)
+               : Customers().Add(t.customer, SaveSync::kByCaller);
   switch (added.outcome) {
     case SaveOutcome::kWritten:
       return "";

@@ -41,7 +41,9 @@ bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
   WalkCounts counts;
   const bool whole = WalkCustomers(
       base, order, OrderRange{},
-      [&customers](const CustomerRecord& c, int32_t) { customers.push_back(c); },
+      [&customers](const CustomerRecord& c, int32_t) {
+        customers.push_back(c);
+      },
       counts, error);
   damaged = counts.damaged;
   return whole;

@@ -70,11 +70,11 @@ bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
   return false;
 }
 
-bool WalkCustomers(
-    ReadOnlyDataBase& base, ExportOrder order, const OrderRange& range,
-    const std::function<void(const CustomerRecord& customer,
-                             int32_t record_number)>& visit,
-    WalkCounts& counts, std::string& error) {
+bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const OrderRange& range,
+                   const std::function<void(const CustomerRecord& customer,
+                                            int32_t record_number)>& visit,
+                   WalkCounts& counts, std::string& error) {
   counts = WalkCounts{};
   CustomerStore& store = Customers();
   const std::unique_ptr<OrderWalk> walk = store.Walk(order, range);

@@ -52,8 +52,8 @@ struct WalkCounts {
 // customer reached twice, or in a whole walk fewer or more customers than
 // the data file holds): counts.damaged then, the reason IndexDamagedText,
 // and what visit was given is not to be used.
-bool WalkCustomers(
-    ReadOnlyDataBase& base, ExportOrder order, const OrderRange& range,
-    const std::function<void(const CustomerRecord& customer,
-                             int32_t record_number)>& visit,
-    WalkCounts& counts, std::string& error);
+bool WalkCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   const OrderRange& range,
+                   const std::function<void(const CustomerRecord& customer,
+                                            int32_t record_number)>& visit,
+                   WalkCounts& counts, std::string& error);
