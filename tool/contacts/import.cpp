@@ -19,7 +19,6 @@
 #include "base/text.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/customer_store.h"
-#include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "tool/cli/progress.h"
@@ -88,7 +87,7 @@ std::string RuleFault(RecordFault fault) {
   return "";
 }
 
-KeyString CodeKeyOf(const std::string& code) {
+std::string CodeKeyOf(const std::string& code) {
   CustomerRecord customer;
   customer.CustCode = code;
   return MakeCodeKey(customer);
@@ -250,15 +249,15 @@ struct Run {
   ImportCounts& counts;
   const char* unit = "row ";  // how messages name an entry
   // Codes the file gives itself (the generated ones must not take them).
-  std::set<KeyString> file_codes;
+  std::set<std::string> file_codes;
   // Codes added or replaced by this run, and the entry that did it.
-  std::map<KeyString, int64_t> applied;
+  std::map<std::string, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
   // Dry run: the codes of the data base (and those the run would add) and,
   // with --update, the records the run would have written.
-  std::map<KeyString, int32_t> dry_codes;
-  std::map<KeyString, CustomerRecord> dry_records;
+  std::map<std::string, int32_t> dry_codes;
+  std::map<std::string, CustomerRecord> dry_records;
   // An import that only adds: the store's load of many customers.
   std::unique_ptr<CustomerLoad> load;
 };
@@ -322,7 +321,7 @@ bool ConvertText(const std::string& utf8, size_t field, bool strict,
 
 // Whether the code key is taken in the data base; record_number receives
 // its record.
-bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
+bool CodeTaken(Run& run, const std::string& code, int32_t& record_number) {
   if (run.options.dry_run) {
     const auto it = run.dry_codes.find(code);
     if (it == run.dry_codes.end()) return false;
@@ -333,7 +332,7 @@ bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
   return Customers().FindCode(code, record_number);
 }
 
-bool CodeInUse(Run& run, const KeyString& code) {
+bool CodeInUse(Run& run, const std::string& code) {
   int32_t ignored = 0;
   return run.file_codes.count(code) != 0 || run.applied.count(code) != 0 ||
          CodeTaken(run, code, ignored);
@@ -371,7 +370,7 @@ std::string MakeCode(Run& run, const CustomerRecord& customer) {
 }
 
 // The stored customer of a taken code.
-CustomerRecord StoredCustomer(Run& run, const KeyString& code,
+CustomerRecord StoredCustomer(Run& run, const std::string& code,
                               int32_t record_number) {
   if (run.options.dry_run) {
     const auto it = run.dry_records.find(code);
@@ -393,7 +392,7 @@ struct Taking {
   std::vector<size_t> cut_fields;
   std::vector<std::pair<size_t, size_t>> replaced_fields;  // and how many
   bool made_code = false;
-  KeyString code;  // the code key
+  std::string code;  // the code key
   // Whether the data base has the code is known before the save (else the
   // save says so).
   bool known = false;
@@ -682,7 +681,7 @@ bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
     }
   }
   const std::string data = DataFileHostPath(db);
-  if (platform::FileExists(DataFileName)) {
+  if (platform::FileExists(DataBaseFileName(db, ".DAT"))) {
     error = data + ": made by another program meanwhile; nothing imported";
     return false;
   }
@@ -761,7 +760,7 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       options.dry_run_base = &read_only;
     } else if (outcome == OpenOutcome::kInUse ||
                outcome == OpenOutcome::kNotRegular ||
-               platform::FileExists(DataFileName)) {
+               platform::FileExists(DataBaseFileName(db, ".DAT"))) {
       error = OpenFailureText(outcome, db);
       return ImportResult::kCannotOpen;
     }
@@ -773,7 +772,8 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       return ImportResult::kCannotOpen;
     }
     // (A data base of links is made where they lead, in place.)
-    if (!platform::FileExists(DataFileName) && !HasLinkedFile(db)) {
+    if (!platform::FileExists(DataBaseFileName(db, ".DAT")) &&
+        !HasLinkedFile(db)) {
       return ImportIntoNewDataBase(db, input, options, messages, counts, error);
     }
     const OpenOutcome outcome = OpenToolDataBase(db, true);
