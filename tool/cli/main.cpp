@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "tool/cli/options.h"
 #include "tool/contacts/import.h"
