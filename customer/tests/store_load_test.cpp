@@ -9,20 +9,16 @@
 
 #include "customer/state/customer_store.h"
 #include "customer/tests/customer_fixture.h"
+#include "customer/tests/store_customers.h"
 
 namespace customer_test {
 namespace {
 
 using EntryList = std::vector<std::pair<std::string, int32_t>>;
 
-CustomerRecord Customer(const std::string& code, const std::string& zip) {
-  CustomerRecord r;
-  r.CustCode = code;
-  r.LastName = "Name" + code;
-  r.Zip = zip;
-  r.Attn = "N";
-  r.Spare = "N";
-  return r;
+// A customer whose last name comes from its code.
+CustomerRecord Coded(const std::string& code, const std::string& zip) {
+  return Customer(code, "Name" + code, zip);
 }
 
 class StoreLoadTest : public CustomerFixture {
@@ -48,9 +44,9 @@ class StoreLoadTest : public CustomerFixture {
 
 TEST_F(StoreLoadTest, ACodeTakenInTheLoadIsRefusedWithItsHolder) {
   const std::unique_ptr<CustomerLoad> load = Customers().StartLoad();
-  EXPECT_EQ(load->Add(Customer("B2", "20002")).record_number, 1);
-  EXPECT_EQ(load->Add(Customer("A1", "10001")).record_number, 2);
-  CustomerRecord again = Customer("b2", "30003");
+  EXPECT_EQ(load->Add(Coded("B2", "20002")).record_number, 1);
+  EXPECT_EQ(load->Add(Coded("A1", "10001")).record_number, 2);
+  CustomerRecord again = Coded("b2", "30003");
   const SaveResult taken = load->Add(again);
   EXPECT_EQ(taken.outcome, SaveOutcome::kCodeTaken);
   EXPECT_EQ(taken.record_number, 1);
@@ -71,7 +67,7 @@ TEST_F(StoreLoadTest, ManyCustomersGetTheirNumbersAndKeysInOrder) {
   for (int i = 0; i < 600; ++i) {
     // Codes out of order, zips often equal.
     const std::string code = "K" + std::to_string(1000 + (i * 7) % 600);
-    all.push_back(Customer(code, std::to_string(50000 + i % 3)));
+    all.push_back(Coded(code, std::to_string(50000 + i % 3)));
     codes.emplace_back(code, i + 1);
   }
   const std::vector<int32_t> numbers = Load(all);
@@ -88,17 +84,16 @@ TEST_F(StoreLoadTest, ManyCustomersGetTheirNumbersAndKeysInOrder) {
 
 TEST_F(StoreLoadTest, FreedSlotsAreTakenFirstAndTheLoadEndsWhenDropped) {
   for (const char* code : {"X1", "X2", "X3"}) {
-    Customers().Add(Customer(code, "00000"), SaveSync::kByCaller);
+    Customers().Add(Coded(code, "00000"), SaveSync::kByCaller);
   }
   for (int32_t n = 1; n <= 3; ++n) {
     const std::string code = "X" + std::to_string(n);
-    ASSERT_TRUE(Customers().Delete(n, Customer(code, "00000")).deleted);
+    ASSERT_TRUE(Customers().Delete(n, Coded(code, "00000")).deleted);
   }
   {
     const std::unique_ptr<CustomerLoad> load = Customers().StartLoad();
     for (const char* code : {"N1", "N2", "N3", "N4"}) {
-      EXPECT_EQ(load->Add(Customer(code, "11111")).outcome,
-                SaveOutcome::kWritten);
+      EXPECT_EQ(load->Add(Coded(code, "11111")).outcome, SaveOutcome::kWritten);
     }
   }  // no Finish: the load's end stores what it kept back
   // The slot deleted last is reused first, then the file grows.
@@ -109,15 +104,15 @@ TEST_F(StoreLoadTest, FreedSlotsAreTakenFirstAndTheLoadEndsWhenDropped) {
 }
 
 TEST_F(StoreLoadTest, IntoADataBaseWithCustomersEachIsAddedAsAddAddsIt) {
-  Customers().Add(Customer("OLD", "99999"), SaveSync::kByCaller);
+  Customers().Add(Coded("OLD", "99999"), SaveSync::kByCaller);
   const std::unique_ptr<CustomerLoad> load = Customers().StartLoad();
   int32_t holder = 0;
   EXPECT_TRUE(load->FindCode("OLD", holder));
-  const SaveResult taken = load->Add(Customer("old", "00001"));
+  const SaveResult taken = load->Add(Coded("old", "00001"));
   EXPECT_EQ(taken.outcome, SaveOutcome::kCodeTaken);
   EXPECT_EQ(taken.record_number, 1);
   // Stored at once: the store finds it before the Finish.
-  EXPECT_EQ(load->Add(Customer("NEW", "00002")).record_number, 2);
+  EXPECT_EQ(load->Add(Coded("NEW", "00002")).record_number, 2);
   EXPECT_TRUE(Customers().FindCode("NEW", holder));
   load->Finish();
   EXPECT_EQ(Entries(ZipIndex), (EntryList{{"00002", 2}, {"99999", 1}}));

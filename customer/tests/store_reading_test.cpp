@@ -12,23 +12,13 @@
 
 #include "customer/state/customer_store.h"
 #include "customer/tests/customer_fixture.h"
+#include "customer/tests/store_customers.h"
 #include "platform/tests/temp_dir.h"
 
 namespace customer_test {
 namespace {
 
 using Walked = std::vector<std::pair<std::string, int32_t>>;
-
-CustomerRecord Customer(const std::string& code, const std::string& last,
-                        const std::string& zip) {
-  CustomerRecord r;
-  r.CustCode = code;
-  r.LastName = last;
-  r.Zip = zip;
-  r.Attn = "N";
-  r.Spare = "N";
-  return r;
-}
 
 OrderRange Range(const char* from, const char* to) {
   OrderRange range;
