@@ -547,7 +547,7 @@ std::string StoreCustomer(Run& run, const Entry& entry, Taking& t) {
 // Merges, checks and writes the customer; the reason when it is refused,
 // or empty.
 std::string SaveEntry(Run& run, const Entry& entry, Taking& t) {
-  const std::string refusal = MergeCustomer(run, entry, t);
+  std::string refusal = MergeCustomer(run, entry, t);
   if (refusal.empty()) return StoreCustomer(run, entry, t);
   // A taken code refuses before the rules do (or, with update, the stored
   // customer is what the rules judge).
