@@ -98,20 +98,17 @@ class ReadingWalk final : public OrderWalk {
       return false;
     }
     const size_t begin = next_ == 0 ? 0 : key_ends_[next_ - 1];
-    const KeyString key = keys_.substr(begin, key_ends_[next_] - begin);
+    key_.assign(keys_, begin, key_ends_[next_] - begin);
     const int32_t n = records_[next_++];
     const bool inside = n >= 1 && n < slots_;
-    CustomerBytes bytes{};
-    if (inside && !ReadSlot(data_, n, bytes)) {
+    if (inside && !ReadSlot(data_, n, bytes_)) {
       end_.record_number = n;
       return Stop(ReadingFault::kRecordUnreadable);
     }
-    CustomerRecord record;
-    if (inside) record = FromBytes(bytes);
-    if (!CheckWalkEntry(check_, key, n, inside ? &record : nullptr)) {
+    if (inside) customer = FromBytes(bytes_);
+    if (!CheckWalkEntry(check_, key_, n, inside ? &customer : nullptr)) {
       return Stop(ReadingFault::kDamaged);
     }
-    customer = std::move(record);
     record_number = n;
     return true;
   }
@@ -138,6 +135,8 @@ class ReadingWalk final : public OrderWalk {
   std::vector<size_t> key_ends_;
   std::vector<int32_t> records_;
   size_t next_ = 0;
+  KeyString key_;  // the entry's key and its record, as last read
+  CustomerBytes bytes_{};
   bool stopped_ = false;
   ReadingWalkEnd end_;
 };
