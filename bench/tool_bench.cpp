@@ -13,61 +13,24 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/customer_csv.h"
 #include "bench/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeCsv(int count) {
-  static const char* const kLast[] = {
-      "Barlow",  "Calloway", "Dabney",  "Ellery",   "Fenwick",  "Garrity",
-      "Hadley",  "Ingram",   "Jessup",  "Kinsella", "Lambert",  "Maddox",
-      "Norwood", "Oakes",    "Prewitt", "Quimby",   "Rowntree", "Smithers"};
-  static const char* const kFirst[] = {"Alice", "Bernard", "Carla", "Dorian",
-                                       "Edith", "Felix",   "Greta", "Homer"};
-  static const char* const kTowns[] = {"Maple Falls, OR", "Cedar Hollow, WI",
-                                       "Port Alder, WA", "Silver Lake, MN"};
-  std::mt19937 random(4711);
-  // The codes in random order, every one different.
-  std::vector<unsigned> codes(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) codes[static_cast<size_t>(i)] = i * 37u;
-  std::shuffle(codes.begin(), codes.end(), random);
-  std::string csv =
-      "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
-      "BusPhone,HomePhone,Comments,Attn\r\n";
-  for (int i = 0; i < count; ++i) {
-    char row[256];
-    std::snprintf(row, sizeof row,
-                  "C%08u,01/%02u/1990,%s,%s,\"%s, Inc.\",%u Elm St.,\"%s\","
-                  "%05u,(503) 555-%04u,,Customer %d,N\r\n",
-                  codes[static_cast<size_t>(i)],
-                  static_cast<unsigned>(random() % 28 + 1),
-                  kLast[random() % std::size(kLast)],
-                  kFirst[random() % std::size(kFirst)],
-                  kLast[random() % std::size(kLast)],
-                  static_cast<unsigned>(random() % 9000 + 1),
-                  kTowns[random() % std::size(kTowns)],
-                  static_cast<unsigned>(random() % 100000),
-                  static_cast<unsigned>(random() % 10000), i);
-    csv += row;
-  }
-  return csv;
-}
-
 void Bench(const fs::path& dir, int count) {
   const fs::path csv = dir / "in.csv";
-  std::ofstream(csv, std::ios::binary) << MakeCsv(count);
+  std::ofstream(csv, std::ios::binary) << MakeCustomerCsv(count);
   const fs::path sql = dir / "import.sql";
   std::ofstream(sql)
       << "CREATE TABLE customers(CustCode TEXT, Date TEXT, LastName TEXT,"

@@ -21,9 +21,13 @@ void TakeIntoCustRec(const CustomerRecord& customer) {
 
 }  // namespace
 
-int32_t FileCustomerStore::Count() { return LiveRecs(CustomerFile); }
+int32_t FileCustomerStore::Count() {
+  if (reading_.open) return CountReading();
+  return LiveRecs(CustomerFile);
+}
 
 void FileCustomerStore::Read(int32_t record_number, CustomerRecord& customer) {
+  if (reading_.open) return ReadReading(record_number, customer);
   GetCustRec(CustomerFile, record_number);
   if (&customer != &CustRec) customer = CustRec;
 }

@@ -224,6 +224,71 @@ struct DataBaseFigures {
   int32_t used = 0;       // the customers in it
 };
 
+// --- Many customers at once
+
+// A load of many customers at once (CustomerStore::StartLoad), shaped so
+// that a store can take them in one go, as a new data base is filled.
+class CustomerLoad {
+ public:
+  CustomerLoad() = default;
+  CustomerLoad(const CustomerLoad&) = delete;
+  CustomerLoad& operator=(const CustomerLoad&) = delete;
+  // A load destroyed before its Finish is finished then.
+  virtual ~CustomerLoad() = default;
+
+  // The number of the customer whose code key is code_key, in the data
+  // base or added by this load; false when none has it.
+  virtual bool FindCode(const std::string& code_key,
+                        int32_t& record_number) = 0;
+
+  // Adds the customer with its three keys, with the rule and outcomes of
+  // the store's Add with SaveSync::kByCaller: refuses (kCodeTaken, the
+  // holder named) a code that another customer has, one this load added
+  // included; record_number of kWritten is the number the customer has
+  // once the load is finished. A customer kept back is stored by Finish.
+  virtual SaveResult Add(const CustomerRecord& customer) = 0;
+
+  // Stores what the load kept back: every customer added is then in the
+  // data base with its keys (durable when the data base is closed, as a
+  // save of kByCaller). A fault of the disk is fatal here as at every
+  // write. The load adds nothing after it.
+  virtual void Finish() = 0;
+};
+
+// --- Reading a data base without changing it
+
+enum class ReadingOpen {
+  kOpened,
+  kInUse,       // another program holds the data base: nothing opened
+  kNoDataFile,  // the data file is missing or cannot be opened
+};
+
+// What stopped a walk of a data base open for reading short of its end.
+enum class ReadingFault {
+  kNone,  // none: the walk went to the end of its range
+  // The order's index is missing, cannot be opened or was not closed
+  // cleanly (the rebuild makes it anew).
+  kIndexUnusable,
+  // A page of the index on the way could not be read or is damaged:
+  // detail says what, index_name names the index. Nothing was handed out.
+  kIndexUnreadable,
+  // A walk of the whole order: the customers the data base holds could
+  // not be counted (its data file cannot be read). Nothing was handed out.
+  kRecordsUncounted,
+  // The customer numbered record_number could not be read.
+  kRecordUnreadable,
+  // The walk met damage (OrderWalk::Damaged); so does an index whose seal
+  // is broken, before anything is handed out.
+  kDamaged,
+};
+
+struct ReadingWalkEnd {
+  ReadingFault fault = ReadingFault::kNone;
+  std::string index_name;  // the DOS name of the order's index
+  std::string detail;      // kIndexUnreadable: the fault, one line
+  int32_t record_number = 0;
+};
+
 class CustomerStore {
  public:
   CustomerStore() = default;
@@ -394,6 +459,34 @@ class CustomerStore {
   virtual DataBaseFigures Figures() = 0;
 
   // --- Many customers at once
+
+  // Starts a load of many customers into the open data base (an import
+  // without replacements). From then until the load's Finish the customers
+  // are added through the load only: no save, delete, step or walk of the
+  // store meanwhile. Into a data base that holds no customer the store may
+  // keep them back and store them together at the Finish; into one that
+  // holds some, each is added as Add adds it.
+  virtual std::unique_ptr<CustomerLoad> StartLoad() = 0;
+
+  // --- Reading a data base without changing it
+
+  // Opens the data base whose files were named last (the data base's
+  // names as the open by name sets them) for reading only: its data file
+  // read-only and locked while it is open (a running program that would
+  // change it is kept out, and one that runs refuses it), nothing written
+  // to any of its files (no open mark, no header, no sync), so that it
+  // works on a read-only medium. Until CloseReading only Count, Read,
+  // Walk (with WalkEnd) may be asked. Refuses a data base another program
+  // holds (kInUse) and a missing or unreadable data file (kNoDataFile).
+  virtual ReadingOpen OpenForReading() = 0;
+
+  // Ends the reading; a data base not open for reading is left alone.
+  virtual void CloseReading() = 0;
+
+  // How the walk ended (after Next said false): for a walk of a data base
+  // open for reading, what stopped it short of its end; for another walk,
+  // kDamaged when it met damage, else kNone.
+  virtual ReadingWalkEnd WalkEnd(const OrderWalk& walk) = 0;
 };
 
 // Makes the store ready: once, at the program's start, after the fatal

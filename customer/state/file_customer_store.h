@@ -4,7 +4,8 @@
 // (customer/state/customer_store.h). Its operations are kept in one file a
 // group: customer_store.cpp (count, read, find, add, change, delete),
 // file_store_orders.cpp (steps and walks), file_store_base.cpp (open, close
-// and the utilities) and file_store_load.cpp (many customers at once).
+// and the utilities), file_store_load.cpp (many customers at once) and
+// file_store_read.cpp (reading a data base without changing it).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "customer/state/customer_store.h"
+#include "platform/files.h"
 
 class FileCustomerStore final : public CustomerStore {
  public:
@@ -52,6 +54,12 @@ class FileCustomerStore final : public CustomerStore {
   DataBaseFigures Figures() override;
 
   // --- Many customers at once (file_store_load.cpp)
+  std::unique_ptr<CustomerLoad> StartLoad() override;
+
+  // --- Reading a data base without changing it (file_store_read.cpp)
+  ReadingOpen OpenForReading() override;
+  void CloseReading() override;
+  ReadingWalkEnd WalkEnd(const OrderWalk& walk) override;
 
  private:
   // --- Customers one at a time
@@ -61,4 +69,25 @@ class FileCustomerStore final : public CustomerStore {
   // --- The data base: open, close and the utilities
 
   // --- Many customers at once
+
+  // --- Reading a data base without changing it
+
+  // The data file open for reading: read-only, locked; nothing else of the
+  // data base is open meanwhile.
+  struct ReadingFiles {
+    bool open = false;
+    platform::File data;
+    int32_t slots = 0;    // whole records, the header included
+    int32_t in_use = -1;  // counted when first asked; -2: cannot be
+  };
+  ReadingFiles reading_;
+
+  // The walk of Walk while the data base is open for reading: Walk begins
+  // with "if (reading_.open) return WalkReading(order, range);".
+  std::unique_ptr<OrderWalk> WalkReading(Order order, const OrderRange& range);
+  // Count and Read while it is open for reading. A customer that cannot be
+  // read (outside the data file, free, unreadable) is read as an empty
+  // one: the files may be damaged, and reading them is never fatal.
+  int32_t CountReading();
+  void ReadReading(int32_t record_number, CustomerRecord& customer);
 };

@@ -10,6 +10,8 @@ StepResult FileCustomerStore::Step(const OrderPosition&, bool,
   std::abort();
 }
 
-std::unique_ptr<OrderWalk> FileCustomerStore::Walk(Order, const OrderRange&) {
+std::unique_ptr<OrderWalk> FileCustomerStore::Walk(Order order,
+                                                   const OrderRange& range) {
+  if (reading_.open) return WalkReading(order, range);
   std::abort();
 }

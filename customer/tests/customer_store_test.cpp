@@ -8,22 +8,12 @@
 
 #include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
+#include "customer/tests/store_customers.h"
 
 namespace customer_test {
 namespace {
 
 using EntryList = std::vector<std::pair<std::string, int32_t>>;
-
-CustomerRecord Customer(const std::string& code, const std::string& last,
-                        const std::string& zip) {
-  CustomerRecord r;
-  r.CustCode = code;
-  r.LastName = last;
-  r.Zip = zip;
-  r.Attn = "N";
-  r.Spare = "N";
-  return r;
-}
 
 std::string NameKey(const std::string& last) {
   return last + std::string(15 - last.size(), ' ');  // no first name

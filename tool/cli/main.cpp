@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "customer/state/database_state.h"
 #include "platform/files.h"
 #include "tool/cli/options.h"
 #include "tool/contacts/import.h"
@@ -253,8 +252,7 @@ int ReadExportCustomers(const CommandLine& line, Order order,
     return s;
   }
   bool damaged = false;
-  const bool read =
-      ReadCustomers(base, WalkOrder(order), customers, damaged, error);
+  const bool read = ReadCustomers(base, order, customers, damaged, error);
   CloseReadOnly(base);
   return read ? kRunCommand : CommandFailure(error);
 }

@@ -202,18 +202,6 @@ int OrderOption(const CommandSyntax& syntax, const CommandLine& line,
   return kRunCommand;
 }
 
-ExportOrder WalkOrder(Order order) {
-  switch (order) {
-    case Order::kName:
-      return ExportOrder::kName;
-    case Order::kZip:
-      return ExportOrder::kZip;
-    case Order::kCode:
-      break;
-  }
-  return ExportOrder::kCode;
-}
-
 bool HostFileName(const std::string& name, std::string& host,
                   std::string& error) {
   const bool drive = name.size() >= 2 && name[1] == ':' &&

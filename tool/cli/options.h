@@ -25,7 +25,6 @@
 
 #include "customer/state/customer_record.h"
 #include "tool/files/data_base.h"
-#include "tool/files/read_walk.h"
 
 // Exit statuses of every command.
 constexpr int kExitDone = 0;
@@ -83,8 +82,6 @@ int CommandFailure(const std::string& message);
 // other value as a bad use.
 int OrderOption(const CommandSyntax& syntax, const CommandLine& line,
                 Order& order);
-// The walk through the index of that order (tool/files/read_walk.h).
-ExportOrder WalkOrder(Order order);
 
 // A file name as the user gave it, as a host path: a DOS-form name (one
 // with a drive letter and colon, or with a backslash: "C:\SHOP\CUST.DAT",

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,11 +19,8 @@
 #include "base/text.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/customer_store.h"
-#include "customer/state/database_files.h"
-#include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "storage/engine.h"
 #include "tool/cli/progress.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/text_input.h"
@@ -89,7 +87,7 @@ std::string RuleFault(RecordFault fault) {
   return "";
 }
 
-KeyString CodeKeyOf(const std::string& code) {
+std::string CodeKeyOf(const std::string& code) {
   CustomerRecord customer;
   customer.CustCode = code;
   return MakeCodeKey(customer);
@@ -242,67 +240,6 @@ Reading VcardEntries(TextInput& input, const EntrySink& sink,
   }
 }
 
-// --- an import into an empty data base
-
-// The keys of an import into an empty data base, collected while the
-// entries are added and loaded into the indexes at the end; the records go
-// to the data file in blocks when it has no freed slot to reuse.
-struct BulkImport {
-  bool on = false;
-  std::vector<IndexEntry> code, name, zip;
-  std::vector<uint8_t> pending;  // records not yet written, in order
-  int32_t pending_count = 0;
-};
-
-constexpr int32_t kBlockRecords = 256;
-
-void WritePending(BulkImport& bulk) {
-  AppendRecs(CustomerFile, bulk.pending_count, bulk.pending.data());
-  bulk.pending.clear();
-  bulk.pending_count = 0;
-}
-
-// Starts the bulk form when customers are only added, to a data base that
-// holds none.
-void StartBulkImport(BulkImport& bulk, const ImportOptions& options) {
-  bulk = BulkImport{};
-  bulk.on = !options.dry_run && !options.update &&
-            LiveRecs(CustomerFile) == 0 && CodeIndex.Root == 0 &&
-            NameIndex.Root == 0 && ZipIndex.Root == 0;
-}
-
-// The pending records written and the collected keys loaded.
-void FinishBulkImport(BulkImport& bulk) {
-  if (!bulk.on) return;
-  WritePending(bulk);
-  for (auto [index, entries] :
-       {std::pair{&CodeIndex, &bulk.code}, std::pair{&NameIndex, &bulk.name},
-        std::pair{&ZipIndex, &bulk.zip}}) {
-    SortIndexEntries(*entries);
-    LoadIndex(*index, *entries);
-  }
-  bulk = BulkImport{};
-}
-
-// CustRec stored (or queued) with its keys collected.
-void AddBulkCustomer(BulkImport& bulk) {
-  int32_t record_number = 0;
-  if (CustomerFile.FreeHead != -1) {
-    AddCustRec(CustomerFile, record_number);
-  } else {
-    record_number = CustomerFile.SlotCount + bulk.pending_count;
-    const CustomerBytes bytes = ToBytes(CustRec);
-    bulk.pending.insert(bulk.pending.end(), bytes.begin(), bytes.end());
-    if (++bulk.pending_count == kBlockRecords) WritePending(bulk);
-  }
-  bulk.code.push_back(
-      MakeIndexEntry(CodeIndex, MakeCodeKey(CustRec), record_number));
-  bulk.name.push_back(
-      MakeIndexEntry(NameIndex, MakeNameKey(CustRec), record_number));
-  bulk.zip.push_back(
-      MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), record_number));
-}
-
 // --- one import
 // ----------------------------------------------------------------
 
@@ -312,17 +249,17 @@ struct Run {
   ImportCounts& counts;
   const char* unit = "row ";  // how messages name an entry
   // Codes the file gives itself (the generated ones must not take them).
-  std::set<KeyString> file_codes;
+  std::set<std::string> file_codes;
   // Codes added or replaced by this run, and the entry that did it.
-  std::map<KeyString, int64_t> applied;
+  std::map<std::string, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
   // Dry run: the codes of the data base (and those the run would add) and,
   // with --update, the records the run would have written.
-  std::map<KeyString, int32_t> dry_codes;
-  std::map<KeyString, CustomerRecord> dry_records;
-  // An import into an empty data base.
-  BulkImport bulk;
+  std::map<std::string, int32_t> dry_codes;
+  std::map<std::string, CustomerRecord> dry_records;
+  // An import that only adds: the store's load of many customers.
+  std::unique_ptr<CustomerLoad> load;
 };
 
 void Report(Run& run, int64_t number, const std::string& text) {
@@ -384,21 +321,18 @@ bool ConvertText(const std::string& utf8, size_t field, bool strict,
 
 // Whether the code key is taken in the data base; record_number receives
 // its record.
-bool CodeTaken(Run& run, const KeyString& code, int32_t& record_number) {
+bool CodeTaken(Run& run, const std::string& code, int32_t& record_number) {
   if (run.options.dry_run) {
     const auto it = run.dry_codes.find(code);
     if (it == run.dry_codes.end()) return false;
     record_number = it->second;
     return true;
   }
-  if (run.bulk.on) {
-    // The data base held none: only this run's own customers take codes.
-    return run.applied.count(code) != 0;
-  }
+  if (run.load) return run.load->FindCode(code, record_number);
   return Customers().FindCode(code, record_number);
 }
 
-bool CodeInUse(Run& run, const KeyString& code) {
+bool CodeInUse(Run& run, const std::string& code) {
   int32_t ignored = 0;
   return run.file_codes.count(code) != 0 || run.applied.count(code) != 0 ||
          CodeTaken(run, code, ignored);
@@ -436,17 +370,16 @@ std::string MakeCode(Run& run, const CustomerRecord& customer) {
 }
 
 // The stored customer of a taken code.
-CustomerRecord StoredCustomer(Run& run, const KeyString& code,
+CustomerRecord StoredCustomer(Run& run, const std::string& code,
                               int32_t record_number) {
-  if (!run.options.dry_run) {
-    Customers().Read(record_number, CustRec);
-    return CustRec;
+  if (run.options.dry_run) {
+    const auto it = run.dry_records.find(code);
+    if (it != run.dry_records.end()) return it->second;
   }
-  const auto it = run.dry_records.find(code);
-  if (it != run.dry_records.end()) return it->second;
+  // (In a dry run the data base is open for reading, when there is one.)
   CustomerRecord stored;
-  if (run.options.dry_run_base != nullptr) {
-    ReadCustomer(*run.options.dry_run_base, record_number, stored);
+  if (!run.options.dry_run || run.options.dry_run_base != nullptr) {
+    Customers().Read(record_number, stored);
   }
   return stored;
 }
@@ -459,7 +392,10 @@ struct Taking {
   std::vector<size_t> cut_fields;
   std::vector<std::pair<size_t, size_t>> replaced_fields;  // and how many
   bool made_code = false;
-  KeyString code;             // the code key
+  std::string code;  // the code key
+  // Whether the data base has the code is known before the save (else the
+  // save says so).
+  bool known = false;
   bool taken = false;         // the data base has the code: an update
   int32_t record_number = 0;  // of the customer that has it
   CustomerRecord stored;      // that customer as stored
@@ -488,18 +424,8 @@ std::string ConvertEntry(const Run& run, const Entry& entry, Taking& t) {
   return "";
 }
 
-// The code of the entry (one made for it when it has none and codes are
-// generated) and whether the data base has it; the reason when it is
-// taken and the entry may not replace its customer, or empty.
-std::string FindCode(Run& run, Taking& t) {
-  if (run.options.generate_codes && IsBlank(t.converted.CustCode)) {
-    t.converted.CustCode = MakeCode(run, t.converted);
-    t.made_code = true;
-  }
-  t.code = MakeCodeKey(t.converted);
-  t.taken =
-      !IsBlank(t.converted.CustCode) && CodeTaken(run, t.code, t.record_number);
-  if (!t.taken || run.options.update) return "";
+// The refusal of an entry whose code the data base has, without update.
+std::string CodeRefusal(const Run& run, const Taking& t) {
   const std::string code = "CustCode " + platform::Cp437ToUtf8(t.code);
   const auto by_file = run.applied.find(t.code);
   if (by_file != run.applied.end()) {
@@ -508,6 +434,36 @@ std::string FindCode(Run& run, Taking& t) {
   }
   return code + " is already in the data base (record " +
          std::to_string(t.record_number) + ")";
+}
+
+// Whether the data base has the entry's code (record_number its holder).
+bool LookUpCode(Run& run, Taking& t) {
+  t.known = true;
+  t.taken =
+      !IsBlank(t.converted.CustCode) && CodeTaken(run, t.code, t.record_number);
+  return t.taken;
+}
+
+// The code of the entry (one made for it when it has none and codes are
+// generated) and whether the data base has it, where that is known before
+// the save, which asks the store: a code made or blank, one of this run's
+// own, and in a dry run. The reason when it is taken and the entry may not
+// replace its customer, or empty.
+std::string FindCode(Run& run, Taking& t) {
+  if (run.options.generate_codes && IsBlank(t.converted.CustCode)) {
+    t.converted.CustCode = MakeCode(run, t.converted);
+    t.made_code = true;
+  }
+  t.code = MakeCodeKey(t.converted);
+  const bool own = run.applied.count(t.code) != 0;
+  if (t.made_code || IsBlank(t.converted.CustCode)) {
+    t.known = true;  // a made code is free, a blank one no customer's
+  } else if (own && !run.options.update) {
+    t.known = t.taken = true;  // this run's own is in the data base
+  } else if (own || run.options.dry_run) {
+    LookUpCode(run, t);  // (with update, the look-up names the customer)
+  }
+  return t.taken && !run.options.update ? CodeRefusal(run, t) : "";
 }
 
 // The customer to write: a new one starts empty, a replaced one keeps
@@ -539,37 +495,64 @@ std::string MergeCustomer(Run& run, const Entry& entry, Taking& t) {
   return "";
 }
 
+// Replaces the stored customer (t.record_number) by t.customer.
+std::string ChangeStored(const Taking& t) {
+  // Not reached with sound indexes: the keys were the record's own.
+  // The code key is the stored one: only the name and zip keys move.
+  const SaveResult changed = Customers().Change(
+      t.record_number, t.stored, t.customer, SaveSync::kByCaller);
+  for (const bool not_moved : changed.key_not_moved) {
+    if (not_moved) return "its keys could not be changed";
+  }
+  return "";
+}
+
+// The entry's code turned out to be the data base's: refused, or with
+// update merged with the stored customer, which it replaces.
+std::string TakeTaken(Run& run, const Entry& entry, Taking& t) {
+  t.known = t.taken = true;
+  if (!run.options.update) return CodeRefusal(run, t);
+  const std::string refusal = MergeCustomer(run, entry, t);
+  return refusal.empty() ? ChangeStored(t) : refusal;
+}
+
 // Writes the customer, added or replacing the stored one (in a dry run,
-// notes what would have been written); the reason when its keys could not
-// be put in the indexes, or empty.
-std::string StoreCustomer(Run& run, const Taking& t) {
+// notes what would have been written); the reason when it is refused (its
+// code taken) or its keys could not be put in the indexes, or empty.
+std::string StoreCustomer(Run& run, const Entry& entry, Taking& t) {
   if (run.options.dry_run) {
     if (!t.taken) run.dry_codes.emplace(t.code, 0);
     // Only an update reads a customer again (StoredCustomer).
     if (run.options.update) run.dry_records[t.code] = t.customer;
     return "";
   }
-  if (t.taken) {
-    // Not reached with sound indexes: the keys were the record's own.
-    // The code key is the stored one: only the name and zip keys move.
-    const SaveResult changed = Customers().Change(
-        t.record_number, t.stored, t.customer, SaveSync::kByCaller);
-    for (const bool not_moved : changed.key_not_moved) {
-      if (not_moved) return "its keys could not be changed";
-    }
-    return "";
-  }
-  CustRec = t.customer;
-  if (run.bulk.on) {
-    AddBulkCustomer(run.bulk);
-    return "";
+  if (t.taken) return ChangeStored(t);
+  const SaveResult added =
+      run.load ? run.load->Add(t.customer)
+               : Customers().Add(t.customer, SaveSync::kByCaller);
+  switch (added.outcome) {
+    case SaveOutcome::kWritten:
+      return "";
+    case SaveOutcome::kCodeTaken:
+      t.record_number = added.record_number;
+      return TakeTaken(run, entry, t);
+    case SaveOutcome::kFailed:
+      break;
   }
   // Not reached with sound indexes: the code was free and the record
   // number is new.
-  return Customers().Add(t.customer, SaveSync::kByCaller).outcome ==
-                 SaveOutcome::kWritten
-             ? ""
-             : "its keys could not be added";
+  return "its keys could not be added";
+}
+
+// Merges, checks and writes the customer; the reason when it is refused,
+// or empty.
+std::string SaveEntry(Run& run, const Entry& entry, Taking& t) {
+  std::string refusal = MergeCustomer(run, entry, t);
+  if (refusal.empty()) return StoreCustomer(run, entry, t);
+  // A taken code refuses before the rules do (or, with update, the stored
+  // customer is what the rules judge).
+  if (!t.known && LookUpCode(run, t)) return TakeTaken(run, entry, t);
+  return refusal;
 }
 
 // Counts the entry taken and reports the texts it had cut or
@@ -600,8 +583,7 @@ void TakeEntry(Run& run, const Entry& entry) {
   std::string refusal = entry.fault;
   if (refusal.empty()) refusal = ConvertEntry(run, entry, t);
   if (refusal.empty()) refusal = FindCode(run, t);
-  if (refusal.empty()) refusal = MergeCustomer(run, entry, t);
-  if (refusal.empty()) refusal = StoreCustomer(run, t);
+  if (refusal.empty()) refusal = SaveEntry(run, entry, t);
   if (!refusal.empty()) {
     Refuse(run, entry.number, refusal);
     return;
@@ -625,12 +607,13 @@ void NoteFileCode(Run& run, const Entry& entry) {
 
 bool LoadDryRunCodes(Run& run, std::string& error) {
   if (run.options.dry_run_base == nullptr) return true;
-  return WalkIndexKeys(
-      *run.options.dry_run_base, ExportOrder::kCode,
-      [&run](const KeyString& key, int32_t record) {
-        run.dry_codes.emplace(key, record);
+  WalkCounts counts;
+  return WalkCustomers(
+      *run.options.dry_run_base, Order::kCode, OrderRange{},
+      [&run](const CustomerRecord& customer, int32_t record_number) {
+        run.dry_codes.emplace(MakeCodeKey(customer), record_number);
       },
-      error);
+      counts, error);
 }
 
 }  // namespace
@@ -641,7 +624,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   // The entries are read twice when codes are made: first for the codes
   // the file gives itself.
   if (options.generate_codes) input.KeepForRewind();
-  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}, {}};
+  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}, nullptr};
   const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
   if (vcard) run.unit = "line ";
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
@@ -663,7 +646,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
     return false;
   }
   Progress progress("import", input.Size());
-  StartBulkImport(run.bulk, options);
+  if (!options.dry_run && !options.update) run.load = Customers().StartLoad();
   const Reading reading =
       read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
         ++counts.read;
@@ -671,7 +654,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
         // Only a file of known length has a bar.
         if (input.Size() > 0) progress.Show(input.BytesRead());
       });
-  FinishBulkImport(run.bulk);
+  if (run.load) run.load->Finish();
   progress.End();
   return reading == Reading::kWhole;
 }
@@ -698,7 +681,7 @@ bool PutNewDataBaseInPlace(const WorkFolder& folder, const DataBasePath& db,
     }
   }
   const std::string data = DataFileHostPath(db);
-  if (platform::FileExists(DataFileName)) {
+  if (platform::FileExists(DataBaseFileName(db, ".DAT"))) {
     error = data + ": made by another program meanwhile; nothing imported";
     return false;
   }
@@ -777,7 +760,7 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       options.dry_run_base = &read_only;
     } else if (outcome == OpenOutcome::kInUse ||
                outcome == OpenOutcome::kNotRegular ||
-               platform::FileExists(DataFileName)) {
+               platform::FileExists(DataBaseFileName(db, ".DAT"))) {
       error = OpenFailureText(outcome, db);
       return ImportResult::kCannotOpen;
     }
@@ -789,7 +772,8 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       return ImportResult::kCannotOpen;
     }
     // (A data base of links is made where they lead, in place.)
-    if (!platform::FileExists(DataFileName) && !HasLinkedFile(db)) {
+    if (!platform::FileExists(DataBaseFileName(db, ".DAT")) &&
+        !HasLinkedFile(db)) {
       return ImportIntoNewDataBase(db, input, options, messages, counts, error);
     }
     const OpenOutcome outcome = OpenToolDataBase(db, true);

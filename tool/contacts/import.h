@@ -38,7 +38,9 @@ class TextInput;
 
 // Imports the input (tool/contacts/text_input.h), read as it goes: vCards when
 // the text is some, else CSV with a header row (column_map.h) into the open
-// data base (customer/state/database_state.h), or, in a dry run, into nothing.
+// data base through the customer store (customer/state/customer_store.h:
+// without update a load of many customers, with it each added or changed),
+// or, in a dry run, into nothing.
 // Each row refused and each text cut or transliterated is reported on messages
 // with its row number (the header is row 1; for vCards the line of the card's
 // BEGIN); unknown columns in one line. A code the file repeats: the first row

@@ -40,9 +40,11 @@ bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
   customers.clear();
   WalkCounts counts;
   const bool whole = WalkCustomers(
-      base, order, KeyRange{},
-      [&customers](const CustomerRecord& c) { customers.push_back(c); }, counts,
-      error);
+      base, order, OrderRange{},
+      [&customers](const CustomerRecord& c, int32_t) {
+        customers.push_back(c);
+      },
+      counts, error);
   damaged = counts.damaged;
   return whole;
 }

@@ -124,7 +124,7 @@ struct SheetOptions {
   bool print = false;
   std::string queue;
   Order order = Order::kCode;
-  KeyRange range;
+  OrderRange range;
   // labels
   std::string sheet;
   std::string sheet_file;
@@ -143,7 +143,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 // A bound of --from or --to as a key of the order's index, its letters
 // brought to code page 437 as import brings them (Łoś is stored as Los).
-KeyString BoundKey(Order order, const std::string& utf8) {
+std::string BoundKey(Order order, const std::string& utf8) {
   const std::string text =
       platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
   CustomerRecord record;
@@ -234,10 +234,10 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   if (const int s = ReadDestinationOptions(syntax, line, o); s != kRunCommand) {
     return s;
   }
-  o.range.HasFrom = HasOption(line, "from");
-  o.range.From = BoundKey(o.order, OptionValue(line, "from", ""));
-  o.range.HasTo = HasOption(line, "to");
-  o.range.To = BoundKey(o.order, OptionValue(line, "to", ""));
+  o.range.has_from = HasOption(line, "from");
+  o.range.from = BoundKey(o.order, OptionValue(line, "from", ""));
+  o.range.has_to = HasOption(line, "to");
+  o.range.to = BoundKey(o.order, OptionValue(line, "to", ""));
   if (const int s = ReadLabelOptions(syntax, line, o); s != kRunCommand) {
     return s;
   }
@@ -370,8 +370,8 @@ int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
   start();
   WalkCounts counts;
   const bool walked = WalkCustomers(
-      base, WalkOrder(o.order), o.range,
-      [&](const CustomerRecord& customer) {
+      base, o.order, o.range,
+      [&](const CustomerRecord& customer, int32_t) {
         if (document.WantsPages()) each(customer);
       },
       counts, error);

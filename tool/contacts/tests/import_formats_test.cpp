@@ -346,6 +346,42 @@ TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
   EXPECT_EQ(Customers().back()[2], "First");
 }
 
+// A code the data base has refuses its row before the rules of record
+// entry do; with update the rules judge the stored customer merged, which
+// the save finds whether or not the row alone would pass them.
+TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
+  Run("CustCode,LastName\r\nT1,Stored\r\n", ImportOptions{});
+  const std::string rows =
+      "CustCode,Company,Attn\r\nT1,Co,Y\r\nT2,Co,Y\r\nt1,Other,N\r\n";
+  const std::string taken =
+      "refused: CustCode T1 is already in the data base (record 1)\n";
+  const std::string rule =
+      "row 3: refused: Attn Y needs a Company and a LastName or FirstName\n";
+  struct Case {
+    bool update;
+    bool dry_run;
+    std::string messages;
+    int64_t updated;
+  };
+  const Case cases[] = {
+      {false, false, "row 2: " + taken + rule + "row 4: " + taken, 0},
+      {false, true, "row 2: " + taken + rule + "row 4: " + taken, 0},
+      {true, true, rule, 2},
+      {true, false, rule, 2},
+  };
+  for (const Case& c : cases) {
+    ImportOptions options;
+    options.update = c.update;
+    options.dry_run = c.dry_run;
+    EXPECT_EQ(Run(rows, options), c.messages) << c.update << c.dry_run;
+    EXPECT_EQ(counts_.updated, c.updated) << c.update << c.dry_run;
+    EXPECT_EQ(counts_.added, 0) << c.update << c.dry_run;
+  }
+  EXPECT_EQ(
+      Customers(),
+      (Rows{{"T1", "", "Stored", "", "Other", "", "", "", "", "", "", "N"}}));
+}
+
 TEST_F(ImportFormatsTest, DryRunChangesNoByteAndMakesNoFile) {
   Run("CustCode,LastName\r\nK1,Kowalski\r\n", ImportOptions{});
   std::vector<std::string> before;
