@@ -6,6 +6,7 @@
 
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state_internal.h"
+#include "customer/state/file_customer_store.h"
 #include "output/state/walk_check.h"
 #include "platform/files.h"
 #include "storage/file_check.h"
@@ -67,13 +68,6 @@ const IndexLayout& LayoutOf(Order order) {
   return kIndexLayouts[1];  // any other value: the name index
 }
 
-const IndexLayout& LayoutOf(const IndexFile& index) {
-  for (const IndexLayout& layout : kIndexLayouts) {
-    if (layout.index == &index) return layout;
-  }
-  return kIndexLayouts[0];
-}
-
 using internal::seals_held;
 
 // A stamp for the seals of one close.
@@ -110,7 +104,6 @@ bool OrderTakesDuplicates(Order order) {
   return LayoutOf(order).duplicates != 0;
 }
 
-Order IndexOrder(const IndexFile& index) { return LayoutOf(index).order; }
 
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
@@ -121,6 +114,7 @@ int32_t BackupRecordsInUse() {
 }
 
 void CloseDataBaseFiles() {
+  ForgetOrderPositions();
   // Only the whole set is sealed: a data file closed without its indexes
   // keeps no seal they could be believed by.
   if (DataBaseOpen && IndexesOpen) SealAtClose();
@@ -144,6 +138,7 @@ void CloseDataBase() {
 }
 
 void CloseIndexHandles() {
+  ForgetOrderPositions();
   for (const IndexLayout& layout : kIndexLayouts) {
     if (platform::FileIsOpen(layout.index->Data.Stream)) {
       CloseIndex(*layout.index);
@@ -244,6 +239,7 @@ bool IndexAgreesWithRecords(Order order) {
 // did open stay open: the rebuild that follows closes every open handle.
 // Those without a seal that holds are checked whole once all are open.
 bool OpenIndexFiles(void (*check_starts)()) {
+  ForgetOrderPositions();
   damaged_index_name.clear();
   seals_held = false;
   const bool data_holds = SealHolds(CustomerFile);
@@ -267,6 +263,7 @@ bool OpenIndexFiles(void (*check_starts)()) {
 }
 
 bool MakeIndexFiles() {
+  ForgetOrderPositions();
   size_t made = 0;
   for (const IndexLayout& layout : kIndexLayouts) {
     MakeIndex(*layout.index, *layout.name, layout.key_length,
@@ -344,6 +341,7 @@ BackupProbe ProbeBackupFile() {
 }
 
 bool AddCustomerWithKeys(int32_t& record_number) {
+  ForgetOrderPositions();
   AddCustRec(CustomerFile, record_number);
   KeyString code = MakeCodeKey(CustRec);
   KeyString name = MakeNameKey(CustRec);
@@ -356,6 +354,7 @@ bool AddCustomerWithKeys(int32_t& record_number) {
 
 bool MoveKey(IndexFile& index, int32_t record_number, const KeyString& old_key,
              const KeyString& new_key) {
+  ForgetOrderPositions();
   if (old_key == new_key) return true;
   int32_t removed = record_number;
   KeyString key = old_key;

@@ -91,9 +91,6 @@ extern std::string damaged_index_name;
 const std::string& OrderIndexName(Order order);
 bool OrderTakesDuplicates(Order order);
 
-// The order of CodeIndex, NameIndex or ZipIndex.
-Order IndexOrder(const IndexFile& index);
-
 // Makes the three indexes anew on their names, empty; when one fails,
 // closes those made before it and answers false. IndexesOpen is the
 // caller's to set.

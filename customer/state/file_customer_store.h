@@ -45,3 +45,11 @@ class FileCustomerStore final : public CustomerStore {
 
   // --- Many customers at once
 };
+
+// --- Steps and walks in an order
+
+// Forgets which entry each index handle was left on by the last step
+// (file_store_orders.cpp), so that the next step from a position finds its
+// entry again. Whatever moves, resets, makes, opens, loads or closes one
+// of the three index handles, besides the store's own steps, calls it.
+void ForgetOrderPositions();
