@@ -30,14 +30,14 @@ void FileCustomerStore::Read(int32_t record_number, CustomerRecord& customer) {
 
 bool FileCustomerStore::FindCode(const std::string& code_key,
                                  int32_t& record_number) {
-  ForgetOrderPositions();
+  ForgetOrderPositions();  // the look-up moves the code index's handle
   KeyString key = code_key;
   FindKey(CodeIndex, record_number, key);
   return EngineOk;
 }
 
 FindResult FileCustomerStore::Find(Order order, const std::string& key) {
-  ForgetOrderPositions();
+  ForgetOrderPositions();  // the find moves the order's handle
   FindResult result;
   result.position.order = order;
   IndexFile& index = OrderIndex(order);
@@ -63,7 +63,6 @@ FindResult FileCustomerStore::Find(Order order, const std::string& key) {
 
 SaveResult FileCustomerStore::Add(const CustomerRecord& customer,
                                   SaveSync sync) {
-  ForgetOrderPositions();
   SaveResult result;
   if (FindCode(MakeCodeKey(customer), result.record_number)) {
     result.outcome = SaveOutcome::kCodeTaken;
@@ -81,7 +80,6 @@ SaveResult FileCustomerStore::Change(int32_t record_number,
                                      const CustomerRecord& before,
                                      const CustomerRecord& after,
                                      SaveSync sync) {
-  ForgetOrderPositions();
   SaveResult result;
   result.record_number = record_number;
   const KeyString new_code = MakeCodeKey(after);
@@ -110,7 +108,6 @@ SaveResult FileCustomerStore::Change(int32_t record_number,
 
 DeleteResult FileCustomerStore::Delete(int32_t record_number,
                                        const CustomerRecord& customer) {
-  ForgetOrderPositions();
   DeleteResult result;
   int32_t removed[3] = {0, 0, 0};
   for (size_t i = 0; i < 3; ++i) {

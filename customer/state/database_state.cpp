@@ -6,7 +6,6 @@
 
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state_internal.h"
-#include "customer/state/file_customer_store.h"
 #include "output/state/walk_check.h"
 #include "platform/files.h"
 #include "storage/file_check.h"
@@ -104,7 +103,6 @@ bool OrderTakesDuplicates(Order order) {
   return LayoutOf(order).duplicates != 0;
 }
 
-
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
 }
@@ -114,7 +112,6 @@ int32_t BackupRecordsInUse() {
 }
 
 void CloseDataBaseFiles() {
-  ForgetOrderPositions();
   // Only the whole set is sealed: a data file closed without its indexes
   // keeps no seal they could be believed by.
   if (DataBaseOpen && IndexesOpen) SealAtClose();
@@ -138,7 +135,6 @@ void CloseDataBase() {
 }
 
 void CloseIndexHandles() {
-  ForgetOrderPositions();
   for (const IndexLayout& layout : kIndexLayouts) {
     if (platform::FileIsOpen(layout.index->Data.Stream)) {
       CloseIndex(*layout.index);
@@ -239,7 +235,6 @@ bool IndexAgreesWithRecords(Order order) {
 // did open stay open: the rebuild that follows closes every open handle.
 // Those without a seal that holds are checked whole once all are open.
 bool OpenIndexFiles(void (*check_starts)()) {
-  ForgetOrderPositions();
   damaged_index_name.clear();
   seals_held = false;
   const bool data_holds = SealHolds(CustomerFile);
@@ -263,7 +258,6 @@ bool OpenIndexFiles(void (*check_starts)()) {
 }
 
 bool MakeIndexFiles() {
-  ForgetOrderPositions();
   size_t made = 0;
   for (const IndexLayout& layout : kIndexLayouts) {
     MakeIndex(*layout.index, *layout.name, layout.key_length,
@@ -341,7 +335,6 @@ BackupProbe ProbeBackupFile() {
 }
 
 bool AddCustomerWithKeys(int32_t& record_number) {
-  ForgetOrderPositions();
   AddCustRec(CustomerFile, record_number);
   KeyString code = MakeCodeKey(CustRec);
   KeyString name = MakeNameKey(CustRec);
@@ -354,7 +347,6 @@ bool AddCustomerWithKeys(int32_t& record_number) {
 
 bool MoveKey(IndexFile& index, int32_t record_number, const KeyString& old_key,
              const KeyString& new_key) {
-  ForgetOrderPositions();
   if (old_key == new_key) return true;
   int32_t removed = record_number;
   KeyString key = old_key;

@@ -13,8 +13,11 @@ namespace {
 // The entry an index handle was left on by the store's last step in its
 // order, so that a step on from the entry it returned is one step of the
 // handle. It holds only while the handle stands where that step left it:
-// the handle's root and path are kept beside it, and every operation that
-// moves or resets a handle forgets it (ForgetOrderPositions).
+// the handle's root and path are kept beside it, so that whatever changed
+// the index or reset the handle since (an add or delete of a key, a make,
+// open, load or close) shows, and whatever put the handle on an entry
+// without a step (a find, a look-up, a walk) forgets it
+// (ForgetOrderPositions).
 struct HandleMemo {
   bool known = false;
   OrderPosition at;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "customer/state/database_state.h"
-#include "customer/state/file_customer_store.h"
 #include "dates/state/date_text.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -114,7 +113,6 @@ bool RestoreFromBackup(const CopyProgress& progress) {
   // The index files belong to the old data file: they go, unwritten, before
   // the restored one takes its place, so that an end before the rebuild
   // has them made anew at the next open instead of used.
-  ForgetOrderPositions();
   for (IndexFile* index : {&CodeIndex, &NameIndex, &ZipIndex}) {
     ReleaseIndex(*index);
   }
