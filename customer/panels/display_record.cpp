@@ -48,6 +48,7 @@ void Paint(bool list) {
 void Step(OrderPosition& place, bool forward) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     const StepResult step = Customers().Step(place, forward, CustRec);
+    // A place no longer in the order (its record's key moved) is no place.
     if (step.outcome == StepOutcome::kEnd ||
         step.outcome == StepOutcome::kLost) {
       place = OrderPosition{place.order, {}, 0};
@@ -124,17 +125,12 @@ void DisplayRecord(PanelMode mode, std::string& line, OrderPosition place) {
     switch (key.scan) {
       case scan::kF1:
         break;
-      case scan::kF2: {
-        const KeyString before = MakeOrderKey(mode.order, CustRec);
+      case scan::kF2:
+        // A save that moves the record's key in the order leaves its place
+        // behind: the next step, lost, starts at the far end.
         ChangeRecord(list, line);
-        // A save that moved the record's key in the order leaves no place
-        // there: the next step starts at the far end.
-        if (MakeOrderKey(mode.order, CustRec) != before) {
-          place = OrderPosition{mode.order, {}, 0};
-        }
         Paint(list);
         break;
-      }
       case scan::kF3:
         PaintLabels = true;
         if (VerifyDelete(mode, line, &place) == DeleteAnswer::kLeave) return;

@@ -22,8 +22,9 @@
 // record's entry in that order (the find's position), from which the
 // steps go on; no place when it is not known (the first step goes to an
 // end). A save that moves the record's key in that order leaves no place
-// there; so does a delete refused after it took that key out
-// (VerifyDelete), while a delete goes on from the record shown next.
+// there (the next step starts at the far end); so does a delete refused
+// after it took that key out (VerifyDelete), while a delete goes on from
+// the record shown next.
 // Returns on Esc, after a delete that leaves nothing to show, and (find
 // orders) on F9 with ReturnToMain set. On return CustRec and CurRecNo hold
 // the record last shown.
