@@ -10,19 +10,15 @@
 #include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
+#include "output/tests/output_fixture.h"
 
 namespace customer_test {
 namespace {
 
-CustomerRecord Customer(const std::string& code, const std::string& last,
-                        const std::string& zip) {
-  CustomerRecord r;
-  r.CustCode = code;
-  r.LastName = last;
-  r.Zip = zip;
-  r.Attn = "N";
-  r.Spare = "N";
-  return r;
+// A customer with a code, a last name and a zip.
+CustomerRecord Named(const std::string& code, const std::string& last,
+                     const std::string& zip) {
+  return output_test::Customer(code, last, "", "", zip);
 }
 
 std::string NameKey(const std::string& last) {
@@ -44,11 +40,11 @@ class StoreOrdersTest : public CustomerFixture {
   bool MakeFiveCustomers() {
     CloseDataBaseFiles();
     MakeOpenDataBase("ORDERS");
-    StoreRecord(Customer("C1", "Smith", "300"));
-    StoreRecord(Customer("C2", "Adams", "100"));
-    StoreRecord(Customer("C3", "Smith", "200"));
-    StoreRecord(Customer("C4", "Brown", "100"));
-    return StoreRecord(Customer("C5", "Smith", "100")) == 5;
+    StoreRecord(Named("C1", "Smith", "300"));
+    StoreRecord(Named("C2", "Adams", "100"));
+    StoreRecord(Named("C3", "Smith", "200"));
+    StoreRecord(Named("C4", "Brown", "100"));
+    return StoreRecord(Named("C5", "Smith", "100")) == 5;
   }
 
   // The numbers of the customers stepped through from no place to the
@@ -89,6 +85,24 @@ class StoreOrdersTest : public CustomerFixture {
     // Past its end a walk stays ended.
     EXPECT_FALSE(walk->Next(customer, number));
     return numbers;
+  }
+
+  // The five customers made anew and a step in name order from Adams (2) to
+  // Brown (4): its position.
+  bool StepAnewToBrown(OrderPosition& brown) {
+    if (!MakeFiveCustomers()) return false;
+    brown = StepFrom({Order::kName, NameKey("ADAMS"), 2}, true).position;
+    return brown.record_number == 4;
+  }
+
+  // Damage: the zip entry of customer 3 (200) leads to customer 1, of
+  // another zip.
+  static void LeadZipEntryOf3ToCustomer1() {
+    KeyString key = "200";
+    int32_t number = 3;
+    DeleteKey(ZipIndex, number, key);
+    key = "200";
+    AddKey(ZipIndex, 1, key);
   }
 
   StepResult StepFrom(const OrderPosition& at, bool forward) {
@@ -153,7 +167,15 @@ TEST_F(StoreOrdersTest, TheStepAfterTheLastEntryStartsAgainAtTheFirst) {
 // since the step that gave it: each case is done between a step to Brown
 // (4) in name order and the step on from there.
 TEST_F(StoreOrdersTest, AStepFromAKeptPositionFindsItsEntryAfterOtherWork) {
-  const CustomerRecord smith5 = Customer("C5", "Smith", "100");
+  // Customer 5's last name changed from Smith by the store.
+  const auto rename_smith5 = [](const char* last) {
+    return [last] {
+      const CustomerRecord smith5 = Named("C5", "Smith", "100");
+      CustomerRecord after = smith5;
+      after.LastName = last;
+      Customers().Change(5, smith5, after, SaveSync::kBeforeReturn);
+    };
+  };
   const struct {
     const char* what;
     std::function<void()> work;
@@ -163,30 +185,18 @@ TEST_F(StoreOrdersTest, AStepFromAKeptPositionFindsItsEntryAfterOtherWork) {
       {"nothing", [] {}, 1, 2},
       {"an add before it, by the store",
        [] {
-         Customers().Add(Customer("C6", "Baker", "400"),
-                         SaveSync::kBeforeReturn);
+         Customers().Add(Named("C6", "Baker", "400"), SaveSync::kBeforeReturn);
        },
        1, 6},
       {"an add of an equal key after it, as the import saves",
-       [this] { StoreRecord(Customer("C6", "Brown", "400")); }, 6, 2},
-      {"a change that moves another key in front of it",
-       [&smith5] {
-         CustomerRecord after = smith5;
-         after.LastName = "Able";
-         Customers().Change(5, smith5, after, SaveSync::kBeforeReturn);
-       },
+       [this] { StoreRecord(Named("C6", "Brown", "400")); }, 6, 2},
+      {"a change that moves another key in front of it", rename_smith5("Able"),
        1, 2},
-      {"a change of another key behind it",
-       [&smith5] {
-         CustomerRecord after = smith5;
-         after.LastName = "Carter";
-         Customers().Change(5, smith5, after, SaveSync::kBeforeReturn);
-       },
-       5, 2},
+      {"a change of another key behind it", rename_smith5("Carter"), 5, 2},
       {"a delete of the entry before it",
-       [] { Customers().Delete(2, Customer("C2", "Adams", "100")); }, 1, 0},
+       [] { Customers().Delete(2, Named("C2", "Adams", "100")); }, 1, 0},
       {"a delete of its own customer",
-       [] { Customers().Delete(4, Customer("C4", "Brown", "100")); }, 0, 0},
+       [] { Customers().Delete(4, Named("C4", "Brown", "100")); }, 0, 0},
       {"a key moved by the state itself",
        [] { MoveKey(NameIndex, 1, NameKey("SMITH"), NameKey("AARON")); }, 3, 2},
       {"a walk of the order", [] { Customers().Walk(Order::kName, {}); }, 1, 2},
@@ -211,11 +221,9 @@ TEST_F(StoreOrdersTest, AStepFromAKeptPositionFindsItsEntryAfterOtherWork) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(MakeFiveCustomers());
-    const StepResult brown =
-        StepFrom({Order::kName, NameKey("ADAMS"), 2}, true);
-    ASSERT_EQ(brown.position.record_number, 4);
-    const OrderPosition kept = brown.position;
+    OrderPosition brown;
+    ASSERT_TRUE(StepAnewToBrown(brown));
+    const OrderPosition kept = brown;
     c.work();
     ASSERT_TRUE(IndexesOpen);
     const StepResult next = StepFrom(kept, true);
@@ -258,14 +266,12 @@ TEST_F(StoreOrdersTest, AFindOrWalkOnTheOldPlaceOfTheHandleIsNoStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(MakeFiveCustomers());
-    const StepResult brown =
-        StepFrom({Order::kName, NameKey("ADAMS"), 2}, true);
-    ASSERT_EQ(brown.position.record_number, 4);
+    OrderPosition brown;
+    ASSERT_TRUE(StepAnewToBrown(brown));
     // Baker goes in where Brown stood, as the import adds a customer.
-    ASSERT_EQ(StoreRecord(Customer("C6", "Baker", "400")), 6);
+    ASSERT_EQ(StoreRecord(Named("C6", "Baker", "400")), 6);
     c.land();
-    const StepResult next = StepFrom(brown.position, true);
+    const StepResult next = StepFrom(brown, true);
     EXPECT_EQ(next.outcome, StepOutcome::kFound);
     EXPECT_EQ(next.position.record_number, 1);
   }
@@ -273,19 +279,14 @@ TEST_F(StoreOrdersTest, AFindOrWalkOnTheOldPlaceOfTheHandleIsNoStep) {
   ASSERT_TRUE(MakeFiveCustomers());
   const StepResult c4 = StepFrom({Order::kCode, "C3", 3}, true);
   ASSERT_EQ(c4.position.record_number, 4);
-  ASSERT_EQ(StoreRecord(Customer("C35", "Baker", "400")), 6);
+  ASSERT_EQ(StoreRecord(Named("C35", "Baker", "400")), 6);
   int32_t holder = 0;
   ASSERT_TRUE(Customers().FindCode("C35", holder));
   EXPECT_EQ(StepFrom(c4.position, true).position.record_number, 5);
 }
 
 TEST_F(StoreOrdersTest, AStepToAnEntryWithoutItsCustomerIsDamage) {
-  // The zip entry of 3 now leads to a customer of another zip.
-  KeyString key = "200";
-  int32_t number = 3;
-  DeleteKey(ZipIndex, number, key);
-  key = "200";
-  AddKey(ZipIndex, 1, key);
+  LeadZipEntryOf3ToCustomer1();
   CustomerRecord customer;
   StepResult step = Customers().Step({Order::kZip, "100", 5}, true, customer);
   EXPECT_EQ(step.outcome, StepOutcome::kDamaged);
@@ -349,7 +350,7 @@ TEST_F(StoreOrdersTest, AWalkHandsOutTheRangeOfAnOrder) {
   }
   // A from longer than the key length is not cut: a zip of the whole ten
   // characters is below it.
-  ASSERT_EQ(StoreRecord(Customer("C6", "Jones", "1234567890")), 6);
+  ASSERT_EQ(StoreRecord(Named("C6", "Jones", "1234567890")), 6);
   bool damaged = true;
   EXPECT_EQ(WalkRange(Order::kZip, range("1234567890X", nullptr), damaged),
             (std::vector<int32_t>{3, 1}));
@@ -377,12 +378,7 @@ TEST_F(StoreOrdersTest, OnlyAWholeWalkChecksTheCount) {
 }
 
 TEST_F(StoreOrdersTest, AWalkStopsAtAnEntryWithoutALiveCustomerOfItsKey) {
-  // The zip entry of 3 now leads to customer 1, of another zip.
-  KeyString key = "200";
-  int32_t number = 3;
-  DeleteKey(ZipIndex, number, key);
-  key = "200";
-  AddKey(ZipIndex, 1, key);
+  LeadZipEntryOf3ToCustomer1();
   bool damaged = false;
   EXPECT_EQ(WalkRange(Order::kZip, {}, damaged),
             (std::vector<int32_t>{2, 4, 5}));
