@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
@@ -225,7 +226,7 @@ void FillWindow() {
   const bool forward = ReadingForward();
   for (int n = 0; n < kBatch; ++n) {
     if (forward ? window.EndR >= kListSlots : window.StartR <= 1) return;
-    const StepResult step = Customers().Step(fill_from, forward, CustRec);
+    StepResult step = Customers().Step(fill_from, forward, CustRec);
     if (step.outcome == StepOutcome::kLost) {
       ShowMessage("Error Finding Next Record", true);
       return;
@@ -234,8 +235,8 @@ void FillWindow() {
       (forward ? window.MaxDown : window.MaxUp) = true;
       return;
     }
-    fill_from = step.position;
     CurRecNo = step.position.record_number;
+    fill_from = std::move(step.position);
     window.Aptr = forward ? ++window.EndR : --window.StartR;
     if (step.outcome == StepOutcome::kDamaged) {
       // Nothing more is read from a damaged index; the list ends.
