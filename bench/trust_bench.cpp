@@ -81,8 +81,7 @@ void Build(int count) {
 int PlainWalk(IndexFile& index) { return WalkIndex(index, true); }
 
 int CheckedWalkOf(Order order) {
-  const std::unique_ptr<OrderWalk> walk =
-      Customers().Walk(order, OrderRange{});
+  const std::unique_ptr<OrderWalk> walk = Customers().Walk(order, OrderRange{});
   CustomerRecord customer;
   int32_t number = 0;
   int records = 0;
