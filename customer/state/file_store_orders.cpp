@@ -89,7 +89,7 @@ bool PlaceOnEntry(IndexFile& index, KeyString key, int32_t wanted) {
 void ReadRecord(int32_t n, CustomerRecord& customer) {
   CustomerBytes bytes{};
   GetRec(CustomerFile, n, bytes.data());
-  customer = FromBytes(bytes);
+  FromBytesInto(bytes, customer);
 }
 
 bool InsideDataFile(int32_t n) { return n >= 1 && n < RecSlots(CustomerFile); }
