@@ -47,7 +47,7 @@ namespace pt = platform::testing;
 // The engine alone: every key of the index and its record's bytes.
 int EngineWalk(char sort) {
   SortKey = sort;
-  return WalkIndex(SortIndex(), false);
+  return WalkIndex(OrderIndex(SortOrder()), false);
 }
 
 }  // namespace

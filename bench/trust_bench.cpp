@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,13 +35,13 @@
 #include "bench/figures.h"
 #include "config/state/settings.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/panels/export_file.h"
 #include "output/panels/labels.h"
 #include "output/panels/print_list.h"
 #include "output/state/output_run.h"
-#include "output/state/walk_check.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/testing/platform_testing.h"
@@ -80,13 +81,13 @@ void Build(int count) {
 // The walk the output runs made before the checks.
 int PlainWalk(IndexFile& index) { return WalkIndex(index, true); }
 
-int CheckedWalkOf(IndexFile& index) {
-  CheckedWalk walk;
-  StartCheckedWalk(walk, index);
+int CheckedWalkOf(Order order) {
+  const std::unique_ptr<OrderWalk> walk = Customers().Walk(order, OrderRange{});
+  CustomerRecord customer;
   int32_t number = 0;
   int records = 0;
-  while (NextCheckedRecord(walk, number)) ++records;
-  return walk.check.damaged ? -1 : records;
+  while (walk->Next(customer, number)) ++records;
+  return walk->Damaged() ? -1 : records;
 }
 
 void CountCheck(int count) {
@@ -111,7 +112,7 @@ void Walks(int count) {
     const std::vector<double> t =
         Interleaved({[&] { PlainWalk(index); },
                      [&] {
-                       if (CheckedWalkOf(index) != count) {
+                       if (CheckedWalkOf(order) != count) {
                          std::printf("checked walk failed!\n");
                        }
                      }});
@@ -124,7 +125,7 @@ void Walks(int count) {
   SortKey = 'N';
   const fs::path start = platform::StartDirectory();
   const std::vector<double> t = Interleaved(
-      {[] { PlainWalk(NameIndex); }, [] { CheckedWalkOf(NameIndex); },
+      {[] { PlainWalk(NameIndex); }, [] { CheckedWalkOf(Order::kName); },
        [&] {
          PrintList();
          fs::remove(start / "LPT1.PRN");

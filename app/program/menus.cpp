@@ -20,7 +20,6 @@
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
 #include "shell/panels/command_shell.h"
-#include "storage/engine.h"
 #include "utility/panels/backup_panels.h"
 #include "utility/panels/database_info.h"
 #include "utility/panels/rebuild_panel.h"
@@ -89,11 +88,6 @@ void DosCommands() {
   IoOk = true;
   DosCommandShell();
   if (!IoOk) SelectDataBase();
-}
-
-void FindBy(char order) {
-  ResetKey(OrderIndex(OrderOf(order, kPanelsFallback)));
-  FindRecord(order);
 }
 
 void ChooseOutput(OutputTo kind) {
@@ -167,15 +161,15 @@ constexpr MenuItem kFindItems[] = {
     {.row = 9,
      .key = 'C',
      .text = " - Find By Customer Code",
-     .action = [] { FindBy('C'); }},
+     .action = [] { FindRecord('C'); }},
     {.row = 11,
      .key = 'N',
      .text = " - Find By Last & First Name",
-     .action = [] { FindBy('N'); }},
+     .action = [] { FindRecord('N'); }},
     {.row = 13,
      .key = 'Z',
      .text = " - Find By Zip Code",
-     .action = [] { FindBy('Z'); }},
+     .action = [] { FindRecord('Z'); }},
 };
 
 constexpr MenuItem kOutputItems[] = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
@@ -13,14 +14,12 @@
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/state/list_line.h"
-#include "output/state/walk_check.h"
 #include "platform/io_status.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 BrowseWindow internal::browse_window;
 
@@ -47,6 +46,10 @@ Request current_request = Request::kNone;
 // A read of the window met an index entry that leads to no record of its
 // key: the list ends with ShowIndexDamaged.
 bool index_damaged = false;
+// The entry the next fill steps on from: the window's edge entry on the
+// side being read (Resync), then each entry the fill read; no place for a
+// window built afresh from either end.
+OrderPosition fill_from;
 
 const std::string& BlankLine() {
   static const std::string blanks(kLineLength, ' ');
@@ -85,11 +88,9 @@ void EmptyWindow() {
   for (int32_t slot = 1; slot <= kListSlots; ++slot) EmptySlot(slot);
 }
 
-void ResetAllIndexes() {
-  ResetKey(CodeIndex);
-  ResetKey(NameIndex);
-  ResetKey(ZipIndex);
-}
+// The next fill starts at the first entry of the list's order (reading
+// forward) or at its last (backward).
+void FillFromEnd() { fill_from = OrderPosition{ListOrder(), {}, 0}; }
 
 // --- Screen -----------------------------------------------------------------
 
@@ -195,27 +196,11 @@ void ShiftWindowBackward() {
   window.EndR = kListSlots;
 }
 
-// Puts the index's position on the entry of record `wanted` under the key:
-// among equal keys, the one with its number. `number` (also FindKey's
-// starting value) is left on the entry last read; false when there is no
-// such entry.
-bool FindOwnEntry(IndexFile& index, KeyString key, int32_t wanted,
-                  int32_t& number) {
-  FindKey(index, number, key);
-  bool found = EngineOk;
-  while (found && number != wanted) {
-    KeyString read;
-    NextKey(index, number, read);
-    found = EngineOk && read == key;
-  }
-  return found;
-}
-
-// Puts the sort index's position back on the window's edge entry on the
-// side being read (other operations may have moved it). Lines marked as
-// deleted are no longer in the index and are passed over. False, with
-// "Error Finding Next Record", when the edge entry cannot be found.
-bool Resync() {
+// Takes the window's edge entry on the side being read as the place the
+// fill steps on from, its key built from the record as read (other
+// operations may have moved the entry). Lines marked as deleted are no
+// longer in the order and are passed over.
+void Resync() {
   const bool forward = ReadingForward();
   int32_t edge = 0;
   for (int32_t k = 0; k <= window.EndR - window.StartR; ++k) {
@@ -225,40 +210,36 @@ bool Resync() {
       break;
     }
   }
-  if (edge == 0) return true;
+  FillFromEnd();
+  if (edge == 0) return;
   const int32_t wanted = window.ListRec[edge];
   Customers().Read(wanted, CustRec);
-  const bool found =
-      FindOwnEntry(OrderIndex(ListOrder()), MakeListKey(), wanted, CurRecNo);
-  if (!found) ShowMessage("Error Finding Next Record", true);
-  return found;
+  fill_from.key = MakeListKey();
+  fill_from.record_number = wanted;
+  CurRecNo = wanted;
 }
 
-// Reads up to one batch of entries from the sort index's position, forward
-// after EndR or backward before StartR. Running off the index sets MaxDown
-// or MaxUp.
+// Reads up to one batch of entries on from fill_from, forward after EndR
+// or backward before StartR. Running off the order sets MaxDown or MaxUp;
+// an edge entry that is no longer in the order stops the fill with "Error
+// Finding Next Record".
 void FillWindow() {
   const bool forward = ReadingForward();
-  IndexFile& index = OrderIndex(ListOrder());
   for (int n = 0; n < kBatch; ++n) {
     if (forward ? window.EndR >= kListSlots : window.StartR <= 1) return;
-    KeyString key;
-    if (forward) {
-      NextKey(index, CurRecNo, key);
-      if (!EngineOk) {
-        window.MaxDown = true;
-        return;
-      }
-      window.Aptr = ++window.EndR;
-    } else {
-      PrevKey(index, CurRecNo, key);
-      if (!EngineOk) {
-        window.MaxUp = true;
-        return;
-      }
-      window.Aptr = --window.StartR;
+    StepResult step = Customers().Step(fill_from, forward, CustRec);
+    if (step.outcome == StepOutcome::kLost) {
+      ShowMessage("Error Finding Next Record", true);
+      return;
     }
-    if (!EntryLeadsToRecord(index, CurRecNo, key)) {
+    if (step.outcome == StepOutcome::kEnd) {
+      (forward ? window.MaxDown : window.MaxUp) = true;
+      return;
+    }
+    CurRecNo = step.position.record_number;
+    fill_from = std::move(step.position);
+    window.Aptr = forward ? ++window.EndR : --window.StartR;
+    if (step.outcome == StepOutcome::kDamaged) {
       // Nothing more is read from a damaged index; the list ends.
       index_damaged = true;
       window.MaxDown = true;
@@ -279,7 +260,7 @@ void Refill() {
   } else if (window.StartR < kShiftBackwardBelow) {
     ShiftWindowBackward();
   }
-  if (current_request != Request::kStart && !Resync()) return;
+  if (current_request != Request::kStart) Resync();
   FillWindow();
 }
 
@@ -288,7 +269,7 @@ void Reposition(Request request) {
   switch (request) {
     case Request::kStart:
       EmptyWindow();
-      ResetAllIndexes();
+      FillFromEnd();
       window.EndR = 0;
       window.StartR = 1;
       window.Nrec = 1;
@@ -414,20 +395,23 @@ void RemoveEntry() {
 // (or before the one that follows it when it is now the first), or drops it
 // when that neighbour is outside the window.
 void MoveEntry(const KeyString& new_key) {
-  IndexFile& index = OrderIndex(ListOrder());
   const int32_t own = window.ListRec[window.Nrec];
-  int32_t number = 0;
-  // Not in the index: the line stays where it is.
-  if (!FindOwnEntry(index, new_key, own, number)) return;
+  const OrderPosition at{ListOrder(), new_key, own};
+  CustomerRecord neighbour;
+  StepResult step = Customers().Step(at, false, neighbour);
+  // Not in the order: the line stays where it is.
+  if (step.outcome == StepOutcome::kLost) return;
   bool goes_before = false;
-  KeyString read;
-  PrevKey(index, number, read);
-  if (!EngineOk) {
-    NextKey(index, number, read);  // the record itself, the first entry
-    NextKey(index, number, read);
-    if (!EngineOk) return;
+  if (step.outcome == StepOutcome::kEnd) {
+    // The record is the first entry now: its neighbour is the one after.
+    step = Customers().Step(at, true, neighbour);
+    if (step.outcome == StepOutcome::kEnd ||
+        step.outcome == StepOutcome::kLost) {
+      return;
+    }
     goes_before = true;
   }
+  const int32_t number = step.position.record_number;
   CurRecNo = number;
 
   std::string kept_line = window.ListLine[window.Nrec];
@@ -525,7 +509,7 @@ void GoHome() {
 void GoEnd() {
   if (!window.MaxDown) {
     EmptyWindow();
-    ResetAllIndexes();
+    FillFromEnd();
     window.StartR = kListSlots + 1;
     window.EndR = kListSlots;
     window.Nrec = kListSlots;

@@ -43,12 +43,24 @@ const char* KeyDeleteFailure(Order order) {
   return "Zip Code Index Delete Failed";
 }
 
+// Whether a delete refused by the key of one order took the key of this
+// order out first (and put it back): the keys go in the order code, name,
+// zip.
+bool DeleteTookKeyOut(Order order, Order refused_by) {
+  const auto rank = [](Order o) {
+    return o == Order::kCode ? 0 : o == Order::kName ? 1 : 2;
+  };
+  return rank(order) <= rank(refused_by);
+}
+
 // After a delete from a find order: the record that now takes the deleted
 // one's place in that order, or the last one.
-DeleteAnswer ShowFollowingRecord(Order order, const KeyString& key) {
+DeleteAnswer ShowFollowingRecord(Order order, const KeyString& key,
+                                 OrderPosition* place) {
   DeleteAnswer answer = DeleteAnswer::kStay;
   const FindResult found = Customers().Find(order, key);
   if (found.match != FindMatch::kNone) {
+    if (place != nullptr) *place = found.position;
     CurRecNo = found.position.record_number;
     Customers().Read(CurRecNo, CustRec);
     ShowMessage(found.match == FindMatch::kLast ? "Record Deleted..Prev Shown"
@@ -77,12 +89,16 @@ bool IsDeletedListLine(const std::string& line) {
   return line.size() >= 17 && line.compare(2, 15, kDeletedMark) == 0;
 }
 
-DeleteAnswer VerifyDelete(PanelMode mode, std::string& line) {
+DeleteAnswer VerifyDelete(PanelMode mode, std::string& line,
+                          OrderPosition* place) {
   PaintVerifyPanel(MakeNameKey(CustRec));
   if (ReadEnterOrEsc() != kEnterKey) return DeleteAnswer::kStay;
 
   const DeleteResult removed = Customers().Delete(CurRecNo, CustRec);
   if (!removed.deleted) {
+    if (place != nullptr && DeleteTookKeyOut(mode.order, removed.refused_by)) {
+      *place = OrderPosition{mode.order, {}, 0};
+    }
     ShowMessage(KeyDeleteFailure(removed.refused_by), true);
     return DeleteAnswer::kStay;
   }
@@ -92,5 +108,6 @@ DeleteAnswer VerifyDelete(PanelMode mode, std::string& line) {
     ShowStatusLine(CurRecNo);
     return DeleteAnswer::kLeave;
   }
-  return ShowFollowingRecord(mode.order, MakeOrderKey(mode.order, CustRec));
+  return ShowFollowingRecord(mode.order, MakeOrderKey(mode.order, CustRec),
+                             place);
 }

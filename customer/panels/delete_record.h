@@ -6,6 +6,7 @@
 #include <string>
 
 #include "customer/panels/record_entry.h"
+#include "customer/state/customer_store.h"
 
 // What the caller does after VerifyDelete.
 enum class DeleteAnswer {
@@ -28,7 +29,14 @@ enum class DeleteAnswer {
 //
 // When an index entry cannot be removed the record stays, the entries
 // already removed are put back, the failure is shown and the answer is kStay.
-DeleteAnswer VerifyDelete(PanelMode mode, std::string& line);
+//
+// place, when given, is the find panel's place in the mode's order (the
+// record shown): after a delete it is the entry of the record shown next;
+// after a delete that was refused once it had taken the record's key out
+// of that order (and put it back) it is no place, so that the next step
+// starts at the far end; else it stays.
+DeleteAnswer VerifyDelete(PanelMode mode, std::string& line,
+                          OrderPosition* place = nullptr);
 
 // The 80-character line that marks a deleted record in the browse list:
 // "*** DELETED ***" at characters 3 to 17, blanks elsewhere.

@@ -11,13 +11,11 @@
 #include "customer/state/database_state.h"
 #include "output/panels/labels.h"
 #include "output/state/list_line.h"
-#include "output/state/walk_check.h"
 #include "platform/io_status.h"
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/field_editor.h"
 #include "screen/ui/frame.h"
-#include "storage/engine.h"
 
 namespace {
 
@@ -43,24 +41,25 @@ void Paint(bool list) {
       6, 21, Attr(PromptAttr));
 }
 
-// Steps to the next (or previous) entry of the index and reads its record.
-// Past the end of the index the engine starts again at the far end, so the
-// panel wraps around; two failures in a row mean the index holds no key,
-// and the record shown stays. So does a damaged entry, with its message.
-void Step(IndexFile& index, bool forward) {
+// Steps from place to the next (or previous) entry of its order and reads
+// its record. Past the end the next step starts again at the far end, so
+// the panel wraps around; two failed steps in a row mean the order holds
+// no entry, and the record shown stays. So does a damaged entry, with its
+// message.
+void Step(OrderPosition& place, bool forward) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int32_t number = CurRecNo;
-    KeyString key;
-    if (forward) {
-      NextKey(index, number, key);
-    } else {
-      PrevKey(index, number, key);
+    const StepResult step = Customers().Step(place, forward, CustRec);
+    // A place no longer in the order (its record's key moved) is no place.
+    if (step.outcome == StepOutcome::kEnd ||
+        step.outcome == StepOutcome::kLost) {
+      place = OrderPosition{place.order, {}, 0};
+      continue;
     }
-    if (!EngineOk) continue;
+    place = step.position;
     // An entry that leads to no record of its key shows nothing: the record
     // shown stays.
-    if (EntryLeadsToRecord(index, number, key)) {
-      CurRecNo = number;
+    if (step.outcome == StepOutcome::kFound) {
+      CurRecNo = step.position.record_number;
     } else {
       Customers().Read(CurRecNo, CustRec);
       ShowIndexDamaged();
@@ -112,9 +111,9 @@ void PrintCustomerLabel() {
   PrintSingleLabel();
 }
 
-void DisplayRecord(PanelMode mode, std::string& line) {
+void DisplayRecord(PanelMode mode, std::string& line, OrderPosition place) {
   const bool list = mode.entry == EntryMode::kList;
-  IndexFile& index = OrderIndex(mode.order);
+  place.order = mode.order;
   PaintLabels = true;
   Paint(list);
   for (;;) {
@@ -128,12 +127,14 @@ void DisplayRecord(PanelMode mode, std::string& line) {
       case scan::kF1:
         break;
       case scan::kF2:
+        // A save that moves the record's key in the order leaves its place
+        // behind: the next step, lost, starts at the far end.
         ChangeRecord(list, line);
         Paint(list);
         break;
       case scan::kF3:
         PaintLabels = true;
-        if (VerifyDelete(mode, line) == DeleteAnswer::kLeave) return;
+        if (VerifyDelete(mode, line, &place) == DeleteAnswer::kLeave) return;
         Paint(list);
         break;
       case scan::kF4:
@@ -158,9 +159,9 @@ void DisplayRecord(PanelMode mode, std::string& line) {
           break;
         }
         if (key.scan == scan::kHome || key.scan == scan::kEnd) {
-          ResetKey(index);
+          place = OrderPosition{mode.order, {}, 0};
         }
-        Step(index, key.scan == scan::kHome || key.scan == scan::kDown ||
+        Step(place, key.scan == scan::kHome || key.scan == scan::kDown ||
                         key.scan == scan::kPgDn);
         Paint(list);
         break;

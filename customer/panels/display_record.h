@@ -13,15 +13,22 @@
 #include <string>
 
 #include "customer/panels/record_entry.h"
+#include "customer/state/customer_store.h"
 #include "platform/keyboard.h"
 
 // Runs the panel on CustRec (number CurRecNo). For the list the line is the
 // list's display line of the record: a saved change rewrites it with
-// ListLine, a delete with the deleted mark. Returns on Esc, after a
-// delete that leaves nothing to show, and (find orders) on F9 with
-// ReturnToMain set. On return CustRec and CurRecNo hold the record last
-// shown.
-void DisplayRecord(PanelMode mode, std::string& line);
+// ListLine, a delete with the deleted mark. For a find order, place is the
+// record's entry in that order (the find's position), from which the
+// steps go on; no place when it is not known (the first step goes to an
+// end). A save that moves the record's key in that order leaves no place
+// there (the next step starts at the far end); so does a delete refused
+// after it took that key out (VerifyDelete), while a delete goes on from
+// the record shown next.
+// Returns on Esc, after a delete that leaves nothing to show, and (find
+// orders) on F9 with ReturnToMain set. On return CustRec and CurRecNo hold
+// the record last shown.
+void DisplayRecord(PanelMode mode, std::string& line, OrderPosition place = {});
 
 // The key reader of the browse list and the display panel: discards keys
 // typed ahead, shows the status line with the record number, keeps the clock

@@ -85,13 +85,16 @@ KeyString SearchKeyOf(const FindPanel& panel) {
   return MakeOrderKey(panel.order, CustRec);
 }
 
-// Reads the record at CurRecNo and shows it on the display panel, with the
-// message (if any) standing until the panel reads its first key.
-void Display(const FindPanel& panel, const char* message) {
+// Reads the record found and shows it on the display panel, which steps on
+// from its entry, with the message (if any) standing until the panel reads
+// its first key.
+void Display(const FindPanel& panel, const OrderPosition& found,
+             const char* message) {
+  CurRecNo = found.record_number;
   Customers().Read(CurRecNo, CustRec);
   if (message != nullptr) ShowMessage(message, true);
   std::string unused_line;
-  DisplayRecord(FindMode(panel.order), unused_line);
+  DisplayRecord(FindMode(panel.order), unused_line, found);
 }
 
 // Looks the typed value up: the exact key, else the next greater one, else
@@ -104,8 +107,7 @@ bool SearchAndDisplay(const FindPanel& panel) {
     case FindMatch::kExact:
     case FindMatch::kNext:
     case FindMatch::kLast:
-      CurRecNo = found.position.record_number;
-      Display(panel, messages[static_cast<int>(found.match)]);
+      Display(panel, found.position, messages[static_cast<int>(found.match)]);
       return true;
     case FindMatch::kNone:
       break;

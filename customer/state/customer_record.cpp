@@ -58,35 +58,43 @@ CustomerBytes ToBytes(const CustomerRecord& record) {
 
 namespace {
 
-std::string TextOfBytes(const uint8_t* record, const CustomerTextField& f) {
+// The text of the field as stored, into text (whose room is used again).
+void TextOfBytes(const uint8_t* record, const CustomerTextField& f,
+                 std::string& text) {
   const size_t length = std::min<size_t>(record[f.offset], f.capacity);
   const uint8_t* first = record + f.offset + 1;
-  return std::string(first, first + length);
+  text.assign(first, first + length);
 }
 
 }  // namespace
 
 std::string CustCodeOfBytes(const uint8_t* record) {
-  return TextOfBytes(record, kTextFields[0]);
+  std::string code;
+  TextOfBytes(record, kTextFields[0], code);
+  return code;
 }
 
-CustomerRecord FromBytes(const CustomerBytes& bytes) {
-  CustomerRecord record;
+void FromBytesInto(const CustomerBytes& bytes, CustomerRecord& record) {
   uint32_t status = 0;
   for (size_t i = 0; i < kStatusSize; ++i) {
     status |= static_cast<uint32_t>(bytes[i]) << (8 * i);
   }
   record.Status = static_cast<int32_t>(status);
   for (const CustomerTextField& f : kTextFields) {
-    record.*f.member = TextOfBytes(bytes.data(), f);
+    TextOfBytes(bytes.data(), f, record.*f.member);
   }
+}
+
+CustomerRecord FromBytes(const CustomerBytes& bytes) {
+  CustomerRecord record;
+  FromBytesInto(bytes, record);
   return record;
 }
 
 void GetCustRec(DataFile& file, int32_t record_number) {
   CustomerBytes bytes{};
   GetRec(file, record_number, bytes.data());
-  CustRec = FromBytes(bytes);
+  FromBytesInto(bytes, CustRec);
 }
 
 void PutCustRec(DataFile& file, int32_t record_number) {

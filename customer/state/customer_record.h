@@ -86,6 +86,9 @@ std::span<const CustomerTextField> CustomerTextFields();
 // behind each text's length are written as 0.
 CustomerBytes ToBytes(const CustomerRecord& record);
 CustomerRecord FromBytes(const CustomerBytes& bytes);
+// The same into record, every field of it set (the room of its texts used
+// again: a read of many records one after another).
+void FromBytesInto(const CustomerBytes& bytes, CustomerRecord& record);
 // The CustCode of a record in its on-disk form, as FromBytes reads it.
 std::string CustCodeOfBytes(const uint8_t* record);
 

@@ -34,12 +34,14 @@ void FileCustomerStore::Read(int32_t record_number, CustomerRecord& customer) {
 
 bool FileCustomerStore::FindCode(const std::string& code_key,
                                  int32_t& record_number) {
+  ForgetOrderPositions();  // the look-up moves the code index's handle
   KeyString key = code_key;
   FindKey(CodeIndex, record_number, key);
   return EngineOk;
 }
 
 FindResult FileCustomerStore::Find(Order order, const std::string& key) {
+  ForgetOrderPositions();  // the find moves the order's handle
   FindResult result;
   result.position.order = order;
   IndexFile& index = OrderIndex(order);

@@ -342,15 +342,28 @@ class CustomerStore {
   // --- Steps and walks in an order
 
   // Steps forward or backward in from.order from the entry from names (no
-  // place: from the far end) and reads the customer of the entry reached
-  // into customer. kLost when from names an entry that is not in the
-  // order (its key as given, its number); kDamaged when the entry reached
-  // leads to no live customer of that key (customer then unspecified).
+  // place: from the first entry forward, the last backward) and reads the
+  // customer of the entry reached into customer. kFound: the entry next to
+  // it, in the order's order (equal keys by number). kEnd: none past it
+  // (or the order holds none); the position is no place, so that the next
+  // step starts at the far end. kLost: from names an entry that is not in
+  // the order (its key as given, cut to the order's key length, with its
+  // number); nothing was read. kDamaged: the entry reached leads to no
+  // live customer of that key, damaged_index_name names the order's index
+  // (customer/state/database_state.h) and customer is unspecified; the
+  // position is that entry's, so a step from it goes on past it.
+  // A position stays good across any other operation: a step from an
+  // entry that is still in the order finds it again, whatever was added,
+  // changed or deleted meanwhile.
   virtual StepResult Step(const OrderPosition& from, bool forward,
                           CustomerRecord& customer) = 0;
 
-  // Starts a walk through the customers of the range of that order. While
-  // a walk is alive the data base is only read: no add, change or delete.
+  // Starts a walk through the customers of the range of that order, each
+  // entry checked as OrderWalk says; the count of the whole order is
+  // checked only when the range sets no bound. While a walk is alive the
+  // data base is only read (no add, change or delete), nothing else steps
+  // in its order and no other walk is started; the walk ends when the
+  // object goes.
   virtual std::unique_ptr<OrderWalk> Walk(Order order,
                                           const OrderRange& range) = 0;
 

@@ -23,9 +23,6 @@ extern DataFile BackupFile;    // the .BAK file, open only during backup/restore
 // The index of an order: CodeIndex, NameIndex or ZipIndex.
 IndexFile& OrderIndex(Order order);
 
-// The order of CodeIndex, NameIndex or ZipIndex.
-Order IndexOrder(const IndexFile& index);
-
 // Closes whatever is open (the data file, then the three indexes, then the
 // backup file) and clears the flags; OpenDataBaseName stays.
 void CloseDataBaseFiles();

@@ -67,13 +67,6 @@ const IndexLayout& LayoutOf(Order order) {
   return kIndexLayouts[1];  // any other value: the name index
 }
 
-const IndexLayout& LayoutOf(const IndexFile& index) {
-  for (const IndexLayout& layout : kIndexLayouts) {
-    if (layout.index == &index) return layout;
-  }
-  return kIndexLayouts[0];
-}
-
 using internal::seals_held;
 
 // A stamp for the seals of one close.
@@ -109,8 +102,6 @@ const std::string& OrderIndexName(Order order) { return *LayoutOf(order).name; }
 bool OrderTakesDuplicates(Order order) {
   return LayoutOf(order).duplicates != 0;
 }
-
-Order IndexOrder(const IndexFile& index) { return LayoutOf(index).order; }
 
 int32_t CustomerRecordsInUse() {
   return DataBaseOpen ? LiveRecs(CustomerFile) : 0;

@@ -91,3 +91,13 @@ class FileCustomerStore final : public CustomerStore {
   int32_t CountReading();
   void ReadReading(int32_t record_number, CustomerRecord& customer);
 };
+
+// --- Steps and walks in an order
+
+// Forgets which entry each index handle was left on by the last step
+// (file_store_orders.cpp), so that the next step from a position finds its
+// entry again. What leaves a handle without a position or with another
+// root (an add or delete of a key, a make, open, load or close of an
+// index) the step sees itself; whatever puts a handle on an entry other
+// than through a step (a find, a look-up, a walk) calls this.
+void ForgetOrderPositions();

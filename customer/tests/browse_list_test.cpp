@@ -525,6 +525,35 @@ TEST_F(BrowseListTest, ADamagedIndexEndsTheList) {
   EXPECT_GE(t::BeepCount(), 1);
 }
 
+TEST_F(BrowseListTest, AnEdgeEntryGoneFromTheIndexStopsTheFill) {
+  StoreSmall(150);
+  SortKey = 'C';
+  const IndexOrder order(Numbers(CodeIndex));
+  int32_t end_seen = 0;
+  std::string message;
+  t::ResetBeepCount();
+  Drive([&](int step) -> std::vector<Key> {
+    const ListView v = ViewList(&order);
+    if (step == 0) {
+      // The first batch is in; its last entry goes behind the list's back.
+      EXPECT_EQ(v.end, 100);
+      int32_t number = order.numbers[99];
+      KeyString key = MakeCodeKey(ReadRecord(number));
+      DeleteKey(CodeIndex, number, key);
+      EXPECT_TRUE(EngineOk);
+    }
+    if (!v.message.empty() || step > 20) {
+      end_seen = v.end;
+      message = v.message;
+      return {};
+    }
+    return {PgDn()};
+  });
+  EXPECT_EQ(message, "Error Finding Next Record");
+  EXPECT_EQ(end_seen, 100);  // nothing read past it
+  EXPECT_GE(t::BeepCount(), 1);
+}
+
 TEST_F(BrowseListTest, LineDeletedOnTheDisplayPanelCannotBeSelected) {
   // The deleted record is the window's last entry: the next batch is read
   // after the entry before it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,55 @@ TEST_F(DisplayRecordTest, HomeAndEndAfterAChangeAndADelete) {
        {Keys(Home(), F3(), Enter()), 1, "Record Deleted..Next Shown"},
        {{Up()}, 4, ""}});
   EXPECT_EQ(LiveRecs(CustomerFile), 3);
+}
+
+// The panel's place in its order after a save or a delete: a save that
+// leaves the record's key in that order as it was, and a delete refused
+// before it took that key out, keep it (the next step goes on from the
+// record); a save that moved the key, and a refused delete that took the
+// key out and put it back, leave no place (the next step goes to the first
+// record); a delete goes on from the record shown next.
+TEST_F(DisplayRecordTest, StepsAfterASaveOrADeleteGoOnFromTheRightPlace) {
+  const struct {
+    const char* what;
+    char order;
+    std::vector<Key> find;
+    std::optional<Order> missing;  // record 3's entry taken out beforehand
+    std::vector<Key> action;
+    std::string message;
+    int32_t shown;  // after the action
+    int32_t after_down;
+  } cases[] = {
+      {"a save of the name in code order", 'C', Keys(Text("DEF-300"), F10()),
+       std::nullopt, Keys(F2(), Tab(), Tab(), Replace("Ruth"), F10()),
+       " Record Successfully Written", 3, 4},
+      {"a save that moved the code", 'C', Keys(Text("DEF-300"), F10()),
+       std::nullopt, Keys(F2(), Replace("ZZZ"), F10()),
+       " Record Successfully Written", 3, 1},
+      {"a delete in code order", 'C', Keys(Text("DEF-300"), F10()),
+       std::nullopt, Keys(F3(), Enter()), "Record Deleted..Next Shown", 4, 5},
+      {"refused by the name, in code order", 'C', Keys(Text("DEF-300"), F10()),
+       Order::kName, Keys(F3(), Enter()), "Name Index Delete Failed", 3, 1},
+      {"refused by the name, in zip order", 'Z', Keys(Text("30003"), F10()),
+       Order::kName, Keys(F3(), Enter()), "Name Index Delete Failed", 3, 4},
+      {"refused by the zip, in name order", 'N',
+       Keys(Text("Jones"), Tab(), Text("Mary"), F10()), Order::kZip,
+       Keys(F3(), Enter()), "Zip Code Index Delete Failed", 3, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    StoreFive();
+    if (c.missing) {
+      KeyString key = MakeOrderKey(*c.missing, ReadRecord(3));
+      int32_t number = 3;
+      DeleteKey(OrderIndex(*c.missing), number, key);
+      ASSERT_TRUE(EngineOk);
+    }
+    RunFind(c.order, c.find, 3,
+            {{c.action, c.shown, c.message}, {{Down()}, c.after_down, ""}});
+  }
 }
 
 TEST_F(DisplayRecordTest, EscapedChangeShowsTheStoredRecord) {

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "customer/state/customer_store.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
-#include "output/state/walk_check.h"
 #include "platform/tests/temp_dir.h"
 #include "storage/testing/engine_testing.h"
 
@@ -98,12 +99,16 @@ class IndexTrustTest : public CustomerFixture {
 
   static inline int checks_ = 0;
 
-  // Walks the index to its end: the codes reached.
-  static std::vector<std::string> Walk(IndexFile& index, CheckedWalk& walk) {
+  // Walks the order to its end through the store: the codes reached;
+  // damaged tells whether the walk stopped on damage.
+  static std::vector<std::string> Walk(Order order, bool& damaged) {
     std::vector<std::string> codes;
-    StartCheckedWalk(walk, index);
+    const std::unique_ptr<OrderWalk> walk =
+        Customers().Walk(order, OrderRange{});
+    CustomerRecord customer;
     int32_t number = 0;
-    while (NextCheckedRecord(walk, number)) codes.push_back(CustRec.CustCode);
+    while (walk->Next(customer, number)) codes.push_back(customer.CustCode);
+    damaged = walk->Damaged();
     return codes;
   }
 };
@@ -161,17 +166,18 @@ TEST_F(IndexTrustTest, TheCountRefusesATreeThatCannotBeWalked) {
 
 TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   StoreCustomers(5);
-  CheckedWalk walk;
-  EXPECT_EQ(Walk(CodeIndex, walk),
+  bool damaged = false;
+  EXPECT_EQ(Walk(Order::kCode, damaged),
             (std::vector<std::string>{"C001", "C002", "C003", "C004", "C005"}));
-  EXPECT_FALSE(walk.check.damaged);
+  EXPECT_FALSE(damaged);
 
   // An entry whose record is deleted; then the record comes back.
   GetCustRec(CustomerFile, 3);
   const CustomerRecord third = CustRec;
   DeleteRec(CustomerFile, 3);
-  EXPECT_EQ(Walk(ZipIndex, walk), (std::vector<std::string>{"C001", "C002"}));
-  EXPECT_TRUE(walk.check.damaged);
+  EXPECT_EQ(Walk(Order::kZip, damaged),
+            (std::vector<std::string>{"C001", "C002"}));
+  EXPECT_TRUE(damaged);
   EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXZ");
   CustRec = third;
   int32_t back = 0;
@@ -184,9 +190,9 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   DeleteKey(CodeIndex, number, key);
   key = "C004";
   AddKey(CodeIndex, 5, key);
-  EXPECT_EQ(Walk(CodeIndex, walk),
+  EXPECT_EQ(Walk(Order::kCode, damaged),
             (std::vector<std::string>{"C001", "C002", "C003"}));
-  EXPECT_TRUE(walk.check.damaged);
+  EXPECT_TRUE(damaged);
   EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
   key = "C004";
   DeleteKey(CodeIndex, number, key);
@@ -197,9 +203,9 @@ TEST_F(IndexTrustTest, TheWalkChecksEachRecordAndTheCount) {
   key = "C003";
   DeleteKey(CodeIndex, number, key);
   damaged_index_name.clear();
-  EXPECT_EQ(Walk(CodeIndex, walk),
+  EXPECT_EQ(Walk(Order::kCode, damaged),
             (std::vector<std::string>{"C001", "C002", "C004", "C005"}));
-  EXPECT_TRUE(walk.check.damaged);
+  EXPECT_TRUE(damaged);
   EXPECT_EQ(damaged_index_name, "C:\\TRUST.IXC");
 }
 
@@ -224,9 +230,9 @@ TEST_F(IndexTrustTest, ARecordReachedTwiceIsDamage) {
   OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
   ASSERT_TRUE(EngineOk);
   DataBaseOpen = true;
-  CheckedWalk walk;
-  const std::vector<std::string> codes = Walk(CodeIndex, walk);
-  EXPECT_TRUE(walk.check.damaged);
+  bool damaged = false;
+  const std::vector<std::string> codes = Walk(Order::kCode, damaged);
+  EXPECT_TRUE(damaged);
   ASSERT_FALSE(codes.empty());
   // The first leaf, the root's first entry, then C001 again.
   EXPECT_EQ(codes.size(), 31U);

@@ -1,21 +1,28 @@
 #include "output/state/output_run.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "app/state/app_state.h"
 #include "customer/state/customer_record.h"
-#include "customer/state/database_files.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
-#include "output/state/walk_check.h"
 
 namespace {
 
-CheckedWalk walk;
+// The walk of the run under way. Never destroyed at the program's end:
+// a run cut short there (a hangup) leaves its walk to the exit, not to a
+// destructor that may run after the engine's own state is gone.
+std::unique_ptr<OrderWalk>& walk = *new std::unique_ptr<OrderWalk>;
+// What the last walk found, once it was given up.
+bool walk_damaged = false;
 
 }  // namespace
 
-IndexFile& SortIndex() { return OrderIndex(OrderOf(SortKey, kRunsFallback)); }
+Order SortOrder() { return OrderOf(SortKey, kRunsFallback); }
 
 std::string_view SortCaption() {
-  switch (OrderOf(SortKey, kRunsFallback)) {
+  switch (SortOrder()) {
     case Order::kName:
       return " Customer Name";
     case Order::kZip:
@@ -27,24 +34,26 @@ std::string_view SortCaption() {
 }
 
 void StartWalk() {
-  ResetKey(CodeIndex);
-  ResetKey(NameIndex);
-  ResetKey(ZipIndex);
-  StartCheckedWalk(walk, SortIndex());
-  StartBlockReads(CustomerFile);
+  walk.reset();
+  walk = Customers().Walk(SortOrder(), OrderRange{});
+  walk_damaged = false;
   CurRecNo = 0;
 }
 
-void EndWalk() { EndBlockReads(); }
+void EndWalk() {
+  if (!walk) return;
+  walk_damaged = walk->Damaged();
+  walk.reset();
+}
 
 bool NextSortedRecord() {
-  int32_t number = CurRecNo;
-  if (!NextCheckedRecord(walk, number)) return false;
+  int32_t number = 0;
+  if (!walk || !walk->Next(CustRec, number)) return false;
   CurRecNo = number;
   return true;
 }
 
-bool WalkFoundDamage() { return walk.check.damaged; }
+bool WalkFoundDamage() { return walk ? walk->Damaged() : walk_damaged; }
 
 std::string CutText(std::string_view text, size_t length) {
   return std::string(text.substr(0, length));

@@ -6,13 +6,6 @@
 
 namespace {
 
-// True when the record is live and its own key in the index of that
-// order is key.
-bool RecordMatchesEntry(Order order, const KeyString& key,
-                        const CustomerRecord& record) {
-  return record.Status == 0 && MakeOrderKey(order, record) == key;
-}
-
 bool WalkDamage(WalkCheck& check) {
   check.damaged = true;
   damaged_index_name = OrderIndexName(check.key);
@@ -21,15 +14,9 @@ bool WalkDamage(WalkCheck& check) {
 
 }  // namespace
 
-bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
-                        const KeyString& key) {
-  const Order order = IndexOrder(index);
-  if (record_number >= 1 && record_number < RecSlots(CustomerFile)) {
-    GetCustRec(CustomerFile, record_number);
-    if (RecordMatchesEntry(order, key, CustRec)) return true;
-  }
-  damaged_index_name = OrderIndexName(order);
-  return false;
+bool RecordMatchesEntry(Order order, const KeyString& key,
+                        const CustomerRecord& record) {
+  return record.Status == 0 && MakeOrderKey(order, record) == key;
 }
 
 void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
@@ -83,26 +70,4 @@ bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
 bool CheckWalkEnd(WalkCheck& check) {
   if (check.damaged) return false;
   return check.count == check.in_use || WalkDamage(check);
-}
-
-void StartCheckedWalk(CheckedWalk& walk, IndexFile& index) {
-  walk.index = &index;
-  StartWalkCheck(walk.check, IndexOrder(index), RecSlots(CustomerFile),
-                 LiveRecs(CustomerFile));
-  ResetKey(index);
-}
-
-bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number) {
-  if (walk.check.damaged) return false;
-  KeyString key;
-  NextKey(*walk.index, record_number, key);
-  if (!EngineOk) {
-    CheckWalkEnd(walk.check);
-    return false;
-  }
-  const bool inside =
-      record_number >= 1 && record_number < RecSlots(CustomerFile);
-  if (inside) GetCustRec(CustomerFile, record_number);
-  return CheckWalkEntry(walk.check, key, record_number,
-                        inside ? &CustRec : nullptr);
 }

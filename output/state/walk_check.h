@@ -1,15 +1,13 @@
-// The checks of every walk through a whole index: the output runs' walk
-// (output/state/output_run.h), the stepping of the browse list and the
-// display, the whole check of an index at open (customer/state/
-// database_state.h, IndexAgreesWithRecords) and the command-line
-// companion's read-only walks.
+// The checks of every walk through a whole index: the walks and steps of
+// the customer store (customer/state/customer_store.h: Walk and Step), the
+// whole check of an index at open (customer/state/database_state.h,
+// IndexAgreesWithRecords) and the command-line companion's read-only walks.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "customer/state/customer_record.h"
-#include "storage/engine.h"
 
 // The checks of a walk through one index in key order, which believe no
 // entry unchecked: each entry must lead to a live record whose own key is
@@ -18,7 +16,7 @@
 // and a walk to the end must have reached as many records as the data file
 // has in use. Every run
 // that prints, writes or decides from a whole index walks it so: through
-// the open indexes (CheckedWalk below), or read-only from the files (the
+// the open indexes (the store's Walk), or read-only from the files (the
 // command-line companion), both with these checks.
 struct WalkCheck {
   Order key = Order::kCode;  // the index's order
@@ -50,24 +48,8 @@ bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
 // fewer records than are in use.
 bool CheckWalkEnd(WalkCheck& check);
 
-// A checked walk through one of the open indexes.
-struct CheckedWalk {
-  IndexFile* index = nullptr;
-  WalkCheck check;
-};
-
-// Starts a walk of CodeIndex, NameIndex or ZipIndex at its first entry
-// (the index's position is forgotten).
-void StartCheckedWalk(CheckedWalk& walk, IndexFile& index);
-
-// The next entry: its record in CustRec, its number in record_number, true.
-// False after the last entry, and at damage: walk.check.damaged and
-// damaged_index_name set, CustRec unspecified.
-bool NextCheckedRecord(CheckedWalk& walk, int32_t& record_number);
-
-// The check of one entry, for a walk that steps both ways (a browse list,
-// display stepping): true when record_number is a live record of the data
-// file whose key in that index is key; the record is in CustRec then.
-// False (damaged_index_name set) otherwise.
-bool EntryLeadsToRecord(IndexFile& index, int32_t record_number,
-                        const KeyString& key);
+// The check of one entry, for a step either way (the store's Step): true
+// when the record is live and its own key in the index of that order is
+// key.
+bool RecordMatchesEntry(Order order, const KeyString& key,
+                        const CustomerRecord& record);
