@@ -25,7 +25,7 @@ class FatalErrorTest : public EngineTest {
     InstallFatalBox();
   }
   void TearDown() override {
-    SetFatalErrorHandler(nullptr);
+    SetStoreFailureHandler(nullptr);
     EngineTest::TearDown();
   }
 

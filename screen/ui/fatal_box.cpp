@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint8_t kBoxAttr = 0x0F;  // bright white on black
 constexpr int kBoxLeft = 5, kBoxRight = 75, kBoxTop = 9, kBoxBottom = 22;
-constexpr uint16_t kNoMemory = 1005;
-constexpr uint16_t kDiskFull = 101;
 
 void PutAt(int column, int row, const std::string& text) {
   WriteAt(text, column, row, kBoxAttr);
@@ -28,19 +26,19 @@ void DrawFrame() {
   DrawBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, kBoxAttr, kBoxAttr, 1);
 }
 
-void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {
+void DrawErrorBox(const StoreFailure& failure, const std::string& line1) {
   DrawFrame();
-  const bool init_error = failure.Initialising && failure.Code == kNoMemory;
+  const bool init_error = failure.initialising && failure.code == kFailureNoMemory;
   const std::string title = init_error ? "RUV-BASE Initialization Error"
                                        : "Fatal Database Access Error";
   PutAt(39 - static_cast<int>((title.size() + 2) / 2), kBoxTop,
         " " + title + " ");
   PutAt(8, kBoxTop + 2,
-        std::to_string(failure.Code) +
-            (failure.Text.empty() ? "" : ": " + failure.Text));
+        std::to_string(failure.code) +
+            (failure.text.empty() ? "" : ": " + failure.text));
   PutCentred(4, line1);
-  if (failure.Code == kDiskFull) PutCentred(6, "Your Disk is probably FULL");
-  if (failure.Initialising || failure.Code == kNoMemory) {
+  if (failure.code == kFailureDiskFull) PutCentred(6, "Your Disk is probably FULL");
+  if (failure.initialising || failure.code == kFailureNoMemory) {
     PutCentred(9, "RUV-BASE requires at least 256K of available memory.");
     PutCentred(10, "Check available memory and restart.");
   } else {
@@ -52,28 +50,28 @@ void DrawErrorBox(const EngineFailure& failure, const std::string& line1) {
 }
 
 // Text row 4: where the report is, or why there is none.
-std::string ReportLine(FatalReport report) {
+std::string ReportLine(FailureReport report) {
   switch (report) {
-    case FatalReport::kWritten:
-      return std::string("See ") + kFatalReportName + " for more information";
-    case FatalReport::kNotCreated:
-      return std::string("Could not create error file ") + kFatalReportName;
-    case FatalReport::kNotWritten:
+    case FailureReport::kWritten:
+      return std::string("See ") + kFailureReportName + " for more information";
+    case FailureReport::kNotCreated:
+      return std::string("Could not create error file ") + kFailureReportName;
+    case FailureReport::kNotWritten:
       break;
   }
-  return std::string("Could not write error file ") + kFatalReportName;
+  return std::string("Could not write error file ") + kFailureReportName;
 }
 
 }  // namespace
 
-void InstallFatalBox() { SetFatalErrorHandler(ShowFatalError); }
+void InstallFatalBox() { SetStoreFailureHandler(ShowFatalError); }
 
-void ShowFatalError(const EngineFailure& failure) {
+void ShowFatalError(const StoreFailure& failure) {
   // The files are left as the failure found them (their open marks tell
   // the next start): a hangup here closes nothing.
-  const platform::HangupEndsAtOnce failed(kFatalExitStatus);
+  const platform::HangupEndsAtOnce failed(kFailureExitStatus);
   platform::Beep(220, 200);
-  const FatalReport report = WriteFatalReport(failure);
+  const FailureReport report = WriteFailureReport(failure);
   DrawErrorBox(failure, ReportLine(report));
   platform::DiscardKeys();
   platform::ReadKey();
@@ -82,6 +80,6 @@ void ShowFatalError(const EngineFailure& failure) {
   platform::ClearToEndOfRow();
   platform::EndTerminal();
   // A report the file could not take is not lost.
-  if (report != FatalReport::kWritten) PrintFatalReport(failure);
-  std::exit(kFatalExitStatus);
+  if (report != FailureReport::kWritten) PrintFailureReport(failure);
+  std::exit(kFailureExitStatus);
 }
