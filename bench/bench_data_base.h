@@ -12,6 +12,7 @@
 
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"

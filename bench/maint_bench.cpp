@@ -17,6 +17,7 @@
 #include "bench/bench_data_base.h"
 #include "bench/figures.h"
 #include "config/state/settings.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"

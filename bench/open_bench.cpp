@@ -27,6 +27,7 @@
 
 #include "bench/bench_data_base.h"
 #include "bench/figures.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"

@@ -10,7 +10,6 @@
 #include "customer/panels/database_select.h"
 #include "customer/panels/find_record.h"
 #include "customer/panels/record_entry.h"
-#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/panels/export_file.h"
 #include "output/panels/labels.h"

@@ -11,7 +11,6 @@
 #include "customer/panels/display_record.h"
 #include "customer/panels/record_entry.h"
 #include "customer/state/customer_store.h"
-#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/state/list_line.h"
 #include "platform/io_status.h"
@@ -69,7 +68,7 @@ const std::string& LineAt(int32_t slot) {
 // The browse list's order: SortKey's, by name while it names none.
 Order ListOrder() { return OrderOf(SortKey, kPanelsFallback); }
 
-KeyString MakeListKey() { return MakeOrderKey(ListOrder(), CustRec); }
+std::string MakeListKey() { return MakeOrderKey(ListOrder(), CustRec); }
 
 bool ReadingForward() {
   return current_request == Request::kStart ||
@@ -394,7 +393,7 @@ void RemoveEntry() {
 // place in the window, next to the entry that now precedes it in the index
 // (or before the one that follows it when it is now the first), or drops it
 // when that neighbour is outside the window.
-void MoveEntry(const KeyString& new_key) {
+void MoveEntry(const std::string& new_key) {
   const int32_t own = window.ListRec[window.Nrec];
   const OrderPosition at{ListOrder(), new_key, own};
   CustomerRecord neighbour;
@@ -444,15 +443,15 @@ void Repaint() {
 }
 
 // Moves the line when the current record's sort key changed.
-void FollowKeyChange(const KeyString& old_key) {
+void FollowKeyChange(const std::string& old_key) {
   if (IsDeletedListLine(LineAt(window.Nrec))) return;
-  const KeyString new_key = MakeListKey();
+  const std::string new_key = MakeListKey();
   if (new_key != old_key && Customers().Count() > 1) MoveEntry(new_key);
 }
 
 void ChangeEntry() {
   if (!SelectEntry()) return;
-  const KeyString old_key = MakeListKey();
+  const std::string old_key = MakeListKey();
   RecordEntry(EntryMode::kList);
   if (FieldKey != kFieldKeyEsc) {
     window.ListLine[window.Nrec] = ListLine(CustRec, kBrowseListLine);
@@ -481,7 +480,7 @@ void PrintEntryLabel() {
 
 void DisplayEntry() {
   if (!SelectEntry()) return;
-  const KeyString old_key = MakeListKey();
+  const std::string old_key = MakeListKey();
   DisplayRecord(kListMode, window.ListLine[window.Nrec]);
   FollowKeyChange(old_key);
   Repaint();

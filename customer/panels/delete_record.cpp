@@ -1,6 +1,7 @@
 #include "customer/panels/delete_record.h"
 
 #include <cstdint>
+#include <string>
 
 #include "app/state/app_state.h"
 #include "config/state/settings.h"
@@ -17,7 +18,7 @@ constexpr char kEnterKey = 13;
 constexpr const char* kDeletedMark = "*** DELETED ***";
 constexpr int kListLineLength = 80;
 
-void PaintVerifyPanel(const KeyString& name_key) {
+void PaintVerifyPanel(const std::string& name_key) {
   ClearRows(4, 21);
   ShowHeading(" Verify DELETE Panel ", 4, Attr(HeaderAttr));
   ShowKeyLegend("\"Enter\"-DELETE    \"Esc\"-ABORT", 21);
@@ -55,7 +56,7 @@ bool DeleteTookKeyOut(Order order, Order refused_by) {
 
 // After a delete from a find order: the record that now takes the deleted
 // one's place in that order, or the last one.
-DeleteAnswer ShowFollowingRecord(Order order, const KeyString& key,
+DeleteAnswer ShowFollowingRecord(Order order, const std::string& key,
                                  OrderPosition* place) {
   DeleteAnswer answer = DeleteAnswer::kStay;
   const FindResult found = Customers().Find(order, key);

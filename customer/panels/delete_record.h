@@ -15,7 +15,7 @@ enum class DeleteAnswer {
   kLeave,  // the record is gone and the caller has nothing to show
 };
 
-// Asks for the deletion of CustRec (record CurRecNo of CustomerFile) and, on
+// Asks for the deletion of CustRec (customer number CurRecNo) and, on
 // Enter, removes the code, name and zip entries, then the record. Esc
 // deletes nothing (kStay).
 //

@@ -7,7 +7,6 @@
 #include "customer/panels/record_entry.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/customer_store.h"
-#include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "output/panels/labels.h"
 #include "output/state/list_line.h"

@@ -81,7 +81,7 @@ void PaintPanel(const FindPanel& panel) {
   CustRec.FirstName.clear();
 }
 
-KeyString SearchKeyOf(const FindPanel& panel) {
+std::string SearchKeyOf(const FindPanel& panel) {
   return MakeOrderKey(panel.order, CustRec);
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr size_t kStatusSize = 4;
 
-// The Status of a slot while an added record is written into it: not 0, so
-// the slot counts as free until the record is whole.
-constexpr int32_t kSlotBeingAdded = -1;
-
 // The text fields in the order and at the offsets of the on-disk record.
 const CustomerTextField kTextFields[] = {
     {"CustCode", &CustomerRecord::CustCode, 4, kCustCodeLen},
@@ -91,51 +87,24 @@ CustomerRecord FromBytes(const CustomerBytes& bytes) {
   return record;
 }
 
-void GetCustRec(DataFile& file, int32_t record_number) {
-  CustomerBytes bytes{};
-  GetRec(file, record_number, bytes.data());
-  FromBytesInto(bytes, CustRec);
-}
-
-void PutCustRec(DataFile& file, int32_t record_number) {
-  const CustomerBytes bytes = ToBytes(CustRec);
-  PutRec(file, record_number, bytes.data());
-}
-
-void AddCustRec(DataFile& file, int32_t& record_number) {
-  // A process killed in a write can leave it cut short where the host file
-  // crosses a page: the slot would hold the head of the new record and the
-  // rest of its old bytes, and with a Status of 0 that is a live customer no
-  // one saved, its last fields empty. So the record goes in whole while its
-  // Status still says free, and only the write after it makes it live: that
-  // one changes nothing but the Status, and cut short, it leaves the slot
-  // free (an append cut short is dropped at the next open).
-  CustomerRecord unfinished = CustRec;
-  unfinished.Status = kSlotBeingAdded;
-  const CustomerBytes first = ToBytes(unfinished);
-  AddRec(file, record_number, first.data());
-  const CustomerBytes bytes = ToBytes(CustRec);
-  PutRec(file, record_number, bytes.data());
-}
-
 // Each key is at most its index's key length, so that an index holds a
 // record's key whole.
 static_assert(kCustCodeLen == CodeKeyLen);
 static_assert(kLastNameLen + kFirstNameLen == NameKeyLen);
 static_assert(kZipLen == ZipKeyLen);
 
-KeyString MakeCodeKey(const CustomerRecord& record) {
+std::string MakeCodeKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.CustCode, kCustCodeLen));
 }
 
-KeyString MakeNameKey(const CustomerRecord& record) {
+std::string MakeNameKey(const CustomerRecord& record) {
   std::string key = Cut(record.LastName, kLastNameLen);
   key.resize(kLastNameLen, ' ');
   key += Cut(record.FirstName, kFirstNameLen);
   return UpperCase(key);
 }
 
-KeyString MakeZipKey(const CustomerRecord& record) {
+std::string MakeZipKey(const CustomerRecord& record) {
   return UpperCase(Cut(record.Zip, kZipLen));
 }
 
@@ -146,7 +115,7 @@ Order OrderOf(char letter, Order fallback) {
   return fallback;
 }
 
-KeyString MakeOrderKey(Order order, const CustomerRecord& record) {
+std::string MakeOrderKey(Order order, const CustomerRecord& record) {
   switch (order) {
     case Order::kCode:
       return MakeCodeKey(record);
@@ -177,8 +146,4 @@ RecordFault CheckEntryRules(const CustomerRecord& record) {
 
 bool CustomerSlotIsFree(const uint8_t* record) {
   return record[0] != 0 || record[1] != 0 || record[2] != 0 || record[3] != 0;
-}
-
-void RepairCustomerFile(DataFile& file) {
-  if (file.Unclean) RebuildFreeList(file, CustomerSlotIsFree);
 }

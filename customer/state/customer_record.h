@@ -24,8 +24,6 @@
 #include <span>
 #include <string>
 
-#include "storage/engine.h"
-
 constexpr uint16_t CustRecLen = 282;
 
 // Capacities of the text fields.
@@ -96,26 +94,17 @@ std::string CustCodeOfBytes(const uint8_t* record);
 // written.
 extern CustomerRecord CustRec;
 
-// GetRec, PutRec and AddRec on a file of customer records, through CustRec.
-void GetCustRec(DataFile& file, int32_t record_number);
-void PutCustRec(DataFile& file, int32_t record_number);
-void AddCustRec(DataFile& file, int32_t& record_number);
-
 // A slot of a customer file is free exactly when its first four bytes (the
 // Status, the engine's free-list link in a deleted slot) are not zero.
 bool CustomerSlotIsFree(const uint8_t* record);
-// After an unclean end (DataFile::Unclean) the file's free list may name
-// live records: makes it agree with the slots again. Does nothing to a
-// cleanly closed file.
-void RepairCustomerFile(DataFile& file);
 
 // The code key: CustCode upper-cased (no trimming, no padding).
-KeyString MakeCodeKey(const CustomerRecord& record);
+std::string MakeCodeKey(const CustomerRecord& record);
 // The name key: LastName padded with blanks to 15, then FirstName, the
 // whole upper-cased (15 to 25 characters).
-KeyString MakeNameKey(const CustomerRecord& record);
+std::string MakeNameKey(const CustomerRecord& record);
 // The zip key: Zip upper-cased (0 to 10 characters).
-KeyString MakeZipKey(const CustomerRecord& record);
+std::string MakeZipKey(const CustomerRecord& record);
 // The three orders of the finds, the lists and the output runs, by the
 // letters the menus, the find panels and SortKey use.
 enum class Order : char { kCode = 'C', kName = 'N', kZip = 'Z' };
@@ -131,7 +120,7 @@ Order OrderOf(char letter, Order fallback);
 
 // The key of an order: the code, name or zip key (the keys of OrderIndex's
 // indexes).
-KeyString MakeOrderKey(Order order, const CustomerRecord& record);
+std::string MakeOrderKey(Order order, const CustomerRecord& record);
 
 // The checks record entry makes before it writes a record, in their order:
 // ATTN "Y" or "N"; with "Y" a company and a last or first name; a code that

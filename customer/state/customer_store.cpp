@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/state/file_customer_store.h"
 #include "storage/engine.h"

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_state_internal.h"
 #include "output/state/walk_check.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_store.h"
 #include "customer/state/database_files.h"
 #include "customer/state/file_customer_store.h"

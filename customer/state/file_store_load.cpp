@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"
 #include "customer/state/file_customer_store.h"

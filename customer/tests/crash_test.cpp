@@ -24,6 +24,7 @@
 #include "customer/panels/database_select.h"
 #include "customer/panels/delete_record.h"
 #include "customer/panels/record_entry.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 

@@ -131,7 +131,7 @@ TEST(CustomerKeysTest, NameKey) {
     CustomerRecord r;
     r.LastName = c.last;
     r.FirstName = c.first;
-    const KeyString key = MakeNameKey(r);
+    const std::string key = MakeNameKey(r);
     EXPECT_EQ(key, c.want);
     EXPECT_LE(key.size(), size_t{NameKeyLen});
   }

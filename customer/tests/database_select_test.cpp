@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/state/parameter_file.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 #include "platform/io_status.h"

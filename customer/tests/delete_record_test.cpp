@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/tests/browse_fixture.h"
 #include "customer/tests/customer_fixture.h"

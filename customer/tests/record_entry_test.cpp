@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 #include "screen/services/screen.h"

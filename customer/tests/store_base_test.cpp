@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_store.h"
 #include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"

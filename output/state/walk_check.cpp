@@ -14,7 +14,7 @@ bool WalkDamage(WalkCheck& check) {
 
 }  // namespace
 
-bool RecordMatchesEntry(Order order, const KeyString& key,
+bool RecordMatchesEntry(Order order, const std::string& key,
                         const CustomerRecord& record) {
   return record.Status == 0 && MakeOrderKey(order, record) == key;
 }
@@ -31,17 +31,17 @@ void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
   check.damaged = false;
 }
 
-bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
+bool CheckWalkEntry(WalkCheck& check, const std::string& key,
                     int32_t record_number, const CustomerRecord* record) {
   if (record == nullptr || record->Status != 0) {
     return CheckWalkKey(check, key, record_number, nullptr);
   }
-  const KeyString own = MakeOrderKey(check.key, *record);
+  const std::string own = MakeOrderKey(check.key, *record);
   return CheckWalkKey(check, key, record_number, &own);
 }
 
-bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
-                  const KeyString* record_key) {
+bool CheckWalkKey(WalkCheck& check, const std::string& key, int32_t record_number,
+                  const std::string* record_key) {
   if (check.damaged) return false;
   if (record_key == nullptr || record_number < 1 ||
       record_number >= check.slots || *record_key != key) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "customer/state/customer_record.h"
@@ -24,7 +25,7 @@ struct WalkCheck {
   int32_t in_use = 0;        // of them in use
   std::vector<uint64_t> reached;  // a bit for each record number
   int32_t count = 0;              // records reached
-  KeyString last_key;             // the entry reached last
+  std::string last_key;             // the entry reached last
   int32_t last_record = 0;
   bool damaged = false;
 };
@@ -37,12 +38,12 @@ void StartWalkCheck(WalkCheck& check, Order order, int32_t slots,
 // The next entry of the walk and what its record number led to (nullptr:
 // outside the data file): true when it can be believed; false, damaged
 // set, when not.
-bool CheckWalkEntry(WalkCheck& check, const KeyString& key,
+bool CheckWalkEntry(WalkCheck& check, const std::string& key,
                     int32_t record_number, const CustomerRecord* record);
 // The same of an entry whose record's own key in the index is known
 // (nullptr: the record is not live, or outside the data file).
-bool CheckWalkKey(WalkCheck& check, const KeyString& key, int32_t record_number,
-                  const KeyString* record_key);
+bool CheckWalkKey(WalkCheck& check, const std::string& key, int32_t record_number,
+                  const std::string* record_key);
 
 // The end of the index: false (damaged) when the walk reached more or
 // fewer records than are in use.
@@ -51,5 +52,5 @@ bool CheckWalkEnd(WalkCheck& check);
 // The check of one entry, for a step either way (the store's Step): true
 // when the record is live and its own key in the index of that order is
 // key.
-bool RecordMatchesEntry(Order order, const KeyString& key,
+bool RecordMatchesEntry(Order order, const std::string& key,
                         const CustomerRecord& record);

@@ -1,4 +1,5 @@
 #include "output/panels/export_file.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 
 #include <gtest/gtest.h>

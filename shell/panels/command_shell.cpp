@@ -8,6 +8,7 @@
 #include "config/state/settings.h"
 #include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
+#include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/process.h"
 #include "platform/terminal.h"

@@ -14,23 +14,23 @@
 #include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "customer/state/path_check.h"
+#include "customer/state/store_failure.h"
 #include "platform/files.h"
-#include "storage/engine.h"
 
 namespace {
 
 constexpr size_t kNameLen = 8;
 constexpr const char* kDataBaseExtensions[] = {".DAT", ".IXC", ".IXN", ".IXZ"};
 
-void ReportFatal(const EngineFailure& failure) {
+void ReportFatal(const StoreFailure& failure) {
   std::string line =
-      "ruvbase-tool: engine error " + std::to_string(failure.Code);
-  if (!failure.Text.empty()) line += " (" + failure.Text + ")";
-  if (!failure.FileName.empty()) {
-    line += " on " + failure.FileName + ", record " +
-            std::to_string(failure.RecordNumber);
+      "ruvbase-tool: engine error " + std::to_string(failure.code);
+  if (!failure.text.empty()) line += " (" + failure.text + ")";
+  if (!failure.file_name.empty()) {
+    line += " on " + failure.file_name + ", record " +
+            std::to_string(failure.record_number);
   }
-  if (!failure.Operation.empty()) line += ", in " + failure.Operation;
+  if (!failure.operation.empty()) line += ", in " + failure.operation;
   line += "; 'ruvbase-tool check' tells what is wrong with the data base";
   std::fprintf(stderr, "%s\n", line.c_str());
   std::exit(2);
@@ -74,7 +74,7 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
 }
 
 void StartToolEngine() {
-  SetFatalErrorHandler(ReportFatal);
+  SetStoreFailureHandler(ReportFatal);
   StartCustomerStore();
 }
 

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include "storage/engine.h"
 #include "tool/files/data_base.h"
 
 struct CheckSummary {
@@ -29,4 +28,4 @@ std::string CustomerCount(int64_t n);
 
 // A key in double quotes, in UTF-8, as the lines of check and rebuild show
 // it.
-std::string QuotedKey(const KeyString& key);
+std::string QuotedKey(const std::string& key);

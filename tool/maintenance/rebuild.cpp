@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_files.h"
 #include "customer/state/database_state.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "dates/state/date_text.h"
 #include "platform/files.h"

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "customer/panels/database_select.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/tests/customer_fixture.h"
 #include "utility/state/backup_restore.h"

@@ -1,4 +1,5 @@
 #include "utility/panels/database_info.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 
 #include <gtest/gtest.h>
