@@ -35,7 +35,6 @@ void AddCustRec(DataFile& file, int32_t& record_number) {
   PutRec(file, record_number, bytes.data());
 }
 
-
 void RepairCustomerFile(DataFile& file) {
   if (file.Unclean) RebuildFreeList(file, CustomerSlotIsFree);
 }

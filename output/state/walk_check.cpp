@@ -40,8 +40,8 @@ bool CheckWalkEntry(WalkCheck& check, const std::string& key,
   return CheckWalkKey(check, key, record_number, &own);
 }
 
-bool CheckWalkKey(WalkCheck& check, const std::string& key, int32_t record_number,
-                  const std::string* record_key) {
+bool CheckWalkKey(WalkCheck& check, const std::string& key,
+                  int32_t record_number, const std::string* record_key) {
   if (check.damaged) return false;
   if (record_key == nullptr || record_number < 1 ||
       record_number >= check.slots || *record_key != key) {

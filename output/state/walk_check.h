@@ -25,7 +25,7 @@ struct WalkCheck {
   int32_t in_use = 0;        // of them in use
   std::vector<uint64_t> reached;  // a bit for each record number
   int32_t count = 0;              // records reached
-  std::string last_key;             // the entry reached last
+  std::string last_key;           // the entry reached last
   int32_t last_record = 0;
   bool damaged = false;
 };
@@ -42,8 +42,8 @@ bool CheckWalkEntry(WalkCheck& check, const std::string& key,
                     int32_t record_number, const CustomerRecord* record);
 // The same of an entry whose record's own key in the index is known
 // (nullptr: the record is not live, or outside the data file).
-bool CheckWalkKey(WalkCheck& check, const std::string& key, int32_t record_number,
-                  const std::string* record_key);
+bool CheckWalkKey(WalkCheck& check, const std::string& key,
+                  int32_t record_number, const std::string* record_key);
 
 // The end of the index: false (damaged) when the walk reached more or
 // fewer records than are in use.

@@ -28,7 +28,8 @@ void DrawFrame() {
 
 void DrawErrorBox(const StoreFailure& failure, const std::string& line1) {
   DrawFrame();
-  const bool init_error = failure.initialising && failure.code == kFailureNoMemory;
+  const bool init_error =
+      failure.initialising && failure.code == kFailureNoMemory;
   const std::string title = init_error ? "RUV-BASE Initialization Error"
                                        : "Fatal Database Access Error";
   PutAt(39 - static_cast<int>((title.size() + 2) / 2), kBoxTop,
@@ -37,7 +38,8 @@ void DrawErrorBox(const StoreFailure& failure, const std::string& line1) {
         std::to_string(failure.code) +
             (failure.text.empty() ? "" : ": " + failure.text));
   PutCentred(4, line1);
-  if (failure.code == kFailureDiskFull) PutCentred(6, "Your Disk is probably FULL");
+  if (failure.code == kFailureDiskFull)
+    PutCentred(6, "Your Disk is probably FULL");
   if (failure.initialising || failure.code == kFailureNoMemory) {
     PutCentred(9, "RUV-BASE requires at least 256K of available memory.");
     PutCentred(10, "Check available memory and restart.");

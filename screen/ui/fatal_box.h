@@ -11,8 +11,8 @@ void InstallFatalBox();
 
 // Beeps, writes the report file, draws the box over the screen (bright
 // white on black, rows 9 to 22, columns 5 to 75; the initialisation variant
-// for a failure of StartCustomerStore; text row 4 says where the report is, or that
-// its file could not be created or written), waits for a key after
+// for a failure of StartCustomerStore; text row 4 says where the report is, or
+// that its file could not be created or written), waits for a key after
 // discarding those typed before, leaves the cursor at column 1 of a blank
 // row 24, gives the terminal back, writes the report on standard error when
 // its file could not be written, and ends the program with exit status
