@@ -3,8 +3,9 @@
 // engine and record code as the program.
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
-// not sound (check), or duplicate codes that stopped the rebuild; 2 bad
-// arguments, a file that cannot be read or a damaged index.
+// not sound (check), duplicate codes that stopped the rebuild, or no
+// customers chosen (labels, list); 2 bad arguments, a file that cannot be
+// read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -89,7 +90,9 @@ constexpr CommandSyntax kImport = {
     "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
     "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
-    "\u0142) and counted. The lines of a note become one line of Comments.\n\n"
+    "\u0142) and counted. The lines of a note become one line of Comments.\n"
+    "Exit status: 0 done; 1 rows refused; 2 bad arguments, unreadable\n"
+    "files or a damaged index.\n\n"
     "Options:\n"
     "  -e, --encoding NAME     utf-8 (without a byte order mark), "
     "windows-1252,\n"
@@ -351,7 +354,9 @@ constexpr CommandSyntax kCheck = {
     "DB.DAT",
     "Reads the four files read-only, changes nothing and says what is\n"
     "wrong: the headers against the file lengths, the free list, each\n"
-    "index's tree rules, every customer in each index once under its key.\n\n"
+    "index's tree rules, every customer in each index once under its key.\n"
+    "Exit status: 0 sound; 1 faults found; 2 bad arguments or unreadable\n"
+    "files.\n\n"
     "Options:\n",
     {},
     1,
@@ -387,7 +392,9 @@ constexpr CommandSyntax kRebuild = {
     "DB.DAT [--delete-duplicates]",
     "Makes the three index files anew from the data file. Customers whose\n"
     "code an earlier one has are listed first; the rebuild then stops with\n"
-    "nothing changed.\n\n"
+    "nothing changed.\n"
+    "Exit status: 0 done; 1 duplicate codes stopped the rebuild; 2 bad\n"
+    "arguments or unreadable files.\n\n"
     "Options:\n"
     "      --delete-duplicates   delete those customers and rebuild\n",
     kRebuildOptions,
@@ -464,9 +471,9 @@ void PrintHelp() {
       "\n%s\nEvery command takes --help, -q (--quiet) and --, which ends the\n"
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
-      "Exit status: 0 done; 1 rows refused (import), faults found (check)\n"
-      "or duplicate codes that stopped the rebuild; 2 bad arguments,\n"
-      "unreadable files or a damaged index.\n",
+      "Exit status: 0 done; 1 rows refused (import), faults found (check),\n"
+      "duplicate codes that stopped the rebuild or no customers chosen\n"
+      "(labels, list); 2 bad arguments, unreadable files or a damaged index.\n",
       kNames);
 }
 
