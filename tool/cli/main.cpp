@@ -200,7 +200,7 @@ constexpr ToolOption kExportOptions[] = {
 
 constexpr CommandSyntax kExport = {
     "export",
-    "DB.DAT (FILE | -o FILE) [--format FORMAT] [--order ORDER]",
+    "DB.DAT (FILE | -o FILE) [OPTIONS]",
     "Writes every customer, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
