@@ -91,4 +91,31 @@ if unshare -m true 2>/dev/null; then
 else
   echo "note: no mount namespace here; the read-only medium is not tried"
 fi
+# Every command's --help tells its exit statuses as the manual page does:
+# a status 1 where EXIT STATUS names the command for it, none where not.
+if command -v man > /dev/null; then
+  MANWIDTH=200 man -l "$RUVBASE_SRC/documents/man/ruvbase-tool.1" 2> /dev/null > man.txt
+  for command in import export check rebuild labels list; do
+    help=$("$tool" "$command" --help | tr '\n' ' ')
+    case $help in *"Exit status: 0 "*"; 2 "*) ;; *) e2e_fail "$command --help tells no exit status" ;; esac
+    in_man=$(python3 - man.txt "$command" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+one = re.search(r"\n +1 +(.*?)\n\s*\n", text.split("EXIT STATUS", 1)[1], re.S)[1]
+named = {w for group in re.findall(r"\(([a-z, ]+)[:)]", one) for w in re.split(r"[, ]+", group)}
+print("yes" if sys.argv[2] in named else "no")
+PY
+)
+    in_help=no
+    case $help in *"Exit status: 0 "*"; 1 "*) in_help=yes ;; esac
+    [ "$in_help" = "$in_man" ] ||
+      e2e_fail "$command: status 1 in --help: $in_help, in the manual page: $in_man"
+  done
+  # The viewers' pages read alone, as man -l reads a file.
+  for page in ruvbdoc1 ruvbdoc2 ruvinfo; do
+    MANWIDTH=80 man -l "$RUVBASE_SRC/documents/man/$page.1" 2>&1 |
+      grep -q "ruvbdoc1, ruvbdoc2, ruvinfo - show the RUV-BASE documents" ||
+      e2e_fail "man -l $page.1: $(MANWIDTH=80 man -l "$RUVBASE_SRC/documents/man/$page.1" 2>&1 | head -3)"
+  done
+fi
 e2e_pass

@@ -84,11 +84,16 @@ out=$($CHECK start.html 5160 5 $all) || e2e_fail "--start 5: $out"
 "$TOOL" labels CUST.DAT --sheet L7160 --from k05 --to K1 -o range.pdf
 pdftotext -bbox range.pdf range.html
 out=$($CHECK range.html L7160 1 $(seq 5 19)) || e2e_fail "code range: $out"
-# Name range: --to SMITH takes every Smith, not Smithers.
-"$TOOL" labels CUST.DAT --sheet L7163 --order name --from smith --to SMITH \
+# Name range: --to SMITH, takes every Smith, not Smithers; SMITH is a
+# prefix and takes Smithers too.
+"$TOOL" labels CUST.DAT --sheet L7163 --order name --from smith, --to SMITH, \
   -o names.pdf
 pdftotext -bbox names.pdf names.html
 out=$($CHECK names.html L7163 1 41 42) || e2e_fail "name range: $out"
+"$TOOL" labels CUST.DAT --sheet L7163 --order name --from smith --to SMITH \
+  -o names.pdf
+pdftotext -bbox names.pdf names.html
+out=$($CHECK names.html L7163 1 41 42 43) || e2e_fail "name prefix range: $out"
 # A bound is written as the import wrote the names: Łoś was stored as Los.
 printf 'CustCode,LastName\nW1,Łoś\nW2,Lot\n' > polish.csv
 "$TOOL" import -q POLISH.DAT polish.csv 2> /dev/null || e2e_fail "import of Łoś"
@@ -130,10 +135,10 @@ sys.exit(1 if faults else 0)
 PY
 ) || e2e_fail "$out"
 
-# The outline sheet's picture (150 dpi): dark pixels on the edges of
-# label 1 of 5160 (left edge at 0.1875 in, top at 0.5 in) and none in the
-# gap between labels 1 and 2.
-"$TOOL" labels CUST.DAT --sheet 5160 --outline --from K99 -o outline.pdf
+# The outline sheet's picture (150 dpi), one label on it: dark pixels on
+# the edges of label 1 of 5160 (left edge at 0.1875 in, top at 0.5 in) and
+# none in the gap between labels 1 and 2.
+"$TOOL" labels CUST.DAT --sheet 5160 --outline --from K40 --to K40 -o outline.pdf
 pdftoppm -r 150 -gray -f 1 -l 1 outline.pdf outline
 out=$(python3 - outline-1.pgm <<'PY'
 import sys

@@ -79,6 +79,21 @@ done
 [ -n "$job" ] || e2e_fail "no job was spooled"
 cmp "$job" expected.pdf || e2e_fail "the spooled job differs from the PDF"
 [ ! -s lp.err ] || e2e_fail "messages: $(cat lp.err)"
+# The job's title is the document's name (the spooler writes its job
+# file, with the job-name, a little later).
+titled=
+for _ in $(seq $((E2E_TIMEOUT * 10))); do
+  grep -aqs "job-name.*CUST labels" "$CUPS"/spool/c00001 && titled=1 && break
+  sleep 0.1
+done
+[ -n "$titled" ] || e2e_fail "the job is not titled CUST labels: $(strings "$CUPS"/spool/c* | grep -A1 job-name)"
+
+# A range of nobody: exit 1, and no job for the spooler.
+status=0
+"$TOOL" labels CUST.DAT --sheet L7160 --from ZZZ --print --queue sheets 2> none.err || status=$?
+[ "$status" = 1 ] && grep -qx "ruvbase-tool: no customers chosen" none.err ||
+  e2e_fail "nobody printed: $status $(cat none.err)"
+[ "$(ls "$CUPS/spool"/d* | wc -l)" = 1 ] || e2e_fail "a job of nobody was spooled"
 
 # A queue the spooler does not know: its message, exit 2.
 status=0

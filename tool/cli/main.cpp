@@ -3,18 +3,21 @@
 // engine and record code as the program.
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
-// not sound (check), or duplicate codes that stopped the rebuild; 2 bad
-// arguments, a file that cannot be read or a damaged index.
+// not sound (check), duplicate codes that stopped the rebuild, or no
+// customers chosen (labels, list); 2 bad arguments, a file that cannot be
+// read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
 #include "tool/cli/options.h"
+#include "tool/cli/output_format.h"
 #include "tool/contacts/import.h"
 #include "tool/contacts/text_encoding.h"
 #include "tool/contacts/text_input.h"
@@ -87,7 +90,9 @@ constexpr CommandSyntax kImport = {
     "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
     "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
-    "\u0142) and counted. The lines of a note become one line of Comments.\n\n"
+    "\u0142) and counted. The lines of a note become one line of Comments.\n"
+    "Exit status: 0 done; 1 rows refused; 2 bad arguments, unreadable\n"
+    "files or a damaged index.\n\n"
     "Options:\n"
     "  -e, --encoding NAME     utf-8 (without a byte order mark), "
     "windows-1252,\n"
@@ -190,44 +195,76 @@ int Import(int argc, char** argv) {
 
 // --- export ----------------------------------------------------------------
 
-constexpr ToolOption kExportOptions[] = {{"order", 'o', true},
-                                         {"format", 'f', true}};
+constexpr ToolOption kExportOptions[] = {
+    {"output", 'o', true}, {"format", 'f', true}, {"order", 0, true}};
 
 constexpr CommandSyntax kExport = {
     "export",
-    "DB.DAT FILE [--format FORMAT] [--order ORDER]",
+    "DB.DAT (FILE | -o FILE) [OPTIONS]",
     "Writes every customer, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
     "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
     "customers with the three indexes). Opens the data base read-only.\n"
-    "FILE of - is standard output (not for sqlite); a file is made anew\n"
-    "beside it and put in its place when complete; a device or FIFO is\n"
-    "written in place (RUVBASE_DEVICE_WAIT: the seconds it may take nothing,\n"
-    "10).\n\n"
+    "Without --format the file's name chooses: .csv, .json, .vcf, .db,\n"
+    ".sqlite or .sqlite3, else CSV; a name that says another format than\n"
+    "--format is refused. FILE of - is standard output (not for sqlite); a\n"
+    "file is made anew beside it and put in its place when complete; a\n"
+    "device or FIFO is written in place (RUVBASE_DEVICE_WAIT: the seconds\n"
+    "it may take nothing, 10). Exit status: 0 done; 2 bad arguments,\n"
+    "unreadable files, a damaged index or a failed write.\n\n"
     "Options:\n"
-    "  -f, --format csv|json|vcard|sqlite   what to write (csv)\n"
-    "  -o, --order code|name|zip            the index to follow (code)\n",
+    "  -o, --output FILE                    the file (or FILE after DB.DAT)\n"
+    "  -f, --format csv|json|vcard|sqlite   what to write\n"
+    "      --order code|name|zip            the index to follow (code)\n",
     kExportOptions,
-    2,
+    1,
     2};
 
-// The --format of export (csv when not given); kRunCommand, or the status
-// of a format it cannot write to that output (reported).
-int ExportFormat(const CommandLine& line, std::string& format) {
-  format = OptionValue(line, "format", "csv");
-  if (format != "csv" && format != "json" && format != "vcard" &&
-      format != "sqlite") {
-    return CommandBadUse(kExport,
-                         "--format takes csv, json, vcard or sqlite, "
-                         "not " +
-                             format);
+// The output of export: the name after DB.DAT or of -o (one of them), as
+// given. kRunCommand, or the status of a bad use (reported).
+int ExportOutput(const CommandLine& line, std::string& name) {
+  const bool optioned = HasOption(line, "output");
+  if (optioned == (line.names.size() == 2)) {
+    return CommandBadUse(kExport, optioned
+                                      ? "the output is named twice (FILE and "
+                                        "-o)"
+                                      : "give the output: FILE or -o FILE");
   }
-  if (format == "sqlite" && line.names[1] == "-") {
+  name = optioned ? OptionValue(line, "output", "") : line.names[1];
+  return kRunCommand;
+}
+
+// The format of export: --format, else the output's name, else csv;
+// kRunCommand, or the status of a format it cannot write to that output
+// (reported).
+int ExportFormat(const CommandLine& line, const std::string& name,
+                 OutputFormat& format) {
+  OutputFormat optioned = OutputFormat::kNone;
+  if (HasOption(line, "format")) {
+    const std::string given = OptionValue(line, "format", "");
+    static constexpr std::pair<const char*, OutputFormat> kFormatNames[] = {
+        {"csv", OutputFormat::kCsv},
+        {"json", OutputFormat::kJson},
+        {"vcard", OutputFormat::kVcard},
+        {"sqlite", OutputFormat::kSqlite}};
+    for (const auto& [text, f] : kFormatNames) {
+      if (given == text) optioned = f;
+    }
+    if (optioned == OutputFormat::kNone) {
+      return CommandBadUse(
+          kExport, "--format takes csv, json, vcard or sqlite, not " + given);
+    }
+  }
+  std::string error;
+  if (!ChooseFormat(name, optioned, kExportFormats, format, error)) {
+    return CommandBadUse(kExport, error);
+  }
+  if (format == OutputFormat::kSqlite && name == "-") {
     return CommandBadUse(kExport, "an SQLite data base is a file, not -");
   }
 #ifndef RUVBASE_HAVE_SQLITE
-  if (format == "sqlite") {
+  if (format == OutputFormat::kSqlite) {
     return CommandFailure("this ruvbase-tool was built without SQLite");
   }
 #endif
@@ -235,18 +272,19 @@ int ExportFormat(const CommandLine& line, std::string& format) {
 }
 
 // The customers of the data base named first, in the order, read with the
-// data base open read-only; output (the second name's host path) must not
-// be one of its files. kRunCommand, or the status of a failure (reported;
-// a damaged index is refused as a file that cannot be read).
+// data base open read-only; output (the output's host path, name as
+// given) must not be one of its files. kRunCommand, or the status of a
+// failure (reported; a damaged index is refused as a file that cannot be
+// read).
 int ReadExportCustomers(const CommandLine& line, Order order,
-                        const std::string& output,
+                        const std::string& name, const std::string& output,
                         std::vector<CustomerRecord>& customers) {
   ReadOnlyDataBase base;
   std::string error;
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
     return CommandFailure(error);
   }
-  if (const int s = RefuseDataBaseFile(base.path, line.names[1], output);
+  if (const int s = RefuseDataBaseFile(base.path, name, output);
       s != kRunCommand) {
     CloseReadOnly(base);
     return s;
@@ -258,19 +296,20 @@ int ReadExportCustomers(const CommandLine& line, Order order,
 }
 
 // Writes the customers to output in the format; false with the reason.
-bool WriteExport(const std::string& format, const std::string& output,
+bool WriteExport(OutputFormat format, const std::string& output,
                  const std::vector<CustomerRecord>& customers,
                  std::string& error) {
-  if (format == "sqlite") {
+  if (format == OutputFormat::kSqlite) {
 #ifdef RUVBASE_HAVE_SQLITE
     return WriteSqliteFile(output, customers, error);
 #else
     return false;
 #endif
   }
-  const std::string text = format == "json"    ? JsonText(customers)
-                           : format == "vcard" ? VcardText(customers)
-                                               : CsvText(customers);
+  const std::string text = format == OutputFormat::kJson ? JsonText(customers)
+                           : format == OutputFormat::kVcard
+                               ? VcardText(customers)
+                               : CsvText(customers);
   return WriteOutputFile(output, text, error);
 }
 
@@ -284,13 +323,17 @@ int Export(int argc, char** argv) {
   if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
     return s;
   }
-  std::string format;
-  if (const int s = ExportFormat(line, format); s != kRunCommand) return s;
+  std::string name;
+  if (const int s = ExportOutput(line, name); s != kRunCommand) return s;
+  OutputFormat format = OutputFormat::kNone;
+  if (const int s = ExportFormat(line, name, format); s != kRunCommand) {
+    return s;
+  }
   int status = kExitDone;
   std::string output;
-  if (!HostName(line.names[1], output, status)) return status;
+  if (!HostName(name, output, status)) return status;
   std::vector<CustomerRecord> customers;
-  if (const int s = ReadExportCustomers(line, order, output, customers);
+  if (const int s = ReadExportCustomers(line, order, name, output, customers);
       s != kRunCommand) {
     return s;
   }
@@ -311,7 +354,9 @@ constexpr CommandSyntax kCheck = {
     "DB.DAT",
     "Reads the four files read-only, changes nothing and says what is\n"
     "wrong: the headers against the file lengths, the free list, each\n"
-    "index's tree rules, every customer in each index once under its key.\n\n"
+    "index's tree rules, every customer in each index once under its key.\n"
+    "Exit status: 0 sound; 1 faults found; 2 bad arguments or unreadable\n"
+    "files.\n\n"
     "Options:\n",
     {},
     1,
@@ -347,7 +392,9 @@ constexpr CommandSyntax kRebuild = {
     "DB.DAT [--delete-duplicates]",
     "Makes the three index files anew from the data file. Customers whose\n"
     "code an earlier one has are listed first; the rebuild then stops with\n"
-    "nothing changed.\n\n"
+    "nothing changed.\n"
+    "Exit status: 0 done; 1 duplicate codes stopped the rebuild; 2 bad\n"
+    "arguments or unreadable files.\n\n"
     "Options:\n"
     "      --delete-duplicates   delete those customers and rebuild\n",
     kRebuildOptions,
@@ -424,9 +471,9 @@ void PrintHelp() {
       "\n%s\nEvery command takes --help, -q (--quiet) and --, which ends the\n"
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
-      "Exit status: 0 done; 1 rows refused (import), faults found (check)\n"
-      "or duplicate codes that stopped the rebuild; 2 bad arguments,\n"
-      "unreadable files or a damaged index.\n",
+      "Exit status: 0 done; 1 rows refused (import), faults found (check),\n"
+      "duplicate codes that stopped the rebuild or no customers chosen\n"
+      "(labels, list); 2 bad arguments, unreadable files or a damaged index.\n",
       kNames);
 }
 

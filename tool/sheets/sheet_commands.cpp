@@ -22,8 +22,9 @@
 #include "output/state/list_line.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "tool/cli/output_format.h"
 #include "tool/contacts/text_input.h"
-#include "tool/contacts/transliterate.h"
+#include "tool/files/bound_key.h"
 #include "tool/files/data_base.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
@@ -54,14 +55,19 @@ constexpr char kListIntro[] =
 
 constexpr char kCommonHelp[] =
     "Without -o the document goes to standard output unless that is a\n"
-    "terminal. --from and --to take the first and last key of the order,\n"
-    "compared as the index compares (upper case, a prefix): a code, a zip\n"
-    "code, or a name as LAST or LAST,FIRST (--to SMITH takes in every\n"
-    "Smith). The data base is only read. Exit status: 0 done; 2 bad\n"
-    "arguments, unreadable files, a failed write or a spooler that refused\n"
-    "the job.\n\n"
+    "terminal. The name of -o chooses the format: .pdf, .ps, or .png for\n"
+    "a picture of the first page; another name gives PDF (PostScript with\n"
+    "--ps), and a name that says another format than --ps is refused.\n"
+    "--from and --to take the first and last key of the order, both\n"
+    "inclusive and compared as the index compares (upper case, a prefix):\n"
+    "a code, a zip code, or a name as LAST or LAST,FIRST (--from c --to c\n"
+    "takes every last name that begins with C; --to SMITH, takes in every\n"
+    "Smith and no Smithers). The data base is only read. Exit status: 0\n"
+    "done; 1 no customers chosen (no document, no print job); 2 bad\n"
+    "arguments, unreadable files, a damaged index, a failed write or a\n"
+    "spooler that refused the job.\n\n"
     "Options:\n"
-    "  -o, --output FILE     the PDF file (- for standard output)\n"
+    "  -o, --output FILE     the document (- for standard output)\n"
     "      --print           to the spooler (lp) instead\n"
     "      --queue NAME      the spooler's printer (lp -d NAME)\n"
     "      --ps              PostScript instead of PDF\n"
@@ -141,23 +147,6 @@ bool ParseNumber(const std::string& text, double& value) {
   return end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
-// A bound of --from or --to as a key of the order's index, its letters
-// brought to code page 437 as import brings them (Łoś is stored as Los).
-std::string BoundKey(Order order, const std::string& utf8) {
-  const std::string text =
-      platform::Utf8ToCp437(TransliterateForCp437(utf8).text).text;
-  CustomerRecord record;
-  record.CustCode = text;
-  record.Zip = text;
-  const size_t comma = text.find(',');
-  record.LastName = text.substr(0, comma);
-  if (comma != std::string::npos) {
-    const size_t first = text.find_first_not_of(' ', comma + 1);
-    record.FirstName = first == std::string::npos ? "" : text.substr(first);
-  }
-  return MakeOrderKey(order, record);
-}
-
 // Where the document goes: -o, --print, --queue, --ps, --preview.
 // kRunCommand, or the status of a bad use (reported).
 int ReadDestinationOptions(const CommandSyntax& syntax, const CommandLine& line,
@@ -170,17 +159,37 @@ int ReadDestinationOptions(const CommandSyntax& syntax, const CommandLine& line,
   }
   o.print = HasOption(line, "print");
   o.queue = OptionValue(line, "queue", "");
-  o.postscript = HasOption(line, "ps");
+  const bool has_preview = HasOption(line, "preview");
   o.preview_name = OptionValue(line, "preview", "");
-  if (HasOption(line, "preview") &&
-      !HostFileName(o.preview_name, o.preview, error)) {
+  if (has_preview && !HostFileName(o.preview_name, o.preview, error)) {
     return CommandFailure(error);
   }
+  // The formats: --ps, else the name of -o; the picture is a PNG.
+  OutputFormat format =
+      HasOption(line, "ps") ? OutputFormat::kPostScript : OutputFormat::kNone;
+  OutputFormat picture = OutputFormat::kPng;
+  if ((o.has_output &&
+       !ChooseFormat(o.output_name, format, kPageFormats, format, error)) ||
+      (has_preview && !ChooseFormat(o.preview_name, OutputFormat::kPng,
+                                    kPageFormats, picture, error))) {
+    return CommandBadUse(syntax, error);
+  }
+  o.postscript = format == OutputFormat::kPostScript;
   if (o.print && o.has_output) {
     return CommandBadUse(syntax, "--print and -o exclude each other");
   }
   if (!o.print && HasOption(line, "queue")) {
     return CommandBadUse(syntax, "--queue goes with --print");
+  }
+  if (format == OutputFormat::kPng) {
+    // -o FILE.png: the picture of the first page alone.
+    if (has_preview) {
+      return CommandBadUse(syntax,
+                           "-o FILE.png and --preview exclude each other");
+    }
+    o.has_output = false;
+    o.preview = o.output;
+    o.preview_name = o.output_name;
   }
   return kRunCommand;
 }
@@ -254,6 +263,7 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
 struct Destination {
   bool document = false;
   OutputFile output;
+  std::string title;  // the print job's: the document's name ("CUST labels")
 };
 
 bool OpenDestination(const SheetOptions& o, Destination& d,
@@ -272,10 +282,11 @@ bool OpenDestination(const SheetOptions& o, Destination& d,
   return BeginOutputFile(to_stdout ? "-" : o.output, d.output, error);
 }
 
-// Hands the spooled document (the open file fd) to lp; false (reason in
-// error) when it refused or could not be run.
-bool Spool(const SheetOptions& o, int fd, std::string& error) {
-  std::vector<std::string> lp = {"lp", "-s"};
+// Hands the spooled document (the open file fd) to lp under the title;
+// false (reason in error) when it refused or could not be run.
+bool Spool(const SheetOptions& o, int fd, const std::string& title,
+           std::string& error) {
+  std::vector<std::string> lp = {"lp", "-s", "-t", title};
   if (!o.queue.empty()) {
     lp.push_back("-d");
     lp.push_back(o.queue);
@@ -305,7 +316,7 @@ bool CloseDestination(const SheetOptions& o, Destination& d, bool written,
   }
   if (!CommitOutputFile(d.output, error)) return false;
   if (!o.print) return true;
-  const bool spooled = Spool(o, d.output.work.fd, error);
+  const bool spooled = Spool(o, d.output.work.fd, d.title, error);
   AbandonOutputFile(d.output);
   return spooled;
 }
@@ -328,7 +339,8 @@ int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
 
 // What a document holds, for its summary line ("43 labels on 2 sheets").
 struct DocumentUnits {
-  const char* item;  // one customer in it, and its plural
+  const char* document;  // what the document is, in its name ("labels")
+  const char* item;      // one customer in it, and its plural
   const char* items;
   const char* page;
   const char* pages;
@@ -360,22 +372,36 @@ int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
     return status;
   }
   Destination d;
+  d.title = DataBaseName + " " + units.document;
   std::string error;
   if (!OpenDestination(o, d, error)) {
     CloseReadOnly(base);
     return CommandFailure(error);
   }
-  document.Start(o.postscript ? PageFormat::kPostScript : PageFormat::kPdf,
-                 width, height, d.document ? &d.output : nullptr, o.preview);
-  start();
+  // The document begins with its first customer: a selection of nobody
+  // makes none (no file, no print job, no picture).
+  bool started = false;
   WalkCounts counts;
   const bool walked = WalkCustomers(
       base, o.order, o.range,
       [&](const CustomerRecord& customer, int32_t) {
+        if (!started) {
+          document.Start(
+              o.postscript ? PageFormat::kPostScript : PageFormat::kPdf, width,
+              height, d.document ? &d.output : nullptr, o.preview);
+          start();
+          started = true;
+        }
         if (document.WantsPages()) each(customer);
       },
       counts, error);
   CloseReadOnly(base);
+  if (!started) {
+    if (d.document) AbandonOutputFile(d.output);
+    if (!walked) return CommandFailure(error);
+    std::cerr << "ruvbase-tool: no customers chosen\n";
+    return kExitFaults;
+  }
   finish();
   std::string write_error;
   const bool written = document.Finish(write_error) && walked;
@@ -427,8 +453,8 @@ std::string Length(double points, bool inches) {
   char text[32];
   std::snprintf(text, sizeof text, "%g",
                 std::round(points / (inches ? kPointsPerInch / 1000
-                                            : kPointsPerMm / 10)) /
-                    (inches ? 1000 : 10));
+                                            : kPointsPerMm / 100)) /
+                    (inches ? 1000 : 100));
   return text;
 }
 
@@ -472,7 +498,7 @@ int Labels(int argc, char** argv) {
   LabelSheets labels(document);
   const int status = MakeDocument(
       o, document, sheet.page_width, sheet.page_height,
-      {"label", "labels", "sheet", "sheets"},
+      {"labels", "label", "labels", "sheet", "sheets"},
       [&] {
         if (!labels.Start(sheet, o.style, o.start - 1)) {
           std::cerr << "ruvbase-tool: no font " << o.style.font
@@ -509,7 +535,7 @@ int List(int argc, char** argv) {
   ListPages list(document);
   return MakeDocument(
       o, document, page_width, page_height,
-      {"customer", "customers", "page", "pages"},
+      {"list", "customer", "customers", "page", "pages"},
       [&] { list.Start(page_width, page_height); },
       [&](const CustomerRecord& c) { list.Add(ListLine(c, kPrintedListLine)); },
       [&] { list.Finish(); });
@@ -521,14 +547,20 @@ int Sheets(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  std::printf("%-7s %-7s %-8s %s\n", "sheet", "paper", "labels", "label size");
+  std::printf("%-7s %-7s %-8s %-16s %-16s %s\n", "sheet", "paper", "labels",
+              "label size", "margins", "pitch");
   for (const Sheet& s : BuiltInSheets()) {
     const bool inches = s.paper == kLetterPaper.name;
+    const auto pair = [inches](double across, double down) {
+      return Length(across, inches) + " x " + Length(down, inches) +
+             (inches ? " in" : " mm");
+    };
     const std::string grid =
         std::to_string(s.across) + " x " + std::to_string(s.down);
-    std::printf("%-7s %-7s %-8s %s x %s %s\n", s.name.c_str(), s.paper.c_str(),
-                grid.c_str(), Length(s.label_width, inches).c_str(),
-                Length(s.label_height, inches).c_str(), inches ? "in" : "mm");
+    std::printf(
+        "%-7s %-7s %-8s %-16s %-16s %s\n", s.name.c_str(), s.paper.c_str(),
+        grid.c_str(), pair(s.label_width, s.label_height).c_str(),
+        pair(s.left, s.top).c_str(), pair(s.pitch_x, s.pitch_y).c_str());
   }
   return kExitDone;
 }
