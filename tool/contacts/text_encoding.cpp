@@ -2,10 +2,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <string>
+
+#include "platform/cp437.h"
 
 namespace {
 
@@ -40,6 +43,19 @@ bool KnownEncoding(const std::string& name) {
   return FindEncoding(name) != nullptr;
 }
 
+bool StartIsUtf8(std::string_view bytes, bool whole) {
+  const size_t window = std::min(bytes.size(), kGuessWindowBytes);
+  size_t i = 0;
+  while (i < window) {
+    char32_t ch = 0;
+    if (platform::DecodeUtf8(bytes, i, ch)) continue;
+    // A character the window's few bytes more cannot hold: cut by the end
+    // of what was read, not broken.
+    return !whole && bytes.size() - i < 4;
+  }
+  return true;
+}
+
 bool DecodeToUtf8(std::string_view bytes, const std::string& encoding,
                   std::string& utf8, std::string& error) {
   TextDecoder decoder;
@@ -54,7 +70,7 @@ TextDecoder::~TextDecoder() {
 }
 
 bool TextDecoder::Start(std::string_view first, const std::string& encoding,
-                        size_t& skip, std::string& error) {
+                        size_t& skip, std::string& error, bool whole) {
   skip = 0;
   const char* from = nullptr;
   if (first.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -68,6 +84,9 @@ bool TextDecoder::Start(std::string_view first, const std::string& encoding,
   } else if (const NamedEncoding* named =
                  encoding.empty() ? nullptr : FindEncoding(encoding)) {
     from = named->iconv_name;
+  } else if (encoding.empty() && !StartIsUtf8(first, whole)) {
+    from = "CP1252";
+    guessed_ = "Windows-1252";
   }
   offset_ = skip;
   held_.clear();
@@ -108,6 +127,13 @@ bool TextDecoder::Feed(std::string_view bytes, std::string& utf8,
       held_.assign(in, in_left);
       offset_ = at;
       return true;
+    }
+    if (guessed_ != nullptr && errno == EILSEQ) {
+      // Handed on as it is: the text it stands in is refused.
+      utf8.push_back(*in);
+      ++in;
+      --in_left;
+      continue;
     }
     error = "byte " + std::to_string(at + 1) + " is not " + from_;
     return false;

@@ -75,7 +75,7 @@ class ImportFormatsTest : public ToolTest {
 
 ImportOptions Generating() {
   ImportOptions options;
-  options.generate_codes = true;
+  options.codes = CodeRule::kGenerate;
   return options;
 }
 
