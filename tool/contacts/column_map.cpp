@@ -308,7 +308,12 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts,
   Phones phones;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
     std::string value = r.Get(GooglePhone(n, kGooglePhoneValue));
-    value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
+    // The first of the values; the others are not kept.
+    for (size_t at = value.find(" ::: "); at != std::string::npos;
+         at = value.find(" ::: ", at + 1)) {
+      ++not_kept[kNotKeptPhone];
+    }
+    value = Trimmed(value.substr(0, value.find(" ::: ")));
     if (value.empty()) continue;
     std::string type = UpperCase(r.First(
         {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));

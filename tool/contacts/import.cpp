@@ -737,10 +737,12 @@ void CountTaken(Run& run, const Entry& entry, const Taking& t) {
   }
 }
 
-// Whether the entry gives no name, company or address: nobody to keep.
+// Whether the entry gives no name, company or address, nor a code (which
+// names a customer, one an update may give a phone): nobody to keep.
 bool GivesNobody(const Entry& entry) {
-  for (const size_t f : {kFieldLastName, kFieldFirstName, kFieldCompany,
-                         kFieldStreet, kFieldCityState, kFieldZip}) {
+  for (const size_t f :
+       {kFieldCustCode, kFieldLastName, kFieldFirstName, kFieldCompany,
+        kFieldStreet, kFieldCityState, kFieldZip}) {
     const std::optional<std::string>& text = entry.texts[f];
     if (text && text->find_first_not_of(" \t\r\n") != std::string::npos) {
       return false;
