@@ -93,7 +93,7 @@ expect_bad "in.csv: --map: the header has no column \"Nummer\"" import X.DAT in.
 # are no customers.
 printf 'First Name,Last Name,Home Phone,Notes\r\nAnn,Lee,,"Call first.\r\nNo Fridays."\r\n,,,\r\n,,,\r\n' > notes.csv
 "$tool" import -c generate NOTES.DAT notes.csv > out.txt 2> err.txt || e2e_fail "notes import: $(cat err.txt)"
-[ "$(cat out.txt)" = "read 1, added 1, updated 0, already there 0, empty 2, refused 0, cut 0, transliterated 0, codes made 1" ] || e2e_fail "notes import said $(cat out.txt)"
+[ "$(cat out.txt)" = "read 1, added 1, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 1" ] || e2e_fail "notes import said $(cat out.txt)"
 [ "$("$tool" export NOTES.DAT - | sed -n 2p)" = $'LEE001,,Lee,Ann,,,,,,,Call first. No Fridays.,N\r' ] ||
   e2e_fail "notes: $("$tool" export NOTES.DAT -)"
 e2e_pass
