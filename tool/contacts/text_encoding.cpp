@@ -43,15 +43,12 @@ bool KnownEncoding(const std::string& name) {
   return FindEncoding(name) != nullptr;
 }
 
-bool StartIsUtf8(std::string_view bytes, bool whole) {
+bool StartIsUtf8(std::string_view bytes) {
   const size_t window = std::min(bytes.size(), kGuessWindowBytes);
   size_t i = 0;
   while (i < window) {
     char32_t ch = 0;
-    if (platform::DecodeUtf8(bytes, i, ch)) continue;
-    // A character the window's few bytes more cannot hold: cut by the end
-    // of what was read, not broken.
-    return !whole && bytes.size() - i < 4;
+    if (!platform::DecodeUtf8(bytes, i, ch)) return false;
   }
   return true;
 }
@@ -70,7 +67,7 @@ TextDecoder::~TextDecoder() {
 }
 
 bool TextDecoder::Start(std::string_view first, const std::string& encoding,
-                        size_t& skip, std::string& error, bool whole) {
+                        size_t& skip, std::string& error) {
   skip = 0;
   const char* from = nullptr;
   if (first.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -84,7 +81,7 @@ bool TextDecoder::Start(std::string_view first, const std::string& encoding,
   } else if (const NamedEncoding* named =
                  encoding.empty() ? nullptr : FindEncoding(encoding)) {
     from = named->iconv_name;
-  } else if (encoding.empty() && !StartIsUtf8(first, whole)) {
+  } else if (encoding.empty() && !StartIsUtf8(first)) {
     from = "CP1252";
     guessed_ = "Windows-1252";
   }

@@ -18,10 +18,9 @@ bool KnownEncoding(const std::string& name);
 constexpr size_t kGuessWindowBytes = 65536;
 
 // Whether every character that starts in the first kGuessWindowBytes of
-// bytes is UTF-8; bytes holds the input's start, a few bytes past the
-// window where the input has them, whole is true when it is the whole
-// input (a character cut at its end is then no UTF-8).
-bool StartIsUtf8(std::string_view bytes, bool whole);
+// bytes is UTF-8; bytes holds the input's start and the 3 bytes past the
+// window where the input has them (a character the window cuts).
+bool StartIsUtf8(std::string_view bytes);
 
 // Converts; encoding empty: by the byte order mark, else UTF-8 as it
 // stands (a byte order mark wins over a named encoding). False with a
@@ -42,11 +41,11 @@ class TextDecoder {
 
   // Picks the encoding from first (a byte order mark; with no encoding
   // named, the first kGuessWindowBytes and 3 more, unless the input is
-  // shorter, whole then true) or the name; skip receives the length of
-  // the byte order mark, which the caller leaves out of Feed. False when
-  // the C library cannot convert from it.
+  // shorter) or the name; skip receives the length of the byte order mark,
+  // which the caller leaves out of Feed. False when the C library cannot
+  // convert from it.
   bool Start(std::string_view first, const std::string& encoding, size_t& skip,
-             std::string& error, bool whole = false);
+             std::string& error);
   // Appends the UTF-8 of the bytes; a character cut at their end waits for
   // the next piece. False with a one-line reason.
   bool Feed(std::string_view bytes, std::string& utf8, std::string& error);

@@ -175,7 +175,7 @@ void TextInput::ReadBlock() {
     if (first_.size() < start_bytes && n > 0) return;
     size_t skip = 0;
     started_ = true;
-    if (!decoder_->Start(first_, encoding_, skip, error_, n == 0) ||
+    if (!decoder_->Start(first_, encoding_, skip, error_) ||
         !decoder_->Feed(std::string_view(first_).substr(skip), text_, error_)) {
       return;
     }

@@ -211,6 +211,28 @@ TEST_F(ImportAgainTest, CodesAndPersonsAreRecognisedAndAmbiguityRefused) {
                 "A3,,Browne,Ann,,,,,,,,N\r\n");
 }
 
+// A row is matched against the customers the data base held when the
+// import began: two of one name in a file are two customers, found again
+// (each by its zip) the next time, in a dry run too.
+TEST_F(ImportAgainTest, TheRowsOfOneFileAreNotMatchedWithEachOther) {
+  const std::string csv = "LastName,FirstName,Zip\r\nSmith,Jo,1\r\nSmith,Jo,2\r\n";
+  for (const bool empty_base : {true, false}) {
+    SCOPED_TRACE(empty_base ? "into an empty data base" : "into one");
+    const std::string base = empty_base ? "EMPTY" : "HELD";
+    if (!empty_base) Run("LastName\r\nZed\r\n", ImportOptions{}, base);
+    Run(csv, ImportOptions{}, base);
+    EXPECT_EQ(counts_.added, 2);
+    ImportOptions dry;
+    dry.dry_run = true;
+    Run(csv, dry, base);
+    EXPECT_EQ(counts_.already_there, 2);
+    EXPECT_EQ(counts_.added, 0);
+    Run(csv + "Smith,Jo,3\r\n", ImportOptions{}, base);
+    EXPECT_EQ(counts_.already_there, 2);
+    EXPECT_EQ(counts_.refused, 1);  // the third could be either
+  }
+}
+
 TEST_F(ImportAgainTest, PhonesEmptyRowsAndWhatWasNotKeptAreCounted) {
   const std::string messages = Run(
       "LastName,Company,BusPhone,HomePhone,Comments\r\n"
@@ -326,12 +348,12 @@ TEST_F(ImportAgainTest, AnImportOfNobodyLeavesNoNewDataBase) {
             std::string(kExportHeader) + "A1,,Abel,,,,,,,,,N\r\n");
 }
 
-// A file whose byte at `at` is é in Windows-1252: rows of padding before
-// it (in a column no field reads), then that row, then one with a byte
-// Windows-1252 has no character for.
-std::string FileWithByteAt(size_t at) {
+// A file whose bytes from `at` are é, in Windows-1252 (E9) or in UTF-8
+// (C3 A9): rows of padding before it (in a column no field reads), then
+// that row, then one with a byte Windows-1252 has no character for.
+std::string FileWithEAcuteAt(size_t at, const std::string& e_acute) {
   std::string text = "CustCode,LastName,Pad\r\n";
-  const std::string tail = "B1,Caf\xE9,\r\nB2,X\x81Y,\r\n";
+  const std::string tail = "B1,Caf" + e_acute + ",\r\nB2,X\x81Y,\r\n";
   int row = 0;
   while (at - text.size() > 30100) {
     text += "P" + std::to_string(row++) + ",Pad," + std::string(30000, 'x') +
@@ -341,7 +363,7 @@ std::string FileWithByteAt(size_t at) {
   const size_t fill = at - text.size() - std::string("Q,Pad,\r\nB1,Caf").size();
   text += "Q,Pad," + std::string(fill, 'y') + "\r\n";
   text += tail;
-  EXPECT_EQ(static_cast<uint8_t>(text[at]), 0xE9);
+  EXPECT_EQ(text.substr(at, e_acute.size()), e_acute);
   return text;
 }
 
@@ -371,18 +393,24 @@ ImportResult ImportFromPipe(const DataBasePath& db, const std::string& bytes,
 }
 
 // Not UTF-8 in the first 64 KB: Windows-1252, the byte it lacks refusing
-// its row only; a byte past them that is not UTF-8 refuses its row only.
+// its row only; a byte past them that is not UTF-8 refuses its row only;
+// a UTF-8 character that the 64 KB cut is UTF-8.
 TEST_F(ImportAgainTest, WindowsCodePageIsGuessedFromTheFirst64KB) {
+  const std::string cp1252 = "\xE9";
+  const std::string utf8 = "\xC3\xA9";
   const struct {
     size_t at;
+    const std::string& e_acute;
     bool pipe;
     bool guessed;
   } cases[] = {
-      {100, false, true},
-      {kGuessWindowBytes - 1, false, true},
-      {kGuessWindowBytes - 1, true, true},
-      {kGuessWindowBytes, false, false},
-      {kGuessWindowBytes, true, false},
+      {100, cp1252, false, true},
+      {kGuessWindowBytes - 1, cp1252, false, true},
+      {kGuessWindowBytes - 1, cp1252, true, true},
+      {kGuessWindowBytes, cp1252, false, false},
+      {kGuessWindowBytes, cp1252, true, false},
+      {kGuessWindowBytes - 1, utf8, false, false},
+      {kGuessWindowBytes - 1, utf8, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.at) + (c.pipe ? " pipe" : " file"));
@@ -391,7 +419,8 @@ TEST_F(ImportAgainTest, WindowsCodePageIsGuessedFromTheFirst64KB) {
     ASSERT_TRUE(ParseDataBasePath(DataBase(base), db, error_)) << error_;
     std::ostringstream messages;
     counts_ = ImportCounts{};
-    const std::string bytes = FileWithByteAt(c.at);
+    const std::string bytes = FileWithEAcuteAt(c.at, c.e_acute);
+    const bool b1_taken = c.guessed || c.e_acute == utf8;
     const ImportResult result =
         c.pipe ? ImportFromPipe(db, bytes, messages, counts_, error_)
                : ImportIntoDataBase(db, bytes, ImportOptions{}, messages,
@@ -399,7 +428,7 @@ TEST_F(ImportAgainTest, WindowsCodePageIsGuessedFromTheFirst64KB) {
     EXPECT_EQ(result, ImportResult::kDone) << error_;
     const std::string text = messages.str();
     EXPECT_EQ(counts_.guessed_encoding != nullptr, c.guessed);
-    EXPECT_EQ(counts_.refused, c.guessed ? 1 : 2) << text;
+    EXPECT_EQ(counts_.refused, b1_taken ? 1 : 2) << text;
     // The header is row 1: B2 is the last row, B1 the one before it.
     const std::string hint = " (--encoding names the file's encoding)\n";
     const std::string b2 = "row " + std::to_string(counts_.read + 1) +
@@ -408,9 +437,9 @@ TEST_F(ImportAgainTest, WindowsCodePageIsGuessedFromTheFirst64KB) {
     const std::string b1 = "row " + std::to_string(counts_.read) +
                            ": refused: LastName is not UTF-8 at character 4" +
                            hint;
-    EXPECT_EQ(text.substr(text.find("row ")), c.guessed ? b2 : b1 + b2);
+    EXPECT_EQ(text.substr(text.find("row ")), b1_taken ? b2 : b1 + b2);
     const std::string exported = Export(ExportOrder::kCode, base);
-    EXPECT_EQ(exported.find("B1,,Café,") != std::string::npos, c.guessed);
+    EXPECT_EQ(exported.find("B1,,Café,") != std::string::npos, b1_taken);
   }
 }
 
