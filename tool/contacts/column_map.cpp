@@ -121,8 +121,7 @@ std::vector<PresetColumn> GoogleColumns() {
                              "Region", "Postal Code", "Formatted"}) {
       columns.push_back({"Address " + std::to_string(n) + " - " + part});
     }
-    columns.push_back(
-        {"Address " + std::to_string(n) + " - Country", false});
+    columns.push_back({"Address " + std::to_string(n) + " - Country", false});
   }
   for (int n = 1; n <= kNumberedBlocks; ++n) {
     for (const char* part : {"Value", "Type", "Label"}) {
@@ -173,12 +172,19 @@ size_t OutlookAddress(int block, size_t part) {
 }
 
 std::vector<PresetColumn> OutlookColumns() {
-  std::vector<PresetColumn> columns = {
-      {"First Name"}, {"Last Name"},      {"Company"},
-      {"Notes"},      {"Business Phone"}, {"Business Phone 2"},
-      {"Home Phone"}, {"Home Phone 2"},   {"Mobile Phone"},
-      {"Middle Name", false}, {"E-mail Address", false},
-      {"E-mail 2 Address", false}, {"E-mail 3 Address", false}};
+  std::vector<PresetColumn> columns = {{"First Name"},
+                                       {"Last Name"},
+                                       {"Company"},
+                                       {"Notes"},
+                                       {"Business Phone"},
+                                       {"Business Phone 2"},
+                                       {"Home Phone"},
+                                       {"Home Phone 2"},
+                                       {"Mobile Phone"},
+                                       {"Middle Name", false},
+                                       {"E-mail Address", false},
+                                       {"E-mail 2 Address", false},
+                                       {"E-mail 3 Address", false}};
   for (const std::string block : {"Business ", "Home ", "Other "}) {
     for (const char* part : {"Street", "Street 2", "Street 3", "Address PO Box",
                              "City", "State", "Postal Code"}) {
@@ -258,8 +264,8 @@ void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p,
 
 void GoogleTexts(const RowLookup& r, FieldTexts& texts,
                  NotKeptCounts& not_kept) {
-  CountFilled(r, {kGoogleAdditionalName, kGoogleMiddleName},
-              kNotKeptMiddleName, not_kept);
+  CountFilled(r, {kGoogleAdditionalName, kGoogleMiddleName}, kNotKeptMiddleName,
+              not_kept);
   for (int n = 1; n <= kNumberedBlocks; ++n) {
     CountFilled(r, {GoogleEmail(n)}, kNotKeptEmail, not_kept);
   }
@@ -338,8 +344,8 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts,
 void OutlookTexts(const RowLookup& r, FieldTexts& texts,
                   NotKeptCounts& not_kept) {
   CountFilled(r, {kOutlookMiddleName}, kNotKeptMiddleName, not_kept);
-  CountFilled(r, {kOutlookEmail, kOutlookEmail2, kOutlookEmail3},
-              kNotKeptEmail, not_kept);
+  CountFilled(r, {kOutlookEmail, kOutlookEmail2, kOutlookEmail3}, kNotKeptEmail,
+              not_kept);
   texts[kFieldFirstName] = r.Get(kOutlookFirstName);
   texts[kFieldLastName] = r.Get(kOutlookLastName);
   texts[kFieldCompany] = r.Get(kOutlookCompany);

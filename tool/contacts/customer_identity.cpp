@@ -24,7 +24,7 @@ std::string FoldForMatching(std::string_view cp437) {
 }
 
 std::vector<KnownCustomer> CustomersOfNameKey(CustomerStore& store,
-                                               const std::string& name_key) {
+                                              const std::string& name_key) {
   std::vector<KnownCustomer> found;
   const FindResult first = store.Find(Order::kName, name_key);
   if (first.match != FindMatch::kExact) return found;

@@ -28,7 +28,7 @@ struct KnownCustomer {
 // The customers of the store whose name key is name_key, in name order.
 // A step that meets damage ends the list there.
 std::vector<KnownCustomer> CustomersOfNameKey(CustomerStore& store,
-                                               const std::string& name_key);
+                                              const std::string& name_key);
 
 enum class IdentityOutcome {
   kNew,      // none of them is the same person

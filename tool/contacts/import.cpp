@@ -353,10 +353,10 @@ bool IsPhone(size_t field) {
 // One text of an entry as code page 437, and what became of it on the way.
 struct ConvertedText {
   std::string cp437;
-  size_t replaced = 0;       // characters transliterated
-  size_t format_chars = 0;   // format characters left out
-  bool cut = false;          // cut to the field's capacity
-  bool squeezed = false;     // a phone without blanks and punctuation
+  size_t replaced = 0;      // characters transliterated
+  size_t format_chars = 0;  // format characters left out
+  bool cut = false;         // cut to the field's capacity
+  bool squeezed = false;    // a phone without blanks and punctuation
 };
 
 // The field's text as code page 437: without format characters,
@@ -534,12 +534,12 @@ std::vector<KnownCustomer> SameNameKey(Run& run, const std::string& key) {
                                      : it->second;
   }
   std::vector<KnownCustomer> found = CustomersOfNameKey(Customers(), key);
-  found.erase(std::remove_if(found.begin(), found.end(),
-                             [&run](const KnownCustomer& c) {
-                               return run.added_numbers.count(
-                                          c.record_number) != 0;
-                             }),
-              found.end());
+  found.erase(
+      std::remove_if(found.begin(), found.end(),
+                     [&run](const KnownCustomer& c) {
+                       return run.added_numbers.count(c.record_number) != 0;
+                     }),
+      found.end());
   return found;
 }
 
@@ -548,8 +548,8 @@ std::vector<KnownCustomer> SameNameKey(Run& run, const std::string& key) {
 // reason when several are, or empty.
 std::string FindPerson(Run& run, Taking& t) {
   if (!IsBlank(t.converted.CustCode) || !run.base_has_customers) return "";
-  const IdentityMatch match = MatchSamePerson(
-      t.converted, SameNameKey(run, MakeNameKey(t.converted)));
+  const IdentityMatch match =
+      MatchSamePerson(t.converted, SameNameKey(run, MakeNameKey(t.converted)));
   switch (match.outcome) {
     case IdentityOutcome::kNew:
       return "";
@@ -810,7 +810,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   // codes the file gives itself (and whether it has a column of them).
   const bool may_make = options.codes != CodeRule::kRefuse;
   if (may_make) input.KeepForRewind();
-  Run run{options, messages, counts, "row ", {},    {},    {},
+  Run run{options, messages, counts, "row ", {}, {}, {},
           false,   {},       false,  {},     {}, {}, nullptr};
   const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
   counts.guessed_encoding = input.GuessedEncoding();
@@ -818,9 +818,9 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   bool code_column = false;
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard ? VcardEntries(input, sink, error)
-                 : CsvEntries(input, options, announce, sink, code_column,
-                              error);
+    return vcard
+               ? VcardEntries(input, sink, error)
+               : CsvEntries(input, options, announce, sink, code_column, error);
   };
   if (may_make) {
     if (read(nullptr,

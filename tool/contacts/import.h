@@ -17,10 +17,10 @@ enum class CodeRule {
 };
 
 struct ImportOptions {
-  std::string encoding;         // empty: by the byte order mark, else UTF-8
-  char delimiter = 0;           // 0: sniffed from the header row
-  std::string preset;           // "google", "outlook", empty: by the header
-  ColumnPairs map;              // --map Field=Column
+  std::string encoding;  // empty: by the byte order mark, else UTF-8
+  char delimiter = 0;    // 0: sniffed from the header row
+  std::string preset;    // "google", "outlook", empty: by the header
+  ColumnPairs map;       // --map Field=Column
   // Which rows without a code get one made.
   CodeRule codes = CodeRule::kWhenNoColumn;
   // A customer the data base has (by its code, or the same person,
@@ -35,13 +35,13 @@ struct ImportOptions {
 };
 
 struct ImportCounts {
-  int64_t read = 0;            // data rows (or cards) read
-  int64_t added = 0;           // customers added
-  int64_t updated = 0;         // customers replaced (--update)
-  int64_t already_there = 0;   // customers the data base had, passed over
-  int64_t empty = 0;  // rows without a name, company or address, passed over
-  int64_t refused = 0;         // rows refused
-  int64_t cut = 0;             // texts cut to their field's capacity
+  int64_t read = 0;           // data rows (or cards) read
+  int64_t added = 0;          // customers added
+  int64_t updated = 0;        // customers replaced (--update)
+  int64_t already_there = 0;  // customers the data base had, passed over
+  int64_t empty = 0;    // rows without a name, company or address, passed over
+  int64_t refused = 0;  // rows refused
+  int64_t cut = 0;      // texts cut to their field's capacity
   int64_t transliterated = 0;  // characters code page 437 lacks, replaced
   int64_t codes_made = 0;      // codes generated
   // What the customers taken had that no field keeps.

@@ -142,7 +142,7 @@ struct CardState {
   std::string fn;
   int address_rank = 0;  // 3 work, 2 home, 1 other, 0 none yet
   std::string business, home, mobile, other_phone;
-  std::string country;  // of the address taken
+  std::string country;         // of the address taken
   int64_t phones_dropped = 0;  // a second number of a kind
 };
 

@@ -41,8 +41,10 @@ TEST(CustomerIdentity, TextsAreComparedFolded) {
   } cases[] = {
       {"  acme   Inc. ", "ACME INC."},
       {"Caf\x82 Ol\x82", "CAFE OLE"},  // é in code page 437
-      {"\xA5u\xA4" "ez", "NUNEZ"},     // Ñ, ñ
-      {"M\x81ller", "MULLER"},         // ü
+      {"\xA5u\xA4"
+       "ez",
+       "NUNEZ"},                // Ñ, ñ
+      {"M\x81ller", "MULLER"},  // ü
       {"", ""},
       {"   ", ""},
   };
@@ -68,13 +70,21 @@ TEST(CustomerIdentity, CompanyThenZipThenStreetNarrowTheSameName) {
     std::vector<std::string> codes;
   } cases[] = {
       {Person("", " acme inc ", "10001", ""), IdentityOutcome::kFound, 1, {}},
-      {Person("", "Acme Inc", "94105", "9 OAK  AV"), IdentityOutcome::kFound,
-       2, {}},
-      {Person("", "Acme Inc", "94105", "3 Elm St"), IdentityOutcome::kSeveral,
-       0, {"S2", "S4"}},
-      {Person("", "Acme Inc", "60601", "12 Pine Rd"), IdentityOutcome::kFound,
-       4, {}},
-      {Person("", "Acme Inc", "60601", ""), IdentityOutcome::kSeveral, 0,
+      {Person("", "Acme Inc", "94105", "9 OAK  AV"),
+       IdentityOutcome::kFound,
+       2,
+       {}},
+      {Person("", "Acme Inc", "94105", "3 Elm St"),
+       IdentityOutcome::kSeveral,
+       0,
+       {"S2", "S4"}},
+      {Person("", "Acme Inc", "60601", "12 Pine Rd"),
+       IdentityOutcome::kFound,
+       4,
+       {}},
+      {Person("", "Acme Inc", "60601", ""),
+       IdentityOutcome::kSeveral,
+       0,
        {"S1", "S2", "S4"}},
       // One of the company: that one, wherever it lives now.
       {Person("", "", "99999", "5 New Rd"), IdentityOutcome::kFound, 3, {}},
@@ -130,19 +140,24 @@ std::string Replaced(std::string text, const std::string& from,
 // The monthly refresh: the same export again adds nobody and changes no
 // byte of the customers; the export with one text changed, with update,
 // changes that text and keeps every code.
-TEST_F(ImportAgainTest, TheSameExportAgainAddsNobodyAndUpdateChangesWhatChanged) {
+TEST_F(ImportAgainTest,
+       TheSameExportAgainAddsNobodyAndUpdateChangesWhatChanged) {
   const struct {
     const char* file;
     int64_t customers;
-    const char* text;        // as the file has it
-    const char* changed;     // the same, changed
-    const char* text_utf8;   // as the export has it
+    const char* text;       // as the file has it
+    const char* changed;    // the same, changed
+    const char* text_utf8;  // as the export has it
     const char* changed_utf8;
     const char* guessed;
   } cases[] = {
-      {"google.csv", 3, "Met at the fair", "Met at the show",
-       "Met at the fair", "Met at the show", nullptr},
-      {"outlook.csv", 3, "Hauptstra\xDF" "e 1", "Hauptstra\xDF" "e 9",
+      {"google.csv", 3, "Met at the fair", "Met at the show", "Met at the fair",
+       "Met at the show", nullptr},
+      {"outlook.csv", 3,
+       "Hauptstra\xDF"
+       "e 1",
+       "Hauptstra\xDF"
+       "e 9",
        "Hauptstraße 1", "Hauptstraße 9", "Windows-1252"},
       {"contacts.vcf", 3, "Corso Francia 200", "Corso Francia 202",
        "Corso Francia 200", "Corso Francia 202", nullptr},
@@ -191,8 +206,8 @@ TEST_F(ImportAgainTest, CodesAndPersonsAreRecognisedAndAmbiguityRefused) {
   update.update = true;
   const std::string messages =
       Run("CustCode,LastName,FirstName,Company,Zip,Street\r\n"
-          "a3,Browne,Ann,,,\r\n"              // by its code: renamed
-          ",Smith,John,ACME,94105,\r\n"       // the zip says which
+          "a3,Browne,Ann,,,\r\n"                  // by its code: renamed
+          ",Smith,John,ACME,94105,\r\n"           // the zip says which
           ",Smith,John,Acme,60601,5 Main St\r\n"  // either of two
           ",brown,ann,,,\r\n"  // the key is not folded: new, without a code
           ",Smith,John,Acme,10001,2 Elm St\r\n",
@@ -215,7 +230,8 @@ TEST_F(ImportAgainTest, CodesAndPersonsAreRecognisedAndAmbiguityRefused) {
 // import began: two of one name in a file are two customers, found again
 // (each by its zip) the next time, in a dry run too.
 TEST_F(ImportAgainTest, TheRowsOfOneFileAreNotMatchedWithEachOther) {
-  const std::string csv = "LastName,FirstName,Zip\r\nSmith,Jo,1\r\nSmith,Jo,2\r\n";
+  const std::string csv =
+      "LastName,FirstName,Zip\r\nSmith,Jo,1\r\nSmith,Jo,2\r\n";
   for (const bool empty_base : {true, false}) {
     SCOPED_TRACE(empty_base ? "into an empty data base" : "into one");
     const std::string base = empty_base ? "EMPTY" : "HELD";
@@ -234,13 +250,13 @@ TEST_F(ImportAgainTest, TheRowsOfOneFileAreNotMatchedWithEachOther) {
 }
 
 TEST_F(ImportAgainTest, PhonesEmptyRowsAndWhatWasNotKeptAreCounted) {
-  const std::string messages = Run(
-      "LastName,Company,BusPhone,HomePhone,Comments\r\n"
-      "Dupont,,,+33 1 23 45 67 89,ok\xE2\x80\x8B\r\n"
-      "Long,,,+33 (0)1 23 45 67 89 00 11,\r\n"
-      ",,555-0100,555-0101,a note\r\n"
-      ",Acme,,(555) 010-0199,\r\n",
-      ImportOptions{});
+  const std::string messages =
+      Run("LastName,Company,BusPhone,HomePhone,Comments\r\n"
+          "Dupont,,,+33 1 23 45 67 89,ok\xE2\x80\x8B\r\n"
+          "Long,,,+33 (0)1 23 45 67 89 00 11,\r\n"
+          ",,555-0100,555-0101,a note\r\n"
+          ",Acme,,(555) 010-0199,\r\n",
+          ImportOptions{});
   EXPECT_EQ(messages,
             "row 2: HomePhone: blanks and punctuation taken out to fit 15 "
             "characters\n"
@@ -282,8 +298,8 @@ TEST_F(ImportAgainTest, TheSummaryNamesWhatTheExportsGaveThatIsNotKept) {
     Run(Fixture(std::string("contacts/") + c.file), ImportOptions{},
         std::string("S") + c.file[0]);
     EXPECT_EQ(ImportSummary(counts_, ImportOptions{}), c.summary);
-    EXPECT_EQ(ImportSummary(counts_, dry), "dry run, nothing changed: " +
-                                               c.summary);
+    EXPECT_EQ(ImportSummary(counts_, dry),
+              "dry run, nothing changed: " + c.summary);
   }
 }
 
@@ -302,12 +318,12 @@ TEST_F(ImportAgainTest, CodesAreMadeWithoutACodeColumn) {
       {"LastName\r\nAbel\r\n", CodeRule::kGenerate, 1, 1, ""},
       {"LastName\r\nAbel\r\n", CodeRule::kRefuse, 0, 0,
        "row 2: refused: CustCode is missing\n"},
-      {"CustCode,LastName\r\n,Abel\r\nB1,Bo\r\n", CodeRule::kWhenNoColumn, 1,
-       0, "row 2: refused: CustCode is missing\n"},
+      {"CustCode,LastName\r\n,Abel\r\nB1,Bo\r\n", CodeRule::kWhenNoColumn, 1, 0,
+       "row 2: refused: CustCode is missing\n"},
       {"CustCode,LastName\r\n,Abel\r\nB1,Bo\r\n", CodeRule::kGenerate, 2, 1,
        ""},
-      {"BEGIN:VCARD\r\nN:Abel;;;;\r\nEND:VCARD\r\n", CodeRule::kWhenNoColumn,
-       1, 1, ""},
+      {"BEGIN:VCARD\r\nN:Abel;;;;\r\nEND:VCARD\r\n", CodeRule::kWhenNoColumn, 1,
+       1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.csv);

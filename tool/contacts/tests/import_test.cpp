@@ -234,22 +234,23 @@ TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
   ImportCounts counts;
   bool whole = false;
   const std::string pad(40000, 'x');
-  const std::string messages = Import(
-      "CustCode,LastName,Pad\r\nP1,One," + pad + "\r\nP2,Two," + pad +
-          "\r\n"
-      "C1,Ab\xFF,\r\n"             // no UTF-8 lead byte
-      "C2,\xC3,\r\n"               // cut short
-      "C3,\xC0\xAF,\r\n"           // overlong
-      "C4,\xED\xA0\x80,\r\n"       // a surrogate
-      "C5,\xC3\xA9t\xC3\xA9,\r\n", // été
-      counts, whole);
+  const std::string messages =
+      Import("CustCode,LastName,Pad\r\nP1,One," + pad + "\r\nP2,Two," + pad +
+                 "\r\n"
+                 "C1,Ab\xFF,\r\n"              // no UTF-8 lead byte
+                 "C2,\xC3,\r\n"                // cut short
+                 "C3,\xC0\xAF,\r\n"            // overlong
+                 "C4,\xED\xA0\x80,\r\n"        // a surrogate
+                 "C5,\xC3\xA9t\xC3\xA9,\r\n",  // été
+             counts, whole);
   const std::string hint = " (--encoding names the file's encoding)\n";
   EXPECT_EQ(messages,
             "columns ignored: Pad\n"
-            "row 4: refused: LastName is not UTF-8 at character 3" + hint +
-                "row 5: refused: LastName is not UTF-8 at character 1" + hint +
-                "row 6: refused: LastName is not UTF-8 at character 1" + hint +
-                "row 7: refused: LastName is not UTF-8 at character 1" + hint);
+            "row 4: refused: LastName is not UTF-8 at character 3" +
+                hint + "row 5: refused: LastName is not UTF-8 at character 1" +
+                hint + "row 6: refused: LastName is not UTF-8 at character 1" +
+                hint + "row 7: refused: LastName is not UTF-8 at character 1" +
+                hint);
   EXPECT_EQ(counts.added, 3);
   EXPECT_EQ(Export(ExportOrder::kCode),
             std::string(kExportHeader) +
