@@ -69,6 +69,7 @@ std::vector<const KnownCustomer*> Matching(
 IdentityMatch MatchSamePerson(const CustomerRecord& customer,
                               const std::vector<KnownCustomer>& same_name) {
   std::vector<const KnownCustomer*> all;
+  all.reserve(same_name.size());
   for (const KnownCustomer& stored : same_name) all.push_back(&stored);
   std::vector<const KnownCustomer*> left =
       Matching(all, customer, &CustomerRecord::Company);

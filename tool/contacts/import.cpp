@@ -334,8 +334,8 @@ std::string WithoutFormatCharacters(const std::string& utf8, size_t& dropped) {
   return kept;
 }
 
-// A phone number without its blanks and punctuation ("+33 1 23-45 (6)" to
-// "+3312345 6"): digits, letters and the plus stay.
+// A phone number without its blanks and punctuation ("+33 (0)1 23-45" to
+// "+33012345"): digits, letters and the plus stay.
 std::string SqueezedPhone(const std::string& number) {
   std::string squeezed;
   for (const char c : number) {
@@ -737,8 +737,9 @@ void CountTaken(Run& run, const Entry& entry, const Taking& t) {
   }
 }
 
-// Whether the entry gives no name, company or address, nor a code (which
-// names a customer, one an update may give a phone): nobody to keep.
+// Whether the entry gives no name, company or address, nor a code (a code
+// names a customer: a row of a code and a phone updates its phone): nobody
+// to keep.
 bool GivesNobody(const Entry& entry) {
   for (const size_t f :
        {kFieldCustCode, kFieldLastName, kFieldFirstName, kFieldCompany,
