@@ -47,7 +47,7 @@ done
 rm -f "$E2E_DIR"/CUST.*
 cp "$E2E_DIR"/sound/CUST.* "$E2E_DIR/"
 "$tool" import "$db" <(printf 'CustCode,LastName\r\nK4,Wolf\r\n') > "$E2E_DIR/out.txt"
-grep -qx "read 1, added 1, refused 0, cut 0" "$E2E_DIR/out.txt" || e2e_fail "import from a pipe: $(cat "$E2E_DIR/out.txt")"
+grep -qx "read 1, added 1, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 0" "$E2E_DIR/out.txt" || e2e_fail "import from a pipe: $(cat "$E2E_DIR/out.txt")"
 
 # ruvbase with a FIFO index: the box, nothing opened, the FIFO stays.
 rm -f "$E2E_DIR"/CUST.*

@@ -73,7 +73,7 @@ photo() {
   printf 'TEL;TYPE=work:555-0100\r\nEND:VCARD\r\n'
 }
 bounded 0 "" -c generate CARDS.DAT - < <(photo)
-grep -qx "read 2, added 2, refused 0, cut 0, codes made 2" out.txt || e2e_fail "cards: $(cat out.txt)"
+grep -qx "read 2, added 2, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 2" out.txt || e2e_fail "cards: $(cat out.txt)"
 "$tool" export CARDS.DAT cards.csv
 grep -q "^LEE001,,Lee,Ann,Acme," cards.csv && grep -q "^KIM001,,Kim,Bo,,,,,555-0100," cards.csv ||
   e2e_fail "the cards: $(cat cards.csv)"

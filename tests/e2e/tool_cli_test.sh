@@ -44,7 +44,7 @@ set +e; "$tool" frobnicate > out.txt 2> err.txt; code=$?; set -e
 # DOS-form names: drive C is the current directory, B a mapped one.
 mkdir -p shop stick/data
 "$tool" import 'C:\SHOP\CUST.DAT' in.csv > out.txt || e2e_fail "import by DOS name"
-[ "$(cat out.txt)" = "read 2, added 2, refused 0, cut 0" ] || e2e_fail "import said $(cat out.txt)"
+[ "$(cat out.txt)" = "read 2, added 2, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 0" ] || e2e_fail "import said $(cat out.txt)"
 [ -f shop/CUST.DAT ] && [ -f shop/CUST.IXZ ] || e2e_fail "not in shop/: $(ls -R)"
 RUVBASE_DRIVE_B="$E2E_DIR/stick" "$tool" export -q 'C:\shop\cust.dat' 'B:\DATA\OUT.CSV' > out.txt ||
   e2e_fail "export to drive B"
@@ -64,9 +64,9 @@ done
 
 # -- ends the options: a file named -x.csv.
 cp in.csv ./-x.csv
-"$tool" import -q -- shop/CUST.DAT -x.csv 2> err.txt && e2e_fail "the taken codes were not refused"
-grep -q "ruvbase-tool: row 2: refused: CustCode K1 is already in the data base" err.txt ||
-  e2e_fail "-- file: $(cat err.txt)"
+"$tool" import -- shop/CUST.DAT -x.csv > out.txt 2> err.txt || e2e_fail "-- file: $(cat err.txt)"
+grep -q "^read 2, added 0, updated 0, already there 2," out.txt ||
+  e2e_fail "-- file: $(cat out.txt)"
 
 # Export and check only read: no open mark, no header write, no sync. The
 # files keep their bytes and their times.

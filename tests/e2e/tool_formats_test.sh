@@ -10,7 +10,8 @@ cd "$E2E_DIR"
 
 "$tool" import -c generate CUST.DAT "$fixtures/google.csv" > out.txt 2> err.txt ||
   e2e_fail "google import: $(cat out.txt err.txt)"
-[ "$(cat out.txt)" = "read 3, added 3, refused 0, cut 0, transliterated 5, codes made 3" ] ||
+[ "$(cat out.txt)" = "read 3, added 3, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 5, codes made 3
+not kept: country 2, e-mail 1, phone 1" ] ||
   e2e_fail "google import said $(cat out.txt)"
 grep -qx "ruvbase-tool: the header is the contacts export of google (--preset google); 19 other columns ignored" err.txt ||
   e2e_fail "no preset line, or the country columns not counted: $(cat err.txt)"
@@ -26,9 +27,9 @@ grep -qx "ruvbase-tool: columns ignored: Email" err.txt || e2e_fail "semicolon: 
 sums() { sha1sum CUST.* | sort; }
 before=$(sums)
 listing=$(ls)
-"$tool" import -n -u CUST.DAT "$fixtures/google.csv" > out.txt 2>&1 &&
-  e2e_fail "the dry run took rows without codes"
-grep -q "^dry run, nothing changed: read 3, added 0, refused 3" out.txt ||
+"$tool" import -n -u CUST.DAT "$fixtures/google.csv" > out.txt 2>&1 ||
+  e2e_fail "the dry run did not find the customers: $(cat out.txt)"
+grep -q "^dry run, nothing changed: read 3, added 0, updated 3, already there 0, empty 0, refused 0" out.txt ||
   e2e_fail "dry run said $(cat out.txt)"
 "$tool" import --dry-run NEW.DAT "$fixtures/cp437.csv" -e cp437 > out.txt ||
   e2e_fail "dry run of a new data base"
@@ -76,7 +77,7 @@ expect_bad() {
 expect_bad "--encoding takes utf-8, windows-1252, latin-1, cp437, utf-16le or utf-16be, not ebcdic" import X.DAT in.csv --encoding ebcdic
 expect_bad "--delimiter takes one character or tab" import X.DAT in.csv -d ';;'
 expect_bad "--preset takes google or outlook, not yahoo" import X.DAT in.csv --preset yahoo
-expect_bad "--codes takes generate, not keep" import X.DAT in.csv --codes keep
+expect_bad "--codes takes generate or refuse, not keep" import X.DAT in.csv --codes keep
 expect_bad "--map: \"Email\" is not a field of the record" import X.DAT in.csv --map Email=Mail
 expect_bad "--format takes csv, json, vcard or sqlite, not xml" export CUST.DAT out --format xml
 expect_bad "an SQLite data base is a file, not -" export CUST.DAT - --format sqlite
@@ -92,7 +93,7 @@ expect_bad "in.csv: --map: the header has no column \"Nummer\"" import X.DAT in.
 # are no customers.
 printf 'First Name,Last Name,Home Phone,Notes\r\nAnn,Lee,,"Call first.\r\nNo Fridays."\r\n,,,\r\n,,,\r\n' > notes.csv
 "$tool" import -c generate NOTES.DAT notes.csv > out.txt 2> err.txt || e2e_fail "notes import: $(cat err.txt)"
-[ "$(cat out.txt)" = "read 1, added 1, refused 0, cut 0, codes made 1" ] || e2e_fail "notes import said $(cat out.txt)"
+[ "$(cat out.txt)" = "read 1, added 1, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 1" ] || e2e_fail "notes import said $(cat out.txt)"
 [ "$("$tool" export NOTES.DAT - | sed -n 2p)" = $'LEE001,,Lee,Ann,,,,,,,Call first. No Fridays.,N\r' ] ||
   e2e_fail "notes: $("$tool" export NOTES.DAT -)"
 e2e_pass

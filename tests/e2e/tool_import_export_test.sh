@@ -20,7 +20,8 @@ printf 'CustCode,LastName,Zip,Company\r\nk1,Kowalski,30301,"Kowalski, Sons"\r\nK
   > "$E2E_DIR/in.csv"
 
 tool_run import CUST.DAT in.csv
-e2e_wait_for "read 3, added 2, refused 1, cut 1"
+# (the summary is wider than the terminal)
+e2e_wait_for "read 3, added 2, updated 0, already there 0, empty 0, refused 1, cut 1,"
 e2e_wait_for "ruvbase-tool: row 3: refused: CustCode K1 is given by row 2 already"
 e2e_wait_for "row 4: LastName cut to 15 characters"
 e2e_wait_for "EXIT=1"

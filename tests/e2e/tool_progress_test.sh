@@ -19,9 +19,11 @@ e2e_start_held ruvbase-tool import BIG.DAT big.csv
 e2e_wait_for "import [" 120
 e2e_wait_for "%" 120
 e2e_wait_for "EXIT=" 600
-e2e_expect_row 1 "read 500000, added 500000, refused 0, cut 0"
+# The summary is wider than the terminal: its two rows read as one.
+[ "$( (e2e_row 1; e2e_row 2) | tr -d '\n' | sed 's/ *$//')" = "read 500000, added 500000, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 0" ] ||
+  e2e_fail "summary: $(e2e_screen)"
 e2e_screen | grep -qF "import [" && e2e_fail "the bar was not cleared"
-e2e_expect_row 2 "EXIT=0"
+e2e_expect_row 3 "EXIT=0"
 
 e2e_tmux kill-server >/dev/null 2>&1 || true
 "$(e2e_program ruvbase-tool)" check "$E2E_DIR/BIG.DAT" > "$E2E_DIR/check.out" \

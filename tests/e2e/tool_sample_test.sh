@@ -7,7 +7,7 @@ source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 "$(e2e_program ruvbase-tool)" import "$E2E_DIR/RUV-SAMP.DAT" \
   "$RUVBASE_SRC/sample/customers.csv" > "$E2E_DIR/import.out"
-grep -qx "read 200, added 200, refused 0, cut 0" "$E2E_DIR/import.out" ||
+grep -qx "read 200, added 200, updated 0, already there 0, empty 0, refused 0, cut 0, transliterated 0, codes made 0" "$E2E_DIR/import.out" ||
   e2e_fail "import: $(cat "$E2E_DIR/import.out")"
 
 e2e_start ruvbase

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            "utf-16le"};
   ImportOptions options;
   options.dry_run = true;
-  options.generate_codes = (pick & 1) != 0;
+  options.codes =
+      (pick & 1) != 0 ? CodeRule::kGenerate : CodeRule::kWhenNoColumn;
   options.update = (pick & 2) != 0;
   options.strict = (pick & 4) != 0;
   options.encoding = kEncodings[(pick >> 3) & 3];

@@ -91,19 +91,29 @@ constexpr CommandSyntax kImport = {
     "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
     "\u0142) and counted. The lines of a note become one line of Comments.\n"
+    "A phone too long loses its blanks and punctuation; still too long, its\n"
+    "row is refused. Rows with no code, name, company or address count as\n"
+    "empty.\n\n"
+    "A customer already in the data base is passed over (already there):\n"
+    "found by its code, or for a row without one as the same person (the\n"
+    "name, then the company, the zip and the street, compared in any case\n"
+    "and without accents). A file without a code column gets codes made.\n"
+    "A file that is not UTF-8 in its first 64 KB and has no byte order\n"
+    "mark is read as Windows-1252. An import that adds nobody makes no\n"
+    "data base.\n\n"
     "Exit status: 0 done; 1 rows refused; 2 bad arguments, unreadable\n"
     "files or a damaged index.\n\n"
     "Options:\n"
-    "  -e, --encoding NAME     utf-8 (without a byte order mark), "
-    "windows-1252,\n"
-    "                          latin-1, cp437, utf-16le, utf-16be\n"
+    "  -e, --encoding NAME     utf-8, windows-1252, latin-1, cp437, utf-16le,\n"
+    "                          utf-16be (a byte order mark wins)\n"
     "  -d, --delimiter C       the field delimiter: , ; or tab\n"
     "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
     "  -p, --preset NAME       google or outlook, whatever the header\n"
-    "  -c, --codes generate    a row without a code gets one (ABER001)\n"
+    "  -c, --codes generate    every row without a code gets one (ABER001)\n"
+    "  -c, --codes refuse      a row without a code is refused\n"
     "  -n, --dry-run           check everything, change nothing\n"
-    "  -u, --update            replace the customer of a code that exists\n"
-    "                          (fields without a column keep their texts)\n"
+    "  -u, --update            replace the customer already there (its code\n"
+    "                          and the fields without a column kept)\n"
     "  -s, --strict            refuse a row whose text must be "
     "transliterated\n",
     kImportOptions,
@@ -144,10 +154,14 @@ int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
         kImport, "--preset takes google or outlook, not " + options.preset);
   }
   const std::string codes = OptionValue(line, "codes", "");
-  if (!codes.empty() && codes != "generate") {
-    return CommandBadUse(kImport, "--codes takes generate, not " + codes);
+  if (!codes.empty() && codes != "generate" && codes != "refuse") {
+    return CommandBadUse(kImport,
+                         "--codes takes generate or refuse, not " + codes);
   }
-  options.generate_codes = codes == "generate";
+  if (!codes.empty()) {
+    options.codes =
+        codes == "generate" ? CodeRule::kGenerate : CodeRule::kRefuse;
+  }
   for (const auto& [name, value] : line.options) {
     std::string error;
     if (name == "map" && !ParseColumnPairs(value, options.map, error)) {
@@ -186,7 +200,7 @@ int Import(int argc, char** argv) {
   const ImportResult result =
       ImportIntoDataBase(db, text, options, messages, counts, error);
   if (result == ImportResult::kCannotOpen) return CommandFailure(error);
-  if (!line.quiet) std::cout << ImportSummary(counts, options) << "\n";
+  if (!line.quiet) std::cout << ImportSummary(counts, options);
   if (result == ImportResult::kBadFile) {
     return CommandFailure(line.names[1] + ": " + error);
   }

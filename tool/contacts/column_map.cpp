@@ -69,6 +69,8 @@ enum GoogleColumn : size_t {
   kGoogleOrganization1,
   kGoogleOrganizationName,
   kGoogleNotes,
+  kGoogleAdditionalName,
+  kGoogleMiddleName,
   kGoogleSingles,
 };
 enum GoogleAddressPart : size_t {
@@ -79,6 +81,7 @@ enum GoogleAddressPart : size_t {
   kGoogleRegion,
   kGoogleZip,
   kGoogleFormatted,
+  kGoogleCountry,
   kGoogleAddressParts,
 };
 enum GooglePhonePart : size_t {
@@ -87,6 +90,11 @@ enum GooglePhonePart : size_t {
   kGooglePhoneLabel,
   kGooglePhoneParts,
 };
+
+size_t GoogleEmail(int block) {
+  return kGoogleSingles + kNumberedBlocks * kGoogleAddressParts +
+         kNumberedBlocks * kGooglePhoneParts + static_cast<size_t>(block - 1);
+}
 
 size_t GoogleAddress(int block, size_t part) {
   return kGoogleSingles + static_cast<size_t>(block - 1) * kGoogleAddressParts +
@@ -105,17 +113,23 @@ std::vector<PresetColumn> GoogleColumns() {
                                        {"Last Name"},
                                        {"Organization 1 - Name"},
                                        {"Organization Name"},
-                                       {"Notes"}};
+                                       {"Notes"},
+                                       {"Additional Name", false},
+                                       {"Middle Name", false}};
   for (int n = 1; n <= kNumberedBlocks; ++n) {
     for (const char* part : {"Street", "Extended Address", "PO Box", "City",
                              "Region", "Postal Code", "Formatted"}) {
       columns.push_back({"Address " + std::to_string(n) + " - " + part});
     }
+    columns.push_back({"Address " + std::to_string(n) + " - Country", false});
   }
   for (int n = 1; n <= kNumberedBlocks; ++n) {
     for (const char* part : {"Value", "Type", "Label"}) {
       columns.push_back({"Phone " + std::to_string(n) + " - " + part});
     }
+  }
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    columns.push_back({"E-mail " + std::to_string(n) + " - Value", false});
   }
   return columns;
 }
@@ -132,6 +146,10 @@ enum OutlookColumn : size_t {
   kOutlookHomePhone,
   kOutlookHomePhone2,
   kOutlookMobilePhone,
+  kOutlookMiddleName,
+  kOutlookEmail,
+  kOutlookEmail2,
+  kOutlookEmail3,
   kOutlookSingles,
 };
 enum OutlookAddressPart : size_t {
@@ -154,10 +172,19 @@ size_t OutlookAddress(int block, size_t part) {
 }
 
 std::vector<PresetColumn> OutlookColumns() {
-  std::vector<PresetColumn> columns = {
-      {"First Name"}, {"Last Name"},      {"Company"},
-      {"Notes"},      {"Business Phone"}, {"Business Phone 2"},
-      {"Home Phone"}, {"Home Phone 2"},   {"Mobile Phone"}};
+  std::vector<PresetColumn> columns = {{"First Name"},
+                                       {"Last Name"},
+                                       {"Company"},
+                                       {"Notes"},
+                                       {"Business Phone"},
+                                       {"Business Phone 2"},
+                                       {"Home Phone"},
+                                       {"Home Phone 2"},
+                                       {"Mobile Phone"},
+                                       {"Middle Name", false},
+                                       {"E-mail Address", false},
+                                       {"E-mail 2 Address", false},
+                                       {"E-mail 3 Address", false}};
   for (const std::string block : {"Business ", "Home ", "Other "}) {
     for (const char* part : {"Street", "Street 2", "Street 3", "Address PO Box",
                              "City", "State", "Postal Code"}) {
@@ -214,9 +241,20 @@ struct Phones {
   std::string mobile;
 };
 
-void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
+// Counts each of the columns that the row fills.
+void CountFilled(const RowLookup& r, std::initializer_list<size_t> columns,
+                 size_t kind, NotKeptCounts& not_kept) {
+  for (const size_t c : columns) {
+    if (!r.Get(c).empty()) ++not_kept[kind];
+  }
+}
+
+void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p,
+                         NotKeptCounts& not_kept) {
   // A mobile goes where no other number is.
-  PlaceExtraPhone(p.business, p.home, p.mobile);
+  if (!PlaceExtraPhone(p.business, p.home, p.mobile)) {
+    ++not_kept[kNotKeptPhone];
+  }
   texts[kFieldStreet] = a.street;
   texts[kFieldCityState] = a.city_state;
   texts[kFieldZip] = a.zip;
@@ -224,7 +262,13 @@ void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p) {
   texts[kFieldHomePhone] = p.home;
 }
 
-void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
+void GoogleTexts(const RowLookup& r, FieldTexts& texts,
+                 NotKeptCounts& not_kept) {
+  CountFilled(r, {kGoogleAdditionalName, kGoogleMiddleName}, kNotKeptMiddleName,
+              not_kept);
+  for (int n = 1; n <= kNumberedBlocks; ++n) {
+    CountFilled(r, {GoogleEmail(n)}, kNotKeptEmail, not_kept);
+  }
   texts[kFieldFirstName] = r.First({kGoogleGivenName, kGoogleFirstName});
   texts[kFieldLastName] = r.First({kGoogleFamilyName, kGoogleLastName});
   texts[kFieldCompany] =
@@ -248,6 +292,8 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
     AddStreetLines(address.street, po_box, true);
     address.city_state = JoinCityState(city, region);
     address.zip = zip;
+    CountFilled(r, {GoogleAddress(n, kGoogleCountry)}, kNotKeptCountry,
+                not_kept);
     if (address.street.empty() && address.city_state.empty() &&
         address.zip.empty()) {
       // Only the formatted address: its first line as the street, its
@@ -268,7 +314,12 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
   Phones phones;
   for (int n = 1; n <= kNumberedBlocks; ++n) {
     std::string value = r.Get(GooglePhone(n, kGooglePhoneValue));
-    value = Trimmed(value.substr(0, value.find(" ::: ")));  // the first one
+    // The first of the values; the others are not kept.
+    for (size_t at = value.find(" ::: "); at != std::string::npos;
+         at = value.find(" ::: ", at + 1)) {
+      ++not_kept[kNotKeptPhone];
+    }
+    value = Trimmed(value.substr(0, value.find(" ::: ")));
     if (value.empty()) continue;
     std::string type = UpperCase(r.First(
         {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));
@@ -281,12 +332,20 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts) {
     } else if (type == "MOBILE" || type == "CELL") {
       slot = &phones.mobile;
     }
-    if (slot != nullptr && slot->empty()) *slot = value;
+    if (slot != nullptr && slot->empty()) {
+      *slot = value;
+    } else {
+      ++not_kept[kNotKeptPhone];
+    }
   }
-  PutAddressAndPhones(texts, address, phones);
+  PutAddressAndPhones(texts, address, phones, not_kept);
 }
 
-void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
+void OutlookTexts(const RowLookup& r, FieldTexts& texts,
+                  NotKeptCounts& not_kept) {
+  CountFilled(r, {kOutlookMiddleName}, kNotKeptMiddleName, not_kept);
+  CountFilled(r, {kOutlookEmail, kOutlookEmail2, kOutlookEmail3}, kNotKeptEmail,
+              not_kept);
   texts[kFieldFirstName] = r.Get(kOutlookFirstName);
   texts[kFieldLastName] = r.Get(kOutlookLastName);
   texts[kFieldCompany] = r.Get(kOutlookCompany);
@@ -315,13 +374,21 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts) {
     AddStreetLines(address.street, po_box, true);
     address.city_state = JoinCityState(city, state);
     address.zip = zip;
+    if (!country.empty()) ++not_kept[kNotKeptCountry];
     break;
   }
   Phones phones;
   phones.business = r.First({kOutlookBusinessPhone, kOutlookBusinessPhone2});
   phones.home = r.First({kOutlookHomePhone, kOutlookHomePhone2});
   phones.mobile = r.Get(kOutlookMobilePhone);
-  PutAddressAndPhones(texts, address, phones);
+  // A second number of a kind when the first is there.
+  if (!r.Get(kOutlookBusinessPhone).empty()) {
+    CountFilled(r, {kOutlookBusinessPhone2}, kNotKeptPhone, not_kept);
+  }
+  if (!r.Get(kOutlookHomePhone).empty()) {
+    CountFilled(r, {kOutlookHomePhone2}, kNotKeptPhone, not_kept);
+  }
+  PutAddressAndPhones(texts, address, phones, not_kept);
 }
 
 }  // namespace
@@ -350,14 +417,23 @@ std::string JoinCityState(const std::string& city, const std::string& region) {
   return city + ", " + region;
 }
 
-void PlaceExtraPhone(std::string& business, std::string& home,
+bool PlaceExtraPhone(std::string& business, std::string& home,
                      const std::string& extra) {
-  if (extra.empty()) return;
+  if (extra.empty()) return true;
   if (business.empty()) {
     business = extra;
   } else if (home.empty()) {
     home = extra;
+  } else {
+    return false;
   }
+  return true;
+}
+
+const char* NotKeptName(size_t kind) {
+  static constexpr const char* kNames[kNotKeptKinds] = {
+      "country", "e-mail", "middle name", "phone", "format characters"};
+  return kind < kNotKeptKinds ? kNames[kind] : "";
 }
 
 const char* PresetName(Preset preset) {
@@ -481,11 +557,12 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   return true;
 }
 
-FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row) {
+FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row,
+                    NotKeptCounts& not_kept) {
   FieldTexts texts;
   const RowLookup lookup{map, row};
-  if (map.preset == Preset::kGoogle) GoogleTexts(lookup, texts);
-  if (map.preset == Preset::kOutlook) OutlookTexts(lookup, texts);
+  if (map.preset == Preset::kGoogle) GoogleTexts(lookup, texts, not_kept);
+  if (map.preset == Preset::kOutlook) OutlookTexts(lookup, texts, not_kept);
   for (size_t f = 0; f < kEntryFields; ++f) {
     const int c = map.column[f];
     if (c >= 0 && static_cast<size_t>(c) < row.size()) {

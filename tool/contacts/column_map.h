@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,21 @@ enum EntryField : size_t {
 // The texts of one customer as a file gives them (UTF-8). No value: the
 // file has nothing for that field (an update keeps the stored text).
 using FieldTexts = std::array<std::optional<std::string>, kEntryFields>;
+
+// What a contact export gives that the record has no field for, counted
+// for the import's summary ("not kept: country 4, e-mail 3").
+enum NotKeptKind : size_t {
+  kNotKeptCountry,
+  kNotKeptEmail,
+  kNotKeptMiddleName,
+  kNotKeptPhone,   // a number neither phone field had room for
+  kNotKeptFormat,  // invisible format characters (U+200B, U+00AD ...)
+  kNotKeptKinds,
+};
+using NotKeptCounts = std::array<int64_t, kNotKeptKinds>;
+
+// "country", "e-mail", "middle name", "phone", "format characters".
+const char* NotKeptName(size_t kind);
 
 enum class Preset { kNone, kGoogle, kOutlook };
 
@@ -68,8 +84,10 @@ bool MakeColumnMap(const std::vector<std::string>& header,
                    const std::string& preset, const ColumnPairs& pairs,
                    ColumnMap& map, std::string& error);
 
-// The texts of one row (as many fields as the header).
-FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row);
+// The texts of one row (as many fields as the header); not_kept counts
+// what a preset's columns give that goes to no field.
+FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row,
+                    NotKeptCounts& not_kept);
 
 // Appends each line of text (a street of several lines) to joined as a
 // part of its own, parts separated by ", ", empty lines left out. With
@@ -80,8 +98,8 @@ void AddStreetLines(std::string& joined, const std::string& text, bool trim);
 std::string JoinCityState(const std::string& city, const std::string& region);
 
 // A number of another kind (a mobile) goes to business when that is
-// empty, else to home when that is.
-void PlaceExtraPhone(std::string& business, std::string& home,
+// empty, else to home when that is; false when neither had room.
+bool PlaceExtraPhone(std::string& business, std::string& home,
                      const std::string& extra);
 
 // "google", "outlook", or "" for none.

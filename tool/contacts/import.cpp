@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "tool/cli/progress.h"
 #include "tool/contacts/csv.h"
+#include "tool/contacts/customer_identity.h"
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/transliterate.h"
 #include "tool/contacts/vcard.h"
@@ -41,6 +42,7 @@ struct Entry {
   int64_t number = 0;
   FieldTexts texts;
   std::string fault;
+  NotKeptCounts not_kept{};
 };
 
 std::string CharacterName(char32_t ch) {
@@ -178,18 +180,20 @@ void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
   entry.number = row;
   entry.fault.clear();
   entry.texts = FieldTexts{};
+  entry.not_kept = {};
   if (fields.size() != columns) {
     entry.fault = "it has " + std::to_string(fields.size()) +
                   " fields where the header names " + std::to_string(columns);
   } else {
-    entry.texts = RowTexts(map, fields);
+    entry.texts = RowTexts(map, fields, entry.not_kept);
   }
 }
 
-// The rows of a CSV input. With announce, says which columns are ignored.
+// The rows of a CSV input. With announce, says which columns are ignored;
+// code_column tells whether a column feeds the code.
 Reading CsvEntries(TextInput& input, const ImportOptions& options,
                    std::ostream* announce, const EntrySink& sink,
-                   std::string& error) {
+                   bool& code_column, std::string& error) {
   const char delimiter = options.delimiter != 0
                              ? options.delimiter
                              : SniffDelimiter(input.Ahead(kCsvWindowBytes));
@@ -199,6 +203,7 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
   if (!ReadCsvHeader(reader, input, options, map, columns, error)) {
     return Reading::kUnusable;
   }
+  code_column = map.column[kFieldCustCode] >= 0;
   if (announce != nullptr) AnnounceIgnoredColumns(map, *announce);
   std::vector<std::string> fields;
   Entry entry;
@@ -230,6 +235,7 @@ Reading VcardEntries(TextInput& input, const EntrySink& sink,
         entry.number = card.line;
         entry.texts = card.texts;
         entry.fault = card.fault;
+        entry.not_kept = card.not_kept;
         sink(entry);
         break;
       case VcardResult::kEnd:
@@ -254,6 +260,16 @@ struct Run {
   std::map<std::string, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
+  // Whether rows without a code get one (ImportOptions::codes and the
+  // file's columns).
+  bool generate = false;
+  // The customers this run added (not the same person as a row after
+  // them: a row is matched against the data base as the run found it).
+  std::set<int32_t> added_numbers;
+  // Whether the data base held customers to find by name as the run began
+  // (a dry run: dry_names holds them by their name keys).
+  bool base_has_customers = false;
+  std::map<std::string, std::vector<KnownCustomer>> dry_names;
   // Dry run: the codes of the data base (and those the run would add) and,
   // with --update, the records the run would have written.
   std::map<std::string, int32_t> dry_codes;
@@ -288,15 +304,73 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-// The field's text as code page 437: transliterated (or, strict, refused
-// where it would be), upper-cased for the code and Attn, cut to the
-// capacity. False with the reason in fault.
-bool ConvertText(const std::string& utf8, size_t field, bool strict,
-                 std::string& cp437, size_t& replaced, bool& cut,
-                 std::string& fault) {
+// Whether the character is an invisible format character (a soft hyphen,
+// a zero-width space or joiner, a direction mark, a byte order mark).
+bool IsFormatCharacter(char32_t ch) {
+  return ch == 0x00AD || (ch >= 0x200B && ch <= 0x200F) ||
+         (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2060 && ch <= 0x2064) ||
+         ch == 0xFEFF;
+}
+
+// The text without its format characters, counted in dropped; bytes that
+// are not UTF-8 stay (the conversion refuses them).
+std::string WithoutFormatCharacters(const std::string& utf8, size_t& dropped) {
+  std::string kept;
+  kept.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const size_t start = i;
+    char32_t ch = 0;
+    if (!platform::DecodeUtf8(utf8, i, ch)) {
+      kept.append(utf8, start, std::string::npos);
+      break;
+    }
+    if (IsFormatCharacter(ch)) {
+      ++dropped;
+    } else {
+      kept.append(utf8, start, i - start);
+    }
+  }
+  return kept;
+}
+
+// A phone number without its blanks and punctuation ("+33 (0)1 23-45" to
+// "+33012345"): digits, letters and the plus stay.
+std::string SqueezedPhone(const std::string& number) {
+  std::string squeezed;
+  for (const char c : number) {
+    if (std::string_view(" -.()/,_").find(c) == std::string_view::npos) {
+      squeezed.push_back(c);
+    }
+  }
+  return squeezed;
+}
+
+bool IsPhone(size_t field) {
+  return field == kFieldBusPhone || field == kFieldHomePhone;
+}
+
+// One text of an entry as code page 437, and what became of it on the way.
+struct ConvertedText {
+  std::string cp437;
+  size_t replaced = 0;      // characters transliterated
+  size_t format_chars = 0;  // format characters left out
+  bool cut = false;         // cut to the field's capacity
+  bool squeezed = false;    // a phone without blanks and punctuation
+};
+
+// The field's text as code page 437: without format characters,
+// transliterated (or, strict, refused where it would be), upper-cased for
+// the code and Attn, a phone too long without its blanks and punctuation
+// (refused when that is still too long), else cut to the capacity. False
+// with the reason in fault.
+bool ConvertText(const std::string& given, size_t field, bool strict,
+                 ConvertedText& out, std::string& fault) {
+  out = ConvertedText{};
+  const std::string utf8 = WithoutFormatCharacters(given, out.format_chars);
+  size_t& replaced = out.replaced;
   // Text that converts as it stands has nothing to transliterate.
   platform::Utf8Conversion c = platform::Utf8ToCp437(utf8);
-  replaced = 0;
   if (c.fault != platform::Utf8Fault::kNone) {
     const Transliteration t = TransliterateForCp437(utf8);
     if (strict && t.replaced > 0) {
@@ -313,9 +387,19 @@ bool ConvertText(const std::string& utf8, size_t field, bool strict,
   if (field == kFieldCustCode || field == kFieldAttn) {
     c.text = UpperCase(c.text);
   }
-  cut = c.text.size() > Column(field).capacity;
-  if (cut) c.text.resize(Column(field).capacity);
-  cp437 = std::move(c.text);
+  const size_t capacity = Column(field).capacity;
+  if (IsPhone(field) && c.text.size() > capacity) {
+    c.text = SqueezedPhone(c.text);
+    if (c.text.size() > capacity) {
+      fault = "does not fit in " + std::to_string(capacity) +
+              " characters, even without its blanks and punctuation";
+      return false;
+    }
+    out.squeezed = true;
+  }
+  out.cut = c.text.size() > capacity;
+  if (out.cut) c.text.resize(capacity);
+  out.cp437 = std::move(c.text);
   return true;
 }
 
@@ -390,6 +474,8 @@ CustomerRecord StoredCustomer(Run& run, const std::string& code,
 struct Taking {
   CustomerRecord converted;  // the texts the entry gives, in code page 437
   std::vector<size_t> cut_fields;
+  std::vector<size_t> squeezed_fields;
+  size_t format_chars = 0;
   std::vector<std::pair<size_t, size_t>> replaced_fields;  // and how many
   bool made_code = false;
   std::string code;  // the code key
@@ -397,6 +483,8 @@ struct Taking {
   // save says so).
   bool known = false;
   bool taken = false;         // the data base has the code: an update
+  bool by_person = false;     // found as the same person: its code stays
+  bool already = false;       // the data base has it: passed over
   int32_t record_number = 0;  // of the customer that has it
   CustomerRecord stored;      // that customer as stored
   CustomerRecord customer;    // what is written
@@ -407,33 +495,91 @@ struct Taking {
 std::string ConvertEntry(const Run& run, const Entry& entry, Taking& t) {
   for (size_t f = 0; f < kEntryFields; ++f) {
     if (!entry.texts[f]) continue;
-    std::string text;
-    size_t replaced = 0;
-    bool cut = false;
+    ConvertedText text;
     std::string fault;
     // Contact programs keep notes of several lines; Comments is one.
     const std::string& given = *entry.texts[f];
     if (!ConvertText(f == kFieldComments ? OneLine(given) : given, f,
-                     run.options.strict, text, replaced, cut, fault)) {
+                     run.options.strict, text, fault)) {
       return std::string(Column(f).name) + " " + fault;
     }
-    if (cut) t.cut_fields.push_back(f);
-    if (replaced > 0) t.replaced_fields.emplace_back(f, replaced);
-    t.converted.*Column(f).member = std::move(text);
+    if (text.cut) t.cut_fields.push_back(f);
+    if (text.squeezed) t.squeezed_fields.push_back(f);
+    if (text.replaced > 0) t.replaced_fields.emplace_back(f, text.replaced);
+    t.format_chars += text.format_chars;
+    t.converted.*Column(f).member = std::move(text.cp437);
   }
   return "";
 }
 
-// The refusal of an entry whose code the data base has, without update.
-std::string CodeRefusal(const Run& run, const Taking& t) {
-  const std::string code = "CustCode " + platform::Cp437ToUtf8(t.code);
+// An entry whose code the data base has, without update: passed over
+// when its customer was there before the run; refused when an entry
+// before it gave the code.
+std::string CodeRefusal(const Run& run, Taking& t) {
   const auto by_file = run.applied.find(t.code);
-  if (by_file != run.applied.end()) {
-    return code + " is given by " + run.unit + std::to_string(by_file->second) +
-           " already";
+  if (by_file == run.applied.end()) {
+    t.already = true;
+    return "";
   }
-  return code + " is already in the data base (record " +
-         std::to_string(t.record_number) + ")";
+  return "CustCode " + platform::Cp437ToUtf8(t.code) + " is given by " +
+         run.unit + std::to_string(by_file->second) + " already";
+}
+
+// The customers the data base held as the run began whose name key is the
+// entry's.
+std::vector<KnownCustomer> SameNameKey(Run& run, const std::string& key) {
+  if (run.options.dry_run) {
+    const auto it = run.dry_names.find(key);
+    return it == run.dry_names.end() ? std::vector<KnownCustomer>{}
+                                     : it->second;
+  }
+  std::vector<KnownCustomer> found = CustomersOfNameKey(Customers(), key);
+  found.erase(
+      std::remove_if(found.begin(), found.end(),
+                     [&run](const KnownCustomer& c) {
+                       return run.added_numbers.count(c.record_number) != 0;
+                     }),
+      found.end());
+  return found;
+}
+
+// An entry without a code: the customer of the data base that is the same
+// person, passed over or (with update) to be replaced, its code kept. The
+// reason when several are, or empty.
+std::string FindPerson(Run& run, Taking& t) {
+  if (!IsBlank(t.converted.CustCode) || !run.base_has_customers) return "";
+  const IdentityMatch match =
+      MatchSamePerson(t.converted, SameNameKey(run, MakeNameKey(t.converted)));
+  switch (match.outcome) {
+    case IdentityOutcome::kNew:
+      return "";
+    case IdentityOutcome::kFound:
+      break;
+    case IdentityOutcome::kSeveral: {
+      std::string codes;
+      for (const std::string& code : match.codes) {
+        codes += (codes.empty() ? "" : ", ") + platform::Cp437ToUtf8(code);
+      }
+      return "it is the same person as the customers " + codes +
+             " (a CustCode column says which)";
+    }
+  }
+  if (!run.options.update) {
+    t.already = true;
+    return "";
+  }
+  t.known = t.taken = t.by_person = true;
+  t.record_number = match.record_number;
+  CustomerRecord stored;
+  if (run.options.dry_run) {
+    for (const KnownCustomer& c : run.dry_names[MakeNameKey(t.converted)]) {
+      if (c.record_number == match.record_number) stored = c.customer;
+    }
+  } else {
+    Customers().Read(match.record_number, stored);
+  }
+  t.code = MakeCodeKey(stored);
+  return "";
 }
 
 // Whether the data base has the entry's code (record_number its holder).
@@ -450,7 +596,8 @@ bool LookUpCode(Run& run, Taking& t) {
 // own, and in a dry run. The reason when it is taken and the entry may not
 // replace its customer, or empty.
 std::string FindCode(Run& run, Taking& t) {
-  if (run.options.generate_codes && IsBlank(t.converted.CustCode)) {
+  if (t.by_person) return "";
+  if (run.generate && IsBlank(t.converted.CustCode)) {
     t.converted.CustCode = MakeCode(run, t.converted);
     t.made_code = true;
   }
@@ -478,6 +625,7 @@ std::string MergeCustomer(Run& run, const Entry& entry, Taking& t) {
     customer = t.stored;
   }
   for (size_t f = 0; f < kEntryFields; ++f) {
+    if (f == kFieldCustCode && t.by_person) continue;
     if (entry.texts[f] || (f == kFieldCustCode && t.made_code)) {
       customer.*Column(f).member = t.converted.*Column(f).member;
     }
@@ -532,6 +680,7 @@ std::string StoreCustomer(Run& run, const Entry& entry, Taking& t) {
                : Customers().Add(t.customer, SaveSync::kByCaller);
   switch (added.outcome) {
     case SaveOutcome::kWritten:
+      t.record_number = added.record_number;
       return "";
     case SaveOutcome::kCodeTaken:
       t.record_number = added.record_number;
@@ -557,10 +706,22 @@ std::string SaveEntry(Run& run, const Entry& entry, Taking& t) {
 
 // Counts the entry taken and reports the texts it had cut or
 // transliterated.
-void CountTaken(Run& run, int64_t n, const Taking& t) {
+void CountTaken(Run& run, const Entry& entry, const Taking& t) {
+  const int64_t n = entry.number;
   run.applied[t.code] = n;
   ++(t.taken ? run.counts.updated : run.counts.added);
+  if (!t.taken && !run.load) run.added_numbers.insert(t.record_number);
   if (t.made_code) ++run.counts.codes_made;
+  for (size_t kind = 0; kind < kNotKeptKinds; ++kind) {
+    run.counts.not_kept[kind] += entry.not_kept[kind];
+  }
+  run.counts.not_kept[kNotKeptFormat] += static_cast<int64_t>(t.format_chars);
+  for (const size_t f : t.squeezed_fields) {
+    Report(run, n,
+           std::string(Column(f).name) +
+               ": blanks and punctuation taken out to fit " +
+               std::to_string(Column(f).capacity) + " characters");
+  }
   for (const size_t f : t.cut_fields) {
     Report(run, n,
            std::string(Column(f).name) + " cut to " +
@@ -576,32 +737,55 @@ void CountTaken(Run& run, int64_t n, const Taking& t) {
   }
 }
 
-// Takes one entry: converts, merges, checks and adds or replaces it, each
-// step only while no earlier one refused it.
+// Whether the entry gives no name, company or address, nor a code (a code
+// names a customer: a row of a code and a phone updates its phone): nobody
+// to keep.
+bool GivesNobody(const Entry& entry) {
+  for (const size_t f :
+       {kFieldCustCode, kFieldLastName, kFieldFirstName, kFieldCompany,
+        kFieldStreet, kFieldCityState, kFieldZip}) {
+    const std::optional<std::string>& text = entry.texts[f];
+    if (text && text->find_first_not_of(" \t\r\n") != std::string::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Takes one entry: converts it, finds its customer, merges, checks and adds
+// or replaces it, each step only while no earlier one refused it or found
+// it there already.
 void TakeEntry(Run& run, const Entry& entry) {
+  if (entry.fault.empty() && GivesNobody(entry)) {
+    ++run.counts.empty;
+    return;
+  }
   Taking t;
   std::string refusal = entry.fault;
   if (refusal.empty()) refusal = ConvertEntry(run, entry, t);
-  if (refusal.empty()) refusal = FindCode(run, t);
-  if (refusal.empty()) refusal = SaveEntry(run, entry, t);
+  if (refusal.empty()) refusal = FindPerson(run, t);
+  if (refusal.empty() && !t.already) refusal = FindCode(run, t);
+  if (refusal.empty() && !t.already) refusal = SaveEntry(run, entry, t);
   if (!refusal.empty()) {
     Refuse(run, entry.number, refusal);
     return;
   }
-  CountTaken(run, entry.number, t);
+  if (t.already) {
+    ++run.counts.already_there;
+    return;
+  }
+  CountTaken(run, entry, t);
 }
 
 // Notes the code the entry gives (for the generated ones to avoid).
 void NoteFileCode(Run& run, const Entry& entry) {
   if (!entry.texts[kFieldCustCode]) return;
-  std::string code;
-  size_t replaced = 0;
-  bool cut = false;
+  ConvertedText code;
   std::string fault;
   if (ConvertText(*entry.texts[kFieldCustCode], kFieldCustCode, false, code,
-                  replaced, cut, fault) &&
-      !IsBlank(code)) {
-    run.file_codes.insert(CodeKeyOf(code));
+                  fault) &&
+      !IsBlank(code.cp437)) {
+    run.file_codes.insert(CodeKeyOf(code.cp437));
   }
 }
 
@@ -612,6 +796,8 @@ bool LoadDryRunCodes(Run& run, std::string& error) {
       *run.options.dry_run_base, Order::kCode, OrderRange{},
       [&run](const CustomerRecord& customer, int32_t record_number) {
         run.dry_codes.emplace(MakeCodeKey(customer), record_number);
+        run.dry_names[MakeNameKey(customer)].push_back(
+            KnownCustomer{record_number, customer});
       },
       counts, error);
 }
@@ -621,18 +807,23 @@ bool LoadDryRunCodes(Run& run, std::string& error) {
 bool ImportInput(TextInput& input, const ImportOptions& options,
                  std::ostream& messages, ImportCounts& counts,
                  std::string& error) {
-  // The entries are read twice when codes are made: first for the codes
-  // the file gives itself.
-  if (options.generate_codes) input.KeepForRewind();
-  Run run{options, messages, counts, "row ", {}, {}, {}, {}, {}, nullptr};
+  // The entries are read twice when codes may be made: first for the
+  // codes the file gives itself (and whether it has a column of them).
+  const bool may_make = options.codes != CodeRule::kRefuse;
+  if (may_make) input.KeepForRewind();
+  Run run{options, messages, counts, "row ", {}, {}, {},
+          false,   {},       false,  {},     {}, {}, nullptr};
   const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
+  counts.guessed_encoding = input.GuessedEncoding();
   if (vcard) run.unit = "line ";
+  bool code_column = false;
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard ? VcardEntries(input, sink, error)
-                 : CsvEntries(input, options, announce, sink, error);
+    return vcard
+               ? VcardEntries(input, sink, error)
+               : CsvEntries(input, options, announce, sink, code_column, error);
   };
-  if (options.generate_codes) {
+  if (may_make) {
     if (read(nullptr,
              [&run](const Entry& entry) { NoteFileCode(run, entry); }) ==
             Reading::kUnusable ||
@@ -640,13 +831,24 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
       return false;
     }
   }
+  run.generate = options.codes == CodeRule::kGenerate ||
+                 (options.codes == CodeRule::kWhenNoColumn && !code_column);
   std::string index_error;
-  if (options.dry_run && !LoadDryRunCodes(run, index_error)) {
-    error = index_error;
-    return false;
+  if (options.dry_run) {
+    if (!LoadDryRunCodes(run, index_error)) {
+      error = index_error;
+      return false;
+    }
+    run.base_has_customers = !run.dry_names.empty();
+  } else {
+    run.base_has_customers = Customers().Count() > 0;
   }
   Progress progress("import", input.Size());
-  if (!options.dry_run && !options.update) run.load = Customers().StartLoad();
+  // Into an empty data base: the store's load, which finds nobody by name
+  // (there is nobody to find).
+  if (!options.dry_run && !options.update && !run.base_has_customers) {
+    run.load = Customers().StartLoad();
+  }
   const Reading reading =
       read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
         ++counts.read;
@@ -732,9 +934,10 @@ ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
   const bool whole = ImportInput(input, options, messages, counts, error);
   CloseToolDataBase();
   NameDataBaseFiles(db);
-  if (!whole && counts.added == 0) {
+  // A data base of nobody is not made.
+  if (counts.added == 0) {
     DropWorkFolder(folder);
-    return ImportResult::kBadFile;
+    return whole ? ImportResult::kDone : ImportResult::kBadFile;
   }
   std::string place_error;
   const bool placed = PutNewDataBaseInPlace(folder, db, place_error);
@@ -794,17 +997,35 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
 
 std::string ImportSummary(const ImportCounts& counts,
                           const ImportOptions& options) {
-  std::string line = options.dry_run ? "dry run, nothing changed: " : "";
-  line += "read " + std::to_string(counts.read) + ", added " +
-          std::to_string(counts.added) + ", refused " +
-          std::to_string(counts.refused) + ", cut " +
-          std::to_string(counts.cut);
-  if (options.update) line += ", updated " + std::to_string(counts.updated);
-  if (counts.transliterated > 0) {
-    line += ", transliterated " + std::to_string(counts.transliterated);
+  std::string text = options.dry_run ? "dry run, nothing changed: " : "";
+  const std::pair<const char*, int64_t> figures[] = {
+      {"read", counts.read},
+      {"added", counts.added},
+      {"updated", counts.updated},
+      {"already there", counts.already_there},
+      {"empty", counts.empty},
+      {"refused", counts.refused},
+      {"cut", counts.cut},
+      {"transliterated", counts.transliterated},
+      {"codes made", counts.codes_made},
+  };
+  const char* separator = "";
+  for (const auto& [name, figure] : figures) {
+    text += separator + std::string(name) + " " + std::to_string(figure);
+    separator = ", ";
   }
-  if (options.generate_codes) {
-    line += ", codes made " + std::to_string(counts.codes_made);
+  text += "\n";
+  separator = "not kept: ";
+  for (size_t kind = 0; kind < kNotKeptKinds; ++kind) {
+    if (counts.not_kept[kind] == 0) continue;
+    text += separator + std::string(NotKeptName(kind)) + " " +
+            std::to_string(counts.not_kept[kind]);
+    separator = ", ";
   }
-  return line;
+  if (*separator == ',') text += "\n";
+  if (counts.guessed_encoding != nullptr) {
+    text += "read as " + std::string(counts.guessed_encoding) +
+            " (--encoding chooses)\n";
+  }
+  return text;
 }

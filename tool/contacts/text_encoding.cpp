@@ -2,10 +2,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <string>
+
+#include "platform/cp437.h"
 
 namespace {
 
@@ -40,6 +43,16 @@ bool KnownEncoding(const std::string& name) {
   return FindEncoding(name) != nullptr;
 }
 
+bool StartIsUtf8(std::string_view bytes) {
+  const size_t window = std::min(bytes.size(), kGuessWindowBytes);
+  size_t i = 0;
+  while (i < window) {
+    char32_t ch = 0;
+    if (!platform::DecodeUtf8(bytes, i, ch)) return false;
+  }
+  return true;
+}
+
 bool DecodeToUtf8(std::string_view bytes, const std::string& encoding,
                   std::string& utf8, std::string& error) {
   TextDecoder decoder;
@@ -68,6 +81,9 @@ bool TextDecoder::Start(std::string_view first, const std::string& encoding,
   } else if (const NamedEncoding* named =
                  encoding.empty() ? nullptr : FindEncoding(encoding)) {
     from = named->iconv_name;
+  } else if (encoding.empty() && !StartIsUtf8(first)) {
+    from = "CP1252";
+    guessed_ = "Windows-1252";
   }
   offset_ = skip;
   held_.clear();
@@ -108,6 +124,13 @@ bool TextDecoder::Feed(std::string_view bytes, std::string& utf8,
       held_.assign(in, in_left);
       offset_ = at;
       return true;
+    }
+    if (guessed_ != nullptr && errno == EILSEQ) {
+      // Handed on as it is: the text it stands in is refused.
+      utf8.push_back(*in);
+      ++in;
+      --in_left;
+      continue;
     }
     error = "byte " + std::to_string(at + 1) + " is not " + from_;
     return false;

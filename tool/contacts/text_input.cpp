@@ -166,9 +166,13 @@ void TextInput::ReadBlock() {
   bytes_read_ += n;
   std::string_view bytes(block, static_cast<size_t>(n));
   if (!started_) {
-    // The encoding is known from the first bytes (a byte order mark).
+    // The encoding is known from the first bytes (a byte order mark), or,
+    // when none is named, from the first 64 KB and the end of a character
+    // that the window cuts.
     first_.append(bytes);
-    if (first_.size() < kStartBytes && n > 0) return;
+    const size_t start_bytes =
+        encoding_.empty() ? kGuessWindowBytes + 3 : kStartBytes;
+    if (first_.size() < start_bytes && n > 0) return;
     size_t skip = 0;
     started_ = true;
     if (!decoder_->Start(first_, encoding_, skip, error_) ||

@@ -50,6 +50,10 @@ class TextInput {
   // The file's bytes read so far, and its length when it is known (a
   // regular file; else 0).
   int64_t BytesRead() const { return bytes_read_; }
+  // "Windows-1252" when the input, with no encoding named and no byte
+  // order mark, was not UTF-8 at its start (TextDecoder::Guessed), else
+  // nullptr; known once Ahead has shown text.
+  const char* GuessedEncoding() const { return decoder_->Guessed(); }
   int64_t Size() const { return size_; }
 
   // Asked before the first read when the text is to be read twice: an

@@ -242,3 +242,16 @@ Transliteration TransliterateForCp437(std::string_view utf8) {
   }
   return result;
 }
+
+std::string BaseLettersOfCp437(std::string_view cp437) {
+  std::string base(cp437);
+  for (char& c : base) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 0x80) continue;
+    const char plain = platform::Cp437ToAscii(code);
+    if ((plain >= 'A' && plain <= 'Z') || (plain >= 'a' && plain <= 'z')) {
+      c = plain;
+    }
+  }
+  return base;
+}

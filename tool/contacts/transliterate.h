@@ -20,3 +20,7 @@ struct Transliteration {
 // that has a nearer form. Other characters, and bytes that are not UTF-8,
 // stay as they are (the conversion to code page 437 refuses them).
 Transliteration TransliterateForCp437(std::string_view utf8);
+
+// The code page 437 text with each letter that has a mark (é, Ä, ñ) as
+// its base letter; other bytes as they are.
+std::string BaseLettersOfCp437(std::string_view cp437);

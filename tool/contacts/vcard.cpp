@@ -142,6 +142,8 @@ struct CardState {
   std::string fn;
   int address_rank = 0;  // 3 work, 2 home, 1 other, 0 none yet
   std::string business, home, mobile, other_phone;
+  std::string country;         // of the address taken
+  int64_t phones_dropped = 0;  // a second number of a kind
 };
 
 void TakeProperty(CardState& card, const Property& p) {
@@ -159,6 +161,11 @@ void TakeProperty(CardState& card, const Property& p) {
   if (p.name == "N") {
     t[kFieldLastName] = Component(parts, 0);
     t[kFieldFirstName] = Component(parts, 1);
+    if (!Component(parts, 2).empty()) {
+      ++card.entry.not_kept[kNotKeptMiddleName];
+    }
+  } else if (p.name == "EMAIL") {
+    if (!Component(parts, 0).empty()) ++card.entry.not_kept[kNotKeptEmail];
   } else if (p.name == "FN") {
     card.fn = Component(parts, 0);
   } else if (p.name == "ORG") {
@@ -184,6 +191,7 @@ void TakeProperty(CardState& card, const Property& p) {
     t[kFieldStreet] = street;
     t[kFieldCityState] = JoinCityState(city, region);
     t[kFieldZip] = Component(parts, 5);
+    card.country = Component(parts, 6);
   } else if (p.name == "TEL") {
     if (HasType(p, "FAX") || HasType(p, "PAGER")) return;
     std::string number = Component(parts, 0);
@@ -196,7 +204,11 @@ void TakeProperty(CardState& card, const Property& p) {
     } else if (HasType(p, "CELL")) {
       slot = &card.mobile;
     }
-    if (slot->empty()) *slot = number;
+    if (slot->empty()) {
+      *slot = number;
+    } else if (!number.empty()) {
+      ++card.phones_dropped;
+    }
   } else if (p.name == "X-RUVBASE-CODE") {
     t[kFieldCustCode] = Component(parts, 0);
   } else if (p.name == "X-RUVBASE-DATE") {
@@ -231,8 +243,12 @@ void FinishCard(CardState& card) {
   }
   std::string business = card.business;
   std::string home = card.home;
-  PlaceExtraPhone(business, home, card.mobile);
-  PlaceExtraPhone(business, home, card.other_phone);
+  NotKeptCounts& not_kept = card.entry.not_kept;
+  not_kept[kNotKeptPhone] += card.phones_dropped;
+  for (const std::string* extra : {&card.mobile, &card.other_phone}) {
+    if (!PlaceExtraPhone(business, home, *extra)) ++not_kept[kNotKeptPhone];
+  }
+  if (!card.country.empty()) ++not_kept[kNotKeptCountry];
   t[kFieldBusPhone] = business;
   t[kFieldHomePhone] = home;
 }

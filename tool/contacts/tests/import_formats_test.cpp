@@ -75,7 +75,7 @@ class ImportFormatsTest : public ToolTest {
 
 ImportOptions Generating() {
   ImportOptions options;
-  options.generate_codes = true;
+  options.codes = CodeRule::kGenerate;
   return options;
 }
 
@@ -161,16 +161,17 @@ TEST_F(ImportFormatsTest, ContactExportsAndSpreadsheetsGiveTheirCustomers) {
       {"contacts.vcf",
        "",
        0,
-       3,
+       1,
        // The work address and number first; FN split when there is no N;
        // quoted-printable and its soft line break.
        {{"FRAN001", "", "François", "Jürgen", "", "", "", "",
          "+41 44 555 01 23", "", "Line one and its soft break", "N"},
+        // Numbers too long without their blanks and punctuation.
         {"MENS001", "", "Mensah", "Kofi", "", "12 Ring Road", "Accra", "GA-123",
-         "", "+233-30-555-014", "", "N"},
+         "", "+233305550142", "", "N"},
         {"ROSS001", "", "Rossi", "Maria", "Rossi Legno S.r.l.",
          "Corso Francia 200, Scala B", "Torino, TO", "10143",
-         "+39 011 555 0100", "+39 333 123 456",
+         "+39 011 555 0100", "+393331234567",
          "Prefers calls in the morning, never on Friday; tha", "N"}}},
   };
   for (const Case& c : cases) {
@@ -206,7 +207,7 @@ TEST_F(ImportFormatsTest, WithoutCodesTheRowsWithoutOneAreRefused) {
 
 TEST_F(ImportFormatsTest, GeneratedCodesAvoidTheDataBaseAndTheFile) {
   ImportOptions plain;
-  Run("CustCode,LastName\r\nABER001,Aberdeen\r\nABER003,Aberdeen\r\n", plain);
+  Run("CustCode,LastName\r\nABER001,Abernethy\r\nABER003,Aberle\r\n", plain);
   // A later row's own code is avoided too; four letters of the company
   // when there is no last name; CUST when there is neither. A row of
   // empty fields (what spreadsheets leave below the data) is no customer.
@@ -346,15 +347,13 @@ TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
   EXPECT_EQ(Customers().back()[2], "First");
 }
 
-// A code the data base has refuses its row before the rules of record
-// entry do; with update the rules judge the stored customer merged, which
-// the save finds whether or not the row alone would pass them.
+// A code the data base has passes its row over before the rules of record
+// entry judge it; with update the rules judge the stored customer merged,
+// which the save finds whether or not the row alone would pass them.
 TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
   Run("CustCode,LastName\r\nT1,Stored\r\n", ImportOptions{});
   const std::string rows =
       "CustCode,Company,Attn\r\nT1,Co,Y\r\nT2,Co,Y\r\nt1,Other,N\r\n";
-  const std::string taken =
-      "refused: CustCode T1 is already in the data base (record 1)\n";
   const std::string rule =
       "row 3: refused: Attn Y needs a Company and a LastName or FirstName\n";
   struct Case {
@@ -362,12 +361,13 @@ TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
     bool dry_run;
     std::string messages;
     int64_t updated;
+    int64_t already_there;
   };
   const Case cases[] = {
-      {false, false, "row 2: " + taken + rule + "row 4: " + taken, 0},
-      {false, true, "row 2: " + taken + rule + "row 4: " + taken, 0},
-      {true, true, rule, 2},
-      {true, false, rule, 2},
+      {false, false, rule, 0, 2},
+      {false, true, rule, 0, 2},
+      {true, true, rule, 2, 0},
+      {true, false, rule, 2, 0},
   };
   for (const Case& c : cases) {
     ImportOptions options;
@@ -375,6 +375,7 @@ TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
     options.dry_run = c.dry_run;
     EXPECT_EQ(Run(rows, options), c.messages) << c.update << c.dry_run;
     EXPECT_EQ(counts_.updated, c.updated) << c.update << c.dry_run;
+    EXPECT_EQ(counts_.already_there, c.already_there) << c.update << c.dry_run;
     EXPECT_EQ(counts_.added, 0) << c.update << c.dry_run;
   }
   EXPECT_EQ(
@@ -408,7 +409,7 @@ TEST_F(ImportFormatsTest, DryRunChangesNoByteAndMakesNoFile) {
         before[i++])
         << ext;
   }
-  Run("CustCode\r\nA1\r\nA1\r\n", dry, "NEW");
+  Run("CustCode,LastName\r\nA1,Ay\r\nA1,Ay\r\n", dry, "NEW");
   EXPECT_EQ(result_, ImportResult::kDone) << error_;
   EXPECT_EQ(counts_.updated, 1);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "NEW.DAT"));

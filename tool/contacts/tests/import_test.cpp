@@ -78,10 +78,9 @@ TEST_F(ToolTest, ImportAddsToAnExistingDataBase) {
   ImportCounts second;
   const std::string messages =
       Import("LastName,CustCode\nTwo,B2\nAgain,b1\n", second, whole);
-  EXPECT_EQ(messages,
-            "row 3: refused: CustCode B1 is already in the data base "
-            "(record 1)\n");
+  EXPECT_EQ(messages, "");
   EXPECT_EQ(second.added, 1);
+  EXPECT_EQ(second.already_there, 1);
   EXPECT_EQ(Export(ExportOrder::kCode),
             std::string(kExportHeader) +
                 "B1,,One,,,,,,,,,N\r\nB2,,Two,,,,,,,,,N\r\n");
@@ -167,7 +166,8 @@ TEST(Csv, RefusesARowPastTheLimitBeforeHoldingIt) {
 TEST_F(ToolTest, ImportStopsAtARowPastTheLimit) {
   ImportCounts counts;
   bool whole = true;
-  Import("CustCode\r\nK1\r\n" + std::string(100'000, ',') + "\r\nK2\r\n",
+  Import("CustCode,LastName\r\nK1,One\r\n" + std::string(100'000, ',') +
+             "\r\nK2,Two\r\n",
          counts, whole);
   EXPECT_FALSE(whole);
   EXPECT_EQ(error_,
@@ -229,26 +229,33 @@ TEST(DataBasePathCheck, RefusesNamesRuvbaseCannotOpen) {
 namespace tool_test {
 namespace {
 
+// Past the first 64 KB, which are UTF-8 (so the file is read as UTF-8).
 TEST_F(ToolTest, ImportRefusesBytesThatAreNotUtf8) {
   ImportCounts counts;
   bool whole = false;
-  const std::string messages = Import(
-      "CustCode,LastName\r\n"
-      "C1,Ab\xFF\r\n"              // no UTF-8 lead byte
-      "C2,\xC3\r\n"                // cut short
-      "C3,\xC0\xAF\r\n"            // overlong
-      "C4,\xED\xA0\x80\r\n"        // a surrogate
-      "C5,\xC3\xA9t\xC3\xA9\r\n",  // été
-      counts, whole);
+  const std::string pad(40000, 'x');
+  const std::string messages =
+      Import("CustCode,LastName,Pad\r\nP1,One," + pad + "\r\nP2,Two," + pad +
+                 "\r\n"
+                 "C1,Ab\xFF,\r\n"              // no UTF-8 lead byte
+                 "C2,\xC3,\r\n"                // cut short
+                 "C3,\xC0\xAF,\r\n"            // overlong
+                 "C4,\xED\xA0\x80,\r\n"        // a surrogate
+                 "C5,\xC3\xA9t\xC3\xA9,\r\n",  // été
+             counts, whole);
   const std::string hint = " (--encoding names the file's encoding)\n";
   EXPECT_EQ(messages,
-            "row 2: refused: LastName is not UTF-8 at character 3" + hint +
-                "row 3: refused: LastName is not UTF-8 at character 1" + hint +
-                "row 4: refused: LastName is not UTF-8 at character 1" + hint +
-                "row 5: refused: LastName is not UTF-8 at character 1" + hint);
-  EXPECT_EQ(counts.added, 1);
+            "columns ignored: Pad\n"
+            "row 4: refused: LastName is not UTF-8 at character 3" +
+                hint + "row 5: refused: LastName is not UTF-8 at character 1" +
+                hint + "row 6: refused: LastName is not UTF-8 at character 1" +
+                hint + "row 7: refused: LastName is not UTF-8 at character 1" +
+                hint);
+  EXPECT_EQ(counts.added, 3);
   EXPECT_EQ(Export(ExportOrder::kCode),
-            std::string(kExportHeader) + "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n");
+            std::string(kExportHeader) +
+                "C5,,\xC3\xA9t\xC3\xA9,,,,,,,,,N\r\n"
+                "P1,,One,,,,,,,,,N\r\nP2,,Two,,,,,,,,,N\r\n");
 }
 
 }  // namespace
@@ -278,17 +285,15 @@ TEST_F(ToolTest, ImportIntoAnEmptyDataBaseMatchesOneByOne) {
       Import(header + first_row + rows, counts, whole, "BULK");
   EXPECT_EQ(counts.added, 3701);
   // The first customer alone, then the whole file again into the data base
-  // that holds it: the same rows, the first of them refused now.
+  // that holds it: the same rows, the first of them there already.
   ImportCounts first;
   Import(header + first_row, first, whole, "SINGLE");
   ImportCounts single;
   const std::string single_messages =
       Import(header + first_row + rows, single, whole, "SINGLE");
   EXPECT_EQ(single.added, 3700);
-  EXPECT_EQ(single_messages,
-            "row 2: refused: CustCode FIRST0 is already in the data base "
-            "(record 1)\n" +
-                bulk_messages);
+  EXPECT_EQ(single.already_there, 1);
+  EXPECT_EQ(single_messages, bulk_messages);
   EXPECT_NE(bulk_messages.find("is given by row"), std::string::npos);
   // The same bytes but for the stamps of the seals.
   EXPECT_EQ(

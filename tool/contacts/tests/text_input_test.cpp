@@ -125,7 +125,7 @@ TEST_F(ToolTest, CodesAreMadeFromAPipeReadTwice) {
   DataBasePath db;
   ASSERT_TRUE(ParseDataBasePath(DataBase(), db, error_)) << error_;
   ImportOptions options;
-  options.generate_codes = true;
+  options.codes = CodeRule::kGenerate;
   std::ostringstream messages;
   ImportCounts counts;
   EXPECT_EQ(ImportIntoDataBase(db, input, options, messages, counts, error_),

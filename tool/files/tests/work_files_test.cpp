@@ -94,15 +94,15 @@ TEST_F(ToolTest, AnImportMakesItsDataBaseBesideThePlaceItGoes) {
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{});
   // A stale work folder goes; the new data base comes whole.
   std::filesystem::create_directory(dir_ / ".NEW.DAT.ruvbase-aaaaaa");
-  EXPECT_EQ(ImportIntoDataBase(db, "CustCode\r\nK1\r\n\"K2\r\n", options,
-                               messages, counts, error_),
+  EXPECT_EQ(ImportIntoDataBase(db, "CustCode,LastName\r\nK1,One\r\n\"K2\r\n",
+                               options, messages, counts, error_),
             ImportResult::kBadFile);
   EXPECT_EQ(counts.added, 1);
   EXPECT_EQ(
       Entries(dir_.path()),
       (std::vector<std::string>{"NEW.DAT", "NEW.IXC", "NEW.IXN", "NEW.IXZ"}));
   EXPECT_EQ(Export(ExportOrder::kCode, "NEW"),
-            std::string(kExportHeader) + "K1,,,,,,,,,,,N\r\n");
+            std::string(kExportHeader) + "K1,,One,,,,,,,,,N\r\n");
 }
 
 }  // namespace
