@@ -447,6 +447,11 @@ class CustomerStore {
   // from its data file on; on a failure nothing of it stays open.
   virtual ReopenOutcome Reopen(void (*check_starts)()) = 0;
 
+  // Whether backup, restore, index rebuild and the information screen work
+  // on the open data base (the files' do; a server's answer " Data Base Is
+  // Read Only" for now).
+  virtual bool UtilitiesAvailable() = 0;
+
   // Makes a new backup of the open data base's customers followed by its
   // trailer (utility/state/backup_restore.h), in the place of the old one
   // only once it is complete; BackupSelected then. False when it cannot be
@@ -507,5 +512,8 @@ class CustomerStore {
 // shortfall of memory is fatal then.
 void StartCustomerStore();
 
-// The store of the open data base.
+// The store of the open data base: the server store while the data base's
+// names are on a drive mapped to a server (customer/state/server_store.h),
+// else the files'. The change from one to the other closes what the one
+// left had open.
 CustomerStore& Customers();
