@@ -12,7 +12,7 @@ namespace server {
 namespace {
 
 // The fields in the order of kCustomerColumns.
-std::string CustomerRecord::* const kMembers[] = {
+std::string CustomerRecord::*const kMembers[] = {
     &CustomerRecord::CustCode,  &CustomerRecord::Date,
     &CustomerRecord::LastName,  &CustomerRecord::FirstName,
     &CustomerRecord::Company,   &CustomerRecord::Street,
@@ -110,8 +110,9 @@ Result Run(pg_conn* connection, const std::string& sql) {
 int Rows(const Result& result) { return result ? PQntuples(result.get()) : 0; }
 
 std::string Value(const Result& result, int row, int column) {
-  return std::string(PQgetvalue(result.get(), row, column),
-                     static_cast<size_t>(PQgetlength(result.get(), row, column)));
+  return std::string(
+      PQgetvalue(result.get(), row, column),
+      static_cast<size_t>(PQgetlength(result.get(), row, column)));
 }
 
 int64_t Int64At(const Result& result, int row, int column) {
@@ -126,8 +127,7 @@ void CustomerAt(const Result& result, int row, int first,
   customer.Status = 0;
   int column = first;
   for (std::string CustomerRecord::*member : kMembers) {
-    customer.*member =
-        platform::Utf8ToCp437(Value(result, row, column++)).text;
+    customer.*member = platform::Utf8ToCp437(Value(result, row, column++)).text;
   }
 }
 

@@ -30,7 +30,8 @@ std::string SchemaName() {
     return {};
   }
   std::string name = rest.substr(1, rest.rfind('.') - 1);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
+  for (char& c : name)
+    c = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
   return name;
 }
 
@@ -95,7 +96,8 @@ ServerCustomerStore::~ServerCustomerStore() { Disconnect(); }
 ServerCustomerStore::Connection ServerCustomerStore::Connect() {
   const std::string name = SchemaName();
   if (connection_ == nullptr) {
-    connection_ = PQconnectdb(platform::ServerDriveUri(DataBaseDrive()).c_str());
+    connection_ =
+        PQconnectdb(platform::ServerDriveUri(DataBaseDrive()).c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
       Disconnect();
       return Connection::kRefused;
@@ -106,12 +108,12 @@ ServerCustomerStore::Connection ServerCustomerStore::Connect() {
   if (quoted == nullptr) return Connection::kRefused;
   schema_ = quoted;
   PQfreemem(quoted);
-  const server::Result found = Run(
-      connection_,
-      "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
-      " ON n.oid = c.relnamespace WHERE n.nspname = $1"
-      " AND c.relname = 'customers'",
-      Params().Bytes(name));
+  const server::Result found =
+      Run(connection_,
+          "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
+          " ON n.oid = c.relnamespace WHERE n.nspname = $1"
+          " AND c.relname = 'customers'",
+          Params().Bytes(name));
   return server::Rows(found) > 0 ? Connection::kSchema : Connection::kNoSchema;
 }
 
@@ -148,11 +150,10 @@ void ServerCustomerStore::Read(int32_t record_number,
 
 bool ServerCustomerStore::FindCode(const std::string& code_key,
                                    int32_t& record_number) {
-  const server::Result result =
-      Run(connection_,
-          "SELECT record_number FROM " + schema_ +
-              ".customers WHERE code_key = $1",
-          Params().Bytes(code_key.substr(0, CodeKeyLen)));
+  const server::Result result = Run(
+      connection_,
+      "SELECT record_number FROM " + schema_ + ".customers WHERE code_key = $1",
+      Params().Bytes(code_key.substr(0, CodeKeyLen)));
   if (server::Rows(result) == 0) return false;
   record_number = static_cast<int32_t>(server::Int64At(result, 0, 0));
   return true;
@@ -182,17 +183,15 @@ SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
     return result;
   }
   result.record_number = static_cast<int32_t>(server::Int64At(added, 0, 0));
-  Run(connection_,
-      "UPDATE " + schema_ + ".live_count SET live = live + 1");
+  Run(connection_, "UPDATE " + schema_ + ".live_count SET live = live + 1");
   Run(connection_, "COMMIT");
   result.outcome = SaveOutcome::kWritten;
   return result;
 }
 
-SaveResult ServerCustomerStore::Change(int32_t record_number,
-                                       const CustomerRecord& before,
-                                       const CustomerRecord& after,
-                                       SaveSync /*sync: every commit is synced*/) {
+SaveResult ServerCustomerStore::Change(
+    int32_t record_number, const CustomerRecord& before,
+    const CustomerRecord& after, SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
   result.record_number = record_number;
   const std::string new_code = MakeCodeKey(after);
@@ -206,9 +205,8 @@ SaveResult ServerCustomerStore::Change(int32_t record_number,
   bool taken = false;
   const server::Result changed = Run(
       connection_,
-      "UPDATE " + schema_ +
-          ".customers SET (" + server::kCustomerColumns + ", " +
-          server::kKeyColumns +
+      "UPDATE " + schema_ + ".customers SET (" + server::kCustomerColumns +
+          ", " + server::kKeyColumns +
           ") = ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14,"
           " $15, $16), row_version = row_version + 1"
           " WHERE record_number = $17 RETURNING record_number",
@@ -231,8 +229,7 @@ DeleteResult ServerCustomerStore::Delete(int32_t record_number,
               ".customers WHERE record_number = $1 RETURNING record_number",
           Params().Int64(record_number));
   if (server::Rows(deleted) == 1) {
-    Run(connection_,
-        "UPDATE " + schema_ + ".live_count SET live = live - 1");
+    Run(connection_, "UPDATE " + schema_ + ".live_count SET live = live - 1");
   }
   Run(connection_, "COMMIT");
   // A customer another program deleted first is gone all the same.

@@ -112,15 +112,14 @@ FindResult ServerCustomerStore::Find(Order order, const std::string& key) {
   const std::string column = server::KeyColumn(order);
   const std::string select =
       "SELECT " + column + ", record_number FROM " + schema_ + ".customers";
-  server::Result found =
-      Run(connection_,
-          select + " WHERE " + column + " >= $1 ORDER BY " + column +
-              ", record_number LIMIT 1",
-          Params().Bytes(wanted));
+  server::Result found = Run(connection_,
+                             select + " WHERE " + column + " >= $1 ORDER BY " +
+                                 column + ", record_number LIMIT 1",
+                             Params().Bytes(wanted));
   if (server::Rows(found) > 0) {
     result.position.key = server::Value(found, 0, 0);
-    result.match = result.position.key == wanted ? FindMatch::kExact
-                                                 : FindMatch::kNext;
+    result.match =
+        result.position.key == wanted ? FindMatch::kExact : FindMatch::kNext;
   } else {
     found = Run(connection_, select + " ORDER BY " + column +
                                  " DESC, record_number DESC LIMIT 1");
@@ -141,21 +140,20 @@ StepResult ServerCustomerStore::Step(const OrderPosition& from, bool forward,
   const std::string column = server::KeyColumn(order);
   const std::string table = " FROM " + schema_ + ".customers";
   const std::string direction = forward ? "" : " DESC";
-  const std::string sorted =
-      " ORDER BY " + column + direction + ", record_number" + direction +
-      " LIMIT 1";
+  const std::string sorted = " ORDER BY " + column + direction +
+                             ", record_number" + direction + " LIMIT 1";
   server::Result reached;
   if (from.record_number == 0) {
-    reached = Run(connection_, "SELECT " + EntryColumns(order) + table + sorted);
+    reached =
+        Run(connection_, "SELECT " + EntryColumns(order) + table + sorted);
   } else {
     const Params at = Params()
                           .Bytes(from.key.substr(0, KeyLength(order)))
                           .Int64(from.record_number);
-    const server::Result still =
-        Run(connection_,
-            "SELECT 1" + table + " WHERE " + column +
-                " = $1 AND record_number = $2",
-            at);
+    const server::Result still = Run(connection_,
+                                     "SELECT 1" + table + " WHERE " + column +
+                                         " = $1 AND record_number = $2",
+                                     at);
     if (server::Rows(still) == 0) {
       result.outcome = StepOutcome::kLost;
       return result;
