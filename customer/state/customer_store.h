@@ -41,6 +41,14 @@ struct SaveResult {
   // customer's new one (code, name, zip), in that order. The record itself
   // was written then; its entry in that order may be missing.
   bool key_not_moved[3] = {false, false, false};
+  // A change only, with kFailed: another program changed (kChanged) or
+  // deleted (kDeleted) the customer since it was read as before; nothing
+  // was written. (Only a data base that several programs share sees it.)
+  enum class Elsewhere {
+    kNone,
+    kChanged,
+    kDeleted
+  } elsewhere = Elsewhere::kNone;
 };
 
 // What became of a delete.
@@ -328,7 +336,9 @@ class CustomerStore {
   // on past a key that could not be moved (key_not_moved says which).
   // kWritten when the record is stored (with kBeforeReturn synced) and the
   // last key move that was needed held; a key left unmoved before one that
-  // moved shows only in key_not_moved.
+  // moved shows only in key_not_moved. A customer that another program
+  // changed or deleted since it was read as before is not written
+  // (SaveResult::elsewhere).
   virtual SaveResult Change(int32_t record_number, const CustomerRecord& before,
                             const CustomerRecord& after, SaveSync sync) = 0;
 

@@ -69,10 +69,15 @@ Params& Params::Int64(int64_t value) {
   return Bytes(std::move(bytes));
 }
 
-Params& Params::Customer(const CustomerRecord& customer) {
+Params& Params::Fields(const CustomerRecord& customer) {
   for (std::string CustomerRecord::*member : kMembers) {
     Bytes(platform::Cp437ToUtf8(customer.*member));
   }
+  return *this;
+}
+
+Params& Params::Customer(const CustomerRecord& customer) {
+  Fields(customer);
   Bytes(MakeCodeKey(customer));
   Bytes(MakeNameKey(customer));
   return Bytes(MakeZipKey(customer));

@@ -23,6 +23,8 @@ class Params {
   // The thirteen fields as UTF-8 texts, then the three keys, in the
   // order of kCustomerColumns and kKeyColumns.
   Params& Customer(const CustomerRecord& customer);
+  // The thirteen fields alone.
+  Params& Fields(const CustomerRecord& customer);
 
   std::vector<std::string> values;
 };

@@ -209,12 +209,25 @@ SaveResult ServerCustomerStore::Change(
           ", " + server::kKeyColumns +
           ") = ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14,"
           " $15, $16), row_version = row_version + 1"
-          " WHERE record_number = $17 RETURNING record_number",
-      Params().Customer(after).Int64(record_number), &taken);
+          " WHERE record_number = $17 AND (" +
+          server::kCustomerColumns +
+          ") = ($18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29,"
+          " $30) RETURNING record_number",
+      Params().Customer(after).Int64(record_number).Fields(before), &taken);
   if (taken) {
     result.outcome = SaveOutcome::kCodeTaken;
   } else if (server::Rows(changed) == 1) {
     result.outcome = SaveOutcome::kWritten;
+  } else {
+    // The customer is no longer as it was read: written over or deleted by
+    // another program meanwhile.
+    const server::Result still =
+        Run(connection_,
+            "SELECT 1 FROM " + schema_ + ".customers WHERE record_number = $1",
+            Params().Int64(record_number));
+    result.elsewhere = server::Rows(still) > 0
+                           ? SaveResult::Elsewhere::kChanged
+                           : SaveResult::Elsewhere::kDeleted;
   }
   return result;
 }

@@ -184,6 +184,38 @@ TEST_F(ServerStoreTest, CustomersOneAtATime) {
   EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "3");
 }
 
+TEST_F(ServerStoreTest, ChangeOverAStaleReadIsNotWritten) {
+  MakeServerBase();
+  const CustomerRecord before = Customer("a1", "Adams", "1");
+  Add(before);
+  CustomerRecord after = before;
+  after.Company = "Mine";
+  const std::string table = schema_ + ".customers";
+
+  // Another program changed the customer since it was read.
+  ASSERT_EQ(Sql("UPDATE " + table + " SET company = 'Theirs' RETURNING 1"),
+            "1");
+  SaveResult saved =
+      Customers().Change(1, before, after, SaveSync::kBeforeReturn);
+  EXPECT_EQ(saved.outcome, SaveOutcome::kFailed);
+  EXPECT_EQ(saved.elsewhere, SaveResult::Elsewhere::kChanged);
+  CustomerRecord now;
+  Customers().Read(1, now);
+  EXPECT_EQ(now.Company, "Theirs");
+
+  // Read again, the change is written.
+  saved = Customers().Change(1, now, after, SaveSync::kBeforeReturn);
+  EXPECT_EQ(saved.outcome, SaveOutcome::kWritten);
+  EXPECT_EQ(saved.elsewhere, SaveResult::Elsewhere::kNone);
+
+  // Another program deleted it.
+  ASSERT_EQ(Sql("DELETE FROM " + table + " RETURNING 1"), "1");
+  saved = Customers().Change(1, after, before, SaveSync::kBeforeReturn);
+  EXPECT_EQ(saved.outcome, SaveOutcome::kFailed);
+  EXPECT_EQ(saved.elsewhere, SaveResult::Elsewhere::kDeleted);
+  EXPECT_EQ(Sql("SELECT count(*) FROM " + table), "0");
+}
+
 TEST_F(ServerStoreTest, StepFromAnEntryGoneIsLost) {
   MakeServerBase();
   Add(Customer("a1", "Adams", "1"));

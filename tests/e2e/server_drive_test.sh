@@ -3,7 +3,8 @@
 # test server, a directory other than \ refused, the data base made with
 # CREATE (its schema and tables on the server), customers added (their rows
 # and keys on the server), found by code and by zip, browsed in name order,
-# the utilities refused, and the data base opened again by a new program.
+# a change over a stale read refused, the utilities refused, and the data
+# base opened again by a new program.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 e2e_need_server
 schema=${E2E_SCHEMA,,}
@@ -74,6 +75,23 @@ e2e_keys F10
 e2e_wait_for "FIND Display Panel"
 e2e_expect_row 25 "$(printf 'Current Record # : %7d' 2)"
 e2e_expect_row 8 "Adams"
+# Another program changes the customer while it is on the EDIT panel: the
+# save is refused and the panel shows the customer as it now is; saved
+# again, it is written.
+e2e_keys F2
+e2e_wait_for "EDIT Record Entry Panel"
+[ "$(e2e_sql "UPDATE $schema.customers SET company = 'Desk Two'
+  WHERE record_number = 2 RETURNING record_number")" = 2 ] ||
+  e2e_fail "the other program's change did not reach the server"
+e2e_keys F10
+e2e_wait_for "Record Was Changed By Another User .. Not Saved"
+e2e_wait_for "Desk Two"
+e2e_keys F10
+e2e_wait_for "Record Successfully Written"
+[ "$(e2e_sql "SELECT cust_code || '|' || company || '|' || row_version
+  FROM $schema.customers WHERE record_number = 2")" = "A10|Desk Two|2" ] ||
+  e2e_fail "the change over the new read was not written"
+e2e_wait_for "FIND Display Panel"
 e2e_keys Down
 e2e_wait_for "$(printf 'Current Record # : %7d' 1)"
 e2e_keys Escape
