@@ -151,6 +151,16 @@ std::string GetEnv(std::string_view name) {
   return value != nullptr ? value : "";
 }
 
+std::string ServerDriveUri(char drive) {
+  drive = UpperAscii(drive);
+  if (drive < 'A' || drive > 'Z' || drive == 'C') return {};
+  std::string mapped = GetEnv(std::string("RUVBASE_DRIVE_") + drive);
+  for (std::string_view scheme : {"postgresql://", "postgres://"}) {
+    if (mapped.compare(0, scheme.size(), scheme) == 0) return mapped;
+  }
+  return {};
+}
+
 std::string CurrentDosDirectory() { return "C:\\"; }
 
 std::string LinkTargetName(std::string_view name) {
@@ -188,7 +198,7 @@ bool DriveRoot(char drive, std::string& root) {
   }
   if (drive < 'A' || drive > 'Z') return false;
   std::string mapped = GetEnv(std::string("RUVBASE_DRIVE_") + drive);
-  if (mapped.empty()) return false;
+  if (mapped.empty() || !ServerDriveUri(drive).empty()) return false;
   root = mapped.front() == '/' ? mapped : Join(StartDirectory(), mapped);
   return true;
 }

@@ -18,6 +18,9 @@
 // it leads to a place inside the drive's directory (both resolved); one
 // that leads out of it, or to nothing, is refused with 3 as well.
 //
+// A drive mapped to a data base server (ServerDriveUri) holds no files: a
+// name on it is not found (3), as on a drive that is not mapped.
+//
 // A drive letter that is not mapped does not exist: 3, path not found. A
 // mapped drive whose directory is missing is not ready: a device fault
 // (code 2 on device "B:"), retried while the handler says so.
@@ -217,5 +220,12 @@ void SetStartDirectory(std::string_view path);
 
 // An environment variable; empty when unset.
 std::string GetEnv(std::string_view name);
+
+// The connection of a drive mapped to a data base server:
+// RUVBASE_DRIVE_<letter> set to a libpq connection URI
+// ("postgresql://..." or "postgres://..."), e.g.
+// "postgresql:///shop?host=/run/postgresql" or "postgresql://?service=office".
+// Empty for any other drive (a letter in either case).
+std::string ServerDriveUri(char drive);
 
 }  // namespace platform

@@ -118,8 +118,12 @@ bool SaveNewRecord(int& field) {
   return true;
 }
 
-// Saves the changed record in place. False when the new code is taken (the
-// panel goes on); true once the record was written.
+void StartRecord(bool add_mode);
+
+// Saves the changed record in place. False when the new code is taken or
+// another program changed the customer since it was read (the panel goes
+// on, then with the customer as it now is); true once the record was
+// written, or when another program deleted it.
 bool SaveChangedRecord(bool edit_mode, int& field) {
   CustRec.Status = 0;
   if (edit_mode) EditRecNo = CurRecNo;
@@ -129,6 +133,18 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
     ShowMessage("New Customer Code Already Exists", true);
     field = kCodeField;
     return false;
+  }
+  if (saved.elsewhere == SaveResult::Elsewhere::kChanged) {
+    // The customer as it now is, to be changed again or left.
+    Customers().Read(EditRecNo, CustRec);
+    StartRecord(false);
+    ShowMessage("Record Was Changed By Another User .. Not Saved", true);
+    field = kCodeField;
+    return false;
+  }
+  if (saved.elsewhere == SaveResult::Elsewhere::kDeleted) {
+    ShowMessage("Record Was Deleted By Another User", true);
+    return true;
   }
   static const char* const kKeyFailures[] = {"Code Index Update FAILED",
                                              "Name Index Update FAILED",

@@ -6,6 +6,7 @@
 #include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
 #include "customer/state/file_customer_store.h"
+#include "customer/state/server_store.h"
 #include "storage/engine.h"
 
 namespace {
@@ -140,6 +141,16 @@ DeleteResult FileCustomerStore::Delete(int32_t record_number,
 void StartCustomerStore() { InitEngine(); }
 
 CustomerStore& Customers() {
-  static FileCustomerStore store;
-  return store;
+  static FileCustomerStore files;
+  static ServerCustomerStore server(files);
+  static CustomerStore* last = &files;
+  CustomerStore* wanted = DataBaseOnServer()
+                              ? static_cast<CustomerStore*>(&server)
+                              : static_cast<CustomerStore*>(&files);
+  if (wanted != last) {
+    last->CloseReading();
+    last->Close();
+    last = wanted;
+  }
+  return *wanted;
 }

@@ -41,6 +41,14 @@ struct SaveResult {
   // customer's new one (code, name, zip), in that order. The record itself
   // was written then; its entry in that order may be missing.
   bool key_not_moved[3] = {false, false, false};
+  // A change only, with kFailed: another program changed (kChanged) or
+  // deleted (kDeleted) the customer since it was read as before; nothing
+  // was written. (Only a data base that several programs share sees it.)
+  enum class Elsewhere {
+    kNone,
+    kChanged,
+    kDeleted
+  } elsewhere = Elsewhere::kNone;
 };
 
 // What became of a delete.
@@ -328,7 +336,9 @@ class CustomerStore {
   // on past a key that could not be moved (key_not_moved says which).
   // kWritten when the record is stored (with kBeforeReturn synced) and the
   // last key move that was needed held; a key left unmoved before one that
-  // moved shows only in key_not_moved.
+  // moved shows only in key_not_moved. A customer that another program
+  // changed or deleted since it was read as before is not written
+  // (SaveResult::elsewhere).
   virtual SaveResult Change(int32_t record_number, const CustomerRecord& before,
                             const CustomerRecord& after, SaveSync sync) = 0;
 
@@ -447,6 +457,11 @@ class CustomerStore {
   // from its data file on; on a failure nothing of it stays open.
   virtual ReopenOutcome Reopen(void (*check_starts)()) = 0;
 
+  // Whether backup, restore, index rebuild and the information screen work
+  // on the open data base (the files' do; a server's answer " Data Base Is
+  // Read Only" for now).
+  virtual bool UtilitiesAvailable() = 0;
+
   // Makes a new backup of the open data base's customers followed by its
   // trailer (utility/state/backup_restore.h), in the place of the old one
   // only once it is complete; BackupSelected then. False when it cannot be
@@ -507,5 +522,8 @@ class CustomerStore {
 // shortfall of memory is fatal then.
 void StartCustomerStore();
 
-// The store of the open data base.
+// The store of the open data base: the server store while the data base's
+// names are on a drive mapped to a server (customer/state/server_store.h),
+// else the files'. The change from one to the other closes what the one
+// left had open.
 CustomerStore& Customers();

@@ -6,6 +6,7 @@
 
 #include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state_internal.h"
 #include "output/state/walk_check.h"
 #include "platform/files.h"
@@ -105,7 +106,7 @@ bool OrderTakesDuplicates(Order order) {
 }
 
 int32_t CustomerRecordsInUse() {
-  return DataBaseOpen ? LiveRecs(CustomerFile) : 0;
+  return DataBaseOpen ? Customers().Count() : 0;
 }
 
 int32_t BackupRecordsInUse() {

@@ -47,6 +47,7 @@ class FileCustomerStore final : public CustomerStore {
   void Close() override;
   void CloseForCommand() override;
   ReopenOutcome Reopen(void (*check_starts)()) override;
+  bool UtilitiesAvailable() override { return true; }
   bool Backup(const CopyProgress& progress) override;
   BackupContents OpenBackup() override;
   bool Restore(const CopyProgress& progress) override;

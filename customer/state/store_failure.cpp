@@ -1,6 +1,9 @@
 #include "customer/state/store_failure.h"
 
+#include <cstdlib>
 #include <string_view>
+
+#include "platform/terminal.h"
 
 #include "storage/engine.h"
 
@@ -45,6 +48,17 @@ void RelayFailure(const EngineFailure& failure) {
 void SetStoreFailureHandler(StoreFailureHandler handler) {
   installed = handler;
   SetFatalErrorHandler(handler == nullptr ? nullptr : RelayFailure);
+}
+
+void EndWithStoreFailure(const StoreFailure& failure) {
+  if (installed != nullptr) {
+    installed(failure);
+    std::abort();  // a handler ends the program
+  }
+  const FailureReport report = WriteFailureReport(failure);
+  platform::EndTerminal();
+  if (report != FailureReport::kWritten) PrintFailureReport(failure);
+  std::exit(kFailureExitStatus);
 }
 
 FailureReport WriteFailureReport(const StoreFailure& failure) {

@@ -34,6 +34,12 @@ constexpr int kFailureExitStatus = 3;
 constexpr char kFailureReportName[] = "RUVBASE.ERR";
 
 using StoreFailureHandler = void (*)(const StoreFailure& failure);
+
+// Ends the program with a failure of the store itself (one the engine did
+// not meet, e.g. a server that refused a statement): through the installed
+// handler, else the report file, the terminal given back and
+// kFailureExitStatus.
+[[noreturn]] void EndWithStoreFailure(const StoreFailure& failure);
 // Installed before StartCustomerStore, whose failure is the first that can
 // come; nullptr puts the store's own ending back.
 void SetStoreFailureHandler(StoreFailureHandler handler);

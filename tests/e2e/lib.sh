@@ -366,3 +366,39 @@ e2e_leave_display_panel() {
   e2e_keys F9
   e2e_wait_for "MAIN Selection Menu"
 }
+
+# e2e_need_server: the private data base server of scripts/test (PGHOST and
+# the rest in the environment) answers; else the test is skipped (exit 77)
+# with a message, or, under scripts/test (RUVBASE_TEST_SERVER set), fails.
+# Sets E2E_SCHEMA to a data base name of this test's own (dropped from the
+# server at the end) and E2E_SERVER_URI to the drive mapping that reaches
+# the server.
+e2e_need_server() {
+  if ! psql -X -q -c 'SELECT 1' >/dev/null 2>&1; then
+    if [ -n "${RUVBASE_TEST_SERVER:-}" ]; then
+      echo "FAIL [$E2E_NAME]: the test server does not answer (PGHOST=${PGHOST:-})" >&2
+      exit 1
+    fi
+    echo "SKIP [$E2E_NAME]: no data base server (run under scripts/test)" >&2
+    exit 77
+  fi
+  E2E_SCHEMA="S$$"
+  E2E_SCHEMA=${E2E_SCHEMA:0:8}
+  E2E_SERVER_URI="postgresql:///${PGDATABASE:-ruvtest}?host=${PGHOST:-}"
+  trap 'psql -X -q -c "DROP SCHEMA IF EXISTS ${E2E_SCHEMA,,} CASCADE" >/dev/null 2>&1 || true; e2e_cleanup' EXIT
+}
+
+# e2e_sql STATEMENT: one value (or row) from the test server, unaligned.
+e2e_sql() { psql -X -q -tA -c "$1"; }
+
+# e2e_type_server_base NAME: on the DATA BASE Entry Panel, the data base
+# NAME on drive S, directory \ (press F10 after).
+e2e_type_server_base() {
+  e2e_wait_for "DATA BASE Entry Panel"
+  e2e_keys BTab BTab
+  e2e_type "S"
+  e2e_keys Tab Home F6
+  e2e_type '\'
+  e2e_keys Tab Home F6
+  e2e_type "$1"
+}

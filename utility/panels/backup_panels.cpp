@@ -53,6 +53,7 @@ void PaintVerifyPanel(int32_t n, const CustomerRecord& last) {
 }  // namespace
 
 void BackupDataBase() {
+  if (UtilityRefused()) return;
   ShowProgressBox(10, 70,
                   "Backup Of Data Base " + DataBaseName + " In Progress");
   if (!Customers().Backup(ShowStatusLine)) {
@@ -78,6 +79,10 @@ void RestoreDataBase() {
 }
 
 void VerifyRestore() {
+  if (UtilityRefused()) {
+    IoOk = false;
+    return;
+  }
   const BackupContents backup = Customers().OpenBackup();
   if (!backup.opened) {
     ShowMessage("*** Backup Data Base Is Not Available ***", true);

@@ -7,6 +7,7 @@
 #include "platform/terminal.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
+#include "utility/panels/work_box.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ const char* YesNo(bool flag) { return flag ? "Y" : "N"; }
 }  // namespace
 
 void ShowDataBaseInfo() {
+  if (UtilityRefused()) return;
   ClearRows(4, 21);
   ShowClock();
   ShowHeading(" DATA BASE Information Screen ", 4, Attr(HeaderAttr));

@@ -1,6 +1,7 @@
 #include "utility/panels/work_box.h"
 
 #include "config/state/settings.h"
+#include "customer/state/customer_store.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
 
@@ -16,4 +17,10 @@ void ShowFailureBox(int left, int right, std::string_view first,
   WriteCentered(second, 13, Attr(ErrorMessageAttr));
   ShowKeyLegend("ANY KEY to LEAVE", 21);
   WaitForKey();
+}
+
+bool UtilityRefused() {
+  if (Customers().UtilitiesAvailable()) return false;
+  ShowMessage(" Data Base Is Read Only", true);
+  return true;
 }

@@ -13,3 +13,8 @@ void ShowProgressBox(int left, int right, std::string_view text);
 // waits for a key.
 void ShowFailureBox(int left, int right, std::string_view first,
                     std::string_view second);
+
+// True, with the message " Data Base Is Read Only", when backup, restore,
+// index rebuild and the information screen do not work on the open data
+// base (one on a server): the utility is not to run.
+bool UtilityRefused();

@@ -1,0 +1,139 @@
+#include "customer/state/server_statements.h"
+
+#include <libpq-fe.h>
+
+#include <cstddef>
+#include <string>
+
+#include "customer/state/store_failure.h"
+#include "platform/cp437.h"
+
+namespace server {
+namespace {
+
+// The fields in the order of kCustomerColumns.
+std::string CustomerRecord::*const kMembers[] = {
+    &CustomerRecord::CustCode,  &CustomerRecord::Date,
+    &CustomerRecord::LastName,  &CustomerRecord::FirstName,
+    &CustomerRecord::Company,   &CustomerRecord::Street,
+    &CustomerRecord::CityState, &CustomerRecord::Zip,
+    &CustomerRecord::BusPhone,  &CustomerRecord::HomePhone,
+    &CustomerRecord::Comments,  &CustomerRecord::Attn,
+    &CustomerRecord::Spare};
+
+[[noreturn]] void Fail(pg_conn* connection, const std::string& sql) {
+  StoreFailure failure;
+  std::string text = PQerrorMessage(connection);
+  text = text.substr(0, text.find('\n'));
+  failure.text = text.empty() ? "the data base server failed" : text;
+  failure.operation = sql.substr(0, sql.find(' '));
+  EndWithStoreFailure(failure);
+}
+
+bool IsTaken(const pg_result* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return state != nullptr && std::string(state) == "23505";
+}
+
+}  // namespace
+
+const char kCustomerColumns[] =
+    "cust_code, date, last_name, first_name, company, street, city_state, "
+    "zip, bus_phone, home_phone, comments, attn, spare";
+const char kKeyColumns[] = "code_key, name_key, zip_key";
+
+const char* KeyColumn(Order order) {
+  switch (order) {
+    case Order::kName:
+      return "name_key";
+    case Order::kZip:
+      return "zip_key";
+    case Order::kCode:
+      break;
+  }
+  return "code_key";
+}
+
+Params& Params::Bytes(std::string value) {
+  values.push_back(std::move(value));
+  return *this;
+}
+
+Params& Params::Int64(int64_t value) {
+  std::string bytes(8, '\0');
+  auto u = static_cast<uint64_t>(value);
+  for (int i = 7; i >= 0; --i) {
+    bytes[static_cast<size_t>(i)] = static_cast<char>(u & 0xFF);
+    u >>= 8;
+  }
+  return Bytes(std::move(bytes));
+}
+
+Params& Params::Fields(const CustomerRecord& customer) {
+  for (std::string CustomerRecord::*member : kMembers) {
+    Bytes(platform::Cp437ToUtf8(customer.*member));
+  }
+  return *this;
+}
+
+Params& Params::Customer(const CustomerRecord& customer) {
+  Fields(customer);
+  Bytes(MakeCodeKey(customer));
+  Bytes(MakeNameKey(customer));
+  return Bytes(MakeZipKey(customer));
+}
+
+void ResultFree::operator()(pg_result* result) const { PQclear(result); }
+
+Result Run(pg_conn* connection, const std::string& sql, const Params& params,
+           bool* taken) {
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  std::vector<int> formats;
+  for (const std::string& value : params.values) {
+    values.push_back(value.data());
+    lengths.push_back(static_cast<int>(value.size()));
+    formats.push_back(1);
+  }
+  Result result(PQexecParams(connection, sql.c_str(),
+                             static_cast<int>(values.size()), nullptr,
+                             values.data(), lengths.data(), formats.data(), 1));
+  const ExecStatusType status =
+      result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+  if (taken != nullptr && result && IsTaken(result.get())) {
+    *taken = true;
+    return Result();
+  }
+  Fail(connection, sql);
+}
+
+Result Run(pg_conn* connection, const std::string& sql) {
+  return Run(connection, sql, Params());
+}
+
+int Rows(const Result& result) { return result ? PQntuples(result.get()) : 0; }
+
+std::string Value(const Result& result, int row, int column) {
+  return std::string(
+      PQgetvalue(result.get(), row, column),
+      static_cast<size_t>(PQgetlength(result.get(), row, column)));
+}
+
+int64_t Int64At(const Result& result, int row, int column) {
+  const std::string bytes = Value(result, row, column);
+  uint64_t u = 0;
+  for (const char c : bytes) u = (u << 8) | static_cast<uint8_t>(c);
+  return static_cast<int64_t>(u);
+}
+
+void CustomerAt(const Result& result, int row, int first,
+                CustomerRecord& customer) {
+  customer.Status = 0;
+  int column = first;
+  for (std::string CustomerRecord::*member : kMembers) {
+    customer.*member = platform::Utf8ToCp437(Value(result, row, column++)).text;
+  }
+}
+
+}  // namespace server

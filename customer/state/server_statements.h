@@ -1,0 +1,59 @@
+// The statements of the server store (customer/state/server_store.h): each
+// sent with its values as parameters, binary both ways, and the rows of
+// customers laid out as the table holds them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "customer/state/customer_record.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace server {
+
+// The values of one statement, $1 onwards, each in binary form.
+class Params {
+ public:
+  Params& Bytes(std::string value);  // text (UTF-8) or bytea
+  Params& Int64(int64_t value);
+  // The thirteen fields as UTF-8 texts, then the three keys, in the
+  // order of kCustomerColumns and kKeyColumns.
+  Params& Customer(const CustomerRecord& customer);
+  // The thirteen fields alone.
+  Params& Fields(const CustomerRecord& customer);
+
+  std::vector<std::string> values;
+};
+
+struct ResultFree {
+  void operator()(pg_result* result) const;
+};
+using Result = std::unique_ptr<pg_result, ResultFree>;
+
+// The field columns in the order of the record, and the key columns.
+extern const char kCustomerColumns[];
+extern const char kKeyColumns[];
+// The key column of an order.
+const char* KeyColumn(Order order);
+
+// Runs the statement; a failure of the server ends the program
+// (EndWithStoreFailure), but for a unique key taken (SQLSTATE 23505) when
+// taken_ok is set: then *taken is true and the result empty.
+Result Run(pg_conn* connection, const std::string& sql, const Params& params,
+           bool* taken = nullptr);
+// The same for a statement without values.
+Result Run(pg_conn* connection, const std::string& sql);
+
+// The rows of a result and one value of it (raw bytes, a bigint).
+int Rows(const Result& result);
+std::string Value(const Result& result, int row, int column);
+int64_t Int64At(const Result& result, int row, int column);
+// The thirteen fields from column first on, back in code page 437.
+void CustomerAt(const Result& result, int row, int first,
+                CustomerRecord& customer);
+
+}  // namespace server

@@ -1,0 +1,90 @@
+// The customer store over a data base on a server: the drive of the data
+// base's names is mapped to a server (platform::ServerDriveUri), and the
+// data base NAME is the schema of that name in lower case there, with its
+// table `customers` (one text column per field, the three keys as the
+// code page 437 bytes of the files' keys, so that every order is the
+// files') and its table `live_count` (the number of customers, kept in the
+// same transactions as the adds and deletes). Each add, change and delete
+// is one transaction; every value goes to the server as a parameter.
+//
+// The class is the state layer's own: others reach it through Customers()
+// (customer/state/customer_store.h), which hands it out while the data
+// base's names are on a server drive. Its operations are kept in
+// server_store.cpp (the data base and customers one at a time) and
+// server_store_orders.cpp (finds, steps and walks); the backup file is a
+// file on its own drive, probed by the file store.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "customer/state/customer_store.h"
+
+struct pg_conn;
+
+class ServerCustomerStore final : public CustomerStore {
+ public:
+  explicit ServerCustomerStore(CustomerStore& files) : files_(files) {}
+  ~ServerCustomerStore() override;
+  ServerCustomerStore(const ServerCustomerStore&) = delete;
+  ServerCustomerStore& operator=(const ServerCustomerStore&) = delete;
+
+  // --- Customers one at a time (server_store.cpp)
+  int32_t Count() override;
+  void Read(int32_t record_number, CustomerRecord& customer) override;
+  bool FindCode(const std::string& code_key, int32_t& record_number) override;
+  SaveResult Add(const CustomerRecord& customer, SaveSync sync) override;
+  SaveResult Change(int32_t record_number, const CustomerRecord& before,
+                    const CustomerRecord& after, SaveSync sync) override;
+  DeleteResult Delete(int32_t record_number,
+                      const CustomerRecord& customer) override;
+
+  // --- Finds, steps and walks in an order (server_store_orders.cpp)
+  FindResult Find(Order order, const std::string& key) override;
+  StepResult Step(const OrderPosition& from, bool forward,
+                  CustomerRecord& customer) override;
+  std::unique_ptr<OrderWalk> Walk(Order order,
+                                  const OrderRange& range) override;
+
+  // --- The data base: open, close and the utilities (server_store.cpp)
+  FilesCheck CheckFiles(bool with_backup) override;
+  void RemoveLeftovers(bool with_backup) override;
+  BackupProbe ProbeBackup() override;
+  std::string TakeDamagedBackupName() override;
+  int32_t BackupCount() override;
+  DataFileOutcome OpenDataFile(bool counts_open) override;
+  IndexOpen OpenIndexes(void (*check_starts)()) override;
+  void CompleteOpen(const std::string& name) override;
+  CreateOutcome Create() override;
+  void Close() override;
+  void CloseForCommand() override;
+  ReopenOutcome Reopen(void (*check_starts)()) override;
+  bool UtilitiesAvailable() override;
+  bool Backup(const CopyProgress& progress) override;
+  BackupContents OpenBackup() override;
+  bool Restore(const CopyProgress& progress) override;
+  RebuildCounts Rebuild(const RebuildHooks& hooks) override;
+  DataBaseFigures Figures() override;
+  std::unique_ptr<CustomerLoad> StartLoad() override;
+  ReadingOpen OpenForReading() override;
+  void CloseReading() override;
+  ReadingWalkEnd WalkEnd(const OrderWalk& walk) override;
+
+ private:
+  // What the connection to the data base's schema found.
+  enum class Connection { kSchema, kNoSchema, kRefused };
+  // Connects to the server of the data file's drive (kept while it
+  // holds) and looks for the schema of the data base's name.
+  Connection Connect();
+  void Disconnect();
+
+  CustomerStore& files_;
+  pg_conn* connection_ = nullptr;
+  std::string schema_;  // the schema's name, quoted for a statement
+  bool reading_ = false;
+};
+
+// True when the data base's names (DataFileName) are on a drive mapped to a
+// data base server.
+bool DataBaseOnServer();

@@ -1,0 +1,331 @@
+// The customer store over a data base on a server drive, against the test
+// server of scripts/test (PGHOST and the rest in the environment): the
+// make and open of a data base, its customers one at a time, and its
+// orders, finds, steps and walks compared with the file store's for the
+// same customers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "customer/state/customer_store.h"
+#include "customer/state/database_state.h"
+#include "customer/tests/customer_fixture.h"
+#include "customer/tests/store_customers.h"
+
+namespace customer_test {
+namespace {
+
+// The first line a statement gives on the test server ("" on a failure).
+std::string Sql(const std::string& statement) {
+  const std::string command = "psql -X -q -tA -c \"" + statement + "\" 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return "";
+  std::string text;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+  if (pclose(out) != 0) return "";
+  return text.substr(0, text.find('\n'));
+}
+
+bool ServerAnswers() { return Sql("SELECT 1") == "1"; }
+
+class ServerStoreTest : public CustomerFixture {
+ protected:
+  void SetUp() override {
+    CustomerFixture::SetUp();
+    if (!ServerAnswers()) {
+      if (std::getenv("RUVBASE_TEST_SERVER") != nullptr) {
+        FAIL() << "the test server does not answer";
+      }
+      GTEST_SKIP() << "no data base server (scripts/test starts one)";
+    }
+    // libpq takes the server from the environment.
+    setenv("RUVBASE_DRIVE_S", "postgresql://", 1);
+    static int made = 0;
+    schema_ = "ut" + std::to_string(getpid()) + "n" + std::to_string(++made);
+  }
+
+  void TearDown() override {
+    Customers().Close();
+    if (!schema_.empty()) {
+      Sql("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+    }
+    unsetenv("RUVBASE_DRIVE_S");
+    DataFileName.clear();
+    CustomerFixture::TearDown();
+  }
+
+  void NameServerBase(const std::string& dir = "\\") {
+    DataBaseName = schema_;
+    DataFileName = "S:" + dir + schema_ + ".DAT";
+  }
+
+  // The server data base made anew and open, as the CREATE box leaves it.
+  void MakeServerBase() {
+    NameServerBase();
+    ASSERT_EQ(Customers().OpenDataFile(false), DataFileOutcome::kNoFile);
+    ASSERT_EQ(Customers().Create(), CreateOutcome::kCreated);
+    Customers().CompleteOpen(schema_);
+  }
+
+  static int32_t Add(const CustomerRecord& customer) {
+    const SaveResult saved = Customers().Add(customer, SaveSync::kBeforeReturn);
+    EXPECT_EQ(saved.outcome, SaveOutcome::kWritten) << customer.CustCode;
+    return saved.record_number;
+  }
+
+  std::string schema_;
+};
+
+TEST_F(ServerStoreTest, CreateMakesTheSchemaThatTheNextOpenFinds) {
+  // Only the directory \ is on a server drive: no data base elsewhere.
+  NameServerBase("\\CUST\\");
+  EXPECT_EQ(Customers().OpenDataFile(false), DataFileOutcome::kNoFile);
+  EXPECT_EQ(Customers().Create(), CreateOutcome::kFailed);
+  EXPECT_EQ(Sql("SELECT count(*) FROM pg_namespace WHERE nspname = '" +
+                schema_ + "'"),
+            "0");
+
+  // The name in any case is the schema of that name in lower case.
+  for (char& c : schema_) c = static_cast<char>(std::toupper(c));
+  MakeServerBase();
+  for (char& c : schema_) c = static_cast<char>(std::tolower(c));
+  EXPECT_TRUE(DataBaseOpen);
+  EXPECT_EQ(Customers().Count(), 0);
+  EXPECT_EQ(Sql("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM "
+                "pg_indexes WHERE schemaname = '" +
+                schema_ + "' AND tablename = 'customers'"),
+            "customers_code_key,customers_name_key,customers_pkey,"
+            "customers_zip_key");
+
+  Customers().Close();
+  EXPECT_FALSE(DataBaseOpen);
+  EXPECT_EQ(Customers().OpenDataFile(true), DataFileOutcome::kOpened);
+  EXPECT_TRUE(DataBaseOpen);
+  // A second make over it is refused.
+  EXPECT_EQ(Customers().Create(), CreateOutcome::kFailed);
+}
+
+TEST_F(ServerStoreTest, ServerThatRefusesTheConnectionIsNoDataBase) {
+  setenv("RUVBASE_DRIVE_S", "postgresql:///no-such-data-base", 1);
+  NameServerBase();
+  EXPECT_EQ(Customers().OpenDataFile(false), DataFileOutcome::kRefused);
+  EXPECT_FALSE(DataBaseOpen);
+}
+
+TEST_F(ServerStoreTest, CustomersOneAtATime) {
+  MakeServerBase();
+  CustomerRecord mueller = Customer("m1", "M\x81ller", "10115");
+  mueller.Company = "Caf\x82 & Co";
+  mueller.Comments = "it's \"quoted\"; DROP TABLE customers; --";
+  EXPECT_EQ(Add(Customer("a1", "Adams", "30301")), 1);
+  EXPECT_EQ(Add(mueller), 2);
+  EXPECT_EQ(Add(Customer("b1", "Brown", "20202")), 3);
+  EXPECT_EQ(Customers().Count(), 3);
+  EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "3");
+
+  // The fields come back as they went, code page 437 bytes included; on the
+  // server they are UTF-8 text and the keys the code page 437 bytes.
+  CustomerRecord read;
+  Customers().Read(2, read);
+  EXPECT_EQ(read, mueller);
+  EXPECT_EQ(Sql("SELECT last_name || '|' || company || '|' || "
+                "encode(code_key, 'hex') || '|' || "
+                "encode(substring(name_key from 1 for 6), 'hex') FROM " +
+                schema_ + ".customers WHERE record_number = 2"),
+            "M\xC3\xBCller|Caf\xC3\xA9 & Co|4d31|4d814c4c4552");
+
+  int32_t holder = 0;
+  EXPECT_TRUE(Customers().FindCode("M1", holder));
+  EXPECT_EQ(holder, 2);
+  EXPECT_FALSE(Customers().FindCode("Z9", holder));
+
+  // A code taken: refused, the holder named, nothing written.
+  const SaveResult taken =
+      Customers().Add(Customer("A1", "Other", "1"), SaveSync::kBeforeReturn);
+  EXPECT_EQ(taken.outcome, SaveOutcome::kCodeTaken);
+  EXPECT_EQ(taken.record_number, 1);
+  EXPECT_EQ(Customers().Count(), 3);
+
+  // A change to another customer's code is refused; one to a free code
+  // moves the keys.
+  CustomerRecord changed = read;
+  changed.CustCode = "B1";
+  EXPECT_EQ(
+      Customers().Change(2, read, changed, SaveSync::kBeforeReturn).outcome,
+      SaveOutcome::kCodeTaken);
+  Customers().Read(2, changed);
+  EXPECT_EQ(changed, mueller);
+  changed.CustCode = "m2";
+  changed.LastName = "Meyer";
+  EXPECT_EQ(
+      Customers().Change(2, read, changed, SaveSync::kBeforeReturn).outcome,
+      SaveOutcome::kWritten);
+  EXPECT_FALSE(Customers().FindCode("M1", holder));
+  ASSERT_TRUE(Customers().FindCode("M2", holder));
+  EXPECT_EQ(holder, 2);
+  EXPECT_EQ(Customers().Find(Order::kName, MakeNameKey(changed)).match,
+            FindMatch::kExact);
+  EXPECT_EQ(Sql("SELECT row_version FROM " + schema_ +
+                ".customers WHERE record_number = 2"),
+            "2");
+
+  // A delete takes the customer and its count; the number is not reused.
+  EXPECT_TRUE(Customers().Delete(2, changed).deleted);
+  EXPECT_EQ(Customers().Count(), 2);
+  EXPECT_FALSE(Customers().FindCode("M2", holder));
+  EXPECT_EQ(Add(Customer("c1", "Clark", "1")), 4);
+  EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "3");
+}
+
+TEST_F(ServerStoreTest, ChangeOverAStaleReadIsNotWritten) {
+  MakeServerBase();
+  const CustomerRecord before = Customer("a1", "Adams", "1");
+  Add(before);
+  CustomerRecord after = before;
+  after.Company = "Mine";
+  const std::string table = schema_ + ".customers";
+
+  // Another program changed the customer since it was read.
+  ASSERT_EQ(Sql("UPDATE " + table + " SET company = 'Theirs' RETURNING 1"),
+            "1");
+  SaveResult saved =
+      Customers().Change(1, before, after, SaveSync::kBeforeReturn);
+  EXPECT_EQ(saved.outcome, SaveOutcome::kFailed);
+  EXPECT_EQ(saved.elsewhere, SaveResult::Elsewhere::kChanged);
+  CustomerRecord now;
+  Customers().Read(1, now);
+  EXPECT_EQ(now.Company, "Theirs");
+
+  // Read again, the change is written.
+  saved = Customers().Change(1, now, after, SaveSync::kBeforeReturn);
+  EXPECT_EQ(saved.outcome, SaveOutcome::kWritten);
+  EXPECT_EQ(saved.elsewhere, SaveResult::Elsewhere::kNone);
+
+  // Another program deleted it.
+  ASSERT_EQ(Sql("DELETE FROM " + table + " RETURNING 1"), "1");
+  saved = Customers().Change(1, after, before, SaveSync::kBeforeReturn);
+  EXPECT_EQ(saved.outcome, SaveOutcome::kFailed);
+  EXPECT_EQ(saved.elsewhere, SaveResult::Elsewhere::kDeleted);
+  EXPECT_EQ(Sql("SELECT count(*) FROM " + table), "0");
+}
+
+TEST_F(ServerStoreTest, StepFromAnEntryGoneIsLost) {
+  MakeServerBase();
+  Add(Customer("a1", "Adams", "1"));
+  Add(Customer("b1", "Brown", "2"));
+  CustomerRecord customer;
+  const StepResult first =
+      Customers().Step(OrderPosition{Order::kName, {}, 0}, true, customer);
+  ASSERT_EQ(first.outcome, StepOutcome::kFound);
+  EXPECT_EQ(customer.LastName, "Adams");
+  EXPECT_TRUE(Customers().Delete(1, customer).deleted);
+  EXPECT_EQ(Customers().Step(first.position, true, customer).outcome,
+            StepOutcome::kLost);
+  // A step from no place backward: the last entry.
+  const StepResult last =
+      Customers().Step(OrderPosition{Order::kName, {}, 0}, false, customer);
+  EXPECT_EQ(last.outcome, StepOutcome::kFound);
+  EXPECT_EQ(last.position.record_number, 2);
+  EXPECT_EQ(Customers().Step(last.position, true, customer).outcome,
+            StepOutcome::kEnd);
+}
+
+// --- The orders, compared with the file store's
+
+// Customers whose keys test the order: a key that is another's prefix,
+// bytes above 0x7F (unsigned, after the letters), equal keys (ties by
+// number), an empty zip, blanks.
+std::vector<CustomerRecord> OrderCustomers() {
+  return {
+      Customer("C1", "Smith", "300"),
+      Customer("c10", "Smithson", "30"),
+      Customer("C2",
+               "\x81"
+               "ber",
+               "100"),
+      Customer("C3", "Smith", ""),
+      Customer("C4", "Zeta", "300"),
+      Customer("C5", "Smith", "100"),
+      Customer("C6", "Adams", "99999"),
+      Customer("C7", "smith", "3000"),
+      Customer("C8", "Sm", "300"),
+      Customer("C9", "Zeta\x9a", "0"),
+  };
+}
+
+// Every order seen through the store: whole walks, steps forward and back,
+// finds of a table of keys and walks of ranges, one line each.
+std::vector<std::string> Observe() {
+  std::vector<std::string> seen;
+  for (const Order order : {Order::kCode, Order::kName, Order::kZip}) {
+    const std::string o(1, static_cast<char>(order));
+    std::string line = o + " walk:";
+    const std::unique_ptr<OrderWalk> walk = Customers().Walk(order, {});
+    CustomerRecord customer;
+    int32_t number = 0;
+    while (walk->Next(customer, number)) {
+      line += " " + std::to_string(number) + "=" + customer.CustCode;
+    }
+    line += walk->Damaged() ? " damaged" : "";
+    seen.push_back(line);
+    for (const bool forward : {true, false}) {
+      line = o + (forward ? " forward:" : " backward:");
+      OrderPosition at{order, {}, 0};
+      for (int guard = 0; guard < 20; ++guard) {
+        const StepResult step = Customers().Step(at, forward, customer);
+        line += " " + std::to_string(step.position.record_number) + "/" +
+                std::to_string(static_cast<int>(step.outcome));
+        if (step.outcome != StepOutcome::kFound) break;
+        at = step.position;
+      }
+      seen.push_back(line);
+    }
+    for (const std::string key :
+         {"", "S", "SM", "SMITH", "SMITHS", "\x81", "Z", "\xff", "C1", "C10",
+          "1", "300", "3000", "9"}) {
+      const FindResult found = Customers().Find(order, key);
+      seen.push_back(o + " find '" + key +
+                     "': " + std::to_string(static_cast<int>(found.match)) +
+                     " " + std::to_string(found.position.record_number));
+    }
+    const OrderRange ranges[] = {
+        {true, "S", true, "S"},    {true, "SMITH", false, ""},
+        {false, "", true, "3"},    {true, "1", true, "30"},
+        {true, "Z", true, "\x81"}, {true, "C1", true, "C1"},
+    };
+    for (const OrderRange& range : ranges) {
+      line = o + " range " + range.from + ".." + range.to + ":";
+      const std::unique_ptr<OrderWalk> part = Customers().Walk(order, range);
+      while (part->Next(customer, number)) line += " " + std::to_string(number);
+      seen.push_back(line);
+    }
+  }
+  return seen;
+}
+
+TEST_F(ServerStoreTest, OrdersAreTheFilesOrders) {
+  MakeOpenDataBase("FILES");
+  for (const CustomerRecord& customer : OrderCustomers()) Add(customer);
+  const std::vector<std::string> files = Observe();
+  CloseDataBase();
+
+  MakeServerBase();
+  for (const CustomerRecord& customer : OrderCustomers()) Add(customer);
+  const std::vector<std::string> server = Observe();
+
+  ASSERT_EQ(server.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(server[i], files[i]);
+  // The walks are not empty: the orders were seen.
+  EXPECT_EQ(files[0],
+            "C walk: 1=C1 2=c10 3=C2 4=C3 5=C4 6=C5 7=C6 8=C7 9=C8 10=C9");
+}
+
+}  // namespace
+}  // namespace customer_test
