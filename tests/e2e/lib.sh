@@ -123,9 +123,17 @@ e2e_wait_gone() {
 # e2e_row N: screen row N (1-based), as shown.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
-# e2e_expect_row N TEXT: row N contains TEXT.
+# e2e_expect_row N TEXT [SECONDS]: row N contains TEXT, or comes to within
+# the wait: a screen reaches the terminal in frames, so the text waited for
+# before may stand while the rest of the same screen is still on its way.
 e2e_expect_row() {
-  e2e_row "$1" | grep -qF -- "$2" || e2e_fail "row $1 lacks: $2"
+  local limit=${3:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if e2e_row "$1" | grep -qF -- "$2"; then return 0; fi
+    sleep 0.05
+  done
+  e2e_fail "row $1 lacks: $2"
 }
 
 # e2e_wait_exit CODE [SECONDS]: waits for the program to end with CODE.
