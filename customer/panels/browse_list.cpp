@@ -369,7 +369,14 @@ bool SelectEntry() {
                 true);
     return false;
   }
-  Customers().Read(number, CustRec);
+  if (!Customers().Read(number, CustRec)) {
+    // Deleted meanwhile by another program: a deleted line from now on.
+    window.ListLine[window.Nrec] = DeletedListLine();
+    ShowWindow();
+    DrawPointer();
+    ShowDeletedElsewhere();
+    return false;
+  }
   CurRecNo = number;
   EditRecNo = number;
   return true;
@@ -464,7 +471,9 @@ void DeleteEntry() {
   if (!SelectEntry()) return;
   VerifyDelete(kListMode, window.ListLine[window.Nrec]);
   if (IsDeletedListLine(window.ListLine[window.Nrec])) {
-    ShowMessage("Record Successfully Deleted", false);
+    // Unless the delete said it found the customer deleted by another
+    // program.
+    if (!MessageShown) ShowMessage("Record Successfully Deleted", false);
     RemoveEntry();
   }
   Repaint();

@@ -134,16 +134,17 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
     field = kCodeField;
     return false;
   }
-  if (saved.elsewhere == SaveResult::Elsewhere::kChanged) {
-    // The customer as it now is, to be changed again or left.
-    Customers().Read(EditRecNo, CustRec);
+  // The customer as it now is, to be changed again or left; one deleted
+  // since the refusal is as one deleted before it.
+  if (saved.elsewhere == SaveResult::Elsewhere::kChanged &&
+      Customers().Read(EditRecNo, CustRec)) {
     StartRecord(false);
     ShowMessage("Record Was Changed By Another User .. Not Saved", true);
     field = kCodeField;
     return false;
   }
-  if (saved.elsewhere == SaveResult::Elsewhere::kDeleted) {
-    ShowMessage("Record Was Deleted By Another User", true);
+  if (saved.elsewhere != SaveResult::Elsewhere::kNone) {
+    ShowDeletedElsewhere();
     return true;
   }
   static const char* const kKeyFailures[] = {"Code Index Update FAILED",
@@ -248,4 +249,8 @@ void RecordEntry(EntryMode mode) {
         break;
     }
   }
+}
+
+void ShowDeletedElsewhere() {
+  ShowMessage("Record Was Deleted By Another User", true);
 }

@@ -46,3 +46,7 @@ void RecordEntry(EntryMode mode);
 // is on, ATTN), kEdit or kList (the values of CustRec for editing) or kFind
 // (the values of CustRec, read-only colours); then the clock.
 void PaintRecordPanel(EntryMode mode);
+
+// "Record Was Deleted By Another User" with a beep: the customer a panel
+// acted on was deleted meanwhile by another program sharing the data base.
+void ShowDeletedElsewhere();
