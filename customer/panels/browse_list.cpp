@@ -459,9 +459,7 @@ void FollowKeyChange(const std::string& old_key) {
 void ChangeEntry() {
   if (!SelectEntry()) return;
   const std::string old_key = MakeListKey();
-  RecordEntry(EntryMode::kList);
-  if (FieldKey != kFieldKeyEsc) {
-    window.ListLine[window.Nrec] = ListLine(CustRec, kBrowseListLine);
+  if (ChangeRecord(true, window.ListLine[window.Nrec])) {
     FollowKeyChange(old_key);
   }
   Repaint();

@@ -67,20 +67,6 @@ void Step(OrderPosition& place, bool forward) {
   }
 }
 
-// False when the customer, read again after an Esc, was deleted meanwhile
-// by another program: the panel has nothing left to show.
-bool ChangeRecord(bool list, std::string& line) {
-  RecordEntry(list ? EntryMode::kList : EntryMode::kEdit);
-  if (FieldKey != kFieldKeyEsc) {
-    if (list) line = ListLine(CustRec, kBrowseListLine);
-    return true;
-  }
-  if (Customers().Read(list ? EditRecNo : CurRecNo, CustRec)) return true;
-  if (list) line = DeletedListLine();
-  ShowDeletedElsewhere();
-  return false;
-}
-
 void PrintLabel() {
   PrintCustomerLabel();
   if (!IoOk) {
@@ -103,6 +89,18 @@ platform::Key ReadPanelKey(int32_t status_record) {
   const platform::Key key = platform::ReadKey();
   ClearMessage();
   return key;
+}
+
+bool ChangeRecord(bool list, std::string& line) {
+  RecordEntry(list ? EntryMode::kList : EntryMode::kEdit);
+  if (FieldKey != kFieldKeyEsc) {
+    if (list) line = ListLine(CustRec, kBrowseListLine);
+    return true;
+  }
+  if (Customers().Read(list ? EditRecNo : CurRecNo, CustRec)) return true;
+  if (list) line = DeletedListLine();
+  ShowDeletedElsewhere();
+  return false;
 }
 
 void PrintCustomerLabel() {

@@ -123,7 +123,8 @@ void StartRecord(bool add_mode);
 // Saves the changed record in place. False when the new code is taken or
 // another program changed the customer since it was read (the panel goes
 // on, then with the customer as it now is); true once the record was
-// written, or when another program deleted it.
+// written, or when another program deleted it (FieldKey then as after an
+// Esc).
 bool SaveChangedRecord(bool edit_mode, int& field) {
   CustRec.Status = 0;
   if (edit_mode) EditRecNo = CurRecNo;
@@ -144,7 +145,7 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
     return false;
   }
   if (saved.elsewhere != SaveResult::Elsewhere::kNone) {
-    ShowDeletedElsewhere();
+    FieldKey = kFieldKeyEsc;  // nothing saved: the caller reads it again
     return true;
   }
   static const char* const kKeyFailures[] = {"Code Index Update FAILED",

@@ -39,7 +39,9 @@ extern bool PaintLabels;
 // kEdit or kList (changes the record in CustRec, numbered CurRecNo or
 // EditRecNo; returns on Esc or after the first save that passed its checks
 // and found its code free). On return CustRec holds what the panel showed,
-// saved or not.
+// saved or not. A save that found the customer deleted meanwhile by another
+// program saved nothing and returns as an Esc does (FieldKey), the caller
+// reading the customer again to find it gone.
 void RecordEntry(EntryMode mode);
 
 // Paints the panel in mode kAdd (values blank, today's date when SupplyDate

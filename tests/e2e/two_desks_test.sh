@@ -3,8 +3,8 @@
 # terminal: a customer added at one is found at the other; a change saved
 # over a customer the other desk changed meanwhile is refused with the
 # customer as it now is; a customer the other desk deleted meanwhile is a
-# deleted line in the browse list, and its delete says so, the count on the
-# server kept right.
+# deleted line in the browse list, and its delete and its change say so,
+# the count on the server kept right.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 e2e_need_server
 schema=${E2E_SCHEMA,,}
@@ -22,7 +22,7 @@ find_code() {
   e2e_wait_for "FIND Display Panel"
 }
 
-# Desk one makes the data base and adds three customers.
+# Desk one makes the data base and adds four customers.
 e2e_desk t
 e2e_start ruvbase
 e2e_type_server_base "$E2E_SCHEMA"
@@ -38,6 +38,8 @@ e2e_add_customer "b20" "01/02/1990" "Brown" "Bo" "" "" "" "20002" "" "" "" ""
 e2e_wait_for "$(printf 'Current Record # : %7d' 2)"
 e2e_add_customer "c30" "01/02/1990" "Clark" "Cy" "" "" "" "30003" "" "" "" ""
 e2e_wait_for "$(printf 'Current Record # : %7d' 3)"
+e2e_add_customer "d40" "01/02/1990" "Dunn" "Di" "" "" "" "40004" "" "" "" ""
+e2e_wait_for "$(printf 'Current Record # : %7d' 4)"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
 
@@ -47,7 +49,7 @@ e2e_start ruvbase
 e2e_type_server_base "$E2E_SCHEMA"
 e2e_keys F10
 e2e_wait_for "Data Base $E2E_SCHEMA Successfully Opened"
-e2e_expect_row 25 "Records :       3"
+e2e_expect_row 25 "Records :       4"
 find_code "b20"
 e2e_expect_row 8 "Brown"
 e2e_expect_row 25 "$(printf 'Current Record # : %7d' 2)"
@@ -79,7 +81,7 @@ e2e_wait_for "FIND by Customer Code Entry Panel"
 e2e_keys F9
 e2e_wait_for "MAIN Selection Menu"
 
-# Desk two browses in name order: Adams, Brown, Clark.
+# Desk two browses in name order: Adams, Brown, Clark, Dunn.
 e2e_type "l"
 e2e_wait_for "List To Screen"
 e2e_type "s"
@@ -89,6 +91,7 @@ e2e_wait_for "Customer Code     Customer Name"
 e2e_expect_row 5 "A10             Adams, Ann"
 e2e_expect_row 6 "B20             Brown, Bo"
 e2e_expect_row 7 "C30             Clark, Cy"
+e2e_expect_row 8 "D40             Dunn, Di"
 
 # Desk one deletes Brown: at desk two its line, acted on, is a deleted one.
 e2e_desk t
@@ -121,10 +124,34 @@ e2e_keys Enter
 e2e_wait_for "Record Was Deleted By Another User"
 e2e_wait_gone "Verify DELETE Panel"
 [ "$(e2e_sql "SELECT count(*) || '|' || (SELECT live FROM $schema.live_count)
-  FROM $schema.customers")" = "1|1" ] ||
+  FROM $schema.customers")" = "2|2" ] ||
   e2e_fail "the raced delete counted the customer twice"
-e2e_expect_row 25 "Records :       1"
+e2e_expect_row 25 "Records :       2"
 e2e_expect_row 6 "C30             Clark, Cy"
+
+# Desk two edits Clark while desk one deletes it: the save writes nothing
+# and its line is a deleted one.
+e2e_keys Down
+e2e_wait_for "$(printf 'Current Record # : %7d' 3)"
+e2e_keys F2
+e2e_wait_for "EDIT Record Entry Panel"
+e2e_desk t
+e2e_wait_for "Clark"
+e2e_keys F3
+e2e_wait_for "Verify DELETE Panel"
+e2e_keys Enter
+e2e_wait_for "Record Deleted..Next Shown"
+e2e_wait_for "Dunn"
+e2e_desk d2
+e2e_keys Tab Tab Tab Tab Home F6
+e2e_type "Too Late"
+e2e_keys F10
+e2e_wait_for "Record Was Deleted By Another User"
+e2e_wait_for "Customer Code     Customer Name"
+e2e_expect_row 6 "*** DELETED ***"
+[ "$(e2e_sql "SELECT count(*) || '|' || (SELECT live FROM $schema.live_count)
+  FROM $schema.customers")" = "1|1" ] ||
+  e2e_fail "the save over a deleted customer wrote it"
 
 # Both leave cleanly.
 e2e_keys Escape
@@ -134,6 +161,8 @@ e2e_wait_for "MAIN Selection Menu"
 e2e_keys Escape
 e2e_wait_exit 0
 e2e_desk t
+e2e_keys Escape
+e2e_wait_for "FIND by Customer Code Entry Panel"
 e2e_keys F9
 e2e_wait_for "MAIN Selection Menu"
 e2e_keys Escape
