@@ -369,7 +369,14 @@ bool SelectEntry() {
                 true);
     return false;
   }
-  Customers().Read(number, CustRec);
+  if (!Customers().Read(number, CustRec)) {
+    // Deleted meanwhile by another program: a deleted line from now on.
+    window.ListLine[window.Nrec] = DeletedListLine();
+    ShowWindow();
+    DrawPointer();
+    ShowDeletedElsewhere();
+    return false;
+  }
   CurRecNo = number;
   EditRecNo = number;
   return true;
@@ -452,9 +459,7 @@ void FollowKeyChange(const std::string& old_key) {
 void ChangeEntry() {
   if (!SelectEntry()) return;
   const std::string old_key = MakeListKey();
-  RecordEntry(EntryMode::kList);
-  if (FieldKey != kFieldKeyEsc) {
-    window.ListLine[window.Nrec] = ListLine(CustRec, kBrowseListLine);
+  if (ChangeRecord(true, window.ListLine[window.Nrec])) {
     FollowKeyChange(old_key);
   }
   Repaint();
@@ -464,7 +469,9 @@ void DeleteEntry() {
   if (!SelectEntry()) return;
   VerifyDelete(kListMode, window.ListLine[window.Nrec]);
   if (IsDeletedListLine(window.ListLine[window.Nrec])) {
-    ShowMessage("Record Successfully Deleted", false);
+    // Unless the delete said it found the customer deleted by another
+    // program.
+    if (!MessageShown) ShowMessage("Record Successfully Deleted", false);
     RemoveEntry();
   }
   Repaint();

@@ -104,11 +104,16 @@ DeleteAnswer VerifyDelete(PanelMode mode, std::string& line,
     return DeleteAnswer::kStay;
   }
 
+  // One another program deleted first is gone all the same, and the user
+  // is told so over the usual message.
+  DeleteAnswer answer = DeleteAnswer::kLeave;
   if (mode.entry == EntryMode::kList) {
     line = DeletedListLine();
     ShowStatusLine(CurRecNo);
-    return DeleteAnswer::kLeave;
+  } else {
+    answer = ShowFollowingRecord(mode.order, MakeOrderKey(mode.order, CustRec),
+                                 place);
   }
-  return ShowFollowingRecord(mode.order, MakeOrderKey(mode.order, CustRec),
-                             place);
+  if (removed.elsewhere) ShowDeletedElsewhere();
+  return answer;
 }

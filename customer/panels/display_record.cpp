@@ -67,20 +67,6 @@ void Step(OrderPosition& place, bool forward) {
   }
 }
 
-void ChangeRecord(bool list, std::string& line) {
-  if (list) {
-    RecordEntry(EntryMode::kList);
-    if (FieldKey == kFieldKeyEsc) {
-      Customers().Read(EditRecNo, CustRec);
-    } else {
-      line = ListLine(CustRec, kBrowseListLine);
-    }
-  } else {
-    RecordEntry(EntryMode::kEdit);
-    if (FieldKey == kFieldKeyEsc) Customers().Read(CurRecNo, CustRec);
-  }
-}
-
 void PrintLabel() {
   PrintCustomerLabel();
   if (!IoOk) {
@@ -103,6 +89,18 @@ platform::Key ReadPanelKey(int32_t status_record) {
   const platform::Key key = platform::ReadKey();
   ClearMessage();
   return key;
+}
+
+bool ChangeRecord(bool list, std::string& line) {
+  RecordEntry(list ? EntryMode::kList : EntryMode::kEdit);
+  if (FieldKey != kFieldKeyEsc) {
+    if (list) line = ListLine(CustRec, kBrowseListLine);
+    return true;
+  }
+  if (Customers().Read(list ? EditRecNo : CurRecNo, CustRec)) return true;
+  if (list) line = DeletedListLine();
+  ShowDeletedElsewhere();
+  return false;
 }
 
 void PrintCustomerLabel() {
@@ -128,7 +126,7 @@ void DisplayRecord(PanelMode mode, std::string& line, OrderPosition place) {
       case scan::kF2:
         // A save that moves the record's key in the order leaves its place
         // behind: the next step, lost, starts at the far end.
-        ChangeRecord(list, line);
+        if (!ChangeRecord(list, line)) return;
         Paint(list);
         break;
       case scan::kF3:

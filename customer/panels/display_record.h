@@ -30,6 +30,13 @@
 // the record last shown.
 void DisplayRecord(PanelMode mode, std::string& line, OrderPosition place = {});
 
+// F2 of the list and the display panel: the EDIT (kList when list) panel on
+// CustRec, numbered CurRecNo (EditRecNo for the list). A saved change
+// rewrites the list's line; after an Esc the customer is read again. False
+// when it was deleted meanwhile by another program: "Record Was Deleted By
+// Another User", the line the deleted mark, and nothing left to show.
+bool ChangeRecord(bool list, std::string& line);
+
 // The key reader of the browse list and the display panel: discards keys
 // typed ahead, shows the status line with the record number, keeps the clock
 // current while no key is waiting (when UpdateClock is on), reads one key

@@ -123,7 +123,8 @@ void StartRecord(bool add_mode);
 // Saves the changed record in place. False when the new code is taken or
 // another program changed the customer since it was read (the panel goes
 // on, then with the customer as it now is); true once the record was
-// written, or when another program deleted it.
+// written, or when another program deleted it (FieldKey then as after an
+// Esc).
 bool SaveChangedRecord(bool edit_mode, int& field) {
   CustRec.Status = 0;
   if (edit_mode) EditRecNo = CurRecNo;
@@ -134,16 +135,17 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
     field = kCodeField;
     return false;
   }
-  if (saved.elsewhere == SaveResult::Elsewhere::kChanged) {
-    // The customer as it now is, to be changed again or left.
-    Customers().Read(EditRecNo, CustRec);
+  // The customer as it now is, to be changed again or left; one deleted
+  // since the refusal is as one deleted before it.
+  if (saved.elsewhere == SaveResult::Elsewhere::kChanged &&
+      Customers().Read(EditRecNo, CustRec)) {
     StartRecord(false);
     ShowMessage("Record Was Changed By Another User .. Not Saved", true);
     field = kCodeField;
     return false;
   }
-  if (saved.elsewhere == SaveResult::Elsewhere::kDeleted) {
-    ShowMessage("Record Was Deleted By Another User", true);
+  if (saved.elsewhere != SaveResult::Elsewhere::kNone) {
+    FieldKey = kFieldKeyEsc;  // nothing saved: the caller reads it again
     return true;
   }
   static const char* const kKeyFailures[] = {"Code Index Update FAILED",
@@ -248,4 +250,8 @@ void RecordEntry(EntryMode mode) {
         break;
     }
   }
+}
+
+void ShowDeletedElsewhere() {
+  ShowMessage("Record Was Deleted By Another User", true);
 }

@@ -39,10 +39,16 @@ extern bool PaintLabels;
 // kEdit or kList (changes the record in CustRec, numbered CurRecNo or
 // EditRecNo; returns on Esc or after the first save that passed its checks
 // and found its code free). On return CustRec holds what the panel showed,
-// saved or not.
+// saved or not. A save that found the customer deleted meanwhile by another
+// program saved nothing and returns as an Esc does (FieldKey), the caller
+// reading the customer again to find it gone.
 void RecordEntry(EntryMode mode);
 
 // Paints the panel in mode kAdd (values blank, today's date when SupplyDate
 // is on, ATTN), kEdit or kList (the values of CustRec for editing) or kFind
 // (the values of CustRec, read-only colours); then the clock.
 void PaintRecordPanel(EntryMode mode);
+
+// "Record Was Deleted By Another User" with a beep: the customer a panel
+// acted on was deleted meanwhile by another program sharing the data base.
+void ShowDeletedElsewhere();

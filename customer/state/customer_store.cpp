@@ -28,10 +28,14 @@ int32_t FileCustomerStore::Count() {
   return LiveRecs(CustomerFile);
 }
 
-void FileCustomerStore::Read(int32_t record_number, CustomerRecord& customer) {
-  if (reading_.open) return ReadReading(record_number, customer);
+bool FileCustomerStore::Read(int32_t record_number, CustomerRecord& customer) {
+  if (reading_.open) {
+    ReadReading(record_number, customer);
+    return true;
+  }
   GetCustRec(CustomerFile, record_number);
   if (&customer != &CustRec) customer = CustRec;
+  return true;
 }
 
 bool FileCustomerStore::FindCode(const std::string& code_key,

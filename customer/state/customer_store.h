@@ -54,6 +54,10 @@ struct SaveResult {
 // What became of a delete.
 struct DeleteResult {
   bool deleted = false;
+  // When deleted: another program had deleted the customer first, so that
+  // this delete removed nothing. (Only a data base that several programs
+  // share sees it.)
+  bool elsewhere = false;
   // When not deleted: the order (code, name, zip) whose key could not be
   // removed. The keys removed before it are put back; the record stays.
   Order refused_by = Order::kCode;
@@ -307,10 +311,13 @@ class CustomerStore {
   // The number of customers in the open data base.
   virtual int32_t Count() = 0;
 
-  // Reads the customer numbered record_number into customer. A customer
-  // that cannot be read is a fault of the data base: the program's fatal
-  // error report, no return.
-  virtual void Read(int32_t record_number, CustomerRecord& customer) = 0;
+  // Reads the customer numbered record_number into customer: true. False
+  // when no customer has that number any more because another program
+  // deleted it since it was found (only a data base that several programs
+  // share sees it); customer is blank then. A customer that cannot be read
+  // is a fault of the data base: the program's fatal error report, no
+  // return.
+  virtual bool Read(int32_t record_number, CustomerRecord& customer) = 0;
 
   // The number of the customer whose code key (MakeCodeKey: the code cut to
   // its length, in upper case) is code_key; false when none has it.

@@ -19,7 +19,7 @@ class FileCustomerStore final : public CustomerStore {
  public:
   // --- Customers one at a time (customer_store.cpp)
   int32_t Count() override;
-  void Read(int32_t record_number, CustomerRecord& customer) override;
+  bool Read(int32_t record_number, CustomerRecord& customer) override;
   bool FindCode(const std::string& code_key, int32_t& record_number) override;
   FindResult Find(Order order, const std::string& key) override;
   SaveResult Add(const CustomerRecord& customer, SaveSync sync) override;

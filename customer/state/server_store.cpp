@@ -133,19 +133,20 @@ int32_t ServerCustomerStore::Count() {
              : 0;
 }
 
-void ServerCustomerStore::Read(int32_t record_number,
+bool ServerCustomerStore::Read(int32_t record_number,
                                CustomerRecord& customer) {
   const server::Result result =
       Run(connection_,
           std::string("SELECT ") + server::kCustomerColumns + " FROM " +
               schema_ + ".customers WHERE record_number = $1",
           Params().Int64(record_number));
-  // One deleted meanwhile (by another program) reads as an empty customer.
+  // One deleted meanwhile (by another program) reads as a blank customer.
   if (server::Rows(result) == 0) {
     customer = CustomerRecord{};
-    return;
+    return false;
   }
   server::CustomerAt(result, 0, 0, customer);
+  return true;
 }
 
 bool ServerCustomerStore::FindCode(const std::string& code_key,
@@ -243,6 +244,8 @@ DeleteResult ServerCustomerStore::Delete(int32_t record_number,
           Params().Int64(record_number));
   if (server::Rows(deleted) == 1) {
     Run(connection_, "UPDATE " + schema_ + ".live_count SET live = live - 1");
+  } else {
+    result.elsewhere = true;
   }
   Run(connection_, "COMMIT");
   // A customer another program deleted first is gone all the same.

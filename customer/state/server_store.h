@@ -32,7 +32,7 @@ class ServerCustomerStore final : public CustomerStore {
 
   // --- Customers one at a time (server_store.cpp)
   int32_t Count() override;
-  void Read(int32_t record_number, CustomerRecord& customer) override;
+  bool Read(int32_t record_number, CustomerRecord& customer) override;
   bool FindCode(const std::string& code_key, int32_t& record_number) override;
   SaveResult Add(const CustomerRecord& customer, SaveSync sync) override;
   SaveResult Change(int32_t record_number, const CustomerRecord& before,

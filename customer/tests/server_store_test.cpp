@@ -216,6 +216,36 @@ TEST_F(ServerStoreTest, ChangeOverAStaleReadIsNotWritten) {
   EXPECT_EQ(Sql("SELECT count(*) FROM " + table), "0");
 }
 
+// A customer another program deleted: its read says so, blank, and its
+// delete is a delete that removed nothing, the count kept right.
+TEST_F(ServerStoreTest, CustomerDeletedElsewhere) {
+  MakeServerBase();
+  const CustomerRecord adams = Customer("a1", "Adams", "1");
+  Add(adams);
+  Add(Customer("b1", "Brown", "2"));
+  CustomerRecord read;
+  ASSERT_TRUE(Customers().Read(1, read));
+  EXPECT_EQ(read.LastName, "Adams");
+
+  ASSERT_EQ(Sql("WITH gone AS (DELETE FROM " + schema_ +
+                ".customers WHERE record_number = 1 RETURNING 1) UPDATE " +
+                schema_ + ".live_count SET live = live - 1 RETURNING live"),
+            "1");
+  EXPECT_FALSE(Customers().Read(1, read));
+  EXPECT_EQ(read.LastName, "");
+  const DeleteResult raced = Customers().Delete(1, adams);
+  EXPECT_TRUE(raced.deleted);
+  EXPECT_TRUE(raced.elsewhere);
+  EXPECT_EQ(Customers().Count(), 1);
+
+  CustomerRecord brown;
+  ASSERT_TRUE(Customers().Read(2, brown));
+  const DeleteResult own = Customers().Delete(2, brown);
+  EXPECT_TRUE(own.deleted);
+  EXPECT_FALSE(own.elsewhere);
+  EXPECT_EQ(Customers().Count(), 0);
+}
+
 TEST_F(ServerStoreTest, StepFromAnEntryGoneIsLost) {
   MakeServerBase();
   Add(Customer("a1", "Adams", "1"));

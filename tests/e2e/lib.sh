@@ -17,12 +17,14 @@ E2E_SOCK="ruve2e-$$-$RANDOM"
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ruvbase-e2e.XXXXXX")
 E2E_NAME=$(basename "$0" .sh)
 E2E_EXIT_FILE="$E2E_DIR.exit"
+# The tmux session the helpers act on (e2e_desk).
+E2E_SESSION=t
 
 e2e_tmux() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
 
 e2e_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
-  if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR" "$E2E_EXIT_FILE"; fi
+  if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR" "$E2E_DIR".exit*; fi
 }
 trap e2e_cleanup EXIT
 
@@ -66,10 +68,19 @@ e2e_start() {
   cmd=$(printf '%q ' "$prog" "$@")
   local script="trap : HUP; $cmd; code=\$?; echo \$code > $(printf '%q' "$E2E_EXIT_FILE"); exit \$code"
   e2e_new_session "$script"
-  e2e_tmux set-option -t t remain-on-exit on >/dev/null
+  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
 }
 
-# e2e_new_session SCRIPT: the session "t", its one pane running the shell
+# e2e_desk NAME: the helpers act from now on on the program of the tmux
+# session NAME (its own terminal and exit code), so that a test may run two
+# programs side by side; "t" is the first one.
+e2e_desk() {
+  E2E_SESSION=$1
+  E2E_EXIT_FILE="$E2E_DIR.exit"
+  if [ "$1" != t ]; then E2E_EXIT_FILE="$E2E_DIR.exit-$1"; fi
+}
+
+# e2e_new_session SCRIPT: the session E2E_SESSION, its one pane running the shell
 # script. A kill (kill-server, or the last session killed) returns before
 # the server has gone, and a session asked for meanwhile reaches the ending
 # server and goes with it: then it is asked for again, until a new server
@@ -79,24 +90,24 @@ e2e_new_session() {
   pane="env TERM=tmux-256color LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$1")"
   local err
   local end=$((SECONDS + E2E_TIMEOUT))
-  until err=$(e2e_tmux -u new-session -d -s t -x 80 -y 25 -c "$E2E_DIR" "$pane" 2>&1); do
+  until err=$(e2e_tmux -u new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_DIR" "$pane" 2>&1); do
     case $err in
       *"server exited unexpectedly"*) [ $SECONDS -lt $end ] || e2e_fail "no terminal: $err" ;;
       *) e2e_fail "no terminal: $err" ;;
     esac
     sleep 0.05
   done
-  e2e_tmux set-option -t t status off >/dev/null 2>&1 || true
-  e2e_tmux resize-window -t t -x 80 -y 25 >/dev/null 2>&1 || true
+  e2e_tmux set-option -t "$E2E_SESSION" status off >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
 }
 
 # The screen as text (add -e for colours: e2e_screen -e).
-e2e_screen() { e2e_tmux capture-pane -p -t t "$@"; }
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION" "$@"; }
 
 # e2e_keys KEY...: tmux key names (Escape, Enter, F9, Up, "text").
-e2e_keys() { e2e_tmux send-keys -t t "$@"; }
+e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
 # e2e_type TEXT: literal text.
-e2e_type() { e2e_tmux send-keys -t t -l "$1"; }
+e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; }
 
 # e2e_wait_for TEXT [SECONDS]: waits until the screen shows the text.
 e2e_wait_for() {
@@ -173,7 +184,7 @@ e2e_start_held() {
 }
 
 # e2e_resize COLS ROWS: changes the size of the terminal.
-e2e_resize() { e2e_tmux resize-window -t t -x "$1" -y "$2" >/dev/null; }
+e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2" >/dev/null; }
 
 # e2e_wait_process_end PID: waits until the process has ended (or is a
 # zombie no one reaps).
@@ -363,7 +374,7 @@ e2e_wait_rising() {
 # (the child of the pane's shell).
 e2e_program_pid() {
   local shell
-  shell=$(e2e_tmux list-panes -t t -F '#{pane_pid}' | head -n 1)
+  shell=$(e2e_tmux list-panes -t "$E2E_SESSION" -F '#{pane_pid}' | head -n 1)
   pgrep -P "$shell" | head -n 1
 }
 
