@@ -80,8 +80,22 @@ for entry in "${commands[@]}"; do
       now=$(visible run)
       case $output in
         NEW.DAT)
-          # Not there, or there whole.
-          if [ "$now" != "$before" ]; then
+          # Not there, or there whole. The data file is put in place last,
+          # so a kill among the renames can leave indexes without it: no
+          # data base, and the next import makes it whole over them.
+          if [ ! -e run/NEW.DAT ]; then
+            left=$(comm -13 <(echo "$before") <(echo "$now") | tr '\n' ' ')
+            case "$left" in
+              "" | "NEW.IXC " | "NEW.IXC NEW.IXN " | "NEW.IXC NEW.IXN NEW.IXZ ") ;;
+              *) e2e_fail "$what: left $left" ;;
+            esac
+            if [ -n "$left" ]; then
+              in_folder run "" "${args[@]}" || e2e_fail "$what: the next import failed"
+              [ "$(visible run)" = "$after" ] || e2e_fail "$what: $(visible run)"
+              "$tool" export run/NEW.DAT - | cmp -s - <("$tool" export ref/NEW.DAT -) ||
+                e2e_fail "$what: the next import did not make it whole"
+            fi
+          elif [ "$now" != "$before" ]; then
             [ "$now" = "$after" ] || e2e_fail "$what: $now"
             "$tool" export run/NEW.DAT - | cmp -s - <("$tool" export ref/NEW.DAT -) ||
               e2e_fail "$what: the new data base is not whole"
