@@ -127,6 +127,18 @@ std::string MakeOrderKey(Order order, const CustomerRecord& record) {
   return MakeNameKey(record);
 }
 
+uint8_t OrderKeyLength(Order order) {
+  switch (order) {
+    case Order::kName:
+      return NameKeyLen;
+    case Order::kZip:
+      return ZipKeyLen;
+    case Order::kCode:
+      break;
+  }
+  return CodeKeyLen;
+}
+
 RecordFault CheckEntryRules(const CustomerRecord& record) {
   if (record.Attn != "Y" && record.Attn != "N") {
     return RecordFault::kAttnNotYesNo;

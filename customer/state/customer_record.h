@@ -122,6 +122,9 @@ Order OrderOf(char letter, Order fallback);
 // indexes).
 std::string MakeOrderKey(Order order, const CustomerRecord& record);
 
+// The key length of an order: CodeKeyLen, NameKeyLen or ZipKeyLen.
+uint8_t OrderKeyLength(Order order);
+
 // The checks record entry makes before it writes a record, in their order:
 // ATTN "Y" or "N"; with "Y" a company and a last or first name; a code that
 // is not empty and not blanks only (leading blanks are kept).

@@ -1,6 +1,7 @@
 #include "customer/state/customer_store.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "customer/state/customer_file.h"
@@ -157,4 +158,31 @@ CustomerStore& Customers() {
     last = wanted;
   }
   return *wanted;
+}
+
+namespace {
+
+// The load of LoadOneByOne.
+class OneByOneLoad final : public CustomerLoad {
+ public:
+  explicit OneByOneLoad(CustomerStore& store) : store_(store) {}
+
+  bool FindCode(const std::string& code_key, int32_t& record_number) override {
+    return store_.FindCode(code_key, record_number);
+  }
+
+  SaveResult Add(const CustomerRecord& customer) override {
+    return store_.Add(customer, SaveSync::kByCaller);
+  }
+
+  void Finish() override {}
+
+ private:
+  CustomerStore& store_;
+};
+
+}  // namespace
+
+std::unique_ptr<CustomerLoad> LoadOneByOne(CustomerStore& store) {
+  return std::make_unique<OneByOneLoad>(store);
 }

@@ -267,6 +267,7 @@ class CustomerLoad {
   virtual void Finish() = 0;
 };
 
+
 // --- Reading a data base without changing it
 
 enum class ReadingOpen {
@@ -534,3 +535,8 @@ void StartCustomerStore();
 // else the files'. The change from one to the other closes what the one
 // left had open.
 CustomerStore& Customers();
+
+// A load that adds each customer as the store's Add does (kByCaller) and
+// keeps nothing back: for a store that has no faster way for the data base
+// at hand.
+std::unique_ptr<CustomerLoad> LoadOneByOne(CustomerStore& store);

@@ -16,26 +16,6 @@ namespace {
 // Records written to the data file in one go.
 constexpr int32_t kBlockRecords = 256;
 
-// A load into a data base that holds some customers: each added as the
-// store adds one.
-class AddingLoad final : public CustomerLoad {
- public:
-  explicit AddingLoad(CustomerStore& store) : store_(store) {}
-
-  bool FindCode(const std::string& code_key, int32_t& record_number) override {
-    return store_.FindCode(code_key, record_number);
-  }
-
-  SaveResult Add(const CustomerRecord& customer) override {
-    return store_.Add(customer, SaveSync::kByCaller);
-  }
-
-  void Finish() override {}
-
- private:
-  CustomerStore& store_;
-};
-
 // A load into a data base without customers and with empty indexes: the
 // records go to the data file in blocks (freed slots first, one by one),
 // the keys are collected and loaded into the indexes at the end, in their
@@ -117,5 +97,5 @@ std::unique_ptr<CustomerLoad> FileCustomerStore::StartLoad() {
       NameIndex.Root == 0 && ZipIndex.Root == 0) {
     return std::make_unique<BulkLoad>();
   }
-  return std::make_unique<AddingLoad>(*this);
+  return LoadOneByOne(*this);
 }

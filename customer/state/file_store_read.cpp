@@ -14,18 +14,6 @@
 
 namespace {
 
-uint8_t KeyLength(Order order) {
-  switch (order) {
-    case Order::kName:
-      return NameKeyLen;
-    case Order::kZip:
-      return ZipKeyLen;
-    case Order::kCode:
-      break;
-  }
-  return CodeKeyLen;
-}
-
 // True when record n could be read whole.
 bool ReadSlot(platform::File& file, int32_t n, CustomerBytes& bytes) {
   size_t transferred = 0;
@@ -63,7 +51,7 @@ class ReadingWalk final : public OrderWalk {
   // cannot start. in_use: the records in use, for a whole walk.
   bool Start(Order order, const OrderRange& range, int32_t in_use) {
     end_.index_name = OrderIndexName(order);
-    const uint8_t key_length = KeyLength(order);
+    const uint8_t key_length = OrderKeyLength(order);
     if (ScanIndexHeader(end_.index_name, key_length).Unclean) {
       return Stop(ReadingFault::kIndexUnusable);
     }

@@ -68,22 +68,6 @@ std::string SchemaStatements(const std::string& s) {
          s + ".live_count VALUES (0);";
 }
 
-// A load into a server data base: each customer added as Add adds it.
-class ServerLoad final : public CustomerLoad {
- public:
-  explicit ServerLoad(CustomerStore& store) : store_(store) {}
-  bool FindCode(const std::string& code_key, int32_t& record_number) override {
-    return store_.FindCode(code_key, record_number);
-  }
-  SaveResult Add(const CustomerRecord& customer) override {
-    return store_.Add(customer, SaveSync::kByCaller);
-  }
-  void Finish() override {}
-
- private:
-  CustomerStore& store_;
-};
-
 }  // namespace
 
 bool DataBaseOnServer() {
@@ -363,7 +347,7 @@ DataBaseFigures ServerCustomerStore::Figures() {
 }
 
 std::unique_ptr<CustomerLoad> ServerCustomerStore::StartLoad() {
-  return std::make_unique<ServerLoad>(*this);
+  return LoadOneByOne(*this);
 }
 
 ReadingOpen ServerCustomerStore::OpenForReading() {

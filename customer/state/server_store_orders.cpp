@@ -13,18 +13,6 @@ using server::Run;
 
 namespace {
 
-uint8_t KeyLength(Order order) {
-  switch (order) {
-    case Order::kName:
-      return NameKeyLen;
-    case Order::kZip:
-      return ZipKeyLen;
-    case Order::kCode:
-      break;
-  }
-  return CodeKeyLen;
-}
-
 // The columns a step and a walk read: the key, the number, the fields.
 std::string EntryColumns(Order order) {
   return std::string(server::KeyColumn(order)) + ", record_number, " +
@@ -108,7 +96,7 @@ class ServerOrderWalk final : public OrderWalk {
 FindResult ServerCustomerStore::Find(Order order, const std::string& key) {
   FindResult result;
   result.position.order = order;
-  const std::string wanted = key.substr(0, KeyLength(order));
+  const std::string wanted = key.substr(0, OrderKeyLength(order));
   const std::string column = server::KeyColumn(order);
   const std::string select =
       "SELECT " + column + ", record_number FROM " + schema_ + ".customers";
@@ -148,7 +136,7 @@ StepResult ServerCustomerStore::Step(const OrderPosition& from, bool forward,
         Run(connection_, "SELECT " + EntryColumns(order) + table + sorted);
   } else {
     const Params at = Params()
-                          .Bytes(from.key.substr(0, KeyLength(order)))
+                          .Bytes(from.key.substr(0, OrderKeyLength(order)))
                           .Int64(from.record_number);
     const server::Result still = Run(connection_,
                                      "SELECT 1" + table + " WHERE " + column +
