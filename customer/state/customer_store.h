@@ -267,7 +267,6 @@ class CustomerLoad {
   virtual void Finish() = 0;
 };
 
-
 // --- Reading a data base without changing it
 
 enum class ReadingOpen {
