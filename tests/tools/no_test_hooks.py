@@ -34,6 +34,10 @@ STRONG = set("TDBRG")  # global definitions that are not weak or common
 DIE = re.compile(r"^\s*<(\d+)><([0-9a-f]+)>: Abbrev Number: \d+ \((\w+)\)")
 ATTRIBUTE = re.compile(r"^\s*<[0-9a-f]+>\s+(DW_AT_\w+)\s*:\s*(.*)$")
 REFERENCE = re.compile(r"<0x([0-9a-f]+)>")
+# The reference attributes of a subprogram's DIE that lead elsewhere than
+# to its declaration or abstract origin.
+NOT_DECLARATION_LINKS = {"DW_AT_type", "DW_AT_sibling", "DW_AT_object_pointer",
+                         "DW_AT_containing_type"}
 FORM = re.compile(r"^\([\w ]*\)\s*")
 
 
@@ -94,8 +98,14 @@ def inlined(object_file):
             "DW_AT_MIPS_linkage_name")
         if value:
             return value.rsplit(": ", 1)[-1].strip()
-        for link in ("DW_AT_specification", "DW_AT_abstract_origin"):
-            ref = REFERENCE.search(die.get(link, ""))
+        # An abstract instance without its own linkage name has it on the
+        # declaration it completes or the instance it comes from: the DIE
+        # one of its attributes refers to, other than the ones that name
+        # its type, its sibling or its parameters.
+        for link, text in die.items():
+            if link in NOT_DECLARATION_LINKS:
+                continue
+            ref = REFERENCE.search(text)
             if ref and depth < 4 and int(ref.group(1), 16) in dies:
                 return linkage_name(dies[int(ref.group(1), 16)], depth + 1)
         return None
