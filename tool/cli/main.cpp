@@ -168,6 +168,10 @@ int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
       return CommandBadUse(kImport, error);
     }
   }
+  // A .vcf file is vCards whatever it begins with.
+  if (FormatOfName(line.names[1]) == OutputFormat::kVcard) {
+    options.kind = InputKind::kVcard;
+  }
   options.dry_run = HasOption(line, "dry-run");
   options.update = HasOption(line, "update");
   options.strict = HasOption(line, "strict");

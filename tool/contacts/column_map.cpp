@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  const size_t start = s.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  return s.substr(start, s.find_last_not_of(" \t") - start + 1);
-}
-
 bool HasAll(const ColumnMap& map, std::initializer_list<const char*> names) {
   for (const char* n : names) {
     if (map.by_name.count(UpperCase(n)) == 0) return false;
@@ -210,7 +204,7 @@ struct RowLookup {
   std::string Get(size_t column) const {
     const int c = map.preset_column[column];
     if (c < 0 || static_cast<size_t>(c) >= row.size()) return "";
-    return Trimmed(row[static_cast<size_t>(c)]);
+    return TrimmedText(row[static_cast<size_t>(c)]);
   }
   // The first of the columns that the row fills.
   std::string First(std::initializer_list<size_t> columns) const {
@@ -319,7 +313,7 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts,
          at = value.find(" ::: ", at + 1)) {
       ++not_kept[kNotKeptPhone];
     }
-    value = Trimmed(value.substr(0, value.find(" ::: ")));
+    value = TrimmedText(value.substr(0, value.find(" ::: ")));
     if (value.empty()) continue;
     std::string type = UpperCase(r.First(
         {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));
@@ -400,7 +394,7 @@ void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (trim) {
-      line = Trimmed(line);
+      line = TrimmedText(line);
       if (!line.empty() && line.back() == '\r') line.pop_back();
     }
     if (!line.empty()) {
@@ -409,6 +403,12 @@ void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
     }
     start = end + 1;
   }
+}
+
+std::string TrimmedText(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 std::string JoinCityState(const std::string& city, const std::string& region) {
@@ -476,18 +476,18 @@ bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
     const std::string pair = text.substr(start, end - start);
     const size_t equals = pair.find('=');
     if (equals == std::string::npos ||
-        Trimmed(pair.substr(0, equals)).empty() ||
-        Trimmed(pair.substr(equals + 1)).empty()) {
+        TrimmedText(pair.substr(0, equals)).empty() ||
+        TrimmedText(pair.substr(equals + 1)).empty()) {
       error = "--map takes Field=Column pairs separated by commas, not \"" +
               pair + "\"";
       return false;
     }
-    const std::string field = Trimmed(pair.substr(0, equals));
+    const std::string field = TrimmedText(pair.substr(0, equals));
     if (FieldByName(field) < 0) {
       error = "--map: \"" + field + "\" is not a field of the record";
       return false;
     }
-    pairs.emplace_back(field, Trimmed(pair.substr(equals + 1)));
+    pairs.emplace_back(field, TrimmedText(pair.substr(equals + 1)));
     start = end + 1;
   }
   return true;
@@ -499,7 +499,7 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   map = ColumnMap{};
   map.column.fill(-1);
   for (size_t c = 0; c < header.size(); ++c) {
-    map.by_name.emplace(UpperCase(Trimmed(header[c])), c);
+    map.by_name.emplace(UpperCase(TrimmedText(header[c])), c);
   }
   // The command line refuses another name before any file is read.
   if (!PresetByName(preset, map.preset) || map.preset == Preset::kNone) {
@@ -508,7 +508,7 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   std::vector<bool> used(header.size(), false);
   if (map.preset == Preset::kNone) {
     for (size_t c = 0; c < header.size(); ++c) {
-      const int field = FieldByName(Trimmed(header[c]));
+      const int field = FieldByName(TrimmedText(header[c]));
       if (field < 0) continue;
       if (map.column[static_cast<size_t>(field)] >= 0) {
         error = "the header names the column " + header[c] + " twice";

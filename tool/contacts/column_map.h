@@ -94,6 +94,9 @@ FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row,
 // trim, blanks and tabs around a line and a CR ending it go first.
 void AddStreetLines(std::string& joined, const std::string& text, bool trim);
 
+// The text without the blanks and tabs at its ends.
+std::string TrimmedText(const std::string& text);
+
 // "City, Region", or whichever of the two is given.
 std::string JoinCityState(const std::string& city, const std::string& region);
 

@@ -181,7 +181,10 @@ void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
   entry.fault.clear();
   entry.texts = FieldTexts{};
   entry.not_kept = {};
-  if (fields.size() != columns) {
+  // One empty field more than the header: the separator some programs
+  // end every row with.
+  const bool trailing = fields.size() == columns + 1 && fields.back().empty();
+  if (fields.size() != columns && !trailing) {
     entry.fault = "it has " + std::to_string(fields.size()) +
                   " fields where the header names " + std::to_string(columns);
   } else {
@@ -223,15 +226,18 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
 }
 
 // The cards of a vCard input, each handed to sink; kBroken (error saying
-// why) when a card was not closed or the input failed.
+// why) when a card was not closed or the input failed, kUnusable when the
+// input holds no card at all.
 Reading VcardEntries(TextInput& input, const EntrySink& sink,
                      std::string& error) {
   VcardReader reader(input);
   VcardEntry card;
   Entry entry;
+  int64_t cards = 0;
   for (;;) {
     switch (reader.Next(card, error)) {
       case VcardResult::kCard:
+        ++cards;
         entry.number = card.line;
         entry.texts = card.texts;
         entry.fault = card.fault;
@@ -239,7 +245,9 @@ Reading VcardEntries(TextInput& input, const EntrySink& sink,
         sink(entry);
         break;
       case VcardResult::kEnd:
-        return Reading::kWhole;
+        if (cards > 0) return Reading::kWhole;
+        error = "no card (BEGIN:VCARD ... END:VCARD) in the file";
+        return Reading::kUnusable;
       case VcardResult::kBroken:
         return Reading::kBroken;
     }
@@ -305,11 +313,12 @@ std::string OneLine(const std::string& text) {
 }
 
 // Whether the character is an invisible format character (a soft hyphen,
-// a zero-width space or joiner, a direction mark, a byte order mark).
+// a zero-width space or joiner, a direction mark, embedding or isolate, a
+// byte order mark).
 bool IsFormatCharacter(char32_t ch) {
   return ch == 0x00AD || (ch >= 0x200B && ch <= 0x200F) ||
          (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2060 && ch <= 0x2064) ||
-         ch == 0xFEFF;
+         (ch >= 0x2066 && ch <= 0x2069) || ch == 0xFEFF;
 }
 
 // The text without its format characters, counted in dropped; bytes that
@@ -813,7 +822,9 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   if (may_make) input.KeepForRewind();
   Run run{options, messages, counts, "row ", {}, {}, {},
           false,   {},       false,  {},     {}, {}, nullptr};
-  const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
+  const bool vcard = options.kind == InputKind::kVcard ||
+                     (options.kind == InputKind::kByContent &&
+                      LooksLikeVcard(input.Ahead(kCsvWindowBytes)));
   counts.guessed_encoding = input.GuessedEncoding();
   if (vcard) run.unit = "line ";
   bool code_column = false;

@@ -16,7 +16,15 @@ enum class CodeRule {
   kRefuse,        // none: a row without a code is refused
 };
 
+// What the input is read as.
+enum class InputKind {
+  kByContent,  // vCards or LDIF when the text begins as they do, else CSV
+  kVcard,      // named .vcf
+  kLdif,       // named .ldif
+};
+
 struct ImportOptions {
+  InputKind kind = InputKind::kByContent;
   std::string encoding;  // empty: by the byte order mark, else UTF-8
   char delimiter = 0;    // 0: sniffed from the header row
   std::string preset;    // "google", "outlook", empty: by the header

@@ -1,6 +1,7 @@
 #include "tool/contacts/vcard.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,7 +170,8 @@ void TakeProperty(CardState& card, const Property& p) {
   } else if (p.name == "FN") {
     card.fn = Component(parts, 0);
   } else if (p.name == "ORG") {
-    t[kFieldCompany] = Component(parts, 0);
+    // The first ORG is the company (some programs add the department's).
+    if (!t[kFieldCompany]) t[kFieldCompany] = Component(parts, 0);
   } else if (p.name == "NOTE") {
     // A note is one text: its ';' are the note's own.
     std::string note;
@@ -220,6 +222,15 @@ void TakeProperty(CardState& card, const Property& p) {
 
 void FinishCard(CardState& card) {
   FieldTexts& t = card.entry.texts;
+  // Blanks at the ends of a value (a folded line's own blank, as 2.1
+  // writers fold before one) are not kept, but in our own cards, which
+  // give every text as it is stored.
+  if (!t[kFieldCustCode]) {
+    for (std::optional<std::string>& text : t) {
+      if (text) *text = TrimmedText(*text);
+    }
+    card.fn = TrimmedText(card.fn);
+  }
   // A card is a whole contact: what it does not say is empty.
   for (const size_t f :
        {kFieldLastName, kFieldFirstName, kFieldCompany, kFieldStreet,
@@ -311,9 +322,11 @@ bool LooksLikeVcard(std::string_view utf8) {
          UpperCase(utf8.substr(start, 11)) == "BEGIN:VCARD";
 }
 
-// A logical line: CR LF or LF end a line; a line that begins with a blank
-// or tab continues the one before, as does the line after a
-// quoted-printable value that ends in '='.
+// A logical line. A physical line ends at CR LF, LF, CR alone or CR CR LF;
+// a line that begins with a blank or tab continues the one before, as does
+// the line after a quoted-printable value that ends in '=', and (as phones
+// read the LABEL parameters of 2.1) a line break inside a parameter's
+// quotes, which stays in the parameter.
 struct VcardReader::Line {
   int64_t number = 0;  // of its first line, 1-based
   std::string text;    // its first kMaxVcardLineBytes bytes
@@ -322,6 +335,39 @@ struct VcardReader::Line {
 
 VcardReader::VcardReader(TextInput& input) : input_(input) {}
 
+namespace {
+
+// Whether the line stops inside a quoted parameter: a quote opened before
+// any colon outside quotes, and not closed.
+bool InOpenParameter(const std::string& text) {
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == ':' && !quoted) return false;
+  }
+  return quoted;
+}
+
+// Whether the text begins a card's first or last line (which a parameter
+// left open does not run into).
+bool StartsCardBoundary(std::string_view text) {
+  const std::string start = UpperCase(text.substr(0, 10));
+  return start.rfind("BEGIN:", 0) == 0 || start.rfind("END:", 0) == 0;
+}
+
+}  // namespace
+
+void VcardReader::SkipLineBreak() {
+  const std::string_view ahead = input_.Ahead(3);
+  if (ahead.substr(0, 3) == "\r\r\n") {
+    input_.Advance(3);
+  } else if (ahead.substr(0, 2) == "\r\n") {
+    input_.Advance(2);
+  } else {
+    input_.Advance(1);
+  }
+}
+
 bool VcardReader::ReadLine(Line& line) {
   line = Line{};
   if (input_.Ahead(1).empty()) return false;
@@ -329,34 +375,33 @@ bool VcardReader::ReadLine(Line& line) {
   for (;;) {
     ++line_;
     // The physical line, kept as far as the limit, the rest passed over.
-    std::string tail;  // its last two bytes
+    char last = 0;  // its last byte
     for (;;) {
       const std::string_view ahead = input_.Ahead(kMaxVcardLineBytes);
       if (ahead.empty()) break;
-      const size_t newline = ahead.find('\n');
-      const std::string_view piece = ahead.substr(0, newline);
+      const size_t end = ahead.find_first_of("\r\n");
+      const std::string_view piece = ahead.substr(0, end);
       const size_t room = kMaxVcardLineBytes - line.text.size();
       line.text.append(piece.substr(0, room));
       line.too_long = line.too_long || piece.size() > room;
-      tail.append(piece.substr(piece.size() > 2 ? piece.size() - 2 : 0));
-      if (tail.size() > 2) tail.erase(0, tail.size() - 2);
+      if (!piece.empty()) last = piece.back();
       input_.Advance(piece.size());
-      if (newline != std::string_view::npos) {
-        input_.Advance(1);
+      if (end != std::string_view::npos) {
+        SkipLineBreak();
         break;
       }
     }
-    if (!tail.empty() && tail.back() == '\r') {
-      tail.pop_back();
-      if (!line.too_long) line.text.pop_back();
-    }
     const bool soft_break =
-        !tail.empty() && tail.back() == '=' &&
-        UpperCase(line.text.substr(0, line.text.find(':')))
-                .find("QUOTED-PRINTABLE") != std::string::npos;
+        last == '=' && UpperCase(line.text.substr(0, line.text.find(':')))
+                               .find("QUOTED-PRINTABLE") != std::string::npos;
     if (soft_break && !line.too_long) line.text.pop_back();
-    const std::string_view next = input_.Ahead(1);
+    const std::string_view next = input_.Ahead(10);
     if (next.empty()) return true;
+    if (!line.too_long && InOpenParameter(line.text) &&
+        !StartsCardBoundary(next)) {
+      line.text.push_back('\n');
+      continue;
+    }
     if (!soft_break && next[0] != ' ' && next[0] != '\t') return true;
     if (!soft_break) input_.Advance(1);  // the blank that folds the line
   }

@@ -1,0 +1,207 @@
+// The contact files of the programs people use, where they differ from
+// each other: line ends, invisible characters, separators at the ends of
+// rows, folded and broken lines, cards of nobody.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool/contacts/csv.h"
+#include "tool/contacts/import.h"
+#include "tool/testing/tool_testing.h"
+#include "tool/tests/tool_fixture.h"
+
+namespace tool_test {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class ContactClientsTest : public ToolTest {
+ protected:
+  // Imports the bytes (codes made) into a data base of its own; the
+  // messages.
+  std::string Run(const std::string& bytes, const std::string& base,
+                  ImportOptions options = Generating()) {
+    DataBasePath db;
+    std::string error;
+    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
+    std::ostringstream messages;
+    counts_ = ImportCounts{};
+    error_.clear();
+    result_ = ImportIntoDataBase(db, bytes, options, messages, counts_, error_);
+    return messages.str();
+  }
+
+  // The customers of the data base in code order, field by field (none
+  // when the import made no data base).
+  Rows Customers(const std::string& base) {
+    Rows rows;
+    if (!std::filesystem::exists(DataBase(base))) return rows;
+    const std::string csv = Export(ExportOrder::kCode, base);
+    CsvReader reader = MakeCsvReader(csv);
+    std::vector<std::string> fields;
+    ReadCsvRow(reader, fields);  // the header
+    while (ReadCsvRow(reader, fields) == CsvResult::kRow) {
+      rows.push_back(fields);
+    }
+    return rows;
+  }
+
+  static ImportOptions Generating() {
+    ImportOptions options;
+    options.codes = CodeRule::kGenerate;
+    return options;
+  }
+
+  ImportCounts counts_;
+  ImportResult result_ = ImportResult::kDone;
+};
+
+// The text with each LF replaced by the line end.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += end;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+TEST_F(ContactClientsTest, EveryLineEndGivesTheSameCustomers) {
+  // A folded line, a quoted-printable soft break, and a quoted CSV field
+  // over two lines.
+  const std::string vcard =
+      "BEGIN:VCARD\nVERSION:3.0\nN:Lovelace;Ada;;;\nORG:Analytical \n"
+      " Engines\nNOTE;ENCODING=QUOTED-PRINTABLE:Met at=\n the fair\n"
+      "END:VCARD\n\nBEGIN:VCARD\nVERSION:2.1\nN:Hopper;Grace\n"
+      "TEL;WORK:555 0100\nEND:VCARD\n";
+  const std::string csv =
+      "LastName,FirstName,Company,Comments,BusPhone\n"
+      "Lovelace,Ada,Analytical Engines,\"Met at\nthe fair\",\n"
+      "Hopper,Grace,,,555 0100\n";
+  const Rows expected = {
+      {"HOPP001", "", "Hopper", "Grace", "", "", "", "", "555 0100", "", "",
+       "N"},
+      {"LOVE001", "", "Lovelace", "Ada", "Analytical Engines", "", "", "", "",
+       "", "Met at the fair", "N"}};
+  int n = 0;
+  for (const char* end : {"\r\n", "\n", "\r", "\r\r\n"}) {
+    for (const std::string* text : {&vcard, &csv}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (text == &vcard ? "vCard" : "CSV") << " line end "
+                   << ::testing::PrintToString(std::string(end)));
+      const std::string base = "E" + std::to_string(n++);
+      const std::string messages = Run(WithLineEnds(*text, end), base);
+      EXPECT_EQ(result_, ImportResult::kDone) << error_;
+      EXPECT_EQ(counts_.read, 2) << messages;
+      EXPECT_EQ(Customers(base), expected) << messages;
+    }
+  }
+}
+
+TEST_F(ContactClientsTest, AVcardFileWithoutACardIsRefused) {
+  ImportOptions options = Generating();
+  options.kind = InputKind::kVcard;  // named .vcf
+  for (const char* text : {"", "FN:Ada Lovelace\r\n", "BEGIN:VCALENDAR\r\n"}) {
+    SCOPED_TRACE(text);
+    Run(text, "NONE", options);
+    EXPECT_EQ(result_, ImportResult::kBadFile);
+    EXPECT_EQ(error_, "no card (BEGIN:VCARD ... END:VCARD) in the file");
+    EXPECT_FALSE(std::filesystem::exists(DataBase("NONE")));
+  }
+  // By its content alone: a file that begins as vCards and holds none.
+  Run("begin:vcard\r\n", "NONE");
+  EXPECT_EQ(result_, ImportResult::kBadFile);
+  Run("\r\n\r\nBEGIN:VCARD-ISH\r\n", "NONE");
+  EXPECT_EQ(result_, ImportResult::kBadFile);
+}
+
+TEST_F(ContactClientsTest, ForgivingWhereTheClientsDiffer) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Rows customers;
+    int64_t empty;
+    int64_t format_characters;
+  };
+  const std::string header = "LastName,Company,BusPhone,Zip\r\n";
+  const Case cases[] = {
+      {"the direction marks around a phone, an isolate and a BOM inside",
+       header + "Lee,,\u202A+1 555 0100\u202C,\u2066"
+                "94043\u2069\r\n"
+                "Kim\uFEFF,\u200EAcme\u200F,,\r\n",
+       {{"KIM001", "", "Kim", "", "Acme", "", "", "", "", "", "", "N"},
+        {"LEE001", "", "Lee", "", "", "", "", "94043", "+1 555 0100", "", "",
+         "N"}},
+       0,
+       7},
+      {"one empty field more than the header at a row's end",
+       header + "Lee,,555,\r\nKim,,,,\r\n",
+       {{"KIM001", "", "Kim", "", "", "", "", "", "", "", "", "N"},
+        {"LEE001", "", "Lee", "", "", "", "", "", "555", "", "", "N"}},
+       0,
+       0},
+      {"blanks around fields, and around quotes; inside quotes they stay",
+       header + "  Lee , \"Acme \" ,\t555 ,\r\n",
+       {{"LEE001", "", "Lee", "", "Acme ", "", "", "", "555", "", "", "N"}},
+       0,
+       0},
+      {"a card of two ORG lines, and a 2.1 fold before a blank",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nORG:Acme\r\n"
+       "ORG:Acme Sales\r\nADR;WORK:;;1 Main St;Mountain View;CA;\r\n"
+       "  94043\r\nEND:VCARD\r\n",
+       {{"LEE001", "", "Lee", "Ann", "Acme", "1 Main St", "Mountain View, CA",
+         "94043", "", "", "", "N"}},
+       0,
+       0},
+      {"a LABEL parameter of raw lines before the address",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n"
+       "ADR;WORK;LABEL=\"1 Main St\r\nMountain View, CA 94043\r\nUSA\":;;"
+       "1 Main St;Mountain View;CA;94043;USA\r\nTEL;WORK:555 0100\r\n"
+       "END:VCARD\r\n",
+       {{"LEE001", "", "Lee", "Ann", "", "1 Main St", "Mountain View, CA",
+         "94043", "555 0100", "", "", "N"}},
+       0,
+       0},
+      {"cards and rows with nobody in them",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:a@example.com\r\nEND:VCARD\r\n"
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nPHOTO;ENCODING=b:AAAA\r\n"
+       "TEL:555\r\nEND:VCARD\r\n"
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nEND:VCARD\r\n",
+       {{"LEE001", "", "Lee", "Ann", "", "", "", "", "", "", "", "N"}},
+       2,
+       0},
+      {"a CSV row of a phone and blanks only",
+       header + "  ,, 555 ,\r\nLee,,,\r\n",
+       {{"LEE001", "", "Lee", "", "", "", "", "", "", "", "", "N"}},
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = "C" + std::to_string(&c - cases);
+    const std::string messages = Run(c.text, base);
+    EXPECT_EQ(result_, ImportResult::kDone) << error_;
+    EXPECT_EQ(counts_.refused, 0) << messages;
+    EXPECT_EQ(counts_.empty, c.empty);
+    EXPECT_EQ(counts_.not_kept[kNotKeptFormat], c.format_characters);
+    EXPECT_EQ(Customers(base), c.customers) << messages;
+  }
+}
+
+TEST_F(ContactClientsTest, TwoFieldsMoreThanTheHeaderStillRefuseTheRow) {
+  const std::string messages =
+      Run("LastName,Zip\r\nLee,1,,\r\nKim,2,x\r\nOk,3,\r\n", "TWO");
+  EXPECT_EQ(messages,
+            "row 2: refused: it has 4 fields where the header names 2\n"
+            "row 3: refused: it has 3 fields where the header names 2\n");
+  EXPECT_EQ(counts_.added, 1);
+}
+
+}  // namespace
+}  // namespace tool_test
