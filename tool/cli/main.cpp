@@ -86,9 +86,10 @@ constexpr CommandSyntax kImport = {
     "CSV: a header row names the columns, by the record's field names\n"
     "(CustCode, Date, LastName, FirstName, Company, Street, CityState, Zip,\n"
     "BusPhone, HomePhone, Comments, Attn, in any order and case), or it is\n"
-    "the contacts export of Google Contacts or Outlook (found by its\n"
-    "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
-    "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
+    "the contacts export of Google Contacts, Outlook or Thunderbird (found\n"
+    "by its columns); other columns are ignored. Comma, semicolon or tab, as\n"
+    "the header row has them, and any line end. vCard 2.1, 3.0 and 4.0\n"
+    "files are read as well (by their content, or a name in .vcf).\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
     "\u0142) and counted. The lines of a note become one line of Comments.\n"
     "A phone too long loses its blanks and punctuation; still too long, its\n"
@@ -108,7 +109,8 @@ constexpr CommandSyntax kImport = {
     "                          utf-16be (a byte order mark wins)\n"
     "  -d, --delimiter C       the field delimiter: , ; or tab\n"
     "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
-    "  -p, --preset NAME       google or outlook, whatever the header\n"
+    "  -p, --preset NAME       google, outlook or thunderbird, whatever the\n"
+    "                          header\n"
     "  -c, --codes generate    every row without a code gets one (ABER001)\n"
     "  -c, --codes refuse      a row without a code is refused\n"
     "  -n, --dry-run           check everything, change nothing\n"
@@ -151,7 +153,7 @@ int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
   options.preset = OptionValue(line, "preset", "");
   if (Preset preset = Preset::kNone; !PresetByName(options.preset, preset)) {
     return CommandBadUse(
-        kImport, "--preset takes google or outlook, not " + options.preset);
+        kImport, "--preset takes google, outlook or thunderbird, not " + options.preset);
   }
   const std::string codes = OptionValue(line, "codes", "");
   if (!codes.empty() && codes != "generate" && codes != "refuse") {

@@ -242,15 +242,9 @@ void FinishCard(CardState& card) {
   const bool named =
       !t[kFieldLastName]->empty() || !t[kFieldFirstName]->empty();
   const bool fn_is_code = t[kFieldCustCode] && card.fn == *t[kFieldCustCode];
-  if (!named && !card.fn.empty() && card.fn != *t[kFieldCompany] &&
-      !fn_is_code) {
-    const size_t blank = card.fn.find_last_of(' ');
-    if (blank == std::string::npos) {
-      t[kFieldLastName] = card.fn;
-    } else {
-      t[kFieldFirstName] = card.fn.substr(0, blank);
-      t[kFieldLastName] = card.fn.substr(blank + 1);
-    }
+  if (!named && !fn_is_code) {
+    NamesFromFullName(card.fn, *t[kFieldCompany], *t[kFieldLastName],
+                      *t[kFieldFirstName]);
   }
   std::string business = card.business;
   std::string home = card.home;

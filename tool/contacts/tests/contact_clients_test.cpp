@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/contacts/column_map.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/import.h"
 #include "tool/testing/tool_testing.h"
@@ -191,6 +192,128 @@ TEST_F(ContactClientsTest, ForgivingWhereTheClientsDiffer) {
     EXPECT_EQ(counts_.empty, c.empty);
     EXPECT_EQ(counts_.not_kept[kNotKeptFormat], c.format_characters);
     EXPECT_EQ(Customers(base), c.customers) << messages;
+  }
+}
+
+TEST_F(ContactClientsTest, EachClientsFileGivesItsCustomers) {
+  // The files and the formats they follow are named in
+  // fixtures/contacts/README.
+  struct Case {
+    const char* file;
+    Rows customers;  // CustCode, Date, LastName ... Attn
+    int64_t empty;
+    NotKeptCounts not_kept;  // country, e-mail, middle name, phone, format
+  };
+  const Case cases[] = {
+      {"iphone.vcf",
+       // CR CR LF; the first ORG; the folded zip; a mobile where no home
+       // number is.
+       {{"APPL001", "", "Appleseed", "Johnny", "Orchard Supply",
+         "1 Infinite Loop", "Cupertino, CA", "95014", "+1 (408) 555-0123",
+         "+14085550111", "", "N"}},
+       1,
+       {1, 1, 1, 0, 0}},
+      {"android.vcf",
+       // CR alone; the direction marks around the numbers dropped.
+       {{"LI001", "", "Li", "Wang", "Example Trading", "", "", "", "", "", "",
+         "N"},
+        {"MULL001", "", "Müller", "Jörg", "", "Hauptstr. 1", "Köln", "50667",
+         "+49 221 123456", "+49 171 2345678", "", "N"}},
+       1,
+       {1, 0, 0, 0, 4}},
+      {"vcard21_label.vcf",
+       {{"SHAR001", "", "Sharma", "Priya", "Sharma Textiles", "12 MG Road",
+         "Bengaluru, KA", "560001", "080 2555 0100", "", "Ships on Mondays",
+         "N"}},
+       0,
+       {0, 0, 0, 0, 0}},
+      {"thunderbird.csv",
+       // The work address before the home one; "Last, First" from the
+       // display name; a row of an e-mail only is empty.
+       {{"ACME001", "", "", "", "Acme Widgets", "", "Springfield", "",
+         "555 0142", "", "", "N"},
+        {"HOPP001", "", "Hopper", "Grace", "US Navy", "1 Navy Way, Building 2",
+         "Washington, DC", "20350", "+1 703 555 0100", "+1 703 555 0199",
+         "Met in 1952", "N"},
+        {"LOVE001", "", "Lovelace", "Ada", "", "12 St James Square", "London",
+         "SW1Y 4JH", "+44 7700 900123", "", "", "N"}},
+       1,
+       {2, 3, 0, 0, 0}},
+      {"outlook_name.csv",
+       // Names split both ways; addresses of one field, their country
+       // line left out, the postal code before or after the city.
+       {{"KOWA001", "", "Kowalski", "Lena", "", "ul. Prosta 1", "Warszawa",
+         "00-950", "", "", "", "N"},
+        {"OKAF001", "", "Okafor", "Chidi", "Okafor Imports",
+         "Suite 5, Marina House, 22 Marina Road", "Lagos, LA", "101001",
+         "+234 1 555 0100", "", "Prefers e-mail", "N"},
+        {"ONEI001", "", "O'Neill", "Brian", "", "4 Quay Road, Flat 2",
+         "Cork, CO", "12345", "", "021 555 0101", "", "N"}},
+       0,
+       {1, 1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string base = "K" + std::to_string(&c - cases);
+    const std::string messages =
+        Run(Fixture(std::string("contacts/") + c.file), base);
+    EXPECT_EQ(result_, ImportResult::kDone) << error_;
+    EXPECT_EQ(counts_.refused, 0) << messages;
+    EXPECT_EQ(counts_.empty, c.empty);
+    EXPECT_EQ(counts_.not_kept, c.not_kept);
+    EXPECT_EQ(Customers(base), c.customers) << messages;
+  }
+}
+
+TEST(ColumnMap, ThunderbirdIsKnownBeforeOutlookAndNameAloneIsOutlooks) {
+  struct Case {
+    std::vector<std::string> header;
+    Preset preset;
+  };
+  const Case cases[] = {
+      // Thunderbird's header shares "Home Phone" and the names with
+      // Outlook's.
+      {{"First Name", "Last Name", "Display Name", "Primary Email",
+        "Home Phone", "Home ZipCode"},
+       Preset::kThunderbird},
+      {{"First Name", "Last Name", "Home Phone", "Business Street"},
+       Preset::kOutlook},
+      {{"Name", "Business Address"}, Preset::kOutlook},
+      {{"Name", "Given Name", "Family Name"}, Preset::kGoogle},
+      {{"Name", "Zip"}, Preset::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.header));
+    ColumnMap map;
+    std::string error;
+    MakeColumnMap(c.header, "", {}, map, error);
+    EXPECT_EQ(map.preset, c.preset);
+  }
+}
+
+TEST(ColumnMap, FullNamesAreSplitAsPeopleWriteThem) {
+  struct Case {
+    const char* full;
+    const char* company;
+    const char* last;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"Ada Lovelace", "", "Lovelace", "Ada"},
+      {"Ann Lee Smith", "", "Smith", "Ann Lee"},
+      {"Lovelace, Ada", "", "Lovelace", "Ada"},
+      {" de la Cruz ,  Juan ", "", "de la Cruz", "Juan"},
+      {"Cher", "", "Cher", ""},
+      {"Acme Widgets", "Acme Widgets", "", ""},  // a firm's card
+      {"  ", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
+    std::string last;
+    std::string first;
+    NamesFromFullName(c.full, c.company, last, first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(first, c.first);
   }
 }
 
