@@ -153,7 +153,8 @@ int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
   options.preset = OptionValue(line, "preset", "");
   if (Preset preset = Preset::kNone; !PresetByName(options.preset, preset)) {
     return CommandBadUse(
-        kImport, "--preset takes google, outlook or thunderbird, not " + options.preset);
+        kImport,
+        "--preset takes google, outlook or thunderbird, not " + options.preset);
   }
   const std::string codes = OptionValue(line, "codes", "");
   if (!codes.empty() && codes != "generate" && codes != "refuse") {

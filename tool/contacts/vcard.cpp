@@ -351,40 +351,15 @@ bool StartsCardBoundary(std::string_view text) {
 
 }  // namespace
 
-void VcardReader::SkipLineBreak() {
-  const std::string_view ahead = input_.Ahead(3);
-  if (ahead.substr(0, 3) == "\r\r\n") {
-    input_.Advance(3);
-  } else if (ahead.substr(0, 2) == "\r\n") {
-    input_.Advance(2);
-  } else {
-    input_.Advance(1);
-  }
-}
-
 bool VcardReader::ReadLine(Line& line) {
   line = Line{};
   if (input_.Ahead(1).empty()) return false;
   line.number = line_ + 1;
   for (;;) {
     ++line_;
-    // The physical line, kept as far as the limit, the rest passed over.
-    char last = 0;  // its last byte
-    for (;;) {
-      const std::string_view ahead = input_.Ahead(kMaxVcardLineBytes);
-      if (ahead.empty()) break;
-      const size_t end = ahead.find_first_of("\r\n");
-      const std::string_view piece = ahead.substr(0, end);
-      const size_t room = kMaxVcardLineBytes - line.text.size();
-      line.text.append(piece.substr(0, room));
-      line.too_long = line.too_long || piece.size() > room;
-      if (!piece.empty()) last = piece.back();
-      input_.Advance(piece.size());
-      if (end != std::string_view::npos) {
-        SkipLineBreak();
-        break;
-      }
-    }
+    const size_t before = line.text.size();
+    ReadTextLine(input_, kMaxVcardLineBytes, line.text, line.too_long);
+    const char last = line.text.size() > before ? line.text.back() : '\0';
     const bool soft_break =
         last == '=' && UpperCase(line.text.substr(0, line.text.find(':')))
                                .find("QUOTED-PRINTABLE") != std::string::npos;

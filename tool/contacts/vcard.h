@@ -57,8 +57,6 @@ class VcardReader {
   struct Line;
   // The next logical line; false at the end of the input.
   bool ReadLine(Line& line);
-  // Moves past the line break at the reading place.
-  void SkipLineBreak();
 
   TextInput& input_;
   int64_t line_ = 0;  // physical lines read
