@@ -623,6 +623,19 @@ std::string JoinCityState(const std::string& city, const std::string& region) {
   return city + ", " + region;
 }
 
+void SplitCityState(const std::string& city_state, std::string& city,
+                    std::string& region) {
+  const size_t comma = city_state.rfind(", ");
+  if (comma != std::string::npos && comma > 0 &&
+      comma + 2 < city_state.size() && city_state[comma + 2] != ' ') {
+    city = city_state.substr(0, comma);
+    region = city_state.substr(comma + 2);
+  } else {
+    city = city_state;
+    region.clear();
+  }
+}
+
 bool PlaceExtraPhone(std::string& business, std::string& home,
                      const std::string& extra) {
   if (extra.empty()) return true;

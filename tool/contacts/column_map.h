@@ -49,6 +49,14 @@ using NotKeptCounts = std::array<int64_t, kNotKeptKinds>;
 // "country", "e-mail", "middle name", "phone", "format characters".
 const char* NotKeptName(size_t kind);
 
+// One contact of a file of cards or entries (vCard, LDIF).
+struct ContactEntry {
+  int64_t line = 0;          // where it begins, 1-based
+  FieldTexts texts;          // the fields it gives
+  std::string fault;         // why it cannot be taken, or empty
+  NotKeptCounts not_kept{};  // e-mails, middle names ... it gives
+};
+
 enum class Preset { kNone, kGoogle, kOutlook, kThunderbird };
 
 // Field=Column pairs of --map.
@@ -106,6 +114,11 @@ std::string TrimmedText(const std::string& text);
 
 // "City, Region", or whichever of the two is given.
 std::string JoinCityState(const std::string& city, const std::string& region);
+
+// "City, Region" back into its two parts where JoinCityState would join
+// them to the same text again; else all of it is the city.
+void SplitCityState(const std::string& city_state, std::string& city,
+                    std::string& region);
 
 // A number of another kind (a mobile) goes to business when that is
 // empty, else to home when that is; false when neither had room.

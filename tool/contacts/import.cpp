@@ -24,6 +24,7 @@
 #include "tool/cli/progress.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/customer_identity.h"
+#include "tool/contacts/ldif.h"
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/transliterate.h"
 #include "tool/contacts/vcard.h"
@@ -225,33 +226,48 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
   }
 }
 
-// The cards of a vCard input, each handed to sink; kBroken (error saying
-// why) when a card was not closed or the input failed, kUnusable when the
-// input holds no card at all.
+// The contacts of a vCard or LDIF input (reader), each handed to sink;
+// kBroken (error saying why) when a card was not closed or the input
+// failed, kUnusable when the input holds none at all (error: none).
+template <typename Reader, typename Result>
+Reading ContactEntries(Reader& reader, Result contact, Result end,
+                       const char* none, const EntrySink& sink,
+                       std::string& error) {
+  ContactEntry read;
+  Entry entry;
+  int64_t contacts = 0;
+  for (;;) {
+    const Result result = reader.Next(read, error);
+    if (result == contact) {
+      ++contacts;
+      entry.number = read.line;
+      entry.texts = read.texts;
+      entry.fault = read.fault;
+      entry.not_kept = read.not_kept;
+      sink(entry);
+    } else if (result == end) {
+      if (contacts > 0) return Reading::kWhole;
+      error = none;
+      return Reading::kUnusable;
+    } else {
+      return Reading::kBroken;
+    }
+  }
+}
+
 Reading VcardEntries(TextInput& input, const EntrySink& sink,
                      std::string& error) {
   VcardReader reader(input);
-  VcardEntry card;
-  Entry entry;
-  int64_t cards = 0;
-  for (;;) {
-    switch (reader.Next(card, error)) {
-      case VcardResult::kCard:
-        ++cards;
-        entry.number = card.line;
-        entry.texts = card.texts;
-        entry.fault = card.fault;
-        entry.not_kept = card.not_kept;
-        sink(entry);
-        break;
-      case VcardResult::kEnd:
-        if (cards > 0) return Reading::kWhole;
-        error = "no card (BEGIN:VCARD ... END:VCARD) in the file";
-        return Reading::kUnusable;
-      case VcardResult::kBroken:
-        return Reading::kBroken;
-    }
-  }
+  return ContactEntries(reader, VcardResult::kCard, VcardResult::kEnd,
+                        "no card (BEGIN:VCARD ... END:VCARD) in the file", sink,
+                        error);
+}
+
+Reading LdifEntries(TextInput& input, const EntrySink& sink,
+                    std::string& error) {
+  LdifReader reader(input);
+  return ContactEntries(reader, LdifResult::kEntry, LdifResult::kEnd,
+                        "no entry (dn: ...) in the file", sink, error);
 }
 
 // --- one import
@@ -822,17 +838,21 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   if (may_make) input.KeepForRewind();
   Run run{options, messages, counts, "row ", {}, {}, {},
           false,   {},       false,  {},     {}, {}, nullptr};
-  const bool vcard = options.kind == InputKind::kVcard ||
-                     (options.kind == InputKind::kByContent &&
-                      LooksLikeVcard(input.Ahead(kCsvWindowBytes)));
+  const std::string_view start = input.Ahead(kCsvWindowBytes);
+  const bool vcard =
+      options.kind == InputKind::kVcard ||
+      (options.kind == InputKind::kByContent && LooksLikeVcard(start));
+  const bool ldif =
+      options.kind == InputKind::kLdif ||
+      (options.kind == InputKind::kByContent && LooksLikeLdif(start));
   counts.guessed_encoding = input.GuessedEncoding();
-  if (vcard) run.unit = "line ";
+  if (vcard || ldif) run.unit = "line ";
   bool code_column = false;
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard
-               ? VcardEntries(input, sink, error)
-               : CsvEntries(input, options, announce, sink, code_column, error);
+    if (vcard) return VcardEntries(input, sink, error);
+    if (ldif) return LdifEntries(input, sink, error);
+    return CsvEntries(input, options, announce, sink, code_column, error);
   };
   if (may_make) {
     if (read(nullptr,

@@ -293,21 +293,6 @@ void AppendFolded(std::string& out, const std::string& line) {
   out += "\r\n";
 }
 
-// "City, Region" back into its two parts where the import would join them
-// to the same text again.
-void SplitCityState(const std::string& city_state, std::string& city,
-                    std::string& region) {
-  const size_t comma = city_state.rfind(", ");
-  if (comma != std::string::npos && comma > 0 &&
-      comma + 2 < city_state.size() && city_state[comma + 2] != ' ') {
-    city = city_state.substr(0, comma);
-    region = city_state.substr(comma + 2);
-  } else {
-    city = city_state;
-    region.clear();
-  }
-}
-
 }  // namespace
 
 bool LooksLikeVcard(std::string_view utf8) {

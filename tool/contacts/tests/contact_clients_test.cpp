@@ -11,6 +11,7 @@
 #include "tool/contacts/column_map.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/import.h"
+#include "tool/contacts/ldif.h"
 #include "tool/testing/tool_testing.h"
 #include "tool/tests/tool_fixture.h"
 
@@ -251,6 +252,17 @@ TEST_F(ContactClientsTest, EachClientsFileGivesItsCustomers) {
          "Cork, CO", "12345", "", "021 555 0101", "", "N"}},
        0,
        {1, 1, 0, 0, 0}},
+      {"addressbook.ldif",
+       // Folded lines, base64 names and values, the name from the DN; the
+       // group entry is nobody, the photo's URL not read.
+       {{"HOPP001", "", "Hopper", "Grace", "US Navy", "1 Navy Way",
+         "Washington, DC", "20350", "+1 703 555 0100", "+1 703 555 0199",
+         "Met in 1952, at the Eckert-Mauchly company", "N"},
+        {"LOVE001", "", "Lovelace", "Ada", "", "", "", "", "", "", "", "N"},
+        {"MULL001", "", "Müller", "Jörg", "", "Hauptstraße 1", "Köln", "50667",
+         "", "0221 123456", "Two lines of a note", "N"}},
+       1,
+       {1, 2, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -263,6 +275,56 @@ TEST_F(ContactClientsTest, EachClientsFileGivesItsCustomers) {
     EXPECT_EQ(counts_.not_kept, c.not_kept);
     EXPECT_EQ(Customers(base), c.customers) << messages;
   }
+}
+
+TEST_F(ContactClientsTest, LdifEntriesThatCannotBeTakenAreRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // of the entry refused
+  };
+  const std::string ok = "dn: cn=Ann Lee\ncn: Ann Lee\n\n";
+  const Case cases[] = {
+      {"a value that is not base64", "dn: cn=x\nsn:: ***\n",
+       "line 5: refused: sn is not base64\n"},
+      {"a change record", "dn: cn=x\nchangetype: modify\nreplace: sn\n",
+       "line 5: refused: a change record (changetype: modify), not an address "
+       "book entry\n"},
+      {"a line that is no attribute", "dn: cn=x\nsn Lee\n",
+       "line 5: refused: line 6 is no attribute (NAME: value)\n"},
+      {"a kept value too long",
+       "dn: cn=x\ndescription: " + std::string(kMaxLdifLineBytes, 'a') + "\n",
+       "line 5: refused: description is longer than 65536 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = "R" + std::to_string(&c - cases);
+    const std::string messages = Run("version: 1\n" + ok + c.text, base);
+    EXPECT_EQ(result_, ImportResult::kDone) << error_;
+    EXPECT_EQ(messages, c.message);
+    EXPECT_EQ(counts_.added, 1);
+    EXPECT_EQ(counts_.refused, 1);
+  }
+  // A photo of any length that is not kept goes past.
+  Run(ok + "dn: cn=Bo Kim\njpegPhoto:: " +
+          std::string(3 * kMaxLdifLineBytes, 'A') + "\n sn: no\ncn: Bo Kim\n",
+      "PHOTO");
+  EXPECT_EQ(counts_.added, 2) << error_;
+  EXPECT_EQ(counts_.refused, 0);
+}
+
+TEST_F(ContactClientsTest, AnLdifFileWithoutAnEntryIsRefused) {
+  ImportOptions options = Generating();
+  options.kind = InputKind::kLdif;  // named .ldif
+  for (const char* text : {"", "version: 1\n\n# nothing\n"}) {
+    SCOPED_TRACE(text);
+    Run(text, "NONE", options);
+    EXPECT_EQ(result_, ImportResult::kBadFile);
+    EXPECT_EQ(error_, "no entry (dn: ...) in the file");
+  }
+  // By its content: comments before the first entry.
+  Run("# exported\n#  by hand\n\nDN: cn=Ann Lee\ncn: Ann Lee\n", "BYTEXT");
+  EXPECT_EQ(counts_.added, 1) << error_;
 }
 
 TEST(ColumnMap, ThunderbirdIsKnownBeforeOutlookAndNameAloneIsOutlooks) {
