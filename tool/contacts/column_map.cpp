@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "customer/state/customer_record.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -313,6 +314,22 @@ void CountFilled(const RowLookup& r, std::initializer_list<size_t> columns,
   }
 }
 
+// The address of one block of columns: its street lines joined, "City,
+// ST" and the zip; its country counted, as no field keeps it.
+Address BlockAddress(std::initializer_list<const std::string*> street_lines,
+                     const std::string& city, const std::string& state,
+                     const std::string& zip, const std::string& country,
+                     NotKeptCounts& not_kept) {
+  Address address;
+  for (const std::string* line : street_lines) {
+    AddStreetLines(address.street, *line, true);
+  }
+  address.city_state = JoinCityState(city, state);
+  address.zip = zip;
+  if (!country.empty()) ++not_kept[kNotKeptCountry];
+  return address;
+}
+
 void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p,
                          NotKeptCounts& not_kept) {
   // A mobile goes where no other number is.
@@ -508,13 +525,8 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts,
       address = SplitOneFieldAddress(one_field, not_kept);
       break;
     }
-    AddStreetLines(address.street, street, true);
-    AddStreetLines(address.street, street2, true);
-    AddStreetLines(address.street, street3, true);
-    AddStreetLines(address.street, po_box, true);
-    address.city_state = JoinCityState(city, state);
-    address.zip = zip;
-    if (!country.empty()) ++not_kept[kNotKeptCountry];
+    address = BlockAddress({&street, &street2, &street3, &po_box}, city, state,
+                           zip, country, not_kept);
     break;
   }
   Phones phones;
@@ -557,11 +569,8 @@ void ThunderbirdTexts(const RowLookup& r, FieldTexts& texts,
     const std::string country =
         r.Get(ThunderbirdAddress(b, kThunderbirdCountry));
     if (AllEmpty({&street, &street2, &city, &state, &zip, &country})) continue;
-    AddStreetLines(address.street, street, true);
-    AddStreetLines(address.street, street2, true);
-    address.city_state = JoinCityState(city, state);
-    address.zip = zip;
-    if (!country.empty()) ++not_kept[kNotKeptCountry];
+    address =
+        BlockAddress({&street, &street2}, city, state, zip, country, not_kept);
     break;
   }
   Phones phones;
@@ -621,6 +630,16 @@ std::string JoinCityState(const std::string& city, const std::string& region) {
   if (city.empty()) return region;
   if (region.empty()) return city;
   return city + ", " + region;
+}
+
+std::string DisplayName(const CustomerRecord& customer) {
+  const std::string last = platform::Cp437ToUtf8(customer.LastName);
+  std::string full = platform::Cp437ToUtf8(customer.FirstName);
+  if (!full.empty() && !last.empty()) full += " ";
+  full += last;
+  if (full.empty()) full = platform::Cp437ToUtf8(customer.Company);
+  if (full.empty()) full = platform::Cp437ToUtf8(customer.CustCode);
+  return full;
 }
 
 void SplitCityState(const std::string& city_state, std::string& city,

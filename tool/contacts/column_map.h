@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "customer/state/customer_record.h"
+
 // The twelve fields of the record panel, CustCode to Attn, in record
 // order (CustomerTextFields()).
 constexpr size_t kEntryFields = 12;
@@ -114,6 +116,10 @@ std::string TrimmedText(const std::string& text);
 
 // "City, Region", or whichever of the two is given.
 std::string JoinCityState(const std::string& city, const std::string& region);
+
+// The name a card or entry of the customer goes by (UTF-8): "First
+// Last", else the company, else the code.
+std::string DisplayName(const CustomerRecord& customer);
 
 // "City, Region" back into its two parts where JoinCityState would join
 // them to the same text again; else all of it is the city.

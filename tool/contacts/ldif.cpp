@@ -425,11 +425,6 @@ std::string LdifText(const std::vector<CustomerRecord>& customers) {
     const std::string code = utf8(c.CustCode);
     const std::string last = utf8(c.LastName);
     const std::string first = utf8(c.FirstName);
-    std::string full = first;
-    if (!full.empty() && !last.empty()) full += " ";
-    full += last;
-    if (full.empty()) full = utf8(c.Company);
-    if (full.empty()) full = code;
     out += "\n";
     AppendAttribute(out, "dn", "uid=" + DnValue(code) + ",ou=customers");
     for (const char* object_class :
@@ -437,7 +432,7 @@ std::string LdifText(const std::vector<CustomerRecord>& customers) {
       AppendAttribute(out, "objectClass", object_class);
     }
     AppendAttribute(out, "uid", code);
-    AppendAttribute(out, "cn", full);
+    AppendAttribute(out, "cn", DisplayName(c));
     std::string city;
     std::string region;
     SplitCityState(utf8(c.CityState), city, region);

@@ -416,14 +416,9 @@ std::string VcardText(const std::vector<CustomerRecord>& customers) {
     };
     const std::string last = utf8(c.LastName);
     const std::string first = utf8(c.FirstName);
-    std::string full = first;
-    if (!full.empty() && !last.empty()) full += " ";
-    full += last;
-    if (full.empty()) full = utf8(c.Company);
-    if (full.empty()) full = utf8(c.CustCode);
     AppendFolded(out, "BEGIN:VCARD");
     AppendFolded(out, "VERSION:4.0");
-    AppendFolded(out, "FN:" + Escaped(full));
+    AppendFolded(out, "FN:" + Escaped(DisplayName(c)));
     AppendFolded(out, "N:" + Escaped(last) + ";" + Escaped(first) + ";;;");
     if (!c.Company.empty())
       AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));
