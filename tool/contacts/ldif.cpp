@@ -197,7 +197,9 @@ void TakeAttribute(EntryState& e, const std::string& name,
 
 void FinishEntry(EntryState& e) {
   FieldTexts& t = e.entry.texts;
-  if (e.entry.fault.empty() && !e.changetype.empty() && e.changetype != "add") {
+  // A change record's own lines ("replace: sn", "-") are no fault of it:
+  // that it is one is.
+  if (!e.changetype.empty() && e.changetype != "add") {
     e.entry.fault = "a change record (changetype: " + e.changetype +
                     "), not an address book entry";
   }

@@ -287,7 +287,8 @@ TEST_F(ContactClientsTest, LdifEntriesThatCannotBeTakenAreRefused) {
   const Case cases[] = {
       {"a value that is not base64", "dn: cn=x\nsn:: ***\n",
        "line 5: refused: sn is not base64\n"},
-      {"a change record", "dn: cn=x\nchangetype: modify\nreplace: sn\n",
+      {"a change record",
+       "dn: cn=x\nchangetype: modify\nreplace: sn\nsn: Lee\n-\n",
        "line 5: refused: a change record (changetype: modify), not an address "
        "book entry\n"},
       {"a line that is no attribute", "dn: cn=x\nsn Lee\n",
