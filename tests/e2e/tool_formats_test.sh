@@ -76,10 +76,10 @@ expect_bad() {
 }
 expect_bad "--encoding takes utf-8, windows-1252, latin-1, cp437, utf-16le or utf-16be, not ebcdic" import X.DAT in.csv --encoding ebcdic
 expect_bad "--delimiter takes one character or tab" import X.DAT in.csv -d ';;'
-expect_bad "--preset takes google or outlook, not yahoo" import X.DAT in.csv --preset yahoo
+expect_bad "--preset takes google, outlook or thunderbird, not yahoo" import X.DAT in.csv --preset yahoo
 expect_bad "--codes takes generate or refuse, not keep" import X.DAT in.csv --codes keep
 expect_bad "--map: \"Email\" is not a field of the record" import X.DAT in.csv --map Email=Mail
-expect_bad "--format takes csv, json, vcard or sqlite, not xml" export CUST.DAT out --format xml
+expect_bad "--format takes csv, json, vcard, ldif or sqlite, not xml" export CUST.DAT out --format xml
 expect_bad "an SQLite data base is a file, not -" export CUST.DAT - --format sqlite
 expect_bad "the option '--map' needs a value" import X.DAT in.csv --map
 printf 'Kunde;Ort\r\nA;B\r\n' > in.csv

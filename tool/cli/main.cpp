@@ -19,6 +19,7 @@
 #include "tool/cli/options.h"
 #include "tool/cli/output_format.h"
 #include "tool/contacts/import.h"
+#include "tool/contacts/ldif.h"
 #include "tool/contacts/text_encoding.h"
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/vcard.h"
@@ -80,15 +81,17 @@ constexpr ToolOption kImportOptions[] = {
 constexpr CommandSyntax kImport = {
     "import",
     "DB.DAT FILE",
-    "Adds the customers of a CSV or vCard file with the checks of record\n"
-    "entry; creates the data base when it does not exist. FILE of - is\n"
-    "standard input.\n\n"
+    "Adds the customers of a CSV, vCard or LDIF file with the checks of\n"
+    "record entry; creates the data base when it does not exist. FILE of -\n"
+    "is standard input.\n\n"
     "CSV: a header row names the columns, by the record's field names\n"
     "(CustCode, Date, LastName, FirstName, Company, Street, CityState, Zip,\n"
     "BusPhone, HomePhone, Comments, Attn, in any order and case), or it is\n"
-    "the contacts export of Google Contacts or Outlook (found by its\n"
-    "columns); other columns are ignored. Comma, semicolon or tab, as the\n"
-    "header row has them. vCard 2.1, 3.0 and 4.0 files are read as well.\n"
+    "the contacts export of Google Contacts, Outlook or Thunderbird (found\n"
+    "by its columns); other columns are ignored. Comma, semicolon or tab, as\n"
+    "the header row has them, and any line end. vCard 2.1, 3.0 and 4.0\n"
+    "files and LDIF address books are read as well (by their content, or a\n"
+    "name in .vcf or .ldif); a file of them that holds none is refused.\n"
     "Characters code page 437 lacks are replaced by their nearest (l for\n"
     "\u0142) and counted. The lines of a note become one line of Comments.\n"
     "A phone too long loses its blanks and punctuation; still too long, its\n"
@@ -108,7 +111,8 @@ constexpr CommandSyntax kImport = {
     "                          utf-16be (a byte order mark wins)\n"
     "  -d, --delimiter C       the field delimiter: , ; or tab\n"
     "  -m, --map F=COL,...     field F from column COL (repeatable)\n"
-    "  -p, --preset NAME       google or outlook, whatever the header\n"
+    "  -p, --preset NAME       google, outlook or thunderbird, whatever the\n"
+    "                          header\n"
     "  -c, --codes generate    every row without a code gets one (ABER001)\n"
     "  -c, --codes refuse      a row without a code is refused\n"
     "  -n, --dry-run           check everything, change nothing\n"
@@ -151,7 +155,8 @@ int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
   options.preset = OptionValue(line, "preset", "");
   if (Preset preset = Preset::kNone; !PresetByName(options.preset, preset)) {
     return CommandBadUse(
-        kImport, "--preset takes google or outlook, not " + options.preset);
+        kImport,
+        "--preset takes google, outlook or thunderbird, not " + options.preset);
   }
   const std::string codes = OptionValue(line, "codes", "");
   if (!codes.empty() && codes != "generate" && codes != "refuse") {
@@ -168,6 +173,10 @@ int ReadImportOptions(const CommandLine& line, ImportOptions& options) {
       return CommandBadUse(kImport, error);
     }
   }
+  // A .vcf file is vCards whatever it begins with, a .ldif file LDIF.
+  const OutputFormat named = FormatOfName(line.names[1]);
+  if (named == OutputFormat::kVcard) options.kind = InputKind::kVcard;
+  if (named == OutputFormat::kLdif) options.kind = InputKind::kLdif;
   options.dry_run = HasOption(line, "dry-run");
   options.update = HasOption(line, "update");
   options.strict = HasOption(line, "strict");
@@ -218,19 +227,21 @@ constexpr CommandSyntax kExport = {
     "Writes every customer, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
-    "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
-    "customers with the three indexes). Opens the data base read-only.\n"
-    "Without --format the file's name chooses: .csv, .json, .vcf, .db,\n"
-    ".sqlite or .sqlite3, else CSV; a name that says another format than\n"
-    "--format is refused. FILE of - is standard output (not for sqlite); a\n"
-    "file is made anew beside it and put in its place when complete; a\n"
-    "device or FIFO is written in place (RUVBASE_DEVICE_WAIT: the seconds\n"
-    "it may take nothing, 10). Exit status: 0 done; 2 bad arguments,\n"
-    "unreadable files, a damaged index or a failed write.\n\n"
+    "as X-RUVBASE-CODE, -DATE, -ATTN), LDIF (inetOrgPerson entries, the\n"
+    "code, Date and Attn as ruvbaseCustCode, ruvbaseDate, ruvbaseAttn) or\n"
+    "an SQLite data base (the table customers with the three indexes).\n"
+    "Opens the data base read-only. Without --format the file's name\n"
+    "chooses: .csv, .json, .vcf, .ldif, .db, .sqlite or .sqlite3, else CSV;\n"
+    "a name that says another format than --format is refused. FILE of -\n"
+    "is standard output (not for sqlite); a file is made anew beside it and\n"
+    "put in its place when complete; a device or FIFO is written in place\n"
+    "(RUVBASE_DEVICE_WAIT: the seconds it may take nothing, 10).\n"
+    "Exit status: 0 done; 2 bad arguments, unreadable files, a damaged\n"
+    "index or a failed write.\n\n"
     "Options:\n"
-    "  -o, --output FILE                    the file (or FILE after DB.DAT)\n"
-    "  -f, --format csv|json|vcard|sqlite   what to write\n"
-    "      --order code|name|zip            the index to follow (code)\n",
+    "  -o, --output FILE            the file (or FILE after DB.DAT)\n"
+    "  -f, --format FORMAT          csv, json, vcard, ldif or sqlite\n"
+    "      --order code|name|zip    the index to follow (code)\n",
     kExportOptions,
     1,
     2};
@@ -261,13 +272,15 @@ int ExportFormat(const CommandLine& line, const std::string& name,
         {"csv", OutputFormat::kCsv},
         {"json", OutputFormat::kJson},
         {"vcard", OutputFormat::kVcard},
+        {"ldif", OutputFormat::kLdif},
         {"sqlite", OutputFormat::kSqlite}};
     for (const auto& [text, f] : kFormatNames) {
       if (given == text) optioned = f;
     }
     if (optioned == OutputFormat::kNone) {
       return CommandBadUse(
-          kExport, "--format takes csv, json, vcard or sqlite, not " + given);
+          kExport,
+          "--format takes csv, json, vcard, ldif or sqlite, not " + given);
     }
   }
   std::string error;
@@ -323,7 +336,8 @@ bool WriteExport(OutputFormat format, const std::string& output,
   const std::string text = format == OutputFormat::kJson ? JsonText(customers)
                            : format == OutputFormat::kVcard
                                ? VcardText(customers)
-                               : CsvText(customers);
+                           : format == OutputFormat::kLdif ? LdifText(customers)
+                                                           : CsvText(customers);
   return WriteOutputFile(output, text, error);
 }
 

@@ -9,7 +9,8 @@
 namespace {
 
 constexpr std::array kExport = {OutputFormat::kCsv, OutputFormat::kJson,
-                                OutputFormat::kVcard, OutputFormat::kSqlite};
+                                OutputFormat::kVcard, OutputFormat::kLdif,
+                                OutputFormat::kSqlite};
 constexpr std::array kPages = {OutputFormat::kPdf, OutputFormat::kPostScript,
                                OutputFormat::kPng};
 
@@ -19,11 +20,11 @@ struct Extension {
 };
 
 constexpr Extension kExtensions[] = {
-    {".CSV", OutputFormat::kCsv},       {".JSON", OutputFormat::kJson},
-    {".VCF", OutputFormat::kVcard},     {".DB", OutputFormat::kSqlite},
-    {".SQLITE", OutputFormat::kSqlite}, {".SQLITE3", OutputFormat::kSqlite},
-    {".PDF", OutputFormat::kPdf},       {".PS", OutputFormat::kPostScript},
-    {".PNG", OutputFormat::kPng},
+    {".CSV", OutputFormat::kCsv},        {".JSON", OutputFormat::kJson},
+    {".VCF", OutputFormat::kVcard},      {".LDIF", OutputFormat::kLdif},
+    {".DB", OutputFormat::kSqlite},      {".SQLITE", OutputFormat::kSqlite},
+    {".SQLITE3", OutputFormat::kSqlite}, {".PDF", OutputFormat::kPdf},
+    {".PS", OutputFormat::kPostScript},  {".PNG", OutputFormat::kPng},
 };
 
 }  // namespace
@@ -52,6 +53,8 @@ std::string FormatText(OutputFormat format) {
       return "JSON";
     case OutputFormat::kVcard:
       return "vCard";
+    case OutputFormat::kLdif:
+      return "LDIF";
     case OutputFormat::kSqlite:
       return "SQLite";
     case OutputFormat::kPdf:

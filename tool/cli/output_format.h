@@ -1,9 +1,9 @@
 // The format of a command's output, from the options or from the output's
-// name: export writes CSV, JSON, vCard or an SQLite data base; labels and
+// name: export writes CSV, JSON, vCard, LDIF or an SQLite data base; labels and
 // list a PDF or PostScript document, or a PNG picture of its first page.
 //
 // The extension of the name (any case) names a format: .csv, .json, .vcf,
-// .db, .sqlite, .sqlite3; .pdf, .ps, .png. An option that names a format
+// .ldif, .db, .sqlite, .sqlite3; .pdf, .ps, .png. An option that names a format
 // wins over a name that names none of the command's (no extension, or
 // another one); a name whose extension names another of the command's
 // formats than the option is refused.
@@ -17,6 +17,7 @@ enum class OutputFormat {
   kCsv,
   kJson,
   kVcard,
+  kLdif,
   kSqlite,
   kPdf,
   kPostScript,

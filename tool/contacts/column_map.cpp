@@ -6,14 +6,9 @@
 
 #include "base/text.h"
 #include "customer/state/customer_record.h"
+#include "platform/cp437.h"
 
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  const size_t start = s.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  return s.substr(start, s.find_last_not_of(" \t") - start + 1);
-}
 
 bool HasAll(const ColumnMap& map, std::initializer_list<const char*> names) {
   for (const char* n : names) {
@@ -31,6 +26,13 @@ bool HasAny(const ColumnMap& map, std::initializer_list<const char*> names) {
 
 // The preset whose export the header is, by columns only that export has.
 Preset PresetOfHeader(const ColumnMap& map) {
+  // Thunderbird's columns have names that Outlook's have too ("Home
+  // Phone"): its own are tried first.
+  if (HasAll(map, {"Display Name", "Primary Email"}) &&
+      HasAny(map, {"Work ZipCode", "Home ZipCode", "Screen Name",
+                   "Mobile Number"})) {
+    return Preset::kThunderbird;
+  }
   if (HasAll(map, {"First Name", "Last Name"}) &&
       HasAny(map, {"Business Street", "Home Street", "Business Phone",
                    "Home Phone", "Mobile Phone", "E-mail Address"})) {
@@ -41,6 +43,13 @@ Preset PresetOfHeader(const ColumnMap& map) {
       HasAny(map, {"Organization Name", "Labels", "Phone 1 - Value",
                    "Address 1 - Street", "E-mail 1 - Value"})) {
     return Preset::kGoogle;
+  }
+  // The shorter Outlook-style files of other mail programs: one "Name",
+  // an address in one field.
+  if (HasAll(map, {"Name"}) &&
+      HasAny(map, {"Business Address", "Home Address", "E-mail Address",
+                   "Business Phone", "Home Phone", "Mobile Phone"})) {
+    return Preset::kOutlook;
   }
   return Preset::kNone;
 }
@@ -150,6 +159,7 @@ enum OutlookColumn : size_t {
   kOutlookEmail,
   kOutlookEmail2,
   kOutlookEmail3,
+  kOutlookName,  // the whole name, when there is no first and last
   kOutlookSingles,
 };
 enum OutlookAddressPart : size_t {
@@ -162,6 +172,7 @@ enum OutlookAddressPart : size_t {
   kOutlookZip,
   kOutlookCountryRegion,  // the country only tells whether the block is set
   kOutlookCountry,
+  kOutlookOneField,  // the whole address in one field
   kOutlookAddressParts,
 };
 constexpr int kOutlookBlocks = 3;
@@ -184,13 +195,66 @@ std::vector<PresetColumn> OutlookColumns() {
                                        {"Middle Name", false},
                                        {"E-mail Address", false},
                                        {"E-mail 2 Address", false},
-                                       {"E-mail 3 Address", false}};
+                                       {"E-mail 3 Address", false},
+                                       {"Name"}};
   for (const std::string block : {"Business ", "Home ", "Other "}) {
     for (const char* part : {"Street", "Street 2", "Street 3", "Address PO Box",
                              "City", "State", "Postal Code"}) {
       columns.push_back({block + part});
     }
     columns.push_back({block + "Country/Region", false});
+    columns.push_back({block + "Country", false});
+    columns.push_back({block + "Address"});
+  }
+  return columns;
+}
+
+// Thunderbird: the single columns, then the address blocks (work, home).
+enum ThunderbirdColumn : size_t {
+  kThunderbirdFirstName,
+  kThunderbirdLastName,
+  kThunderbirdDisplayName,
+  kThunderbirdOrganization,
+  kThunderbirdNotes,
+  kThunderbirdWorkPhone,
+  kThunderbirdHomePhone,
+  kThunderbirdMobile,
+  kThunderbirdEmail,
+  kThunderbirdEmail2,
+  kThunderbirdSingles,
+};
+enum ThunderbirdAddressPart : size_t {
+  kThunderbirdStreet,
+  kThunderbirdStreet2,
+  kThunderbirdCity,
+  kThunderbirdState,
+  kThunderbirdZip,
+  kThunderbirdCountry,  // it only tells whether the block is set
+  kThunderbirdAddressParts,
+};
+constexpr int kThunderbirdBlocks = 2;
+
+size_t ThunderbirdAddress(int block, size_t part) {
+  return kThunderbirdSingles +
+         static_cast<size_t>(block) * kThunderbirdAddressParts + part;
+}
+
+std::vector<PresetColumn> ThunderbirdColumns() {
+  std::vector<PresetColumn> columns = {{"First Name"},
+                                       {"Last Name"},
+                                       {"Display Name"},
+                                       {"Organization"},
+                                       {"Notes"},
+                                       {"Work Phone"},
+                                       {"Home Phone"},
+                                       {"Mobile Number"},
+                                       {"Primary Email", false},
+                                       {"Secondary Email", false}};
+  for (const std::string block : {"Work ", "Home "}) {
+    for (const char* part :
+         {"Address", "Address 2", "City", "State", "ZipCode"}) {
+      columns.push_back({block + part});
+    }
     columns.push_back({block + "Country", false});
   }
   return columns;
@@ -199,6 +263,7 @@ std::vector<PresetColumn> OutlookColumns() {
 std::vector<PresetColumn> PresetColumns(Preset preset) {
   if (preset == Preset::kGoogle) return GoogleColumns();
   if (preset == Preset::kOutlook) return OutlookColumns();
+  if (preset == Preset::kThunderbird) return ThunderbirdColumns();
   return {};
 }
 
@@ -210,7 +275,7 @@ struct RowLookup {
   std::string Get(size_t column) const {
     const int c = map.preset_column[column];
     if (c < 0 || static_cast<size_t>(c) >= row.size()) return "";
-    return Trimmed(row[static_cast<size_t>(c)]);
+    return TrimmedText(row[static_cast<size_t>(c)]);
   }
   // The first of the columns that the row fills.
   std::string First(std::initializer_list<size_t> columns) const {
@@ -247,6 +312,22 @@ void CountFilled(const RowLookup& r, std::initializer_list<size_t> columns,
   for (const size_t c : columns) {
     if (!r.Get(c).empty()) ++not_kept[kind];
   }
+}
+
+// The address of one block of columns: its street lines joined, "City,
+// ST" and the zip; its country counted, as no field keeps it.
+Address BlockAddress(std::initializer_list<const std::string*> street_lines,
+                     const std::string& city, const std::string& state,
+                     const std::string& zip, const std::string& country,
+                     NotKeptCounts& not_kept) {
+  Address address;
+  for (const std::string* line : street_lines) {
+    AddStreetLines(address.street, *line, true);
+  }
+  address.city_state = JoinCityState(city, state);
+  address.zip = zip;
+  if (!country.empty()) ++not_kept[kNotKeptCountry];
+  return address;
 }
 
 void PutAddressAndPhones(FieldTexts& texts, const Address& a, Phones p,
@@ -319,7 +400,7 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts,
          at = value.find(" ::: ", at + 1)) {
       ++not_kept[kNotKeptPhone];
     }
-    value = Trimmed(value.substr(0, value.find(" ::: ")));
+    value = TrimmedText(value.substr(0, value.find(" ::: ")));
     if (value.empty()) continue;
     std::string type = UpperCase(r.First(
         {GooglePhone(n, kGooglePhoneType), GooglePhone(n, kGooglePhoneLabel)}));
@@ -341,14 +422,87 @@ void GoogleTexts(const RowLookup& r, FieldTexts& texts,
   PutAddressAndPhones(texts, address, phones, not_kept);
 }
 
+// Whether the word holds a digit (a postal code does).
+bool HasDigit(const std::string& word) {
+  return word.find_first_of("0123456789") != std::string::npos;
+}
+
+// The last line of an address, "City, ST 12345" (or "12345 City"), into
+// the city and region and the postal code: the words that hold a digit at
+// its end, else at its start.
+void SplitCityLine(const std::string& line, std::string& city_state,
+                   std::string& zip) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < line.size();) {
+    const size_t start = line.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    words.push_back(line.substr(start, end - start));
+    at = end;
+  }
+  size_t first = 0;  // the city's words are [first, last)
+  size_t last = words.size();
+  while (last > 0 && HasDigit(words[last - 1])) --last;
+  if (last == words.size()) {
+    while (first < words.size() && HasDigit(words[first])) ++first;
+  }
+  const auto joined = [&words](size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; ++i) text += (i > from ? " " : "") + words[i];
+    return text;
+  };
+  zip = last < words.size() ? joined(last, words.size()) : joined(0, first);
+  city_state = joined(first, last);
+  while (!city_state.empty() &&
+         (city_state.back() == ',' || city_state.back() == ' ')) {
+    city_state.pop_back();
+  }
+}
+
+// An address in one field, its lines: the last line gives the city, the
+// region and the postal code, the ones before it the street; a last line
+// of no digit after two others is the country. One line is the street.
+Address SplitOneFieldAddress(const std::string& text, NotKeptCounts& not_kept) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = TrimmedText(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r')
+      line = TrimmedText(line.substr(0, line.size() - 1));
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  Address address;
+  if (lines.size() >= 3 && !HasDigit(lines.back()) &&
+      lines.back().find(',') == std::string::npos) {
+    ++not_kept[kNotKeptCountry];
+    lines.pop_back();
+  }
+  if (lines.size() >= 2) {
+    SplitCityLine(lines.back(), address.city_state, address.zip);
+    lines.pop_back();
+  }
+  for (const std::string& line : lines) {
+    AddStreetLines(address.street, line, true);
+  }
+  return address;
+}
+
 void OutlookTexts(const RowLookup& r, FieldTexts& texts,
                   NotKeptCounts& not_kept) {
   CountFilled(r, {kOutlookMiddleName}, kNotKeptMiddleName, not_kept);
   CountFilled(r, {kOutlookEmail, kOutlookEmail2, kOutlookEmail3}, kNotKeptEmail,
               not_kept);
-  texts[kFieldFirstName] = r.Get(kOutlookFirstName);
-  texts[kFieldLastName] = r.Get(kOutlookLastName);
+  std::string first = r.Get(kOutlookFirstName);
+  std::string last = r.Get(kOutlookLastName);
   texts[kFieldCompany] = r.Get(kOutlookCompany);
+  if (first.empty() && last.empty()) {
+    NamesFromFullName(r.Get(kOutlookName), *texts[kFieldCompany], last, first);
+  }
+  texts[kFieldFirstName] = first;
+  texts[kFieldLastName] = last;
   texts[kFieldComments] = r.Get(kOutlookNotes);
   Address address;
   // The business address when any of its fields is set, else home, else
@@ -364,17 +518,15 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts,
     const std::string country =
         r.First({OutlookAddress(b, kOutlookCountryRegion),
                  OutlookAddress(b, kOutlookCountry)});
+    const std::string one_field = r.Get(OutlookAddress(b, kOutlookOneField));
     if (AllEmpty({&street, &street2, &street3, &po_box, &city, &state, &zip,
                   &country})) {
-      continue;
+      if (one_field.empty()) continue;
+      address = SplitOneFieldAddress(one_field, not_kept);
+      break;
     }
-    AddStreetLines(address.street, street, true);
-    AddStreetLines(address.street, street2, true);
-    AddStreetLines(address.street, street3, true);
-    AddStreetLines(address.street, po_box, true);
-    address.city_state = JoinCityState(city, state);
-    address.zip = zip;
-    if (!country.empty()) ++not_kept[kNotKeptCountry];
+    address = BlockAddress({&street, &street2, &street3, &po_box}, city, state,
+                           zip, country, not_kept);
     break;
   }
   Phones phones;
@@ -391,7 +543,64 @@ void OutlookTexts(const RowLookup& r, FieldTexts& texts,
   PutAddressAndPhones(texts, address, phones, not_kept);
 }
 
+void ThunderbirdTexts(const RowLookup& r, FieldTexts& texts,
+                      NotKeptCounts& not_kept) {
+  CountFilled(r, {kThunderbirdEmail, kThunderbirdEmail2}, kNotKeptEmail,
+              not_kept);
+  std::string last = r.Get(kThunderbirdLastName);
+  std::string first = r.Get(kThunderbirdFirstName);
+  const std::string company = r.Get(kThunderbirdOrganization);
+  if (last.empty() && first.empty()) {
+    NamesFromFullName(r.Get(kThunderbirdDisplayName), company, last, first);
+  }
+  texts[kFieldLastName] = last;
+  texts[kFieldFirstName] = first;
+  texts[kFieldCompany] = company;
+  texts[kFieldComments] = r.Get(kThunderbirdNotes);
+  Address address;
+  // The work address when any of its fields is set, else the home one.
+  for (int b = 0; b < kThunderbirdBlocks; ++b) {
+    const std::string street = r.Get(ThunderbirdAddress(b, kThunderbirdStreet));
+    const std::string street2 =
+        r.Get(ThunderbirdAddress(b, kThunderbirdStreet2));
+    const std::string city = r.Get(ThunderbirdAddress(b, kThunderbirdCity));
+    const std::string state = r.Get(ThunderbirdAddress(b, kThunderbirdState));
+    const std::string zip = r.Get(ThunderbirdAddress(b, kThunderbirdZip));
+    const std::string country =
+        r.Get(ThunderbirdAddress(b, kThunderbirdCountry));
+    if (AllEmpty({&street, &street2, &city, &state, &zip, &country})) continue;
+    address =
+        BlockAddress({&street, &street2}, city, state, zip, country, not_kept);
+    break;
+  }
+  Phones phones;
+  phones.business = r.Get(kThunderbirdWorkPhone);
+  phones.home = r.Get(kThunderbirdHomePhone);
+  phones.mobile = r.Get(kThunderbirdMobile);
+  PutAddressAndPhones(texts, address, phones, not_kept);
+}
+
 }  // namespace
+
+void NamesFromFullName(const std::string& full, const std::string& company,
+                       std::string& last, std::string& first) {
+  const std::string name = TrimmedText(full);
+  if (name.empty() || name == company) return;
+  const size_t comma = name.find(',');
+  if (comma != std::string::npos) {
+    last = TrimmedText(name.substr(0, comma));
+    first = TrimmedText(name.substr(comma + 1));
+    return;
+  }
+  const size_t blank = name.find_last_of(' ');
+  if (blank == std::string::npos) {
+    last = name;
+    first.clear();
+  } else {
+    first = TrimmedText(name.substr(0, blank));
+    last = name.substr(blank + 1);
+  }
+}
 
 void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
   size_t start = 0;
@@ -400,7 +609,7 @@ void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (trim) {
-      line = Trimmed(line);
+      line = TrimmedText(line);
       if (!line.empty() && line.back() == '\r') line.pop_back();
     }
     if (!line.empty()) {
@@ -411,10 +620,39 @@ void AddStreetLines(std::string& joined, const std::string& text, bool trim) {
   }
 }
 
+std::string TrimmedText(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
 std::string JoinCityState(const std::string& city, const std::string& region) {
   if (city.empty()) return region;
   if (region.empty()) return city;
   return city + ", " + region;
+}
+
+std::string DisplayName(const CustomerRecord& customer) {
+  const std::string last = platform::Cp437ToUtf8(customer.LastName);
+  std::string full = platform::Cp437ToUtf8(customer.FirstName);
+  if (!full.empty() && !last.empty()) full += " ";
+  full += last;
+  if (full.empty()) full = platform::Cp437ToUtf8(customer.Company);
+  if (full.empty()) full = platform::Cp437ToUtf8(customer.CustCode);
+  return full;
+}
+
+void SplitCityState(const std::string& city_state, std::string& city,
+                    std::string& region) {
+  const size_t comma = city_state.rfind(", ");
+  if (comma != std::string::npos && comma > 0 &&
+      comma + 2 < city_state.size() && city_state[comma + 2] != ' ') {
+    city = city_state.substr(0, comma);
+    region = city_state.substr(comma + 2);
+  } else {
+    city = city_state;
+    region.clear();
+  }
 }
 
 bool PlaceExtraPhone(std::string& business, std::string& home,
@@ -442,6 +680,8 @@ const char* PresetName(Preset preset) {
       return "google";
     case Preset::kOutlook:
       return "outlook";
+    case Preset::kThunderbird:
+      return "thunderbird";
     case Preset::kNone:
       break;
   }
@@ -449,7 +689,8 @@ const char* PresetName(Preset preset) {
 }
 
 bool PresetByName(const std::string& name, Preset& preset) {
-  for (const Preset p : {Preset::kNone, Preset::kGoogle, Preset::kOutlook}) {
+  for (const Preset p : {Preset::kNone, Preset::kGoogle, Preset::kOutlook,
+                         Preset::kThunderbird}) {
     if (name == PresetName(p)) {
       preset = p;
       return true;
@@ -476,18 +717,18 @@ bool ParseColumnPairs(const std::string& text, ColumnPairs& pairs,
     const std::string pair = text.substr(start, end - start);
     const size_t equals = pair.find('=');
     if (equals == std::string::npos ||
-        Trimmed(pair.substr(0, equals)).empty() ||
-        Trimmed(pair.substr(equals + 1)).empty()) {
+        TrimmedText(pair.substr(0, equals)).empty() ||
+        TrimmedText(pair.substr(equals + 1)).empty()) {
       error = "--map takes Field=Column pairs separated by commas, not \"" +
               pair + "\"";
       return false;
     }
-    const std::string field = Trimmed(pair.substr(0, equals));
+    const std::string field = TrimmedText(pair.substr(0, equals));
     if (FieldByName(field) < 0) {
       error = "--map: \"" + field + "\" is not a field of the record";
       return false;
     }
-    pairs.emplace_back(field, Trimmed(pair.substr(equals + 1)));
+    pairs.emplace_back(field, TrimmedText(pair.substr(equals + 1)));
     start = end + 1;
   }
   return true;
@@ -499,7 +740,7 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   map = ColumnMap{};
   map.column.fill(-1);
   for (size_t c = 0; c < header.size(); ++c) {
-    map.by_name.emplace(UpperCase(Trimmed(header[c])), c);
+    map.by_name.emplace(UpperCase(TrimmedText(header[c])), c);
   }
   // The command line refuses another name before any file is read.
   if (!PresetByName(preset, map.preset) || map.preset == Preset::kNone) {
@@ -508,7 +749,7 @@ bool MakeColumnMap(const std::vector<std::string>& header,
   std::vector<bool> used(header.size(), false);
   if (map.preset == Preset::kNone) {
     for (size_t c = 0; c < header.size(); ++c) {
-      const int field = FieldByName(Trimmed(header[c]));
+      const int field = FieldByName(TrimmedText(header[c]));
       if (field < 0) continue;
       if (map.column[static_cast<size_t>(field)] >= 0) {
         error = "the header names the column " + header[c] + " twice";
@@ -563,6 +804,9 @@ FieldTexts RowTexts(const ColumnMap& map, const std::vector<std::string>& row,
   const RowLookup lookup{map, row};
   if (map.preset == Preset::kGoogle) GoogleTexts(lookup, texts, not_kept);
   if (map.preset == Preset::kOutlook) OutlookTexts(lookup, texts, not_kept);
+  if (map.preset == Preset::kThunderbird) {
+    ThunderbirdTexts(lookup, texts, not_kept);
+  }
   for (size_t f = 0; f < kEntryFields; ++f) {
     const int c = map.column[f];
     if (c >= 0 && static_cast<size_t>(c) < row.size()) {

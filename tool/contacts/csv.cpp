@@ -18,8 +18,10 @@ CsvReader MakeCsvReader(TextInput& input, char delimiter) {
 
 namespace {
 
-// At the end of a row: CR LF, LF, or the end of the text. Moves past it.
-// text_end: the row ended with the text, not at a line break.
+// At the end of a row: a line break (CR LF, LF, CR alone, or the CR CR LF
+// of files saved twice through a line-end conversion), or the end of the
+// text. Moves past it. text_end: the row ended with the text, not at a line
+// break (a CR that ends the text may be a CR LF cut short).
 bool AtRowEnd(CsvReader& reader, bool& text_end) {
   const std::string_view t = reader.text;
   size_t& p = reader.position;
@@ -29,15 +31,15 @@ bool AtRowEnd(CsvReader& reader, bool& text_end) {
     ++p;
     return true;
   }
-  if (t[p] == '\r' && p + 1 < t.size() && t[p + 1] == '\n') {
+  if (t[p] != '\r') return false;
+  if (t.substr(p, 3) == "\r\r\n") {
+    p += 3;
+  } else if (t.substr(p, 2) == "\r\n") {
     p += 2;
-    return true;
-  }
-  if (t[p] == '\r' && p + 1 == t.size()) {
+  } else {
     ++p;
-    return true;
   }
-  return false;
+  return true;
 }
 
 // A row that ends where the text of a failed input stops is not whole.
@@ -91,24 +93,34 @@ CsvResult ReadCsvRow(CsvReader& reader, std::vector<std::string>& fields) {
   ++reader.row;
   const size_t row_start = p;
   bool text_end = false;
+  // Blanks and tabs around a field are no part of it (a tab only where it
+  // does not separate the fields); in quotes they are.
+  const auto is_blank = [&reader](char c) {
+    return (c == ' ' || c == '\t') && c != reader.delimiter;
+  };
   for (;;) {
     std::string field;
-    if (p < t.size() && t[p] == '"') {
+    size_t start = p;
+    while (start < t.size() && is_blank(t[start])) ++start;
+    if (start < t.size() && t[start] == '"') {
+      p = start;
       const CsvResult quoted = ReadQuoted(reader, row_start, field);
       if (quoted != CsvResult::kRow) return quoted;
       fields.push_back(std::move(field));
+      while (p < t.size() && is_blank(t[p])) ++p;
       if (AtRowEnd(reader, text_end)) return EndedRow(reader, text_end);
       if (t[p] != reader.delimiter) return CsvResult::kBadQuote;
       ++p;
       continue;
     }
-    const size_t start = p;
     while (p < t.size() && t[p] != reader.delimiter && t[p] != '\n' &&
-           !(t[p] == '\r' && (p + 1 == t.size() || t[p + 1] == '\n'))) {
+           t[p] != '\r') {
       ++p;
     }
     if (p - row_start >= kMaxCsvRowBytes) return CsvResult::kRowTooLong;
-    fields.emplace_back(t.substr(start, p - start));
+    size_t end = p;
+    while (end > start && is_blank(t[end - 1])) --end;
+    fields.emplace_back(t.substr(start, end - start));
     if (AtRowEnd(reader, text_end)) return EndedRow(reader, text_end);
     ++p;  // the delimiter
   }

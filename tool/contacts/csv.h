@@ -1,7 +1,8 @@
 // Comma-separated values as RFC 4180 lays them out: fields separated by
 // commas (or another delimiter: the semicolon of spreadsheets in many
-// locales, the tab), rows by CR LF (a lone LF is taken too), a field in
-// double quotes may hold delimiters, line breaks and doubled quotes.
+// locales, the tab), rows by CR LF (LF, CR alone and CR CR LF are taken
+// too), a field in double quotes may hold delimiters, line breaks and
+// doubled quotes.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +46,8 @@ enum class CsvResult {
   kInputFault,  // the input could not be read on (TextInput::Error)
 };
 
-// Reads the next row into fields. An empty line is a row of one empty
+// Reads the next row into fields, each without the blanks and tabs around
+// it (those inside quotes stay). An empty line is a row of one empty
 // field. A row longer than kMaxCsvRowBytes is refused as soon as the
 // reader has passed the limit, before more of it is held (a row of
 // millions of commas would be millions of fields).

@@ -24,6 +24,7 @@
 #include "tool/cli/progress.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/customer_identity.h"
+#include "tool/contacts/ldif.h"
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/transliterate.h"
 #include "tool/contacts/vcard.h"
@@ -181,7 +182,10 @@ void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
   entry.fault.clear();
   entry.texts = FieldTexts{};
   entry.not_kept = {};
-  if (fields.size() != columns) {
+  // One empty field more than the header: the separator some programs
+  // end every row with.
+  const bool trailing = fields.size() == columns + 1 && fields.back().empty();
+  if (fields.size() != columns && !trailing) {
     entry.fault = "it has " + std::to_string(fields.size()) +
                   " fields where the header names " + std::to_string(columns);
   } else {
@@ -222,28 +226,48 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
   }
 }
 
-// The cards of a vCard input, each handed to sink; kBroken (error saying
-// why) when a card was not closed or the input failed.
+// The contacts of a vCard or LDIF input (reader), each handed to sink;
+// kBroken (error saying why) when a card was not closed or the input
+// failed, kUnusable when the input holds none at all (error: none).
+template <typename Reader, typename Result>
+Reading ContactEntries(Reader& reader, Result contact, Result end,
+                       const char* none, const EntrySink& sink,
+                       std::string& error) {
+  ContactEntry read;
+  Entry entry;
+  int64_t contacts = 0;
+  for (;;) {
+    const Result result = reader.Next(read, error);
+    if (result == contact) {
+      ++contacts;
+      entry.number = read.line;
+      entry.texts = read.texts;
+      entry.fault = read.fault;
+      entry.not_kept = read.not_kept;
+      sink(entry);
+    } else if (result == end) {
+      if (contacts > 0) return Reading::kWhole;
+      error = none;
+      return Reading::kUnusable;
+    } else {
+      return Reading::kBroken;
+    }
+  }
+}
+
 Reading VcardEntries(TextInput& input, const EntrySink& sink,
                      std::string& error) {
   VcardReader reader(input);
-  VcardEntry card;
-  Entry entry;
-  for (;;) {
-    switch (reader.Next(card, error)) {
-      case VcardResult::kCard:
-        entry.number = card.line;
-        entry.texts = card.texts;
-        entry.fault = card.fault;
-        entry.not_kept = card.not_kept;
-        sink(entry);
-        break;
-      case VcardResult::kEnd:
-        return Reading::kWhole;
-      case VcardResult::kBroken:
-        return Reading::kBroken;
-    }
-  }
+  return ContactEntries(reader, VcardResult::kCard, VcardResult::kEnd,
+                        "no card (BEGIN:VCARD ... END:VCARD) in the file", sink,
+                        error);
+}
+
+Reading LdifEntries(TextInput& input, const EntrySink& sink,
+                    std::string& error) {
+  LdifReader reader(input);
+  return ContactEntries(reader, LdifResult::kEntry, LdifResult::kEnd,
+                        "no entry (dn: ...) in the file", sink, error);
 }
 
 // --- one import
@@ -305,11 +329,12 @@ std::string OneLine(const std::string& text) {
 }
 
 // Whether the character is an invisible format character (a soft hyphen,
-// a zero-width space or joiner, a direction mark, a byte order mark).
+// a zero-width space or joiner, a direction mark, embedding or isolate, a
+// byte order mark).
 bool IsFormatCharacter(char32_t ch) {
   return ch == 0x00AD || (ch >= 0x200B && ch <= 0x200F) ||
          (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2060 && ch <= 0x2064) ||
-         ch == 0xFEFF;
+         (ch >= 0x2066 && ch <= 0x2069) || ch == 0xFEFF;
 }
 
 // The text without its format characters, counted in dropped; bytes that
@@ -813,15 +838,21 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   if (may_make) input.KeepForRewind();
   Run run{options, messages, counts, "row ", {}, {}, {},
           false,   {},       false,  {},     {}, {}, nullptr};
-  const bool vcard = LooksLikeVcard(input.Ahead(kCsvWindowBytes));
+  const std::string_view start = input.Ahead(kCsvWindowBytes);
+  const bool vcard =
+      options.kind == InputKind::kVcard ||
+      (options.kind == InputKind::kByContent && LooksLikeVcard(start));
+  const bool ldif =
+      options.kind == InputKind::kLdif ||
+      (options.kind == InputKind::kByContent && LooksLikeLdif(start));
   counts.guessed_encoding = input.GuessedEncoding();
-  if (vcard) run.unit = "line ";
+  if (vcard || ldif) run.unit = "line ";
   bool code_column = false;
   const auto read = [&](std::ostream* announce, const EntrySink& sink) {
     error.clear();
-    return vcard
-               ? VcardEntries(input, sink, error)
-               : CsvEntries(input, options, announce, sink, code_column, error);
+    if (vcard) return VcardEntries(input, sink, error);
+    if (ldif) return LdifEntries(input, sink, error);
+    return CsvEntries(input, options, announce, sink, code_column, error);
   };
   if (may_make) {
     if (read(nullptr,

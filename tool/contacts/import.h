@@ -1,5 +1,5 @@
-// Adding customers from a CSV or vCard file to a data base, with the rules
-// of record entry.
+// Adding customers from a CSV, vCard or LDIF file to a data base, with the
+// rules of record entry.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,15 @@ enum class CodeRule {
   kRefuse,        // none: a row without a code is refused
 };
 
+// What the input is read as.
+enum class InputKind {
+  kByContent,  // vCards or LDIF when the text begins as they do, else CSV
+  kVcard,      // vCards whatever the text begins with (a name in .vcf)
+  kLdif,       // LDIF whatever the text begins with (a name in .ldif)
+};
+
 struct ImportOptions {
+  InputKind kind = InputKind::kByContent;
   std::string encoding;  // empty: by the byte order mark, else UTF-8
   char delimiter = 0;    // 0: sniffed from the header row
   std::string preset;    // "google", "outlook", empty: by the header
@@ -53,8 +61,9 @@ struct ImportCounts {
 
 class TextInput;
 
-// Imports the input (tool/contacts/text_input.h), read as it goes: vCards when
-// the text is some, else CSV with a header row (column_map.h) into the open
+// Imports the input (tool/contacts/text_input.h), read as it goes: vCards or
+// LDIF (ImportOptions::kind) when the text is some, else CSV with a header
+// row (column_map.h) into the open
 // data base through the customer store (customer/state/customer_store.h:
 // without update a load of many customers, with it each added or changed),
 // or, in a dry run, into nothing.

@@ -204,3 +204,24 @@ std::string_view TextInput::Ahead(size_t want) {
 }
 
 void TextInput::Advance(size_t n) { at_ = std::min(text_.size(), at_ + n); }
+
+bool ReadTextLine(TextInput& input, size_t max_bytes, std::string& text,
+                  bool& too_long) {
+  if (input.Ahead(1).empty()) return false;
+  for (;;) {
+    const std::string_view ahead = input.Ahead(max_bytes);
+    if (ahead.empty()) return true;
+    const size_t end = ahead.find_first_of("\r\n");
+    const std::string_view piece = ahead.substr(0, end);
+    const size_t room = max_bytes - std::min(max_bytes, text.size());
+    text.append(piece.substr(0, room));
+    too_long = too_long || piece.size() > room;
+    input.Advance(piece.size());
+    if (end == std::string_view::npos) continue;
+    const std::string_view brk = input.Ahead(3);
+    input.Advance(brk.substr(0, 3) == "\r\r\n" ? 3
+                  : brk.substr(0, 2) == "\r\n" ? 2
+                                               : 1);
+    return true;
+  }
+}

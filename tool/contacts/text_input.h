@@ -95,3 +95,10 @@ class TextInput {
   bool replaying_ = false;
   uint64_t replay_at_ = 0;
 };
+
+// Reads one line of the input from its reading place: as much of it as
+// keeps text within max_bytes is appended to text (too_long set when more
+// was passed over), and its line break (CR LF, LF, CR alone or CR CR LF)
+// is passed. False when the input is at its end.
+bool ReadTextLine(TextInput& input, size_t max_bytes, std::string& text,
+                  bool& too_long);

@@ -1,6 +1,7 @@
 #include "tool/contacts/vcard.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,7 +170,8 @@ void TakeProperty(CardState& card, const Property& p) {
   } else if (p.name == "FN") {
     card.fn = Component(parts, 0);
   } else if (p.name == "ORG") {
-    t[kFieldCompany] = Component(parts, 0);
+    // The first ORG is the company (some programs add the department's).
+    if (!t[kFieldCompany]) t[kFieldCompany] = Component(parts, 0);
   } else if (p.name == "NOTE") {
     // A note is one text: its ';' are the note's own.
     std::string note;
@@ -220,6 +222,15 @@ void TakeProperty(CardState& card, const Property& p) {
 
 void FinishCard(CardState& card) {
   FieldTexts& t = card.entry.texts;
+  // Blanks at the ends of a value (a folded line's own blank, as 2.1
+  // writers fold before one) are not kept, but in our own cards, which
+  // give every text as it is stored.
+  if (!t[kFieldCustCode]) {
+    for (std::optional<std::string>& text : t) {
+      if (text) *text = TrimmedText(*text);
+    }
+    card.fn = TrimmedText(card.fn);
+  }
   // A card is a whole contact: what it does not say is empty.
   for (const size_t f :
        {kFieldLastName, kFieldFirstName, kFieldCompany, kFieldStreet,
@@ -231,15 +242,9 @@ void FinishCard(CardState& card) {
   const bool named =
       !t[kFieldLastName]->empty() || !t[kFieldFirstName]->empty();
   const bool fn_is_code = t[kFieldCustCode] && card.fn == *t[kFieldCustCode];
-  if (!named && !card.fn.empty() && card.fn != *t[kFieldCompany] &&
-      !fn_is_code) {
-    const size_t blank = card.fn.find_last_of(' ');
-    if (blank == std::string::npos) {
-      t[kFieldLastName] = card.fn;
-    } else {
-      t[kFieldFirstName] = card.fn.substr(0, blank);
-      t[kFieldLastName] = card.fn.substr(blank + 1);
-    }
+  if (!named && !fn_is_code) {
+    NamesFromFullName(card.fn, *t[kFieldCompany], *t[kFieldLastName],
+                      *t[kFieldFirstName]);
   }
   std::string business = card.business;
   std::string home = card.home;
@@ -288,21 +293,6 @@ void AppendFolded(std::string& out, const std::string& line) {
   out += "\r\n";
 }
 
-// "City, Region" back into its two parts where the import would join them
-// to the same text again.
-void SplitCityState(const std::string& city_state, std::string& city,
-                    std::string& region) {
-  const size_t comma = city_state.rfind(", ");
-  if (comma != std::string::npos && comma > 0 &&
-      comma + 2 < city_state.size() && city_state[comma + 2] != ' ') {
-    city = city_state.substr(0, comma);
-    region = city_state.substr(comma + 2);
-  } else {
-    city = city_state;
-    region.clear();
-  }
-}
-
 }  // namespace
 
 bool LooksLikeVcard(std::string_view utf8) {
@@ -311,9 +301,11 @@ bool LooksLikeVcard(std::string_view utf8) {
          UpperCase(utf8.substr(start, 11)) == "BEGIN:VCARD";
 }
 
-// A logical line: CR LF or LF end a line; a line that begins with a blank
-// or tab continues the one before, as does the line after a
-// quoted-printable value that ends in '='.
+// A logical line. A physical line ends at CR LF, LF, CR alone or CR CR LF;
+// a line that begins with a blank or tab continues the one before, as does
+// the line after a quoted-printable value that ends in '=', and (as phones
+// read the LABEL parameters of 2.1) a line break inside a parameter's
+// quotes, which stays in the parameter.
 struct VcardReader::Line {
   int64_t number = 0;  // of its first line, 1-based
   std::string text;    // its first kMaxVcardLineBytes bytes
@@ -322,41 +314,48 @@ struct VcardReader::Line {
 
 VcardReader::VcardReader(TextInput& input) : input_(input) {}
 
+namespace {
+
+// Whether the line stops inside a quoted parameter: a quote opened before
+// any colon outside quotes, and not closed.
+bool InOpenParameter(const std::string& text) {
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == ':' && !quoted) return false;
+  }
+  return quoted;
+}
+
+// Whether the text begins a card's first or last line (which a parameter
+// left open does not run into).
+bool StartsCardBoundary(std::string_view text) {
+  const std::string start = UpperCase(text.substr(0, 10));
+  return start.rfind("BEGIN:", 0) == 0 || start.rfind("END:", 0) == 0;
+}
+
+}  // namespace
+
 bool VcardReader::ReadLine(Line& line) {
   line = Line{};
   if (input_.Ahead(1).empty()) return false;
   line.number = line_ + 1;
   for (;;) {
     ++line_;
-    // The physical line, kept as far as the limit, the rest passed over.
-    std::string tail;  // its last two bytes
-    for (;;) {
-      const std::string_view ahead = input_.Ahead(kMaxVcardLineBytes);
-      if (ahead.empty()) break;
-      const size_t newline = ahead.find('\n');
-      const std::string_view piece = ahead.substr(0, newline);
-      const size_t room = kMaxVcardLineBytes - line.text.size();
-      line.text.append(piece.substr(0, room));
-      line.too_long = line.too_long || piece.size() > room;
-      tail.append(piece.substr(piece.size() > 2 ? piece.size() - 2 : 0));
-      if (tail.size() > 2) tail.erase(0, tail.size() - 2);
-      input_.Advance(piece.size());
-      if (newline != std::string_view::npos) {
-        input_.Advance(1);
-        break;
-      }
-    }
-    if (!tail.empty() && tail.back() == '\r') {
-      tail.pop_back();
-      if (!line.too_long) line.text.pop_back();
-    }
+    const size_t before = line.text.size();
+    ReadTextLine(input_, kMaxVcardLineBytes, line.text, line.too_long);
+    const char last = line.text.size() > before ? line.text.back() : '\0';
     const bool soft_break =
-        !tail.empty() && tail.back() == '=' &&
-        UpperCase(line.text.substr(0, line.text.find(':')))
-                .find("QUOTED-PRINTABLE") != std::string::npos;
+        last == '=' && UpperCase(line.text.substr(0, line.text.find(':')))
+                               .find("QUOTED-PRINTABLE") != std::string::npos;
     if (soft_break && !line.too_long) line.text.pop_back();
-    const std::string_view next = input_.Ahead(1);
+    const std::string_view next = input_.Ahead(10);
     if (next.empty()) return true;
+    if (!line.too_long && InOpenParameter(line.text) &&
+        !StartsCardBoundary(next)) {
+      line.text.push_back('\n');
+      continue;
+    }
     if (!soft_break && next[0] != ' ' && next[0] != '\t') return true;
     if (!soft_break) input_.Advance(1);  // the blank that folds the line
   }
@@ -417,14 +416,9 @@ std::string VcardText(const std::vector<CustomerRecord>& customers) {
     };
     const std::string last = utf8(c.LastName);
     const std::string first = utf8(c.FirstName);
-    std::string full = first;
-    if (!full.empty() && !last.empty()) full += " ";
-    full += last;
-    if (full.empty()) full = utf8(c.Company);
-    if (full.empty()) full = utf8(c.CustCode);
     AppendFolded(out, "BEGIN:VCARD");
     AppendFolded(out, "VERSION:4.0");
-    AppendFolded(out, "FN:" + Escaped(full));
+    AppendFolded(out, "FN:" + Escaped(DisplayName(c)));
     AppendFolded(out, "N:" + Escaped(last) + ";" + Escaped(first) + ";;;");
     if (!c.Company.empty())
       AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));

@@ -24,12 +24,9 @@
 // BEGIN:VCARD, in any case).
 bool LooksLikeVcard(std::string_view utf8);
 
-struct VcardEntry {
-  int64_t line = 0;   // where its BEGIN:VCARD stands, 1-based
-  FieldTexts texts;   // CustCode, Date and Attn only when the card has them
-  std::string fault;  // why the card cannot be taken, or empty
-  NotKeptCounts not_kept{};  // e-mails, middle names ... the card gives
-};
+// A card: its line is where its BEGIN:VCARD stands; CustCode, Date and
+// Attn only when the card has them.
+using VcardEntry = ContactEntry;
 
 // The most bytes of one property the cards are read with (its name,
 // parameters and value, folded lines joined).

@@ -24,6 +24,7 @@ TEST(OutputFormatTest, TheOptionThenTheNameThenTheDefault) {
       {"OUT.Sqlite3", F::kNone, false, F::kSqlite},
       {"a.csv.json", F::kNone, false, F::kJson},
       {"dir/cards.VCF", F::kNone, false, F::kVcard},
+      {"book.ldif", F::kNone, false, F::kLdif},
       {"C:\\SHOP\\OUT.JSON", F::kNone, false, F::kJson},
       // No extension, a dot of a directory or a hidden file's only dot,
       // another command's extension: the default.
@@ -44,6 +45,7 @@ TEST(OutputFormatTest, TheOptionThenTheNameThenTheDefault) {
       // The name says another of the command's formats.
       {"out.json", F::kCsv, false, F::kNone},
       {"out.db", F::kVcard, false, F::kNone},
+      {"out.LDIF", F::kVcard, false, F::kNone},
       {"out.pdf", F::kPostScript, true, F::kNone},
       {"out.png", F::kPostScript, true, F::kNone},
   };

@@ -30,6 +30,7 @@
 #include "platform/cp437.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/import.h"
+#include "tool/contacts/ldif.h"
 #include "tool/contacts/text_encoding.h"
 #include "tool/contacts/transliterate.h"
 #include "tool/contacts/vcard.h"
@@ -490,7 +491,7 @@ TEST(Csv, TheDelimiterIsSniffedFromTheHeader) {
   for (const auto& c : cases) EXPECT_EQ(SniffDelimiter(c.text), c.delimiter);
 }
 
-TEST_F(ImportFormatsTest, OurOwnVcardsComeBackWhole) {
+TEST_F(ImportFormatsTest, OurOwnVcardsAndLdifComeBackWhole) {
   // Texts that need escapes, blanks at the ends, a city without a region,
   // and lines long enough to be folded inside a UTF-8 character.
   const std::string csv =
@@ -500,10 +501,11 @@ TEST_F(ImportFormatsTest, OurOwnVcardsComeBackWhole) {
       "\"Springfield, IL\",62701,555-0100,555-0101,"
       "ééééééééééééééééééééééééééééééééééééééééééééééééé,Y\r\n"
       "B2,,,,,,\"A, B, C\",,,,,N\r\n"
-      "C3,,Trail ,,,,\"Town, \",,,,\" lead\",N\r\n"
-      "D4,free text,,,,,\"Only,City\",,,,,N\r\n";
+      "C3,,\"Trail \",,,,\"Town, \",,,,\" lead\",N\r\n"
+      "D4,free text,,,,,\"Only,City\",,,,,N\r\n"
+      "\":E5\",,<Lee,,,,,,,,\"x, y=z\",N\r\n";
   Run(csv, ImportOptions{});
-  ASSERT_EQ(counts_.added, 4) << error_;
+  ASSERT_EQ(counts_.added, 5) << error_;
   DataBasePath db;
   std::string error;
   ParseDataBasePath(DataBase(), db, error);
@@ -514,16 +516,37 @@ TEST_F(ImportFormatsTest, OurOwnVcardsComeBackWhole) {
   ASSERT_TRUE(
       ReadCustomers(base, ExportOrder::kCode, customers, damaged, error));
   CloseReadOnly(base);
-  const std::string cards = VcardText(customers);
-  for (size_t at = 0; at < cards.size();) {
-    const size_t end = cards.find("\r\n", at);
-    EXPECT_LE(end - at, 75u);
-    at = end + 2;
+  struct Format {
+    const char* name;
+    std::string text;
+    const char* line_end;
+    size_t longest;  // a line's bytes
+    const char* folded;
+  };
+  const Format formats[] = {
+      {"vCard", VcardText(customers), "\r\n", 75, "\r\n "},
+      {"LDIF", LdifText(customers), "\n", 76, "\n "},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    const std::string end = f.line_end;
+    for (size_t at = 0; at < f.text.size();) {
+      const size_t line_end = f.text.find(end, at);
+      EXPECT_LE(line_end - at, f.longest);
+      at = line_end + end.size();
+    }
+    EXPECT_NE(f.text.find(f.folded), std::string::npos);  // something folded
+    const std::string back = std::string("BACK") + f.name[0];
+    Run(f.text, ImportOptions{}, back);
+    EXPECT_EQ(counts_.added, 5) << error_;
+    EXPECT_EQ(Export(ExportOrder::kCode, back), Export(ExportOrder::kCode));
   }
-  EXPECT_NE(cards.find("\r\n "), std::string::npos);  // something folded
-  Run(cards, ImportOptions{}, "BACK");
-  EXPECT_EQ(counts_.added, 4) << error_;
-  EXPECT_EQ(Export(ExportOrder::kCode, "BACK"), Export(ExportOrder::kCode));
+  // Values with a blank at an end, or that begin as no plain value may, are
+  // base64 for other readers of LDIF.
+  EXPECT_EQ(formats[1].text.find(" \n"), std::string::npos);
+  EXPECT_NE(formats[1].text.find("\nsn:: VHJhaWwg\n"), std::string::npos);
+  EXPECT_NE(formats[1].text.find("\nruvbaseCustCode:: OkU1\n"),
+            std::string::npos);
 }
 
 TEST(Vcard, AnEncodingNamedByTheCard) {
