@@ -26,6 +26,7 @@
 #include "tool/files/data_base.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
+#include "tool/mailing/selection.h"
 #include "tool/maintenance/check.h"
 #include "tool/maintenance/rebuild.h"
 #ifdef RUVBASE_HAVE_SQLITE
@@ -209,28 +210,36 @@ int Import(int argc, char** argv) {
 
 // --- export ----------------------------------------------------------------
 
-constexpr ToolOption kExportOptions[] = {
-    {"output", 'o', true}, {"format", 'f', true}, {"order", 0, true}};
+constexpr ToolOption kExportOwnOptions[] = {{"output", 'o', true},
+                                            {"format", 'f', true}};
+constexpr auto kExportOptions = WithSelectionOptions(kExportOwnOptions);
 
-constexpr CommandSyntax kExport = {
-    "export",
-    "DB.DAT (FILE | -o FILE) [OPTIONS]",
-    "Writes every customer, in code, name or zip order, as CSV (a header\n"
+const std::string kExportHelp =
+    "Writes the customers, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
     "as X-RUVBASE-CODE, -DATE, -ATTN) or an SQLite data base (the table\n"
-    "customers with the three indexes). Opens the data base read-only.\n"
+    "customers with the three indexes): every customer, or those that\n"
+    "--from, --to, --where, --since and --before choose (all must hold).\n"
+    "Opens the data base read-only.\n"
     "Without --format the file's name chooses: .csv, .json, .vcf, .db,\n"
     ".sqlite or .sqlite3, else CSV; a name that says another format than\n"
     "--format is refused. FILE of - is standard output (not for sqlite); a\n"
     "file is made anew beside it and put in its place when complete; a\n"
     "device or FIFO is written in place (RUVBASE_DEVICE_WAIT: the seconds\n"
-    "it may take nothing, 10). Exit status: 0 done; 2 bad arguments,\n"
-    "unreadable files, a damaged index or a failed write.\n\n"
+    "it may take nothing, 10). With --count nothing is written (no FILE\n"
+    "needed). Exit status: 0 done; 1 no customers chosen (by a selection\n"
+    "or --count; nothing written); 2 bad arguments, unreadable files, a\n"
+    "damaged index or a failed write.\n\n"
     "Options:\n"
-    "  -o, --output FILE                    the file (or FILE after DB.DAT)\n"
-    "  -f, --format csv|json|vcard|sqlite   what to write\n"
-    "      --order code|name|zip            the index to follow (code)\n",
+    "  -o, --output FILE     the file (or FILE after DB.DAT)\n"
+    "  -f, --format FORMAT   what to write: csv, json, vcard or sqlite\n" +
+    std::string(kSelectionHelp);
+
+const CommandSyntax kExport = {
+    "export",
+    "DB.DAT (FILE | -o FILE | --count) [OPTIONS]",
+    kExportHelp.c_str(),
     kExportOptions,
     1,
     2};
@@ -239,6 +248,9 @@ constexpr CommandSyntax kExport = {
 // given. kRunCommand, or the status of a bad use (reported).
 int ExportOutput(const CommandLine& line, std::string& name) {
   const bool optioned = HasOption(line, "output");
+  if (HasOption(line, "count") && !optioned && line.names.size() == 1) {
+    return kRunCommand;  // nothing is written
+  }
   if (optioned == (line.names.size() == 2)) {
     return CommandBadUse(kExport, optioned
                                       ? "the output is named twice (FILE and "
@@ -285,12 +297,12 @@ int ExportFormat(const CommandLine& line, const std::string& name,
   return kRunCommand;
 }
 
-// The customers of the data base named first, in the order, read with the
-// data base open read-only; output (the output's host path, name as
-// given) must not be one of its files. kRunCommand, or the status of a
-// failure (reported; a damaged index is refused as a file that cannot be
-// read).
-int ReadExportCustomers(const CommandLine& line, Order order,
+// The customers of the data base named first that the selection takes, in
+// its order, read with the data base open read-only; output (the output's
+// host path, name as given; empty with --count) must not be one of its
+// files. kRunCommand, or the status of a failure (reported; a damaged
+// index is refused as a file that cannot be read).
+int ReadExportCustomers(const CommandLine& line, const Selection& selection,
                         const std::string& name, const std::string& output,
                         std::vector<CustomerRecord>& customers) {
   ReadOnlyDataBase base;
@@ -298,13 +310,22 @@ int ReadExportCustomers(const CommandLine& line, Order order,
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
     return CommandFailure(error);
   }
-  if (const int s = RefuseDataBaseFile(base.path, name, output);
-      s != kRunCommand) {
-    CloseReadOnly(base);
-    return s;
+  if (!output.empty()) {
+    if (const int s = RefuseDataBaseFile(base.path, name, output);
+        s != kRunCommand) {
+      CloseReadOnly(base);
+      return s;
+    }
   }
-  bool damaged = false;
-  const bool read = ReadCustomers(base, order, customers, damaged, error);
+  SelectionCounts counts;
+  WalkCounts walk_counts;
+  customers.clear();
+  const bool read = WalkSelection(
+      base, selection,
+      [&customers](const CustomerRecord& c, int32_t) {
+        customers.push_back(c);
+      },
+      counts, walk_counts, error);
   CloseReadOnly(base);
   return read ? kRunCommand : CommandFailure(error);
 }
@@ -333,8 +354,8 @@ int Export(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  Order order = Order::kCode;
-  if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
+  Selection selection;
+  if (const int s = ReadSelection(kExport, line, selection); s != kRunCommand) {
     return s;
   }
   std::string name;
@@ -345,11 +366,21 @@ int Export(int argc, char** argv) {
   }
   int status = kExitDone;
   std::string output;
-  if (!HostName(name, output, status)) return status;
+  if (!selection.count && !HostName(name, output, status)) return status;
   std::vector<CustomerRecord> customers;
-  if (const int s = ReadExportCustomers(line, order, name, output, customers);
+  if (const int s =
+          ReadExportCustomers(line, selection, name, output, customers);
       s != kRunCommand) {
     return s;
+  }
+  // A selection of nobody writes nothing; a whole data base of nobody is
+  // written as it is.
+  if (customers.empty() && (selection.count || selection.Narrows())) {
+    return NobodyChosen();
+  }
+  if (selection.count) {
+    std::cout << CustomerCount(static_cast<int64_t>(customers.size())) << "\n";
+    return kExitDone;
   }
   std::string error;
   if (!WriteExport(format, output, customers, error)) {
