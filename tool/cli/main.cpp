@@ -26,6 +26,7 @@
 #include "tool/files/data_base.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
+#include "tool/mailing/delete_customers.h"
 #include "tool/mailing/selection.h"
 #include "tool/maintenance/check.h"
 #include "tool/maintenance/rebuild.h"
@@ -493,6 +494,7 @@ const ToolCommand kCommands[] = {
     {&kExport, Export, "write the customers to a file"},
     {&kCheck, Check, "say what is wrong with a data base, changing nothing"},
     {&kRebuild, Rebuild, "make the index files anew"},
+    {&kDelete, DeleteCustomers, "delete customers by their codes"},
     {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
     {&kList, List, "print the list of customers (PDF)"},
     {&kSheets, Sheets, "list the label sheets labels knows"},
