@@ -1,11 +1,12 @@
 // ruvbase-tool: the command-line companion of ruvbase. Imports customers,
-// exports them, checks a data base and rebuilds its indexes, on the same
-// engine and record code as the program.
+// exports them, checks a data base and rebuilds its indexes, prints labels
+// and lists, deletes customers, on the same engine and record code as the
+// program.
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
-// not sound (check), duplicate codes that stopped the rebuild, or no
-// customers chosen (labels, list); 2 bad arguments, a file that cannot be
-// read or a damaged index.
+// not sound (check), duplicate codes that stopped the rebuild, no
+// customers chosen (export, labels, list), or unknown codes (delete); 2
+// bad arguments, a file that cannot be read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -519,8 +520,9 @@ void PrintHelp() {
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
       "Exit status: 0 done; 1 rows refused (import), faults found (check),\n"
-      "duplicate codes that stopped the rebuild or no customers chosen\n"
-      "(labels, list); 2 bad arguments, unreadable files or a damaged index.\n",
+      "duplicate codes that stopped the rebuild, no customers chosen\n"
+      "(export, labels, list) or unknown codes (delete); 2 bad arguments,\n"
+      "unreadable files or a damaged index.\n",
       kNames);
 }
 
