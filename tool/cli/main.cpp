@@ -238,13 +238,12 @@ const std::string kExportHelp =
     "  -f, --format FORMAT   what to write: csv, json, vcard or sqlite\n" +
     std::string(kSelectionHelp);
 
-const CommandSyntax kExport = {
-    "export",
-    "DB.DAT (FILE | -o FILE | --count) [OPTIONS]",
-    kExportHelp.c_str(),
-    kExportOptions,
-    1,
-    2};
+const CommandSyntax kExport = {"export",
+                               "DB.DAT (FILE | -o FILE | --count) [OPTIONS]",
+                               kExportHelp.c_str(),
+                               kExportOptions,
+                               1,
+                               2};
 
 // The output of export: the name after DB.DAT or of -o (one of them), as
 // given. kRunCommand, or the status of a bad use (reported).

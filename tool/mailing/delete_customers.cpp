@@ -129,8 +129,8 @@ bool Confirmed(const FoundCodes& codes, const std::string& name) {
   for (const KnownCustomer& k : codes.found) {
     std::cerr << "  " << CustomerLine(k.customer) << "\n";
   }
-  std::cerr << "delete " << CustomerCount(static_cast<int64_t>(
-                                codes.found.size()))
+  std::cerr << "delete "
+            << CustomerCount(static_cast<int64_t>(codes.found.size()))
             << " from " << name << "? [y/N] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
@@ -164,7 +164,8 @@ int ReadRequest(int argc, char** argv, DeleteRequest& request) {
     request.codes.insert(request.codes.end(), listed.begin(), listed.end());
   }
   if (request.codes.empty()) {
-    return CommandBadUse(kDelete, "give the codes: CODE... or --codes-from FILE");
+    return CommandBadUse(kDelete,
+                         "give the codes: CODE... or --codes-from FILE");
   }
   return kRunCommand;
 }
@@ -174,14 +175,14 @@ int ReadRequest(int argc, char** argv, DeleteRequest& request) {
 int DeleteFound(const FoundCodes& codes, bool quiet, int64_t& deleted) {
   deleted = 0;
   for (const KnownCustomer& k : codes.found) {
-    const DeleteResult result =
-        Customers().Delete(k.record_number, k.customer);
+    const DeleteResult result = Customers().Delete(k.record_number, k.customer);
     if (!result.deleted) {
       static constexpr const char* kOrderNames[] = {"code", "name", "zip"};
       const size_t order = result.refused_by == Order::kCode   ? 0
                            : result.refused_by == Order::kName ? 1
                                                                : 2;
-      std::cerr << "ruvbase-tool: " << platform::Cp437ToUtf8(k.customer.CustCode)
+      std::cerr << "ruvbase-tool: "
+                << platform::Cp437ToUtf8(k.customer.CustCode)
                 << ": not deleted: its key cannot be removed from the "
                 << kOrderNames[order]
                 << " index ('ruvbase-tool check' tells more); the rest kept\n";

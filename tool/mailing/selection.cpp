@@ -138,7 +138,7 @@ bool ParseFieldFilter(const std::string& utf8, FieldFilter& filter,
     ++text_at;
   }
   const char test = utf8[text_at - 1];
-  filter.test = test == '=' ? FieldTest::kEqual
+  filter.test = test == '='   ? FieldTest::kEqual
                 : test == '~' ? FieldTest::kContains
                               : FieldTest::kBegins;
   const std::string_view name = std::string_view(utf8).substr(0, op);

@@ -58,8 +58,8 @@ struct Selection {
 
 // The options of a selection, to go into a command's option table.
 constexpr ToolOption kSelectionOptions[] = {
-    {"order", 0, true}, {"from", 0, true},   {"to", 0, true},
-    {"where", 0, true}, {"since", 0, true},  {"before", 0, true},
+    {"order", 0, true},  {"from", 0, true},  {"to", 0, true},
+    {"where", 0, true},  {"since", 0, true}, {"before", 0, true},
     {"count", 0, false},
 };
 

@@ -86,17 +86,16 @@ constexpr char kLabelsOptionsHelp[] =
 
 constexpr char kListOptionsHelp[] = "      --paper PAPER     a4 or letter\n";
 
-const std::string kLabelsHelp = std::string(kLabelsIntro) + "\n" +
-                                kCommonHelp + kSelectionHelp +
-                                kLabelsOptionsHelp;
+const std::string kLabelsHelp = std::string(kLabelsIntro) + "\n" + kCommonHelp +
+                                kSelectionHelp + kLabelsOptionsHelp;
 const std::string kListHelp = std::string(kListIntro) + "\n" + kCommonHelp +
                               kSelectionHelp + kListOptionsHelp;
 
 constexpr ToolOption kLabelOwnOptions[] = {
-    {"output", 'o', true}, {"print", 0, false},     {"queue", 0, true},
-    {"ps", 0, false},      {"preview", 0, true},    {"sheet", 0, true},
+    {"output", 'o', true},   {"print", 0, false},   {"queue", 0, true},
+    {"ps", 0, false},        {"preview", 0, true},  {"sheet", 0, true},
     {"sheet-file", 0, true}, {"start", 0, true},    {"font", 0, true},
-    {"size", 0, true},     {"outline", 0, false},
+    {"size", 0, true},       {"outline", 0, false},
 };
 constexpr ToolOption kListOwnOptions[] = {
     {"output", 'o', true}, {"print", 0, false},  {"queue", 0, true},
@@ -507,7 +506,8 @@ int Labels(int argc, char** argv) {
       [&](int64_t chosen) {
         // The sheets the labels fill, from the first position of --start.
         const int64_t per_sheet = SheetPositions(sheet);
-        const int64_t sheets = (o.start - 1 + chosen + per_sheet - 1) / per_sheet;
+        const int64_t sheets =
+            (o.start - 1 + chosen + per_sheet - 1) / per_sheet;
         return std::to_string(chosen) + (chosen == 1 ? " label" : " labels") +
                " on " + std::to_string(sheets) +
                (sheets == 1 ? " sheet" : " sheets");

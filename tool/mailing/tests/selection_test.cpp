@@ -60,15 +60,14 @@ TEST(SelectionTest, FilterTextsGiveFieldTestAndFoldedText) {
        false, ", MA"},
       {"Zip^021", &CustomerRecord::Zip, FieldTest::kBegins, false, "021"},
       {"zip!^021", &CustomerRecord::Zip, FieldTest::kBegins, true, "021"},
-      {"lastname=  Müller   von ", &CustomerRecord::LastName,
-       FieldTest::kEqual, false, "MULLER VON"},
+      {"lastname=  Müller   von ", &CustomerRecord::LastName, FieldTest::kEqual,
+       false, "MULLER VON"},
       {"Attn!=y", &CustomerRecord::Attn, FieldTest::kEqual, true, "Y"},
       {"custcode=", &CustomerRecord::CustCode, FieldTest::kEqual, false, ""},
       // Only the first sign is the test: the rest is text.
       {"Company=A=B~C", &CustomerRecord::Company, FieldTest::kEqual, false,
        "A=B~C"},
-      {"Street~!x", &CustomerRecord::Street, FieldTest::kContains, false,
-       "!X"},
+      {"Street~!x", &CustomerRecord::Street, FieldTest::kContains, false, "!X"},
   };
   for (const Case& c : cases) {
     FieldFilter filter;
@@ -100,8 +99,8 @@ TEST(SelectionTest, BadFilterTextsAreRefusedWithTheirReason) {
     FieldFilter filter;
     std::string error;
     EXPECT_FALSE(ParseFieldFilter(c.text, filter, error)) << c.text;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": "
-                                                       << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos)
+        << c.text << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
 }
