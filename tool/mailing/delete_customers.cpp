@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,23 +61,23 @@ bool CodeKeyOf(const std::string& utf8, std::string& key) {
   return true;
 }
 
-// The customer of the code key in a data base open for reading: the walk
-// of the code order over that key (a prefix), taking the one entry that is
-// the key itself. False with the reason when the walk failed.
-bool FindReading(ReadOnlyDataBase& base, const std::string& key,
-                 KnownCustomer& customer, bool& found, std::string& error) {
-  found = false;
+// The customers of the code keys in a data base open for reading: one walk
+// of the code order from the least key to the greatest, each entry that is
+// one of the keys taken. False with the reason when the walk failed.
+bool FindReading(ReadOnlyDataBase& base, const std::set<std::string>& keys,
+                 std::map<std::string, KnownCustomer>& found,
+                 std::string& error) {
+  if (keys.empty()) return true;
   OrderRange range;
   range.has_from = range.has_to = true;
-  range.from = range.to = key;
+  range.from = *keys.begin();
+  range.to = *keys.rbegin();
   WalkCounts counts;
   return WalkCustomers(
       base, Order::kCode, range,
       [&](const CustomerRecord& c, int32_t record_number) {
-        if (MakeCodeKey(c) == key) {
-          customer = KnownCustomer{record_number, c};
-          found = true;
-        }
+        const std::string key = MakeCodeKey(c);
+        if (keys.count(key) != 0) found[key] = KnownCustomer{record_number, c};
       },
       counts, error);
 }
@@ -86,18 +87,29 @@ bool FindReading(ReadOnlyDataBase& base, const std::string& key,
 // could not be read.
 bool FindCodes(const std::vector<std::string>& codes, ReadOnlyDataBase* reading,
                FoundCodes& result, std::string& error) {
+  std::vector<std::string> keys(codes.size());
+  std::set<std::string> wanted;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (CodeKeyOf(codes[i], keys[i])) wanted.insert(keys[i]);
+  }
+  std::map<std::string, KnownCustomer> read;
+  if (reading != nullptr && !FindReading(*reading, wanted, read, error)) {
+    return false;
+  }
   std::set<std::string> seen;
-  for (const std::string& code : codes) {
-    std::string key;
-    if (!CodeKeyOf(code, key)) {
-      result.unknown.push_back(code);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const std::string& key = keys[i];
+    if (key.empty()) {
+      result.unknown.push_back(codes[i]);
       continue;
     }
     if (!seen.insert(key).second) continue;
     KnownCustomer customer;
     bool found = false;
     if (reading != nullptr) {
-      if (!FindReading(*reading, key, customer, found, error)) return false;
+      const auto at = read.find(key);
+      found = at != read.end();
+      if (found) customer = at->second;
     } else if (Customers().FindCode(key, customer.record_number)) {
       if (!Customers().Read(customer.record_number, customer.customer)) {
         error = "record " + std::to_string(customer.record_number) +
@@ -109,7 +121,7 @@ bool FindCodes(const std::vector<std::string>& codes, ReadOnlyDataBase* reading,
     if (found) {
       result.found.push_back(customer);
     } else {
-      result.unknown.push_back(code);
+      result.unknown.push_back(codes[i]);
     }
   }
   return true;
