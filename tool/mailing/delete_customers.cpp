@@ -204,7 +204,8 @@ int DeleteFound(const FoundCodes& codes, bool quiet, int64_t& deleted) {
     if (!quiet) {
       std::cout << "deleted " << CustomerLine(k.customer)
                 << (result.elsewhere ? " (by another program first)" : "")
-                << std::endl;
+                << "\n"
+                << std::flush;
     }
   }
   return kExitDone;
