@@ -26,6 +26,8 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+
 int RunProgram(const std::vector<std::string>& argv, std::string& error,
                int input_fd) {
   std::vector<char*> args;

@@ -16,6 +16,9 @@ bool StandardErrorIsTerminal();
 // there).
 bool StandardOutputIsTerminal();
 
+// True when standard input is a terminal (a question may be asked there).
+bool StandardInputIsTerminal();
+
 // Runs the program (looked up in PATH) with the arguments, no shell in
 // between, with this program's standard input (or the open file input_fd
 // as its standard input), output and error, and waits for it. Returns its

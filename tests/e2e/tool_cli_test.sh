@@ -7,7 +7,7 @@ source "$RUVBASE_SRC/tests/e2e/lib.sh"
 tool=$(e2e_program ruvbase-tool)
 cd "$E2E_DIR"
 
-for command in import export check rebuild; do
+for command in import export check rebuild delete; do
   "$tool" "$command" --help > help.out 2> help.err ||
     e2e_fail "$command --help failed"
   grep -q "^usage: ruvbase-tool $command " help.out ||
@@ -95,7 +95,7 @@ fi
 # a status 1 where EXIT STATUS names the command for it, none where not.
 if command -v man > /dev/null; then
   MANWIDTH=200 man -l "$RUVBASE_SRC/documents/man/ruvbase-tool.1" 2> /dev/null > man.txt
-  for command in import export check rebuild labels list; do
+  for command in import export check rebuild labels list delete; do
     help=$("$tool" "$command" --help | tr '\n' ' ')
     case $help in *"Exit status: 0 "*"; 2 "*) ;; *) e2e_fail "$command --help tells no exit status" ;; esac
     in_man=$(python3 - man.txt "$command" <<'PY'

@@ -1,11 +1,12 @@
 // ruvbase-tool: the command-line companion of ruvbase. Imports customers,
-// exports them, checks a data base and rebuilds its indexes, on the same
-// engine and record code as the program.
+// exports them, checks a data base and rebuilds its indexes, prints labels
+// and lists, deletes customers, on the same engine and record code as the
+// program.
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
-// not sound (check), duplicate codes that stopped the rebuild, or no
-// customers chosen (labels, list); 2 bad arguments, a file that cannot be
-// read or a damaged index.
+// not sound (check), duplicate codes that stopped the rebuild, no
+// customers chosen (export, labels, list), or unknown codes (delete); 2
+// bad arguments, a file that cannot be read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -27,6 +28,8 @@
 #include "tool/files/data_base.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
+#include "tool/mailing/delete_customers.h"
+#include "tool/mailing/selection.h"
 #include "tool/maintenance/check.h"
 #include "tool/maintenance/rebuild.h"
 #ifdef RUVBASE_HAVE_SQLITE
@@ -218,38 +221,47 @@ int Import(int argc, char** argv) {
 
 // --- export ----------------------------------------------------------------
 
-constexpr ToolOption kExportOptions[] = {
-    {"output", 'o', true}, {"format", 'f', true}, {"order", 0, true}};
+constexpr ToolOption kExportOwnOptions[] = {{"output", 'o', true},
+                                            {"format", 'f', true}};
+constexpr auto kExportOptions = WithSelectionOptions(kExportOwnOptions);
 
-constexpr CommandSyntax kExport = {
-    "export",
-    "DB.DAT (FILE | -o FILE) [OPTIONS]",
-    "Writes every customer, in code, name or zip order, as CSV (a header\n"
+const std::string kExportHelp =
+    "Writes the customers, in code, name or zip order, as CSV (a header\n"
     "row with the twelve field names, RFC 4180 quoting, CR LF, UTF-8), JSON\n"
     "(an array of objects of strings), vCard 4.0 (the code, Date and Attn\n"
     "as X-RUVBASE-CODE, -DATE, -ATTN), LDIF (inetOrgPerson entries, the\n"
     "code, Date and Attn as ruvbaseCustCode, ruvbaseDate, ruvbaseAttn) or\n"
-    "an SQLite data base (the table customers with the three indexes).\n"
-    "Opens the data base read-only. Without --format the file's name\n"
-    "chooses: .csv, .json, .vcf, .ldif, .db, .sqlite or .sqlite3, else CSV;\n"
-    "a name that says another format than --format is refused. FILE of -\n"
-    "is standard output (not for sqlite); a file is made anew beside it and\n"
-    "put in its place when complete; a device or FIFO is written in place\n"
-    "(RUVBASE_DEVICE_WAIT: the seconds it may take nothing, 10).\n"
-    "Exit status: 0 done; 2 bad arguments, unreadable files, a damaged\n"
-    "index or a failed write.\n\n"
+    "an SQLite data base (the table customers with the three indexes):\n"
+    "every customer, or those that --from, --to, --where, --since and\n"
+    "--before choose (all must hold). Opens the data base read-only.\n"
+    "Without --format the file's name chooses: .csv, .json, .vcf, .ldif,\n"
+    ".db, .sqlite or .sqlite3, else CSV; a name that says another format\n"
+    "than --format is refused. FILE of - is standard output (not for\n"
+    "sqlite); a file is made anew beside it and put in its place when\n"
+    "complete; a device or FIFO is written in place (RUVBASE_DEVICE_WAIT:\n"
+    "the seconds it may take nothing, 10). With --count nothing is written\n"
+    "(no FILE needed). Exit status: 0 done; 1 no customers chosen (by a\n"
+    "selection or --count; nothing written); 2 bad arguments, unreadable\n"
+    "files, a damaged index or a failed write.\n\n"
     "Options:\n"
-    "  -o, --output FILE            the file (or FILE after DB.DAT)\n"
-    "  -f, --format FORMAT          csv, json, vcard, ldif or sqlite\n"
-    "      --order code|name|zip    the index to follow (code)\n",
-    kExportOptions,
-    1,
-    2};
+    "  -o, --output FILE     the file (or FILE after DB.DAT)\n"
+    "  -f, --format FORMAT   csv, json, vcard, ldif or sqlite\n" +
+    std::string(kSelectionHelp);
+
+const CommandSyntax kExport = {"export",
+                               "DB.DAT (FILE | -o FILE | --count) [OPTIONS]",
+                               kExportHelp.c_str(),
+                               kExportOptions,
+                               1,
+                               2};
 
 // The output of export: the name after DB.DAT or of -o (one of them), as
 // given. kRunCommand, or the status of a bad use (reported).
 int ExportOutput(const CommandLine& line, std::string& name) {
   const bool optioned = HasOption(line, "output");
+  if (HasOption(line, "count") && !optioned && line.names.size() == 1) {
+    return kRunCommand;  // nothing is written
+  }
   if (optioned == (line.names.size() == 2)) {
     return CommandBadUse(kExport, optioned
                                       ? "the output is named twice (FILE and "
@@ -298,12 +310,12 @@ int ExportFormat(const CommandLine& line, const std::string& name,
   return kRunCommand;
 }
 
-// The customers of the data base named first, in the order, read with the
-// data base open read-only; output (the output's host path, name as
-// given) must not be one of its files. kRunCommand, or the status of a
-// failure (reported; a damaged index is refused as a file that cannot be
-// read).
-int ReadExportCustomers(const CommandLine& line, Order order,
+// The customers of the data base named first that the selection takes, in
+// its order, read with the data base open read-only; output (the output's
+// host path, name as given; empty with --count) must not be one of its
+// files. kRunCommand, or the status of a failure (reported; a damaged
+// index is refused as a file that cannot be read).
+int ReadExportCustomers(const CommandLine& line, const Selection& selection,
                         const std::string& name, const std::string& output,
                         std::vector<CustomerRecord>& customers) {
   ReadOnlyDataBase base;
@@ -311,13 +323,22 @@ int ReadExportCustomers(const CommandLine& line, Order order,
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
     return CommandFailure(error);
   }
-  if (const int s = RefuseDataBaseFile(base.path, name, output);
-      s != kRunCommand) {
-    CloseReadOnly(base);
-    return s;
+  if (!output.empty()) {
+    if (const int s = RefuseDataBaseFile(base.path, name, output);
+        s != kRunCommand) {
+      CloseReadOnly(base);
+      return s;
+    }
   }
-  bool damaged = false;
-  const bool read = ReadCustomers(base, order, customers, damaged, error);
+  SelectionCounts counts;
+  WalkCounts walk_counts;
+  customers.clear();
+  const bool read = WalkSelection(
+      base, selection,
+      [&customers](const CustomerRecord& c, int32_t) {
+        customers.push_back(c);
+      },
+      counts, walk_counts, error);
   CloseReadOnly(base);
   return read ? kRunCommand : CommandFailure(error);
 }
@@ -347,8 +368,8 @@ int Export(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  Order order = Order::kCode;
-  if (const int s = OrderOption(kExport, line, order); s != kRunCommand) {
+  Selection selection;
+  if (const int s = ReadSelection(kExport, line, selection); s != kRunCommand) {
     return s;
   }
   std::string name;
@@ -359,11 +380,21 @@ int Export(int argc, char** argv) {
   }
   int status = kExitDone;
   std::string output;
-  if (!HostName(name, output, status)) return status;
+  if (!selection.count && !HostName(name, output, status)) return status;
   std::vector<CustomerRecord> customers;
-  if (const int s = ReadExportCustomers(line, order, name, output, customers);
+  if (const int s =
+          ReadExportCustomers(line, selection, name, output, customers);
       s != kRunCommand) {
     return s;
+  }
+  // A selection of nobody writes nothing; a whole data base of nobody is
+  // written as it is.
+  if (customers.empty() && (selection.count || selection.Narrows())) {
+    return NobodyChosen();
+  }
+  if (selection.count) {
+    std::cout << CustomerCount(static_cast<int64_t>(customers.size())) << "\n";
+    return kExitDone;
   }
   std::string error;
   if (!WriteExport(format, output, customers, error)) {
@@ -476,6 +507,7 @@ const ToolCommand kCommands[] = {
     {&kExport, Export, "write the customers to a file"},
     {&kCheck, Check, "say what is wrong with a data base, changing nothing"},
     {&kRebuild, Rebuild, "make the index files anew"},
+    {&kDelete, DeleteCustomers, "delete customers by their codes"},
     {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
     {&kList, List, "print the list of customers (PDF)"},
     {&kSheets, Sheets, "list the label sheets labels knows"},
@@ -500,8 +532,9 @@ void PrintHelp() {
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
       "Exit status: 0 done; 1 rows refused (import), faults found (check),\n"
-      "duplicate codes that stopped the rebuild or no customers chosen\n"
-      "(labels, list); 2 bad arguments, unreadable files or a damaged index.\n",
+      "duplicate codes that stopped the rebuild, no customers chosen\n"
+      "(export, labels, list) or unknown codes (delete); 2 bad arguments,\n"
+      "unreadable files or a damaged index.\n",
       kNames);
 }
 

@@ -34,21 +34,6 @@ std::array<std::string, kEntryFields> Utf8Fields(
   return texts;
 }
 
-bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
-                   std::vector<CustomerRecord>& customers, bool& damaged,
-                   std::string& error) {
-  customers.clear();
-  WalkCounts counts;
-  const bool whole = WalkCustomers(
-      base, order, OrderRange{},
-      [&customers](const CustomerRecord& c, int32_t) {
-        customers.push_back(c);
-      },
-      counts, error);
-  damaged = counts.damaged;
-  return whole;
-}
-
 std::string CsvText(const std::vector<CustomerRecord>& customers) {
   std::string csv;
   AppendRow(csv, nullptr);

@@ -10,13 +10,6 @@
 #include "tool/contacts/column_map.h"
 #include "tool/files/read_walk.h"
 
-// Every live customer of the data base (open read-only) in the order of
-// one index. False with a one-line reason as WalkCustomers; damaged: the
-// index is damaged (customers then not to be used).
-bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
-                   std::vector<CustomerRecord>& customers, bool& damaged,
-                   std::string& error);
-
 // The twelve texts of the record panel (CustCode to Attn, in record order)
 // in UTF-8, as every export writes them.
 std::array<std::string, kEntryFields> Utf8Fields(

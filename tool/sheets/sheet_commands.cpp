@@ -24,10 +24,11 @@
 #include "platform/cp437.h"
 #include "tool/cli/output_format.h"
 #include "tool/contacts/text_input.h"
-#include "tool/files/bound_key.h"
 #include "tool/files/data_base.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
+#include "tool/mailing/selection.h"
+#include "tool/maintenance/check.h"
 #include "tool/sheets/label_sheets.h"
 #include "tool/sheets/list_pages.h"
 #include "tool/sheets/page_output.h"
@@ -62,20 +63,18 @@ constexpr char kCommonHelp[] =
     "inclusive and compared as the index compares (upper case, a prefix):\n"
     "a code, a zip code, or a name as LAST or LAST,FIRST (--from c --to c\n"
     "takes every last name that begins with C; --to SMITH, takes in every\n"
-    "Smith and no Smithers). The data base is only read. Exit status: 0\n"
-    "done; 1 no customers chosen (no document, no print job); 2 bad\n"
-    "arguments, unreadable files, a damaged index, a failed write or a\n"
-    "spooler that refused the job.\n\n"
+    "Smith and no Smithers). --where, --since and --before choose among\n"
+    "them (all must hold); --count makes nothing and says how many. The\n"
+    "data base is only read. Exit status: 0 done; 1 no customers chosen\n"
+    "(no document, no print job); 2 bad arguments, unreadable files, a\n"
+    "damaged index, a failed write or a spooler that refused the job.\n\n"
     "Options:\n"
     "  -o, --output FILE     the document (- for standard output)\n"
     "      --print           to the spooler (lp) instead\n"
     "      --queue NAME      the spooler's printer (lp -d NAME)\n"
     "      --ps              PostScript instead of PDF\n"
     "      --preview FILE    the first page as a PNG picture (alone without\n"
-    "                        -o or --print)\n"
-    "      --order ORDER     code (default), name or zip\n"
-    "      --from KEY        the first key of the order to take\n"
-    "      --to KEY          the last key of the order to take\n";
+    "                        -o or --print)\n";
 
 constexpr char kLabelsOptionsHelp[] =
     "      --sheet NAME      a built-in sheet ('ruvbase-tool sheets')\n"
@@ -87,36 +86,23 @@ constexpr char kLabelsOptionsHelp[] =
 
 constexpr char kListOptionsHelp[] = "      --paper PAPER     a4 or letter\n";
 
-const std::string kLabelsHelp =
-    std::string(kLabelsIntro) + "\n" + kCommonHelp + kLabelsOptionsHelp;
-const std::string kListHelp =
-    std::string(kListIntro) + "\n" + kCommonHelp + kListOptionsHelp;
+const std::string kLabelsHelp = std::string(kLabelsIntro) + "\n" + kCommonHelp +
+                                kSelectionHelp + kLabelsOptionsHelp;
+const std::string kListHelp = std::string(kListIntro) + "\n" + kCommonHelp +
+                              kSelectionHelp + kListOptionsHelp;
 
-constexpr ToolOption kCommonOptions[] = {
-    {"output", 'o', true}, {"print", 0, false},  {"queue", 0, true},
-    {"ps", 0, false},      {"preview", 0, true}, {"order", 0, true},
-    {"from", 0, true},     {"to", 0, true},
+constexpr ToolOption kLabelOwnOptions[] = {
+    {"output", 'o', true},   {"print", 0, false},   {"queue", 0, true},
+    {"ps", 0, false},        {"preview", 0, true},  {"sheet", 0, true},
+    {"sheet-file", 0, true}, {"start", 0, true},    {"font", 0, true},
+    {"size", 0, true},       {"outline", 0, false},
 };
-constexpr size_t kCommon = std::size(kCommonOptions);
-
-constexpr auto kLabelOptions = [] {
-  std::array<ToolOption, kCommon + 6> all{};
-  for (size_t i = 0; i < kCommon; ++i) all[i] = kCommonOptions[i];
-  all[kCommon] = {"sheet", 0, true};
-  all[kCommon + 1] = {"sheet-file", 0, true};
-  all[kCommon + 2] = {"start", 0, true};
-  all[kCommon + 3] = {"font", 0, true};
-  all[kCommon + 4] = {"size", 0, true};
-  all[kCommon + 5] = {"outline", 0, false};
-  return all;
-}();
-
-constexpr auto kListOptions = [] {
-  std::array<ToolOption, kCommon + 1> all{};
-  for (size_t i = 0; i < kCommon; ++i) all[i] = kCommonOptions[i];
-  all[kCommon] = {"paper", 0, true};
-  return all;
-}();
+constexpr ToolOption kListOwnOptions[] = {
+    {"output", 'o', true}, {"print", 0, false},  {"queue", 0, true},
+    {"ps", 0, false},      {"preview", 0, true}, {"paper", 0, true},
+};
+constexpr auto kLabelOptions = WithSelectionOptions(kLabelOwnOptions);
+constexpr auto kListOptions = WithSelectionOptions(kListOwnOptions);
 
 // The options of labels and list as the commands use them.
 struct SheetOptions {
@@ -129,8 +115,7 @@ struct SheetOptions {
   std::string preview_name;  // as given
   bool print = false;
   std::string queue;
-  Order order = Order::kCode;
-  OrderRange range;
+  Selection selection;
   // labels
   std::string sheet;
   std::string sheet_file;
@@ -237,16 +222,13 @@ int ReadOptions(const CommandSyntax& syntax, int argc, char** argv,
   }
   o.name = line.names[0];
   o.quiet = line.quiet;
-  if (const int s = OrderOption(syntax, line, o.order); s != kRunCommand) {
+  if (const int s = ReadSelection(syntax, line, o.selection);
+      s != kRunCommand) {
     return s;
   }
   if (const int s = ReadDestinationOptions(syntax, line, o); s != kRunCommand) {
     return s;
   }
-  o.range.has_from = HasOption(line, "from");
-  o.range.from = BoundKey(o.order, OptionValue(line, "from", ""));
-  o.range.has_to = HasOption(line, "to");
-  o.range.to = BoundKey(o.order, OptionValue(line, "to", ""));
   if (const int s = ReadLabelOptions(syntax, line, o); s != kRunCommand) {
     return s;
   }
@@ -333,7 +315,7 @@ int OpenForOutput(const SheetOptions& o, ReadOnlyDataBase& base) {
     return CommandFailure(OpenFailureText(outcome, db));
   }
   DataBaseName = UpperCase(db.base);
-  SortKey = static_cast<char>(o.order);
+  SortKey = static_cast<char>(o.selection.order);
   return kRunCommand;
 }
 
@@ -346,16 +328,38 @@ struct DocumentUnits {
   const char* pages;
 };
 
+// --count: the customers the selection takes counted in one walk, nothing
+// made; says count_text of their number, or that nobody was chosen. The
+// exit status.
+int CountDocument(const SheetOptions& o,
+                  const std::function<std::string(int64_t)>& count_text) {
+  ReadOnlyDataBase base;
+  if (const int s = OpenForOutput(o, base); s != kRunCommand) return s;
+  SelectionCounts counts;
+  WalkCounts walk_counts;
+  std::string error;
+  const bool walked = WalkSelection(
+      base, o.selection, [](const CustomerRecord&, int32_t) {}, counts,
+      walk_counts, error);
+  CloseReadOnly(base);
+  if (!walked) return CommandFailure(error);
+  if (counts.chosen == 0) return NobodyChosen();
+  std::cout << count_text(counts.chosen) << "\n";
+  return kExitDone;
+}
+
 // Opens the data base and what the document needs, makes the document on
 // its pages of width x height points, adds each customer of the walk to it
 // (start first, then each, then finish) and puts the document where it
 // goes, saying what it holds unless quiet or the document is on standard
-// output; the exit status.
+// output; the exit status. With --count only count_text is said.
 int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
                  double height, const DocumentUnits& units,
+                 const std::function<std::string(int64_t)>& count_text,
                  const std::function<void()>& start,
                  const std::function<void(const CustomerRecord&)>& each,
                  const std::function<void()>& finish) {
+  if (o.selection.count) return CountDocument(o, count_text);
   ReadOnlyDataBase base;
   if (const int s = OpenForOutput(o, base); s != kRunCommand) return s;
   // Neither the document nor the picture may go over the data base's own
@@ -381,9 +385,10 @@ int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
   // The document begins with its first customer: a selection of nobody
   // makes none (no file, no print job, no picture).
   bool started = false;
-  WalkCounts counts;
-  const bool walked = WalkCustomers(
-      base, o.order, o.range,
+  SelectionCounts counts;
+  WalkCounts walk_counts;
+  const bool walked = WalkSelection(
+      base, o.selection,
       [&](const CustomerRecord& customer, int32_t) {
         if (!started) {
           document.Start(
@@ -394,13 +399,12 @@ int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
         }
         if (document.WantsPages()) each(customer);
       },
-      counts, error);
+      counts, walk_counts, error);
   CloseReadOnly(base);
   if (!started) {
     if (d.document) AbandonOutputFile(d.output);
     if (!walked) return CommandFailure(error);
-    std::cerr << "ruvbase-tool: no customers chosen\n";
-    return kExitFaults;
+    return NobodyChosen();
   }
   finish();
   std::string write_error;
@@ -418,8 +422,8 @@ int MakeDocument(const SheetOptions& o, PageDocument& document, double width,
   const bool whole = o.print || (o.has_output && o.output != "-");
   if (whole && !o.quiet) {
     const int pages = document.Pages();
-    std::cout << counts.customers << " "
-              << (counts.customers == 1 ? units.item : units.items) << " on "
+    std::cout << counts.chosen << " "
+              << (counts.chosen == 1 ? units.item : units.items) << " on "
               << pages << " " << (pages == 1 ? units.page : units.pages)
               << "\n";
   }
@@ -499,6 +503,15 @@ int Labels(int argc, char** argv) {
   const int status = MakeDocument(
       o, document, sheet.page_width, sheet.page_height,
       {"labels", "label", "labels", "sheet", "sheets"},
+      [&](int64_t chosen) {
+        // The sheets the labels fill, from the first position of --start.
+        const int64_t per_sheet = SheetPositions(sheet);
+        const int64_t sheets =
+            (o.start - 1 + chosen + per_sheet - 1) / per_sheet;
+        return std::to_string(chosen) + (chosen == 1 ? " label" : " labels") +
+               " on " + std::to_string(sheets) +
+               (sheets == 1 ? " sheet" : " sheets");
+      },
       [&] {
         if (!labels.Start(sheet, o.style, o.start - 1)) {
           std::cerr << "ruvbase-tool: no font " << o.style.font
@@ -536,6 +549,7 @@ int List(int argc, char** argv) {
   return MakeDocument(
       o, document, page_width, page_height,
       {"list", "customer", "customers", "page", "pages"},
+      [](int64_t chosen) { return CustomerCount(chosen); },
       [&] { list.Start(page_width, page_height); },
       [&](const CustomerRecord& c) { list.Add(ListLine(c, kPrintedListLine)); },
       [&] { list.Finish(); });

@@ -75,3 +75,18 @@ bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
     }
   }
 }
+
+bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   std::vector<CustomerRecord>& customers, bool& damaged,
+                   std::string& error) {
+  customers.clear();
+  WalkCounts counts;
+  const bool whole = WalkCustomers(
+      base, order, OrderRange{},
+      [&customers](const CustomerRecord& c, int32_t) {
+        customers.push_back(c);
+      },
+      counts, error);
+  damaged = counts.damaged;
+  return whole;
+}

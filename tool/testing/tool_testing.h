@@ -12,6 +12,7 @@
 #include "tool/contacts/text_input.h"
 #include "tool/contacts/vcard.h"
 #include "tool/files/data_base.h"
+#include "tool/files/read_walk.h"
 
 // Opens the input on a file in memory that holds the bytes (a regular file,
 // so it can be read again), in the encoding as TextInput::Open takes it. A
@@ -35,3 +36,10 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, std::string_view bytes,
 // before it are in entries.
 bool ReadVcards(std::string_view utf8, std::vector<VcardEntry>& entries,
                 std::string& error);
+
+// Every live customer of the data base (open read-only) in the order of
+// one index. False with a one-line reason as WalkCustomers; damaged: the
+// index is damaged (customers then not to be used).
+bool ReadCustomers(ReadOnlyDataBase& base, ExportOrder order,
+                   std::vector<CustomerRecord>& customers, bool& damaged,
+                   std::string& error);
