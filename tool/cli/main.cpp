@@ -3,8 +3,9 @@
 // engine and record code as the program.
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
-// not sound (check), duplicate codes that stopped the rebuild, or no
-// customers chosen (labels, list); 2 bad arguments, a file that cannot be
+// not sound (check), duplicate codes that stopped the rebuild, no
+// customers chosen (labels, list), or customers who are probably one
+// found (duplicates); 2 bad arguments, a file that cannot be
 // read or a damaged index.
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "tool/files/data_base.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
+#include "tool/mailing/duplicates_command.h"
 #include "tool/maintenance/check.h"
 #include "tool/maintenance/rebuild.h"
 #ifdef RUVBASE_HAVE_SQLITE
@@ -465,6 +467,7 @@ const ToolCommand kCommands[] = {
     {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
     {&kList, List, "print the list of customers (PDF)"},
     {&kSheets, Sheets, "list the label sheets labels knows"},
+    {&kDuplicates, Duplicates, "find the customers who are probably one"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -479,15 +482,16 @@ void PrintHelp() {
   PrintUsage(stdout);
   std::printf("\nThe command-line companion of ruvbase.\n\nCommands:\n");
   for (const ToolCommand& c : kCommands) {
-    std::printf("  %-9s%s\n", c.syntax->command, c.summary);
+    std::printf("  %-12s%s\n", c.syntax->command, c.summary);
   }
   std::printf(
       "\n%s\nEvery command takes --help, -q (--quiet) and --, which ends the\n"
       "options. 'ruvbase-tool COMMAND --help' tells more; so does\n"
       "ruvbase-tool(1).\n\n"
       "Exit status: 0 done; 1 rows refused (import), faults found (check),\n"
-      "duplicate codes that stopped the rebuild or no customers chosen\n"
-      "(labels, list); 2 bad arguments, unreadable files or a damaged index.\n",
+      "duplicate codes that stopped the rebuild, no customers chosen\n"
+      "(labels, list) or probable duplicates found (duplicates); 2 bad\n"
+      "arguments, unreadable files or a damaged index.\n",
       kNames);
 }
 
