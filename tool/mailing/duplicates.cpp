@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "customer/state/customer_store.h"
 #include "platform/cp437.h"
 #include "tool/contacts/csv.h"
 #include "tool/contacts/customer_identity.h"
@@ -270,16 +271,18 @@ struct DuplicateFinder::State {
     }
   }
 
-  // The similar names of one kind of place (the zip or the street): each
-  // last name and each of it with one letter taken out, with the place, as
-  // a key of 32 bits; in a bucket, customers of one place whose last names
-  // are equal or one edit apart have their first names compared.
-  void LinkNearLastNames(uint64_t Profile::*place, Links& links) const {
+  // The similar names: each last name and each of it with one letter taken
+  // out as a key of 32 bits; in a bucket, customers of one zip or one
+  // street whose last names are one edit apart have their first names
+  // compared.
+  void LinkNearLastNames(Links& links) const {
     std::vector<Keyed32> variants;
     std::string variant;
     for (uint32_t i = 0; i < profiles.size(); ++i) {
       const Profile& p = profiles[i];
-      if (p.*place == 0 || p.first == 0 || p.last_length == 0) continue;
+      if ((p.zip == 0 && p.street == 0) || p.first == 0 || p.last_length == 0) {
+        continue;
+      }
       const std::string_view last = p.Last();
       for (size_t cut = 0; cut <= last.size(); ++cut) {
         if (cut > 0 && cut < last.size() && last[cut] == last[cut - 1]) {
@@ -288,43 +291,58 @@ struct DuplicateFinder::State {
         variant.assign(last.substr(0, cut));
         if (cut < last.size()) variant.append(last.substr(cut + 1));
         variants.push_back(
-            {static_cast<uint32_t>(HashText(variant, kVariantSalt, p.*place) >>
-                                   32),
-             i});
+            {static_cast<uint32_t>(HashText(variant, kVariantSalt) >> 32), i});
       }
     }
     std::sort(variants.begin(), variants.end());
-    std::vector<uint32_t> pair;
+    std::vector<uint32_t> at_place;
     ForEachBucket(variants, [&](uint32_t, std::vector<uint32_t>& members) {
-      std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
-        return std::make_tuple(profiles[a].*place, profiles[a].Last()) <
-               std::make_tuple(profiles[b].*place, profiles[b].Last());
-      });
-      // Runs of one place and one last name: [starts[k], starts[k + 1]).
-      std::vector<size_t> starts;
-      for (size_t i = 0; i < members.size(); ++i) {
-        if (i == 0 ||
-            profiles[members[i]].*place != profiles[members[i - 1]].*place ||
-            profiles[members[i]].Last() != profiles[members[i - 1]].Last()) {
-          starts.push_back(i);
+      for (uint64_t Profile::*place : {&Profile::zip, &Profile::street}) {
+        at_place.clear();
+        for (const uint32_t i : members) {
+          if (profiles[i].*place != 0) at_place.push_back(i);
         }
-      }
-      starts.push_back(members.size());
-      for (size_t a = 0; a + 1 < starts.size(); ++a) {
-        const Profile& pa = profiles[members[starts[a]]];
-        for (size_t b = a + 1; b + 1 < starts.size(); ++b) {
-          const Profile& pb = profiles[members[starts[b]]];
-          if (pb.*place != pa.*place) break;
-          if (!OneEditApart(pa.Last(), pb.Last())) continue;
-          pair.assign(members.begin() + static_cast<ptrdiff_t>(starts[a]),
-                      members.begin() + static_cast<ptrdiff_t>(starts[a + 1]));
-          pair.insert(pair.end(),
-                      members.begin() + static_cast<ptrdiff_t>(starts[b]),
-                      members.begin() + static_cast<ptrdiff_t>(starts[b + 1]));
-          LinkFirstNames(pair, links);
-        }
+        LinkNearAtPlaces(at_place, place, links);
       }
     });
+  }
+
+  // Of members (of a place each), those of one place whose last names are
+  // one edit apart, by their first names.
+  void LinkNearAtPlaces(std::vector<uint32_t>& members,
+                        uint64_t Profile::*place, Links& links) const {
+    std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
+      return std::make_tuple(profiles[a].*place, profiles[a].Last()) <
+             std::make_tuple(profiles[b].*place, profiles[b].Last());
+    });
+    // Runs of one place and one last name: [starts[k], starts[k + 1]).
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i == 0 ||
+          profiles[members[i]].*place != profiles[members[i - 1]].*place ||
+          profiles[members[i]].Last() != profiles[members[i - 1]].Last()) {
+        starts.push_back(i);
+      }
+    }
+    starts.push_back(members.size());
+    std::vector<uint32_t> pair;
+    for (size_t a = 0; a + 1 < starts.size(); ++a) {
+      const Profile& pa = profiles[members[starts[a]]];
+      for (size_t b = a + 1; b + 1 < starts.size(); ++b) {
+        const Profile& pb = profiles[members[starts[b]]];
+        if (pb.*place != pa.*place) break;
+        if (!OneEditApart(pa.Last(), pb.Last())) continue;
+        const auto run = [&](size_t k) {
+          pair.insert(pair.end(),
+                      members.begin() + static_cast<ptrdiff_t>(starts[k]),
+                      members.begin() + static_cast<ptrdiff_t>(starts[k + 1]));
+        };
+        pair.clear();
+        run(a);
+        run(b);
+        LinkFirstNames(pair, links);
+      }
+    }
   }
 
   // Customers of one Soundex code (the equal last names among them) and
@@ -428,8 +446,7 @@ std::vector<DuplicateGroup> DuplicateFinder::Groups() {
   LinkEqualKeys(s.phones, links);
   take(DuplicateReason::kSamePhone);
   s.LinkSoundexNames(links);
-  s.LinkNearLastNames(&Profile::zip, links);
-  s.LinkNearLastNames(&Profile::street, links);
+  s.LinkNearLastNames(links);
   take(DuplicateReason::kSimilarName);
   LinkEqualKeys(s.addresses, links);
   take(DuplicateReason::kSameAddress);
@@ -481,6 +498,25 @@ std::vector<FoundGroup> RankGroups(
     found.push_back(std::move(g));
   }
   return found;
+}
+
+bool FindDuplicates(ReadOnlyDataBase& base, const DuplicateOptions& options,
+                    std::vector<FoundGroup>& groups, std::string& error) {
+  groups.clear();
+  DuplicateFinder finder(options);
+  WalkCounts counts;
+  if (!WalkCustomers(
+          base, Order::kCode, OrderRange{},
+          [&finder](const CustomerRecord& c, int32_t number) {
+            finder.Add(c, number);
+          },
+          counts, error)) {
+    return false;
+  }
+  groups = RankGroups(finder.Groups(), [](int32_t number, CustomerRecord& c) {
+    return Customers().Read(number, c);
+  });
+  return true;
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "customer/state/customer_record.h"
+#include "tool/files/read_walk.h"
 
 // The reasons, strongest first: the order of the report.
 enum class DuplicateReason {
@@ -92,6 +93,11 @@ struct FoundGroup {
 std::vector<FoundGroup> RankGroups(
     const std::vector<DuplicateGroup>& groups,
     const std::function<bool(int32_t, CustomerRecord&)>& read);
+
+// The ranked groups of the data base (open read-only), found in one walk
+// in code order. False with the reason as WalkCustomers gives it.
+bool FindDuplicates(ReadOnlyDataBase& base, const DuplicateOptions& options,
+                    std::vector<FoundGroup>& groups, std::string& error);
 
 // The report: each group a line "N. REASON: K customers" and a line for
 // each customer (code, "LAST, FIRST", street, city and state, zip, in

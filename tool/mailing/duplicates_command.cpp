@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "customer/state/customer_store.h"
 #include "tool/files/output_file.h"
-#include "tool/files/read_walk.h"
 #include "tool/mailing/duplicates.h"
 
 namespace {
@@ -66,20 +64,8 @@ int Duplicates(int argc, char** argv) {
     CloseReadOnly(base);
     return s;
   }
-  DuplicateFinder finder(options);
-  WalkCounts counts;
-  const bool whole = WalkCustomers(
-      base, Order::kCode, OrderRange{},
-      [&finder](const CustomerRecord& c, int32_t number) {
-        finder.Add(c, number);
-      },
-      counts, error);
   std::vector<FoundGroup> groups;
-  if (whole) {
-    groups = RankGroups(finder.Groups(), [](int32_t number, CustomerRecord& c) {
-      return Customers().Read(number, c);
-    });
-  }
+  const bool whole = FindDuplicates(base, options, groups, error);
   CloseReadOnly(base);
   if (!whole) return CommandFailure(error);
 
