@@ -213,7 +213,7 @@ void LinkEqualKeys(std::vector<Keyed>& keys, Links& links) {
 }
 
 // The runs of equal keys of sorted keyed entries, handed to each as the
-// customers of the run (each once).
+// customers of the run (one may come twice, which links nothing).
 template <typename Entry, typename Visit>
 void ForEachBucket(const std::vector<Entry>& sorted, Visit visit) {
   std::vector<uint32_t> members;
@@ -221,10 +221,7 @@ void ForEachBucket(const std::vector<Entry>& sorted, Visit visit) {
     size_t end = i;
     members.clear();
     while (end < sorted.size() && sorted[end].key == sorted[i].key) {
-      if (members.empty() || members.back() != sorted[end].index) {
-        members.push_back(sorted[end].index);
-      }
-      ++end;
+      members.push_back(sorted[end++].index);
     }
     if (members.size() >= 2) visit(sorted[i].key, members);
     i = end;
