@@ -237,11 +237,10 @@ struct DuplicateFinder::State {
   std::vector<Keyed> phones;
   std::vector<Keyed> addresses;
 
-  // Links those of members whose first names agree: equal, or one the
-  // initial of the other. Empty first names agree with none.
+  // Links those of members (each with a first name: an empty one agrees
+  // with none, and the callers leave those out) whose first names agree:
+  // equal, or one the initial of the other.
   void LinkFirstNames(std::vector<uint32_t>& members, Links& links) const {
-    std::erase_if(members,
-                  [this](uint32_t i) { return profiles[i].first == 0; });
     std::sort(members.begin(), members.end(), [this](uint32_t a, uint32_t b) {
       return profiles[a].first < profiles[b].first;
     });
