@@ -272,24 +272,35 @@ struct DuplicateFinder::State {
   // street whose last names are one edit apart have their first names
   // compared.
   void LinkNearLastNames(Links& links) const {
-    std::vector<Keyed32> variants;
+    // Each text once for each customer; counted first, so that the keys
+    // take no more room than they need.
     std::string variant;
-    for (uint32_t i = 0; i < profiles.size(); ++i) {
-      const Profile& p = profiles[i];
-      if ((p.zip == 0 && p.street == 0) || p.first == 0 || p.last_length == 0) {
-        continue;
-      }
-      const std::string_view last = p.Last();
-      for (size_t cut = 0; cut <= last.size(); ++cut) {
-        if (cut > 0 && cut < last.size() && last[cut] == last[cut - 1]) {
-          continue;  // the same text as the cut before
+    const auto each_variant = [&](const auto& add) {
+      for (uint32_t i = 0; i < profiles.size(); ++i) {
+        const Profile& p = profiles[i];
+        if ((p.zip == 0 && p.street == 0) || p.first == 0 ||
+            p.last_length == 0) {
+          continue;
         }
-        variant.assign(last.substr(0, cut));
-        if (cut < last.size()) variant.append(last.substr(cut + 1));
-        variants.push_back(
-            {static_cast<uint32_t>(HashText(variant, kVariantSalt) >> 32), i});
+        const std::string_view last = p.Last();
+        for (size_t cut = 0; cut <= last.size(); ++cut) {
+          if (cut > 0 && cut < last.size() && last[cut] == last[cut - 1]) {
+            continue;  // the same text as the cut before
+          }
+          add(i, last, cut);
+        }
       }
-    }
+    };
+    size_t count = 0;
+    each_variant([&count](uint32_t, std::string_view, size_t) { ++count; });
+    std::vector<Keyed32> variants;
+    variants.reserve(count);
+    each_variant([&](uint32_t i, std::string_view last, size_t cut) {
+      variant.assign(last.substr(0, cut));
+      if (cut < last.size()) variant.append(last.substr(cut + 1));
+      variants.push_back(
+          {static_cast<uint32_t>(HashText(variant, kVariantSalt) >> 32), i});
+    });
     std::sort(variants.begin(), variants.end());
     std::vector<uint32_t> at_place;
     ForEachBucket(variants, [&](uint32_t, std::vector<uint32_t>& members) {
@@ -345,14 +356,19 @@ struct DuplicateFinder::State {
   // one place.
   void LinkSoundexNames(Links& links) const {
     std::vector<Keyed> keys;
+    keys.reserve(static_cast<size_t>(std::count_if(
+                     profiles.begin(), profiles.end(),
+                     [](const Profile& p) { return p.first != 0; })) *
+                 2);
     for (uint32_t i = 0; i < profiles.size(); ++i) {
       const Profile& p = profiles[i];
       if (p.first == 0) continue;
       const std::string code = SoundexCode(p.Last());
       const std::string_view key = code.empty() ? p.Last() : code;
       if (key.empty()) continue;
-      if (p.zip != 0)
+      if (p.zip != 0) {
         keys.push_back({HashText(key, kSoundexZipSalt, p.zip), i});
+      }
       if (p.street != 0) {
         keys.push_back({HashText(key, kSoundexStreetSalt, p.street), i});
       }
@@ -370,6 +386,14 @@ DuplicateFinder::DuplicateFinder(DuplicateOptions options)
 }
 
 DuplicateFinder::~DuplicateFinder() = default;
+
+void DuplicateFinder::Reserve(size_t customers) {
+  State& s = *state_;
+  s.profiles.reserve(customers);
+  s.name_zip.reserve(customers);
+  s.phones.reserve(customers);
+  if (s.options.households) s.addresses.reserve(customers);
+}
 
 void DuplicateFinder::Add(const CustomerRecord& customer,
                           int32_t record_number) {
@@ -500,6 +524,7 @@ bool FindDuplicates(ReadOnlyDataBase& base, const DuplicateOptions& options,
                     std::vector<FoundGroup>& groups, std::string& error) {
   groups.clear();
   DuplicateFinder finder(options);
+  finder.Reserve(static_cast<size_t>(std::max(0, Customers().Count())));
   WalkCounts counts;
   if (!WalkCustomers(
           base, Order::kCode, OrderRange{},

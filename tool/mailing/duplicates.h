@@ -19,6 +19,7 @@
 // of a stronger reason is not given again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +71,8 @@ class DuplicateFinder {
   DuplicateFinder(const DuplicateFinder&) = delete;
   DuplicateFinder& operator=(const DuplicateFinder&) = delete;
 
+  // Room for that many customers (the room of more is made as they come).
+  void Reserve(size_t customers);
   void Add(const CustomerRecord& customer, int32_t record_number);
   // The groups of at least two customers, by reason (strongest first),
   // record numbers in the order they were added. Once.
