@@ -65,7 +65,7 @@ tool_run --version
 e2e_wait_for "ruvbase-tool 1.0"
 e2e_wait_for "EXIT=0"
 tool_run --help
-e2e_wait_for "check    say what is wrong with a data base, changing nothing"
+e2e_wait_for "check       say what is wrong with a data base, changing nothing"
 e2e_wait_for "EXIT=0"
 tool_run
 e2e_wait_for "EXIT=2"

@@ -5,8 +5,9 @@
 //
 // Exit status: 0 done (check: sound); 1 done with refused rows (import),
 // not sound (check), duplicate codes that stopped the rebuild, no
-// customers chosen (export, labels, list), or unknown codes (delete); 2
-// bad arguments, a file that cannot be read or a damaged index.
+// customers chosen (export, labels, list), unknown codes (delete), or
+// customers who are probably one found (duplicates); 2 bad arguments,
+// a file that cannot be read or a damaged index.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -29,6 +30,7 @@
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
 #include "tool/mailing/delete_customers.h"
+#include "tool/mailing/duplicates_command.h"
 #include "tool/mailing/selection.h"
 #include "tool/maintenance/check.h"
 #include "tool/maintenance/rebuild.h"
@@ -511,6 +513,7 @@ const ToolCommand kCommands[] = {
     {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
     {&kList, List, "print the list of customers (PDF)"},
     {&kSheets, Sheets, "list the label sheets labels knows"},
+    {&kDuplicates, Duplicates, "find the customers who are probably one"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -525,7 +528,7 @@ void PrintHelp() {
   PrintUsage(stdout);
   std::printf("\nThe command-line companion of ruvbase.\n\nCommands:\n");
   for (const ToolCommand& c : kCommands) {
-    std::printf("  %-9s%s\n", c.syntax->command, c.summary);
+    std::printf("  %-12s%s\n", c.syntax->command, c.summary);
   }
   std::printf(
       "\n%s\nEvery command takes --help, -q (--quiet) and --, which ends the\n"
@@ -533,8 +536,9 @@ void PrintHelp() {
       "ruvbase-tool(1).\n\n"
       "Exit status: 0 done; 1 rows refused (import), faults found (check),\n"
       "duplicate codes that stopped the rebuild, no customers chosen\n"
-      "(export, labels, list) or unknown codes (delete); 2 bad arguments,\n"
-      "unreadable files or a damaged index.\n",
+      "(export, labels, list), unknown codes (delete) or probable\n"
+      "duplicates found (duplicates); 2 bad arguments, unreadable files\n"
+      "or a damaged index.\n",
       kNames);
 }
 
