@@ -119,7 +119,8 @@ TEST_F(DuplicatesTest, PlantedDuplicatesAndNearMisses) {
     const char* groups;
   } cases[] = {
       {"same name and zip, in other case and blanks",
-       "A1,Smith,John,1 Elm St.,,10001\nA2,SMITH,  john ,9 Oak Rd.,,10001\n",
+       "A1,Smith,John,1 Elm St.,,10001\nA2,SMITH,\"  john \",9 Oak "
+       "Rd.,,10001\n",
        false, "same name and zip: A2 A1\n"},
       {"same name with accents folded",
        "A3,M\xc3\xbcller,Hans,1 Elm St.,,10001\nA4,Muller,Hans,2 Ash "
