@@ -21,21 +21,21 @@ std::string CustomerRecord::*const kMembers[] = {
     &CustomerRecord::Comments,  &CustomerRecord::Attn,
     &CustomerRecord::Spare};
 
-[[noreturn]] void Fail(pg_conn* connection, const std::string& sql) {
-  StoreFailure failure;
-  std::string text = PQerrorMessage(connection);
-  text = text.substr(0, text.find('\n'));
-  failure.text = text.empty() ? "the data base server failed" : text;
-  failure.operation = sql.substr(0, sql.find(' '));
-  EndWithStoreFailure(failure);
-}
-
 bool IsTaken(const pg_result* result) {
   const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   return state != nullptr && std::string(state) == "23505";
 }
 
 }  // namespace
+
+void Fail(pg_conn* connection, const std::string& what) {
+  StoreFailure failure;
+  std::string text = PQerrorMessage(connection);
+  text = text.substr(0, text.find('\n'));
+  failure.text = text.empty() ? "the data base server failed" : text;
+  failure.operation = what.substr(0, what.find(' '));
+  EndWithStoreFailure(failure);
+}
 
 const char kCustomerColumns[] =
     "cust_code, date, last_name, first_name, company, street, city_state, "
@@ -67,6 +67,10 @@ Params& Params::Int64(int64_t value) {
     u >>= 8;
   }
   return Bytes(std::move(bytes));
+}
+
+Params& Params::Bool(bool value) {
+  return Bytes(std::string(1, value ? '\1' : '\0'));
 }
 
 Params& Params::Fields(const CustomerRecord& customer) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 
 struct pg_conn;
 struct pg_result;
@@ -20,6 +21,7 @@ class Params {
  public:
   Params& Bytes(std::string value);  // text (UTF-8) or bytea
   Params& Int64(int64_t value);
+  Params& Bool(bool value);
   // The thirteen fields as UTF-8 texts, then the three keys, in the
   // order of kCustomerColumns and kKeyColumns.
   Params& Customer(const CustomerRecord& customer);
@@ -40,6 +42,10 @@ extern const char kKeyColumns[];
 // The key column of an order.
 const char* KeyColumn(Order order);
 
+// Ends the program (EndWithStoreFailure) with the connection's error, in
+// the operation named by the first word of what.
+[[noreturn]] void Fail(pg_conn* connection, const std::string& what);
+
 // Runs the statement; a failure of the server ends the program
 // (EndWithStoreFailure), but for a unique key taken (SQLSTATE 23505) when
 // taken_ok is set: then *taken is true and the result empty.
@@ -55,5 +61,13 @@ int64_t Int64At(const Result& result, int row, int column);
 // The thirteen fields from column first on, back in code page 437.
 void CustomerAt(const Result& result, int row, int first,
                 CustomerRecord& customer);
+
+// A load of customers into the data base's table while it holds none
+// (CustomerStore::StartLoad): one transaction, the table locked against
+// other programs' changes (readers go on), the rows sent as COPY data, the
+// live count raised and the record numbers taken from the table's sequence
+// in it. Null, with nothing begun, when the table holds a customer.
+std::unique_ptr<CustomerLoad> StartCopyLoad(pg_conn* connection,
+                                            const std::string& schema);
 
 }  // namespace server

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "customer/state/database_state.h"
@@ -92,19 +94,29 @@ ServerCustomerStore::Connection ServerCustomerStore::Connect() {
   if (quoted == nullptr) return Connection::kRefused;
   schema_ = quoted;
   PQfreemem(quoted);
+  // The table, and whether the role may change its customers: a role
+  // that may only read them is told so before it tries.
   const server::Result found =
       Run(connection_,
-          "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
+          "SELECT has_table_privilege(c.oid, 'INSERT')"
+          " AND has_table_privilege(c.oid, 'UPDATE')"
+          " AND has_table_privilege(c.oid, 'DELETE')"
+          " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
           " ON n.oid = c.relnamespace WHERE n.nspname = $1"
           " AND c.relname = 'customers'",
           Params().Bytes(name));
-  return server::Rows(found) > 0 ? Connection::kSchema : Connection::kNoSchema;
+  if (server::Rows(found) == 0) return Connection::kNoSchema;
+  read_only_ = server::Value(found, 0, 0) != std::string(1, '\1');
+  return Connection::kSchema;
 }
 
 void ServerCustomerStore::Disconnect() {
   if (connection_ != nullptr) PQfinish(connection_);
   connection_ = nullptr;
+  read_only_ = false;
 }
+
+bool ServerCustomerStore::ReadOnly() { return read_only_; }
 
 // --- Customers one at a time
 
@@ -147,6 +159,10 @@ bool ServerCustomerStore::FindCode(const std::string& code_key,
 SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
                                     SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
+  if (read_only_) {
+    result.outcome = SaveOutcome::kReadOnly;
+    return result;
+  }
   if (FindCode(MakeCodeKey(customer), result.record_number)) {
     result.outcome = SaveOutcome::kCodeTaken;
     return result;
@@ -179,6 +195,10 @@ SaveResult ServerCustomerStore::Change(
     const CustomerRecord& after, SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
   result.record_number = record_number;
+  if (read_only_) {
+    result.outcome = SaveOutcome::kReadOnly;
+    return result;
+  }
   const std::string new_code = MakeCodeKey(after);
   if (new_code != MakeCodeKey(before)) {
     int32_t holder = 0;
@@ -220,6 +240,10 @@ SaveResult ServerCustomerStore::Change(
 DeleteResult ServerCustomerStore::Delete(int32_t record_number,
                                          const CustomerRecord& /*customer*/) {
   DeleteResult result;
+  if (read_only_) {
+    result.read_only = true;
+    return result;
+  }
   Run(connection_, "BEGIN");
   const server::Result deleted =
       Run(connection_,
@@ -347,6 +371,12 @@ DataBaseFigures ServerCustomerStore::Figures() {
 }
 
 std::unique_ptr<CustomerLoad> ServerCustomerStore::StartLoad() {
+  if (!read_only_) {
+    if (std::unique_ptr<CustomerLoad> copy =
+            server::StartCopyLoad(connection_, schema_)) {
+      return copy;
+    }
+  }
   return LoadOneByOne(*this);
 }
 
@@ -369,4 +399,30 @@ ReadingWalkEnd ServerCustomerStore::WalkEnd(const OrderWalk& walk) {
   ReadingWalkEnd end;
   if (walk.Damaged()) end.fault = ReadingFault::kDamaged;
   return end;
+}
+
+bool ServerCustomerStore::WalkStored(
+    const std::function<void(const StoredRow& stored)>& visit) {
+  constexpr int kPageRows = 1000;
+  StoredRow stored;
+  for (;;) {
+    const server::Result page =
+        Run(connection_,
+            "SELECT record_number, " + std::string(server::kKeyColumns) + ", " +
+                server::kCustomerColumns + " FROM " + schema_ +
+                ".customers WHERE record_number > $1 ORDER BY record_number"
+                " LIMIT " +
+                std::to_string(kPageRows),
+            Params().Int64(stored.record_number));
+    const int rows = server::Rows(page);
+    for (int row = 0; row < rows; ++row) {
+      stored.record_number =
+          static_cast<int32_t>(server::Int64At(page, row, 0));
+      for (int k = 0; k < 3; ++k)
+        stored.keys[k] = server::Value(page, row, k + 1);
+      server::CustomerAt(page, row, 4, stored.customer);
+      visit(stored);
+    }
+    if (rows < kPageRows) return true;
+  }
 }

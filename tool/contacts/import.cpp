@@ -686,6 +686,7 @@ std::string StoreCustomer(Run& run, const Entry& entry, Taking& t) {
       t.record_number = added.record_number;
       return TakeTaken(run, entry, t);
     case SaveOutcome::kFailed:
+    case SaveOutcome::kReadOnly:  // refused at the open
       break;
   }
   // Not reached with sound indexes: the code was free and the record
@@ -949,6 +950,17 @@ ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
   return whole ? ImportResult::kDone : ImportResult::kBadFile;
 }
 
+// Opens (or makes) the data base to import into; false with the reason.
+bool OpenForImport(const DataBasePath& db, std::string& error) {
+  const OpenOutcome outcome = OpenToolDataBase(db, true);
+  if (outcome == OpenOutcome::kOpened || outcome == OpenOutcome::kCreated) {
+    return true;
+  }
+  CloseToolDataBase();
+  error = OpenFailureText(outcome, db);
+  return false;
+}
+
 }  // namespace
 
 ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
@@ -967,7 +979,7 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       error = OpenFailureText(outcome, db);
       return ImportResult::kCannotOpen;
     }
-  } else {
+  } else if (db.server_drive == '\0') {
     RemoveStaleWork(db.directory);
     NameDataBaseFiles(db);
     if (const std::string special = SpecialFileText(db); !special.empty()) {
@@ -979,12 +991,11 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
         !HasLinkedFile(db)) {
       return ImportIntoNewDataBase(db, input, options, messages, counts, error);
     }
-    const OpenOutcome outcome = OpenToolDataBase(db, true);
-    if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
-      CloseToolDataBase();
-      error = OpenFailureText(outcome, db);
-      return ImportResult::kCannotOpen;
-    }
+    if (!OpenForImport(db, error)) return ImportResult::kCannotOpen;
+  } else if (!OpenForImport(db, error)) {
+    // On a server the data base is made in place (the server keeps a
+    // killed import's rows out: the load is one transaction).
+    return ImportResult::kCannotOpen;
   }
   const bool whole = ImportInput(input, options, messages, counts, error);
   if (options.dry_run) {
