@@ -11,16 +11,6 @@
 namespace server {
 namespace {
 
-// The fields in the order of kCustomerColumns.
-std::string CustomerRecord::*const kMembers[] = {
-    &CustomerRecord::CustCode,  &CustomerRecord::Date,
-    &CustomerRecord::LastName,  &CustomerRecord::FirstName,
-    &CustomerRecord::Company,   &CustomerRecord::Street,
-    &CustomerRecord::CityState, &CustomerRecord::Zip,
-    &CustomerRecord::BusPhone,  &CustomerRecord::HomePhone,
-    &CustomerRecord::Comments,  &CustomerRecord::Attn,
-    &CustomerRecord::Spare};
-
 bool IsTaken(const pg_result* result) {
   const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   return state != nullptr && std::string(state) == "23505";
@@ -37,10 +27,52 @@ void Fail(pg_conn* connection, const std::string& what) {
   EndWithStoreFailure(failure);
 }
 
+std::string CustomerRecord::*const kFieldMembers[13] = {
+    &CustomerRecord::CustCode,  &CustomerRecord::Date,
+    &CustomerRecord::LastName,  &CustomerRecord::FirstName,
+    &CustomerRecord::Company,   &CustomerRecord::Street,
+    &CustomerRecord::CityState, &CustomerRecord::Zip,
+    &CustomerRecord::BusPhone,  &CustomerRecord::HomePhone,
+    &CustomerRecord::Comments,  &CustomerRecord::Attn,
+    &CustomerRecord::Spare};
+
 const char kCustomerColumns[] =
     "cust_code, date, last_name, first_name, company, street, city_state, "
     "zip, bus_phone, home_phone, comments, attn, spare";
 const char kKeyColumns[] = "code_key, name_key, zip_key";
+
+namespace {
+
+// The indexes of the table: name, unique, columns.
+struct TableIndex {
+  const char* name;
+  const char* kind;
+  const char* columns;
+};
+constexpr TableIndex kIndexes[] = {
+    {"customers_code_key", "UNIQUE INDEX", "code_key"},
+    {"customers_name_key", "INDEX", "name_key, record_number"},
+    {"customers_zip_key", "INDEX", "zip_key, record_number"},
+};
+
+}  // namespace
+
+std::string IndexStatements(const std::string& schema) {
+  std::string sql;
+  for (const TableIndex& index : kIndexes) {
+    sql += std::string("CREATE ") + index.kind + " " + index.name + " ON " +
+           schema + ".customers (" + index.columns + ");";
+  }
+  return sql;
+}
+
+std::string DropIndexStatements(const std::string& schema) {
+  std::string sql;
+  for (const TableIndex& index : kIndexes) {
+    sql += "DROP INDEX " + schema + "." + index.name + ";";
+  }
+  return sql;
+}
 
 const char* KeyColumn(Order order) {
   switch (order) {
@@ -74,7 +106,7 @@ Params& Params::Bool(bool value) {
 }
 
 Params& Params::Fields(const CustomerRecord& customer) {
-  for (std::string CustomerRecord::*member : kMembers) {
+  for (std::string CustomerRecord::*member : kFieldMembers) {
     Bytes(platform::Cp437ToUtf8(customer.*member));
   }
   return *this;
@@ -116,6 +148,13 @@ Result Run(pg_conn* connection, const std::string& sql) {
   return Run(connection, sql, Params());
 }
 
+void Exec(pg_conn* connection, const std::string& statements) {
+  const Result result(PQexec(connection, statements.c_str()));
+  if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+    Fail(connection, statements);
+  }
+}
+
 int Rows(const Result& result) { return result ? PQntuples(result.get()) : 0; }
 
 std::string Value(const Result& result, int row, int column) {
@@ -135,7 +174,7 @@ void CustomerAt(const Result& result, int row, int first,
                 CustomerRecord& customer) {
   customer.Status = 0;
   int column = first;
-  for (std::string CustomerRecord::*member : kMembers) {
+  for (std::string CustomerRecord::*member : kFieldMembers) {
     customer.*member = platform::Utf8ToCp437(Value(result, row, column++)).text;
   }
 }

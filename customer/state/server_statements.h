@@ -39,6 +39,8 @@ using Result = std::unique_ptr<pg_result, ResultFree>;
 // The field columns in the order of the record, and the key columns.
 extern const char kCustomerColumns[];
 extern const char kKeyColumns[];
+// The members of the record in the order of kCustomerColumns.
+extern std::string CustomerRecord::*const kFieldMembers[13];
 // The key column of an order.
 const char* KeyColumn(Order order);
 
@@ -54,6 +56,10 @@ Result Run(pg_conn* connection, const std::string& sql, const Params& params,
 // The same for a statement without values.
 Result Run(pg_conn* connection, const std::string& sql);
 
+// Runs statements without values (those that name only the schema, quoted,
+// as a data base's make does); a failure of the server ends the program.
+void Exec(pg_conn* connection, const std::string& statements);
+
 // The rows of a result and one value of it (raw bytes, a bigint).
 int Rows(const Result& result);
 std::string Value(const Result& result, int row, int column);
@@ -62,11 +68,17 @@ int64_t Int64At(const Result& result, int row, int column);
 void CustomerAt(const Result& result, int row, int first,
                 CustomerRecord& customer);
 
+// The statements that make the three indexes of the schema's (quoted)
+// table of customers, and those that drop them.
+std::string IndexStatements(const std::string& schema);
+std::string DropIndexStatements(const std::string& schema);
+
 // A load of customers into the data base's table while it holds none
 // (CustomerStore::StartLoad): one transaction, the table locked against
-// other programs' changes (readers go on), the rows sent as COPY data, the
-// live count raised and the record numbers taken from the table's sequence
-// in it. Null, with nothing begun, when the table holds a customer.
+// other programs (their reads of it wait for its end), its indexes made
+// anew after the rows, sent as COPY data; the live count raised and the
+// record numbers taken from the table's sequence in it. Null, with nothing
+// begun, when the table holds a customer.
 std::unique_ptr<CustomerLoad> StartCopyLoad(pg_conn* connection,
                                             const std::string& schema);
 

@@ -53,18 +53,8 @@ std::string SchemaStatements(const std::string& s) {
          "bus_phone text NOT NULL, home_phone text NOT NULL,"
          "comments text NOT NULL, attn text NOT NULL, spare text NOT NULL,"
          "code_key bytea NOT NULL, name_key bytea NOT NULL,"
-         "zip_key bytea NOT NULL);"
-         "CREATE UNIQUE INDEX customers_code_key ON " +
-         s +
-         ".customers (code_key);"
-         "CREATE INDEX customers_name_key ON " +
-         s +
-         ".customers (name_key, record_number);"
-         "CREATE INDEX customers_zip_key ON " +
-         s +
-         ".customers (zip_key, record_number);"
-         "CREATE TABLE " +
-         s +
+         "zip_key bytea NOT NULL);" +
+         server::IndexStatements(s) + "CREATE TABLE " + s +
          ".live_count (live bigint NOT NULL);"
          "INSERT INTO " +
          s + ".live_count VALUES (0);";

@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 
 #include "customer/state/server_statements.h"
+#include "platform/cp437.h"
 
 namespace server {
 namespace {
@@ -26,9 +27,12 @@ constexpr uint16_t kLoadColumnCount = 1 + 13 + 3;
 constexpr size_t kSendBytes = 256 * 1024;
 
 void PutBigEndian(std::string& out, uint64_t value, int bytes) {
+  char at[8];
   for (int i = bytes - 1; i >= 0; --i) {
-    out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    at[i] = static_cast<char>(value & 0xFF);
+    value >>= 8;
   }
+  out.append(at, static_cast<size_t>(bytes));
 }
 
 void PutValue(std::string& out, const std::string& value) {
@@ -43,6 +47,8 @@ class CopyLoad final : public CustomerLoad {
         schema_(std::move(schema)),
         next_(first),
         first_(first) {
+    codes_.reserve(1 << 16);
+    data_.reserve(kSendBytes + 64 * 1024);
     // The header of the binary form: its signature, no flags, no
     // extension.
     data_.append("PGCOPY\n\377\r\n", 10);
@@ -74,9 +80,12 @@ class CopyLoad final : public CustomerLoad {
     std::string number;
     PutBigEndian(number, static_cast<uint64_t>(result.record_number), 8);
     PutValue(data_, number);
-    Params row;
-    row.Customer(customer);
-    for (const std::string& value : row.values) PutValue(data_, value);
+    for (std::string CustomerRecord::*const member : kFieldMembers) {
+      PutValue(data_, platform::Cp437ToUtf8(customer.*member));
+    }
+    PutValue(data_, code);
+    PutValue(data_, MakeNameKey(customer));
+    PutValue(data_, MakeZipKey(customer));
     if (data_.size() >= kSendBytes) Send();
     result.outcome = SaveOutcome::kWritten;
     return result;
@@ -95,6 +104,7 @@ class CopyLoad final : public CustomerLoad {
         Fail(connection_, "COPY");
       }
     }
+    Exec(connection_, IndexStatements(schema_));
     const int64_t added = next_ - first_;
     Run(connection_, "UPDATE " + schema_ + ".live_count SET live = live + $1",
         Params().Int64(added));
@@ -134,8 +144,9 @@ std::unique_ptr<CustomerLoad> StartCopyLoad(pg_conn* connection,
                                             const std::string& schema) {
   const std::string table = schema + ".customers";
   Run(connection, "BEGIN");
-  // Other programs' adds, changes and deletes wait for the load's end.
-  Run(connection, "LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
+  // Other programs wait for the load's end (the table holds nothing for
+  // them meanwhile): its indexes are made once, after the rows.
+  Run(connection, "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE");
   if (Rows(Run(connection, "SELECT 1 FROM " + table + " LIMIT 1")) > 0) {
     Run(connection, "ROLLBACK");
     return nullptr;
@@ -143,6 +154,7 @@ std::unique_ptr<CustomerLoad> StartCopyLoad(pg_conn* connection,
   const Result first = Run(
       connection, "SELECT nextval(pg_get_serial_sequence($1, 'record_number'))",
       Params().Bytes(table));
+  Exec(connection, DropIndexStatements(schema));
   auto load =
       std::make_unique<CopyLoad>(connection, schema, Int64At(first, 0, 0));
   const Result started(

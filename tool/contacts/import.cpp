@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -255,9 +257,9 @@ struct Run {
   ImportCounts& counts;
   const char* unit = "row ";  // how messages name an entry
   // Codes the file gives itself (the generated ones must not take them).
-  std::set<std::string> file_codes;
+  std::unordered_set<std::string> file_codes;
   // Codes added or replaced by this run, and the entry that did it.
-  std::map<std::string, int64_t> applied;
+  std::unordered_map<std::string, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
   // Whether rows without a code get one (ImportOptions::codes and the
