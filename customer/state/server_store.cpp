@@ -91,6 +91,9 @@ ServerCustomerStore::Connection ServerCustomerStore::Connect() {
           "SELECT has_table_privilege(c.oid, 'INSERT')"
           " AND has_table_privilege(c.oid, 'UPDATE')"
           " AND has_table_privilege(c.oid, 'DELETE')"
+          " AND coalesce((SELECT has_table_privilege(l.oid, 'UPDATE')"
+          " FROM pg_catalog.pg_class l WHERE l.relnamespace = n.oid"
+          " AND l.relname = 'live_count'), false)"
           " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
           " ON n.oid = c.relnamespace WHERE n.nspname = $1"
           " AND c.relname = 'customers'",
