@@ -14,6 +14,8 @@ schema=${E2E_SCHEMA,,}
 reader="${schema}_reader"
 trap 'psql -X -q -c "DROP SCHEMA IF EXISTS $schema CASCADE" -c "DROP ROLE IF EXISTS $reader" >/dev/null 2>&1 || true; e2e_cleanup' EXIT
 export RUVBASE_DRIVE_S="$E2E_SERVER_URI"
+# Documents of one date, whenever they are made.
+export SOURCE_DATE_EPOCH=0
 tool=$(e2e_program ruvbase-tool)
 base="S:\\$E2E_SCHEMA.DAT"
 # The files of the same name: the list names the data base in its header.
