@@ -96,6 +96,10 @@ DeleteAnswer VerifyDelete(PanelMode mode, std::string& line,
   if (ReadEnterOrEsc() != kEnterKey) return DeleteAnswer::kStay;
 
   const DeleteResult removed = Customers().Delete(CurRecNo, CustRec);
+  if (removed.read_only) {
+    ShowReadOnly();
+    return DeleteAnswer::kStay;
+  }
   if (!removed.deleted) {
     if (place != nullptr && DeleteTookKeyOut(mode.order, removed.refused_by)) {
       *place = OrderPosition{mode.order, {}, 0};

@@ -110,6 +110,9 @@ bool SaveNewRecord(int& field) {
       ShowMessage(" ERROR Writting Record ", true);
       ShowStatusLine(CurRecNo);
       return false;
+    case SaveOutcome::kReadOnly:
+      ShowReadOnly();
+      return false;
     case SaveOutcome::kWritten:
       break;
   }
@@ -133,6 +136,10 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
   if (saved.outcome == SaveOutcome::kCodeTaken) {
     ShowMessage("New Customer Code Already Exists", true);
     field = kCodeField;
+    return false;
+  }
+  if (saved.outcome == SaveOutcome::kReadOnly) {
+    ShowReadOnly();
     return false;
   }
   // The customer as it now is, to be changed again or left; one deleted
@@ -255,3 +262,5 @@ void RecordEntry(EntryMode mode) {
 void ShowDeletedElsewhere() {
   ShowMessage("Record Was Deleted By Another User", true);
 }
+
+void ShowReadOnly() { ShowMessage(" Data Base Is Read Only", true); }

@@ -52,3 +52,7 @@ void PaintRecordPanel(EntryMode mode);
 // "Record Was Deleted By Another User" with a beep: the customer a panel
 // acted on was deleted meanwhile by another program sharing the data base.
 void ShowDeletedElsewhere();
+
+// " Data Base Is Read Only" with a beep: the open data base may only be
+// read here (CustomerStore::ReadOnly), or the utility does not work on it.
+void ShowReadOnly();

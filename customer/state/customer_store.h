@@ -30,6 +30,7 @@ enum class SaveOutcome {
   kWritten,    // the customer and its keys are stored
   kCodeTaken,  // another customer has the code: nothing was written
   kFailed,     // the store refused a part of the save (see SaveResult)
+  kReadOnly,   // the data base may only be read here: nothing was written
 };
 
 struct SaveResult {
@@ -61,6 +62,9 @@ struct DeleteResult {
   // When not deleted: the order (code, name, zip) whose key could not be
   // removed. The keys removed before it are put back; the record stays.
   Order refused_by = Order::kCode;
+  // When not deleted: the data base may only be read here (ReadOnly);
+  // nothing was removed.
+  bool read_only = false;
 };
 
 // A place in an order: the entry of one customer, by its key in that order
@@ -225,6 +229,14 @@ struct RebuildCounts {
   int32_t keyed = 0;          // customers now in all three orders
   int32_t duplicates = 0;     // customers deleted as duplicates
   int32_t deleted_slots = 0;  // record numbers that were free already
+};
+
+// A customer as a store that keeps its keys beside its fields holds it
+// (CustomerStore::WalkStored): for the check of such a data base.
+struct StoredRow {
+  int32_t record_number = 0;
+  CustomerRecord customer;
+  std::string keys[3];  // the code, name and zip keys as stored
 };
 
 // The figures of the DATA BASE Information Screen.
@@ -503,6 +515,13 @@ class CustomerStore {
   // holds some, each is added as Add adds it.
   virtual std::unique_ptr<CustomerLoad> StartLoad() = 0;
 
+  // True when the open data base may only be read by this program (the
+  // server lets its role read the customers but not add, change or delete
+  // them: found at the open). Add and Change answer kReadOnly then, Delete
+  // read_only, and the utilities that write are not to run. A data base of
+  // files answers false.
+  virtual bool ReadOnly() { return false; }
+
   // --- Reading a data base without changing it
 
   // Opens the data base whose files were named last (the data base's
@@ -522,6 +541,15 @@ class CustomerStore {
   // open for reading, what stopped it short of its end; for another walk,
   // kDamaged when it met damage, else kNone.
   virtual ReadingWalkEnd WalkEnd(const OrderWalk& walk) = 0;
+
+  // Hands every customer of the data base open for reading, by number,
+  // with its keys as stored, to visit: true. False, with nothing handed
+  // out, for a store whose keys are in index files (their check reads the
+  // files themselves).
+  virtual bool WalkStored(
+      const std::function<void(const StoredRow& stored)>& /*visit*/) {
+    return false;
+  }
 };
 
 // Makes the store ready: once, at the program's start, after the fatal

@@ -11,8 +11,23 @@
 namespace server {
 namespace {
 
-// The fields in the order of kCustomerColumns.
-std::string CustomerRecord::*const kMembers[] = {
+bool IsTaken(const pg_result* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return state != nullptr && std::string(state) == "23505";
+}
+
+}  // namespace
+
+void Fail(pg_conn* connection, const std::string& what) {
+  StoreFailure failure;
+  std::string text = PQerrorMessage(connection);
+  text = text.substr(0, text.find('\n'));
+  failure.text = text.empty() ? "the data base server failed" : text;
+  failure.operation = what.substr(0, what.find(' '));
+  EndWithStoreFailure(failure);
+}
+
+std::string CustomerRecord::*const kFieldMembers[13] = {
     &CustomerRecord::CustCode,  &CustomerRecord::Date,
     &CustomerRecord::LastName,  &CustomerRecord::FirstName,
     &CustomerRecord::Company,   &CustomerRecord::Street,
@@ -21,26 +36,43 @@ std::string CustomerRecord::*const kMembers[] = {
     &CustomerRecord::Comments,  &CustomerRecord::Attn,
     &CustomerRecord::Spare};
 
-[[noreturn]] void Fail(pg_conn* connection, const std::string& sql) {
-  StoreFailure failure;
-  std::string text = PQerrorMessage(connection);
-  text = text.substr(0, text.find('\n'));
-  failure.text = text.empty() ? "the data base server failed" : text;
-  failure.operation = sql.substr(0, sql.find(' '));
-  EndWithStoreFailure(failure);
-}
-
-bool IsTaken(const pg_result* result) {
-  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-  return state != nullptr && std::string(state) == "23505";
-}
-
-}  // namespace
-
 const char kCustomerColumns[] =
     "cust_code, date, last_name, first_name, company, street, city_state, "
     "zip, bus_phone, home_phone, comments, attn, spare";
 const char kKeyColumns[] = "code_key, name_key, zip_key";
+
+namespace {
+
+// The indexes of the table: name, unique, columns.
+struct TableIndex {
+  const char* name;
+  const char* kind;
+  const char* columns;
+};
+constexpr TableIndex kIndexes[] = {
+    {"customers_code_key", "UNIQUE INDEX", "code_key"},
+    {"customers_name_key", "INDEX", "name_key, record_number"},
+    {"customers_zip_key", "INDEX", "zip_key, record_number"},
+};
+
+}  // namespace
+
+std::string IndexStatements(const std::string& schema) {
+  std::string sql;
+  for (const TableIndex& index : kIndexes) {
+    sql += std::string("CREATE ") + index.kind + " " + index.name + " ON " +
+           schema + ".customers (" + index.columns + ");";
+  }
+  return sql;
+}
+
+std::string DropIndexStatements(const std::string& schema) {
+  std::string sql;
+  for (const TableIndex& index : kIndexes) {
+    sql += "DROP INDEX " + schema + "." + index.name + ";";
+  }
+  return sql;
+}
 
 const char* KeyColumn(Order order) {
   switch (order) {
@@ -69,8 +101,12 @@ Params& Params::Int64(int64_t value) {
   return Bytes(std::move(bytes));
 }
 
+Params& Params::Bool(bool value) {
+  return Bytes(std::string(1, value ? '\1' : '\0'));
+}
+
 Params& Params::Fields(const CustomerRecord& customer) {
-  for (std::string CustomerRecord::*member : kMembers) {
+  for (std::string CustomerRecord::*member : kFieldMembers) {
     Bytes(platform::Cp437ToUtf8(customer.*member));
   }
   return *this;
@@ -112,6 +148,13 @@ Result Run(pg_conn* connection, const std::string& sql) {
   return Run(connection, sql, Params());
 }
 
+void Exec(pg_conn* connection, const std::string& statements) {
+  const Result result(PQexec(connection, statements.c_str()));
+  if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+    Fail(connection, statements);
+  }
+}
+
 int Rows(const Result& result) { return result ? PQntuples(result.get()) : 0; }
 
 std::string Value(const Result& result, int row, int column) {
@@ -131,7 +174,7 @@ void CustomerAt(const Result& result, int row, int first,
                 CustomerRecord& customer) {
   customer.Status = 0;
   int column = first;
-  for (std::string CustomerRecord::*member : kMembers) {
+  for (std::string CustomerRecord::*member : kFieldMembers) {
     customer.*member = platform::Utf8ToCp437(Value(result, row, column++)).text;
   }
 }

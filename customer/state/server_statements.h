@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 
 struct pg_conn;
 struct pg_result;
@@ -20,6 +21,7 @@ class Params {
  public:
   Params& Bytes(std::string value);  // text (UTF-8) or bytea
   Params& Int64(int64_t value);
+  Params& Bool(bool value);
   // The thirteen fields as UTF-8 texts, then the three keys, in the
   // order of kCustomerColumns and kKeyColumns.
   Params& Customer(const CustomerRecord& customer);
@@ -37,8 +39,14 @@ using Result = std::unique_ptr<pg_result, ResultFree>;
 // The field columns in the order of the record, and the key columns.
 extern const char kCustomerColumns[];
 extern const char kKeyColumns[];
+// The members of the record in the order of kCustomerColumns.
+extern std::string CustomerRecord::*const kFieldMembers[13];
 // The key column of an order.
 const char* KeyColumn(Order order);
+
+// Ends the program (EndWithStoreFailure) with the connection's error, in
+// the operation named by the first word of what.
+[[noreturn]] void Fail(pg_conn* connection, const std::string& what);
 
 // Runs the statement; a failure of the server ends the program
 // (EndWithStoreFailure), but for a unique key taken (SQLSTATE 23505) when
@@ -48,6 +56,10 @@ Result Run(pg_conn* connection, const std::string& sql, const Params& params,
 // The same for a statement without values.
 Result Run(pg_conn* connection, const std::string& sql);
 
+// Runs statements without values (those that name only the schema, quoted,
+// as a data base's make does); a failure of the server ends the program.
+void Exec(pg_conn* connection, const std::string& statements);
+
 // The rows of a result and one value of it (raw bytes, a bigint).
 int Rows(const Result& result);
 std::string Value(const Result& result, int row, int column);
@@ -55,5 +67,19 @@ int64_t Int64At(const Result& result, int row, int column);
 // The thirteen fields from column first on, back in code page 437.
 void CustomerAt(const Result& result, int row, int first,
                 CustomerRecord& customer);
+
+// The statements that make the three indexes of the schema's (quoted)
+// table of customers, and those that drop them.
+std::string IndexStatements(const std::string& schema);
+std::string DropIndexStatements(const std::string& schema);
+
+// A load of customers into the data base's table while it holds none
+// (CustomerStore::StartLoad): one transaction, the table locked against
+// other programs (their reads of it wait for its end), its indexes made
+// anew after the rows, sent as COPY data; the live count raised and the
+// record numbers taken from the table's sequence in it. Null, with nothing
+// begun, when the table holds a customer.
+std::unique_ptr<CustomerLoad> StartCopyLoad(pg_conn* connection,
+                                            const std::string& schema);
 
 }  // namespace server

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "customer/state/database_state.h"
@@ -51,18 +53,8 @@ std::string SchemaStatements(const std::string& s) {
          "bus_phone text NOT NULL, home_phone text NOT NULL,"
          "comments text NOT NULL, attn text NOT NULL, spare text NOT NULL,"
          "code_key bytea NOT NULL, name_key bytea NOT NULL,"
-         "zip_key bytea NOT NULL);"
-         "CREATE UNIQUE INDEX customers_code_key ON " +
-         s +
-         ".customers (code_key);"
-         "CREATE INDEX customers_name_key ON " +
-         s +
-         ".customers (name_key, record_number);"
-         "CREATE INDEX customers_zip_key ON " +
-         s +
-         ".customers (zip_key, record_number);"
-         "CREATE TABLE " +
-         s +
+         "zip_key bytea NOT NULL);" +
+         server::IndexStatements(s) + "CREATE TABLE " + s +
          ".live_count (live bigint NOT NULL);"
          "INSERT INTO " +
          s + ".live_count VALUES (0);";
@@ -92,19 +84,32 @@ ServerCustomerStore::Connection ServerCustomerStore::Connect() {
   if (quoted == nullptr) return Connection::kRefused;
   schema_ = quoted;
   PQfreemem(quoted);
+  // The table, and whether the role may change its customers: a role
+  // that may only read them is told so before it tries.
   const server::Result found =
       Run(connection_,
-          "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
+          "SELECT has_table_privilege(c.oid, 'INSERT')"
+          " AND has_table_privilege(c.oid, 'UPDATE')"
+          " AND has_table_privilege(c.oid, 'DELETE')"
+          " AND coalesce((SELECT has_table_privilege(l.oid, 'UPDATE')"
+          " FROM pg_catalog.pg_class l WHERE l.relnamespace = n.oid"
+          " AND l.relname = 'live_count'), false)"
+          " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
           " ON n.oid = c.relnamespace WHERE n.nspname = $1"
           " AND c.relname = 'customers'",
           Params().Bytes(name));
-  return server::Rows(found) > 0 ? Connection::kSchema : Connection::kNoSchema;
+  if (server::Rows(found) == 0) return Connection::kNoSchema;
+  read_only_ = server::Value(found, 0, 0) != std::string(1, '\1');
+  return Connection::kSchema;
 }
 
 void ServerCustomerStore::Disconnect() {
   if (connection_ != nullptr) PQfinish(connection_);
   connection_ = nullptr;
+  read_only_ = false;
 }
+
+bool ServerCustomerStore::ReadOnly() { return read_only_; }
 
 // --- Customers one at a time
 
@@ -147,6 +152,10 @@ bool ServerCustomerStore::FindCode(const std::string& code_key,
 SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
                                     SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
+  if (read_only_) {
+    result.outcome = SaveOutcome::kReadOnly;
+    return result;
+  }
   if (FindCode(MakeCodeKey(customer), result.record_number)) {
     result.outcome = SaveOutcome::kCodeTaken;
     return result;
@@ -179,6 +188,10 @@ SaveResult ServerCustomerStore::Change(
     const CustomerRecord& after, SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
   result.record_number = record_number;
+  if (read_only_) {
+    result.outcome = SaveOutcome::kReadOnly;
+    return result;
+  }
   const std::string new_code = MakeCodeKey(after);
   if (new_code != MakeCodeKey(before)) {
     int32_t holder = 0;
@@ -220,6 +233,10 @@ SaveResult ServerCustomerStore::Change(
 DeleteResult ServerCustomerStore::Delete(int32_t record_number,
                                          const CustomerRecord& /*customer*/) {
   DeleteResult result;
+  if (read_only_) {
+    result.read_only = true;
+    return result;
+  }
   Run(connection_, "BEGIN");
   const server::Result deleted =
       Run(connection_,
@@ -347,6 +364,12 @@ DataBaseFigures ServerCustomerStore::Figures() {
 }
 
 std::unique_ptr<CustomerLoad> ServerCustomerStore::StartLoad() {
+  if (!read_only_) {
+    if (std::unique_ptr<CustomerLoad> copy =
+            server::StartCopyLoad(connection_, schema_)) {
+      return copy;
+    }
+  }
   return LoadOneByOne(*this);
 }
 
@@ -369,4 +392,30 @@ ReadingWalkEnd ServerCustomerStore::WalkEnd(const OrderWalk& walk) {
   ReadingWalkEnd end;
   if (walk.Damaged()) end.fault = ReadingFault::kDamaged;
   return end;
+}
+
+bool ServerCustomerStore::WalkStored(
+    const std::function<void(const StoredRow& stored)>& visit) {
+  constexpr int kPageRows = 1000;
+  StoredRow stored;
+  for (;;) {
+    const server::Result page =
+        Run(connection_,
+            "SELECT record_number, " + std::string(server::kKeyColumns) + ", " +
+                server::kCustomerColumns + " FROM " + schema_ +
+                ".customers WHERE record_number > $1 ORDER BY record_number"
+                " LIMIT " +
+                std::to_string(kPageRows),
+            Params().Int64(stored.record_number));
+    const int rows = server::Rows(page);
+    for (int row = 0; row < rows; ++row) {
+      stored.record_number =
+          static_cast<int32_t>(server::Int64At(page, row, 0));
+      for (int k = 0; k < 3; ++k)
+        stored.keys[k] = server::Value(page, row, k + 1);
+      server::CustomerAt(page, row, 4, stored.customer);
+      visit(stored);
+    }
+    if (rows < kPageRows) return true;
+  }
 }

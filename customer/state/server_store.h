@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,9 @@ class ServerCustomerStore final : public CustomerStore {
   ReadingOpen OpenForReading() override;
   void CloseReading() override;
   ReadingWalkEnd WalkEnd(const OrderWalk& walk) override;
+  bool ReadOnly() override;
+  bool WalkStored(
+      const std::function<void(const StoredRow& stored)>& visit) override;
 
  private:
   // What the connection to the data base's schema found.
@@ -83,6 +87,7 @@ class ServerCustomerStore final : public CustomerStore {
   pg_conn* connection_ = nullptr;
   std::string schema_;  // the schema's name, quoted for a statement
   bool reading_ = false;
+  bool read_only_ = false;  // the role may not change the customers
 };
 
 // True when the data base's names (DataFileName) are on a drive mapped to a

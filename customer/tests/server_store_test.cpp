@@ -184,6 +184,82 @@ TEST_F(ServerStoreTest, CustomersOneAtATime) {
   EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "3");
 }
 
+TEST_F(ServerStoreTest, LoadIntoAnEmptyBaseIsOneTransaction) {
+  MakeServerBase();
+  // A load that adds nobody leaves the numbers to start at 1.
+  Customers().StartLoad()->Finish();
+  std::unique_ptr<CustomerLoad> load = Customers().StartLoad();
+  EXPECT_EQ(load->Add(Customer("b1", "Brown", "20202")).record_number, 1);
+  const CustomerRecord mueller = Customer("m1", "M\x81ller", "10115");
+  EXPECT_EQ(load->Add(mueller).record_number, 2);
+  // A code the load added is found, and refused again with its holder.
+  int32_t holder = 0;
+  EXPECT_TRUE(load->FindCode("M1", holder));
+  EXPECT_EQ(holder, 2);
+  const SaveResult again = load->Add(Customer("M1", "Other", "1"));
+  EXPECT_EQ(again.outcome, SaveOutcome::kCodeTaken);
+  EXPECT_EQ(again.record_number, 2);
+  // Nothing is seen by another program before the load's end.
+  EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "0");
+  load->Finish();
+  load.reset();
+  EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "2");
+  EXPECT_EQ(Customers().Count(), 2);
+  CustomerRecord read;
+  ASSERT_TRUE(Customers().Read(2, read));
+  EXPECT_EQ(read, mueller);
+  EXPECT_EQ(Customers().Find(Order::kZip, "10115").position.record_number, 2);
+  // The indexes are there again, and the numbers go on after the load's.
+  EXPECT_EQ(Sql("SELECT count(*) FROM pg_indexes WHERE schemaname = '" +
+                schema_ + "'"),
+            "4");
+  EXPECT_EQ(Add(Customer("c1", "Clark", "1")), 3);
+  EXPECT_EQ(Customers()
+                .Add(Customer("B1", "Again", "1"), SaveSync::kBeforeReturn)
+                .outcome,
+            SaveOutcome::kCodeTaken);
+
+  // Into a base that holds customers: each added as Add adds it.
+  load = Customers().StartLoad();
+  EXPECT_EQ(load->Add(Customer("d1", "Dunn", "1")).record_number, 4);
+  EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "4");
+}
+
+TEST_F(ServerStoreTest, RoleThatMayOnlyReadIsToldBeforeItWrites) {
+  MakeServerBase();
+  const CustomerRecord adams = Customer("a1", "Adams", "1");
+  Add(adams);
+  EXPECT_FALSE(Customers().ReadOnly());
+  Customers().Close();
+  const std::string reader = schema_ + "r";
+  Sql("CREATE ROLE " + reader + " LOGIN");
+  Sql("GRANT USAGE ON SCHEMA " + schema_ + " TO " + reader);
+  Sql("GRANT SELECT ON ALL TABLES IN SCHEMA " + schema_ + " TO " + reader);
+  setenv("RUVBASE_DRIVE_S", ("postgresql://" + reader + "@").c_str(), 1);
+  ASSERT_EQ(Customers().OpenDataFile(true), DataFileOutcome::kOpened);
+  EXPECT_TRUE(Customers().ReadOnly());
+  CustomerRecord read;
+  EXPECT_TRUE(Customers().Read(1, read));
+  CustomerRecord changed = read;
+  changed.LastName = "Changed";
+  EXPECT_EQ(Customers()
+                .Add(Customer("b1", "Brown", "2"), SaveSync::kBeforeReturn)
+                .outcome,
+            SaveOutcome::kReadOnly);
+  EXPECT_EQ(
+      Customers().Change(1, read, changed, SaveSync::kBeforeReturn).outcome,
+      SaveOutcome::kReadOnly);
+  const DeleteResult removed = Customers().Delete(1, read);
+  EXPECT_TRUE(removed.read_only);
+  EXPECT_FALSE(removed.deleted);
+  Customers().Close();
+  Sql("DROP OWNED BY " + reader);
+  Sql("DROP ROLE " + reader);
+  EXPECT_EQ(Sql("SELECT last_name || count(*) OVER () FROM " + schema_ +
+                ".customers"),
+            "Adams1");
+}
+
 TEST_F(ServerStoreTest, ChangeOverAStaleReadIsNotWritten) {
   MakeServerBase();
   const CustomerRecord before = Customer("a1", "Adams", "1");

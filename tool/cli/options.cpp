@@ -216,11 +216,9 @@ bool HostFileName(const std::string& name, std::string& host,
     return false;
   }
   if (result != platform::dos::kOk) {
-    error =
-        name + (result == platform::dos::kPathNotFound
-                    ? ": no such drive or directory (drives other than C are "
-                      "mapped by RUVBASE_DRIVE_<letter>)"
-                    : ": the drive is not ready");
+    error = result == platform::dos::kPathNotFound
+                ? NoSuchDirectoryText(name)
+                : name + ": the drive is not ready";
     return false;
   }
   return true;
@@ -233,12 +231,18 @@ int RefuseDataBaseFile(const DataBasePath& db, const std::string& name,
                         ": a file of the data base itself; nothing written");
 }
 
-bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {
+bool DataBaseOfName(const std::string& name, DataBasePath& db,
+                    std::string& error) {
+  const bool on_server = name.size() >= 2 && name[1] == ':' &&
+                         !platform::ServerDriveUri(name[0]).empty();
+  if (on_server) return ParseServerDataBaseName(name, db, error);
   std::string host;
+  return HostFileName(name, host, error) && ParseDataBasePath(host, db, error);
+}
+
+bool NamedDataBase(const std::string& name, DataBasePath& db, int& status) {
   std::string error;
-  if (HostFileName(name, host, error) && ParseDataBasePath(host, db, error)) {
-    return true;
-  }
+  if (DataBaseOfName(name, db, error)) return true;
   status = CommandFailure(error);
   return false;
 }

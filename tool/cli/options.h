@@ -100,7 +100,12 @@ bool HostFileName(const std::string& name, std::string& host,
 int RefuseDataBaseFile(const DataBasePath& db, const std::string& name,
                        const std::string& host);
 
-// The data base named on the command line: HostFileName, then
-// ParseDataBasePath. False, reported as CommandFailure, whose status goes
-// to status.
+// The data base a name on the command line names: on a drive mapped to a
+// server, ParseServerDataBaseName; else HostFileName, then
+// ParseDataBasePath. False with a one-line reason.
+bool DataBaseOfName(const std::string& name, DataBasePath& db,
+                    std::string& error);
+
+// The data base named on the command line (DataBaseOfName). False,
+// reported as CommandFailure, whose status goes to status.
 bool NamedDataBase(const std::string& name, DataBasePath& db, int& status);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -279,9 +281,9 @@ struct Run {
   ImportCounts& counts;
   const char* unit = "row ";  // how messages name an entry
   // Codes the file gives itself (the generated ones must not take them).
-  std::set<std::string> file_codes;
+  std::unordered_set<std::string> file_codes;
   // Codes added or replaced by this run, and the entry that did it.
-  std::map<std::string, int64_t> applied;
+  std::unordered_map<std::string, int64_t> applied;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
   // Whether rows without a code get one (ImportOptions::codes and the
@@ -711,6 +713,7 @@ std::string StoreCustomer(Run& run, const Entry& entry, Taking& t) {
       t.record_number = added.record_number;
       return TakeTaken(run, entry, t);
     case SaveOutcome::kFailed:
+    case SaveOutcome::kReadOnly:  // refused at the open
       break;
   }
   // Not reached with sound indexes: the code was free and the record
@@ -980,6 +983,17 @@ ImportResult ImportIntoNewDataBase(const DataBasePath& db, TextInput& input,
   return whole ? ImportResult::kDone : ImportResult::kBadFile;
 }
 
+// Opens (or makes) the data base to import into; false with the reason.
+bool OpenForImport(const DataBasePath& db, std::string& error) {
+  const OpenOutcome outcome = OpenToolDataBase(db, true);
+  if (outcome == OpenOutcome::kOpened || outcome == OpenOutcome::kCreated) {
+    return true;
+  }
+  CloseToolDataBase();
+  error = OpenFailureText(outcome, db);
+  return false;
+}
+
 }  // namespace
 
 ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
@@ -998,7 +1012,7 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
       error = OpenFailureText(outcome, db);
       return ImportResult::kCannotOpen;
     }
-  } else {
+  } else if (db.server_drive == '\0') {
     RemoveStaleWork(db.directory);
     NameDataBaseFiles(db);
     if (const std::string special = SpecialFileText(db); !special.empty()) {
@@ -1010,12 +1024,11 @@ ImportResult ImportIntoDataBase(const DataBasePath& db, TextInput& input,
         !HasLinkedFile(db)) {
       return ImportIntoNewDataBase(db, input, options, messages, counts, error);
     }
-    const OpenOutcome outcome = OpenToolDataBase(db, true);
-    if (outcome != OpenOutcome::kOpened && outcome != OpenOutcome::kCreated) {
-      CloseToolDataBase();
-      error = OpenFailureText(outcome, db);
-      return ImportResult::kCannotOpen;
-    }
+    if (!OpenForImport(db, error)) return ImportResult::kCannotOpen;
+  } else if (!OpenForImport(db, error)) {
+    // On a server the data base is made in place (the server keeps a
+    // killed import's rows out: the load is one transaction).
+    return ImportResult::kCannotOpen;
   }
   const bool whole = ImportInput(input, options, messages, counts, error);
   if (options.dry_run) {

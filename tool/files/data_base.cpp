@@ -38,10 +38,12 @@ void ReportFatal(const StoreFailure& failure) {
 
 }  // namespace
 
-bool ParseDataBasePath(const std::string& path, DataBasePath& db,
-                       std::string& error) {
-  const std::filesystem::path p(path);
-  const std::string file = p.filename().string();
+namespace {
+
+// The base name of the data base's file (of the name given as path), by
+// the name check of the data base selection.
+bool ParseDataBaseFile(const std::string& path, const std::string& file,
+                       DataBasePath& db, std::string& error) {
   const size_t dot = file.rfind('.');
   if (dot == std::string::npos || UpperCase(file.substr(dot)) != ".DAT") {
     error = path + ": not the path of a .DAT file";
@@ -62,6 +64,17 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
             " may not stand in a data base name";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool ParseDataBasePath(const std::string& path, DataBasePath& db,
+                       std::string& error) {
+  const std::filesystem::path p(path);
+  if (!ParseDataBaseFile(path, p.filename().string(), db, error)) {
+    return false;
+  }
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::absolute(
       p.has_parent_path() ? p.parent_path() : std::filesystem::path("."), ec);
@@ -71,6 +84,27 @@ bool ParseDataBasePath(const std::string& path, DataBasePath& db,
   }
   db.directory = dir.lexically_normal().string();
   return true;
+}
+
+bool ParseServerDataBaseName(const std::string& name, DataBasePath& db,
+                             std::string& error) {
+  std::string file = name.substr(2);
+  if (!file.empty() && (file[0] == '\\' || file[0] == '/')) file.erase(0, 1);
+  if (file.find_first_of("\\/") != std::string::npos) {
+    error = NoSuchDirectoryText(name);
+    return false;
+  }
+  if (!ParseDataBaseFile(name, file, db, error)) return false;
+  db.directory.clear();
+  db.server_drive =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return true;
+}
+
+std::string NoSuchDirectoryText(const std::string& name) {
+  return name +
+         ": no such drive or directory (drives other than C are mapped by "
+         "RUVBASE_DRIVE_<letter>)";
 }
 
 void StartToolEngine() {
@@ -83,10 +117,13 @@ std::string DataBaseFileName(const DataBasePath& db, const char* extension) {
   if (!db.upper_extensions) {
     for (char& c : ext) c = static_cast<char>(std::tolower(c));
   }
-  return "C:\\" + db.base + ext;
+  return std::string(1, db.server_drive != '\0' ? db.server_drive : 'C') +
+         ":\\" + db.base + ext;
 }
 
 std::string DataBaseHostPath(const DataBasePath& db, const char* extension) {
+  // A server's data base has no host path: its DOS name stands for it.
+  if (db.server_drive != '\0') return DataBaseFileName(db, extension);
   return (std::filesystem::path(db.directory) /
           DataBaseFileName(db, extension).substr(3))
       .string();
@@ -97,7 +134,7 @@ std::string DataFileHostPath(const DataBasePath& db) {
 }
 
 void NameDataBaseFiles(const DataBasePath& db) {
-  platform::SetStartDirectory(db.directory);
+  if (db.server_drive == '\0') platform::SetStartDirectory(db.directory);
   DataFileName = DataBaseFileName(db, ".DAT");
   CodeIndexName = DataBaseFileName(db, ".IXC");
   NameIndexName = DataBaseFileName(db, ".IXN");
@@ -130,20 +167,36 @@ OpenOutcome OpenCheckedDataFile() {
                                          : OpenOutcome::kNoDataFile;
 }
 
+// Whether the data base named is there: its data file, or on a server its
+// schema (the store connects to find out).
+bool DataBaseThere(const DataBasePath& db) {
+  if (db.server_drive == '\0') return platform::FileExists(DataFileName);
+  return Customers().OpenDataFile(false) != DataFileOutcome::kNoFile;
+}
+
+// The open data base closed again when it may only be read here.
+OpenOutcome RefusedWhenReadOnly(OpenOutcome opened, bool read_only) {
+  if (!read_only) return opened;
+  CloseToolDataBase();
+  return OpenOutcome::kReadOnly;
+}
+
 }  // namespace
 
 OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   const OpenOutcome checked = CheckDataBaseFiles(db);
   if (checked != OpenOutcome::kOpened) return checked;
-  if (!platform::FileExists(DataFileName)) return OpenOutcome::kNoDataFile;
-  return OpenCheckedDataFile();
+  if (!DataBaseThere(db)) return OpenOutcome::kNoDataFile;
+  const OpenOutcome opened = OpenCheckedDataFile();
+  if (opened != OpenOutcome::kOpened) return opened;
+  return RefusedWhenReadOnly(opened, !Customers().UtilitiesAvailable());
 }
 
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
   const OpenOutcome checked = CheckDataBaseFiles(db);
   if (checked != OpenOutcome::kOpened) return checked;
   CustomerStore& store = Customers();
-  const bool exists = platform::FileExists(DataFileName);
+  const bool exists = DataBaseThere(db);
   if (create && !exists) {
     switch (store.Create()) {
       case CreateOutcome::kCreated:
@@ -168,7 +221,7 @@ OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {
       return OpenOutcome::kIndexDamaged;
   }
   store.CompleteOpen(db.base);
-  return OpenOutcome::kOpened;
+  return RefusedWhenReadOnly(OpenOutcome::kOpened, store.ReadOnly());
 }
 
 void CloseToolDataBase() { Customers().Close(); }
@@ -193,6 +246,8 @@ std::string OpenFailureText(OpenOutcome outcome, const DataBasePath& db) {
       return IndexDamagedText();
     case OpenOutcome::kNotRegular:
       return SpecialFileText(db);
+    case OpenOutcome::kReadOnly:
+      return path + ": Data Base Is Read Only";
     case OpenOutcome::kOpened:
     case OpenOutcome::kCreated:
       break;
@@ -241,6 +296,7 @@ std::string LinkFault(const std::string& path) {
 }  // namespace
 
 std::string SpecialFileText(const DataBasePath& db) {
+  if (db.server_drive != '\0') return "";  // no files of its own
   std::string path;
   std::string fault;
   if (const std::string* name = SpecialDataBaseFile(false)) {
@@ -261,6 +317,7 @@ std::string SpecialFileText(const DataBasePath& db) {
 }
 
 bool HasLinkedFile(const DataBasePath& db) {
+  if (db.server_drive != '\0') return false;
   for (const char* extension : kDataBaseExtensions) {
     struct stat st {};
     if (lstat(DataBaseHostPath(db, extension).c_str(), &st) == 0 &&

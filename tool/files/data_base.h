@@ -1,7 +1,9 @@
 // The data base a command works on, named by the host path of its .DAT
 // file; the .IXC, .IXN and .IXZ files stand beside it. Its directory
 // becomes drive C, so that the engine reaches the files by their DOS
-// names (C:\NAME.DAT) and resolves them as ruvbase does.
+// names (C:\NAME.DAT) and resolves them as ruvbase does. A data base on a
+// drive mapped to a server (S:\NAME.DAT) keeps its drive: the customer
+// store reaches it there (customer/state/customer_store.h).
 #pragma once
 
 #include <string>
@@ -11,6 +13,8 @@ struct DataBasePath {
   std::string base;       // the base name as given
   // The extensions as given: ".dat" names the other files in lower case.
   bool upper_extensions = true;
+  // The drive letter of a data base on a server drive, else '\0' (files).
+  char server_drive = '\0';
 };
 
 // Takes the path apart. The base name must pass the name check of the data
@@ -19,6 +23,17 @@ struct DataBasePath {
 // error holds a one-line reason.
 bool ParseDataBasePath(const std::string& path, DataBasePath& db,
                        std::string& error);
+
+// A DOS-form name on a drive mapped to a server ("S:\SHOP.DAT", or
+// "S:SHOP.DAT": the drive has the one directory `\`), with the name rules
+// of ParseDataBasePath. False with a one-line reason; a name in any other
+// directory is not found (NoSuchDirectoryText), as on a drive not mapped.
+bool ParseServerDataBaseName(const std::string& name, DataBasePath& db,
+                             std::string& error);
+
+// "NAME: no such drive or directory (...)": the reason for a DOS-form name
+// whose drive or directory is not there.
+std::string NoSuchDirectoryText(const std::string& name);
 
 // The engine ready for a command-line program: its start-up, and fatal
 // failures reported on standard error with exit status 2.
@@ -36,6 +51,9 @@ enum class OpenOutcome {
   kCreateFailed,  // a new data file could not be made
   kNotRegular,    // one of the files is a FIFO, a device or a directory:
                   // nothing was opened or changed
+  kReadOnly,      // the data base may only be read here (a server's role
+                  // that may not change it, or a utility the server's data
+                  // base does not have yet): closed again, nothing changed
 };
 
 // Makes the data base's directory drive C and sets the four file names of
@@ -47,10 +65,12 @@ void NameDataBaseFiles(const DataBasePath& db);
 // Refuses a data base another program holds before touching any file, and
 // holds its lock (the engine's) while it is open. A data file that was not
 // closed cleanly has its free list made anew from its slots, as the data
-// base selection does.
+// base selection does. A data base that may only be read here is refused
+// (kReadOnly) once open, and closed again.
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 // Opens the data file alone (the indexes are about to be made anew), with
-// the same refusal and repair.
+// the same refusal and repair; kReadOnly for a data base whose utilities
+// do not work on it (CustomerStore::UtilitiesAvailable).
 OpenOutcome OpenToolDataFile(const DataBasePath& db);
 
 // Closes what is open, index handles left open by a failed open too.

@@ -55,11 +55,8 @@ void CloseReadOnly(ReadOnlyDataBase& base) {
 
 bool OpenNamedReadOnly(const std::string& name, ReadOnlyDataBase& base,
                        std::string& error) {
-  std::string host;
   DataBasePath db;
-  if (!HostFileName(name, host, error) || !ParseDataBasePath(host, db, error)) {
-    return false;
-  }
+  if (!DataBaseOfName(name, db, error)) return false;
   StartToolEngine();
   const OpenOutcome outcome = OpenReadOnly(db, base);
   if (outcome == OpenOutcome::kOpened) return true;

@@ -4,10 +4,12 @@
 #include <array>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "customer/state/customer_record.h"
+#include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "platform/cp437.h"
 #include "storage/file_check.h"
@@ -175,6 +177,46 @@ int64_t CheckIndexFile(const DataBasePath& db, std::ostream& out, size_t which,
   return faults.count();
 }
 
+// The check of a data base whose store keeps the keys beside the fields
+// (a server's): every customer's three keys against those its fields make,
+// the codes' uniqueness, the live count against the customers there.
+// Returns the number of faults, or -1 when the store keeps no such rows.
+int64_t CheckStoredRows(const DataBasePath& db, std::ostream& out,
+                        int64_t& customers) {
+  FaultList faults(out, ShownName(db, ".DAT"));
+  CustomerStore& store = Customers();
+  const int32_t live = store.Count();
+  std::unordered_map<KeyString, int32_t> codes;
+  Progress progress("check", live);
+  customers = 0;
+  const bool walked = store.WalkStored([&](const StoredRow& row) {
+    ++customers;
+    progress.Show(customers);
+    const std::string record = std::to_string(row.record_number);
+    const KeyString made[3] = {MakeCodeKey(row.customer),
+                               MakeNameKey(row.customer),
+                               MakeZipKey(row.customer)};
+    for (size_t which = 0; which < std::size(kIndexes); ++which) {
+      if (row.keys[which] == made[which]) continue;
+      faults.Add("the key " + QuotedKey(row.keys[which]) + " of record " +
+                 record + " does not match the record's " +
+                 kIndexes[which].what + " key " + QuotedKey(made[which]));
+    }
+    const auto [holder, first] = codes.emplace(made[0], row.record_number);
+    if (!first) {
+      faults.Add("record " + record + " has the code " + QuotedKey(made[0]) +
+                 " of record " + std::to_string(holder->second));
+    }
+  });
+  progress.End();
+  if (!walked) return -1;
+  if (live != customers) {
+    faults.Add("the live count is " + std::to_string(live) + ", but " +
+               CustomerCount(customers) + " are there");
+  }
+  return faults.count();
+}
+
 }  // namespace
 
 std::string QuotedKey(const KeyString& key) {
@@ -189,11 +231,15 @@ CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
                            std::ostream& closing) {
   NameDataBaseFiles(db);
   CheckSummary summary;
-  LiveRecords live;
-  summary.faults += CheckDataFile(db, out, live);
-  summary.customers = live.customers;
-  for (size_t which = 0; which < std::size(kIndexes); ++which) {
-    summary.faults += CheckIndexFile(db, out, which, live);
+  summary.faults = CheckStoredRows(db, out, summary.customers);
+  if (summary.faults < 0) {
+    summary.faults = 0;
+    LiveRecords live;
+    summary.faults += CheckDataFile(db, out, live);
+    summary.customers = live.customers;
+    for (size_t which = 0; which < std::size(kIndexes); ++which) {
+      summary.faults += CheckIndexFile(db, out, which, live);
+    }
   }
   if (summary.faults == 0) {
     closing << db.base << ": sound, " << CustomerCount(summary.customers)

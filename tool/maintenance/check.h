@@ -17,8 +17,10 @@ struct CheckSummary {
 // file's free list (every deleted slot on it once, no live slot on it),
 // each index's tree rules, every live customer indexed exactly once under
 // each of its three keys, no key pointing at a deleted slot or outside the
-// file. Writes one line per fault to out, then a closing line (sound, or
-// the number of faults) to closing.
+// file. A data base on a server (open for reading): every customer's keys
+// against its fields, the codes' uniqueness, the live count against the
+// customers there. Writes one line per fault to out, then a closing line
+// (sound, or the number of faults) to closing.
 CheckSummary CheckDataBase(const DataBasePath& db, std::ostream& out,
                            std::ostream& closing);
 

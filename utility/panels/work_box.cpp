@@ -1,6 +1,7 @@
 #include "utility/panels/work_box.h"
 
 #include "config/state/settings.h"
+#include "customer/panels/record_entry.h"
 #include "customer/state/customer_store.h"
 #include "screen/services/screen.h"
 #include "screen/ui/frame.h"
@@ -21,6 +22,6 @@ void ShowFailureBox(int left, int right, std::string_view first,
 
 bool UtilityRefused() {
   if (Customers().UtilitiesAvailable()) return false;
-  ShowMessage(" Data Base Is Read Only", true);
+  ShowReadOnly();
   return true;
 }
