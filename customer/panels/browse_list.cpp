@@ -81,6 +81,14 @@ bool DataBaseEmpty() { return Customers().Count() < 1; }
 void EmptySlot(int32_t slot) {
   window.ListRec[slot] = 0;
   window.ListLine[slot] = BlankLine();
+  window.ListKey[slot].clear();
+}
+
+// Moves the entry of slot from into slot to.
+void MoveSlot(int32_t from, int32_t to) {
+  window.ListRec[to] = window.ListRec[from];
+  window.ListLine[to] = std::move(window.ListLine[from]);
+  window.ListKey[to] = std::move(window.ListKey[from]);
 }
 
 void EmptyWindow() {
@@ -163,8 +171,7 @@ void ShiftWindowForward() {
     window.MaxUp = false;
   }
   for (int32_t i = 1; i <= kListSlots - shift; ++i) {
-    window.ListRec[i] = window.ListRec[i + shift];
-    window.ListLine[i] = std::move(window.ListLine[i + shift]);
+    MoveSlot(i + shift, i);
   }
   for (int32_t i = kListSlots - shift + 1; i <= kListSlots; ++i) EmptySlot(i);
   window.Nrec -= shift;
@@ -184,8 +191,7 @@ void ShiftWindowBackward() {
     window.MaxDown = false;
   }
   for (int32_t i = kListSlots; i >= shift + 1; --i) {
-    window.ListRec[i] = window.ListRec[i - shift];
-    window.ListLine[i] = std::move(window.ListLine[i - shift]);
+    MoveSlot(i - shift, i);
   }
   for (int32_t i = 1; i <= shift; ++i) EmptySlot(i);
   window.Nrec += shift;
@@ -198,7 +204,9 @@ void ShiftWindowBackward() {
 // Takes the window's edge entry on the side being read as the place the
 // fill steps on from, its key built from the record as read (other
 // operations may have moved the entry). Lines marked as deleted are no
-// longer in the order and are passed over.
+// longer in the order and are passed over. An edge customer that another
+// program deleted is a deleted line from now on, and the fill steps on
+// from the key its entry had.
 void Resync() {
   const bool forward = ReadingForward();
   int32_t edge = 0;
@@ -212,8 +220,12 @@ void Resync() {
   FillFromEnd();
   if (edge == 0) return;
   const int32_t wanted = window.ListRec[edge];
-  Customers().Read(wanted, CustRec);
-  fill_from.key = MakeListKey();
+  if (Customers().Read(wanted, CustRec)) {
+    fill_from.key = MakeListKey();
+  } else {
+    window.ListLine[edge] = DeletedListLine();
+    fill_from.key = window.ListKey[edge];
+  }
   fill_from.record_number = wanted;
   CurRecNo = wanted;
 }
@@ -249,6 +261,7 @@ void FillWindow() {
     platform::DiscardKeys();
     window.ListRec[window.Aptr] = CurRecNo;
     window.ListLine[window.Aptr] = ListLine(CustRec, kBrowseListLine);
+    window.ListKey[window.Aptr] = fill_from.key;
     if (BeepOnError) Beep(500, 0);  // the click of a record read
   }
 }
@@ -385,8 +398,7 @@ bool SelectEntry() {
 // Takes the current slot out of the window (after a delete).
 void RemoveEntry() {
   for (int32_t i = window.Nrec; i < window.EndR; ++i) {
-    window.ListRec[i] = window.ListRec[i + 1];
-    window.ListLine[i] = std::move(window.ListLine[i + 1]);
+    MoveSlot(i + 1, i);
   }
   if (InWindowRange(window.EndR)) EmptySlot(window.EndR);
   --window.EndR;
@@ -433,11 +445,11 @@ void MoveEntry(const std::string& new_key) {
   ++window.EndR;
   if (!goes_before) ++place;
   for (int32_t i = window.EndR; i > place; --i) {
-    window.ListRec[i] = window.ListRec[i - 1];
-    window.ListLine[i] = std::move(window.ListLine[i - 1]);
+    MoveSlot(i - 1, i);
   }
   window.ListRec[place] = own;
   window.ListLine[place] = std::move(kept_line);
+  window.ListKey[place] = new_key;
 }
 
 // After F2, F3 and F10.

@@ -365,7 +365,10 @@ class CustomerStore {
   // (or the order holds none); the position is no place, so that the next
   // step starts at the far end. kLost: from names an entry that is not in
   // the order (its key as given, cut to the order's key length, with its
-  // number); nothing was read. kDamaged: the entry reached leads to no
+  // number); nothing was read. A store that several programs share (a
+  // server data base) never answers kLost: an entry another program deleted
+  // or moved is stepped on from by its key and number, to the entry now
+  // next to that place. kDamaged: the entry reached leads to no
   // live customer of that key, damaged_index_name names the order's index
   // (customer/state/database_state.h) and customer is unspecified; the
   // position is that entry's, so a step from it goes on past it.

@@ -135,22 +135,16 @@ StepResult ServerCustomerStore::Step(const OrderPosition& from, bool forward,
     reached =
         Run(connection_, "SELECT " + EntryColumns(order) + table + sorted);
   } else {
-    const Params at = Params()
-                          .Bytes(from.key.substr(0, OrderKeyLength(order)))
-                          .Int64(from.record_number);
-    const server::Result still = Run(connection_,
-                                     "SELECT 1" + table + " WHERE " + column +
-                                         " = $1 AND record_number = $2",
-                                     at);
-    if (server::Rows(still) == 0) {
-      result.outcome = StepOutcome::kLost;
-      return result;
-    }
+    // The entry stepped from may be gone (another program deleted it or
+    // moved its key): the step goes on from its key and number all the
+    // same, to the entry that is now next to that place.
     reached = Run(connection_,
                   "SELECT " + EntryColumns(order) + table + " WHERE (" +
                       column + ", record_number) " + (forward ? ">" : "<") +
                       " ($1, $2)" + sorted,
-                  at);
+                  Params()
+                      .Bytes(from.key.substr(0, OrderKeyLength(order)))
+                      .Int64(from.record_number));
   }
   if (server::Rows(reached) == 0) {
     result.outcome = StepOutcome::kEnd;
