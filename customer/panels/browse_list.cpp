@@ -231,38 +231,45 @@ void Resync() {
 }
 
 // Reads up to one batch of entries on from fill_from, forward after EndR
-// or backward before StartR. Running off the order sets MaxDown or MaxUp;
-// an edge entry that is no longer in the order stops the fill with "Error
-// Finding Next Record".
+// or backward before StartR, in one run of steps. Running off the order
+// sets MaxDown or MaxUp; an edge entry that is no longer in the order stops
+// the fill with "Error Finding Next Record".
 void FillWindow() {
   const bool forward = ReadingForward();
-  for (int n = 0; n < kBatch; ++n) {
-    if (forward ? window.EndR >= kListSlots : window.StartR <= 1) return;
-    StepResult step = Customers().Step(fill_from, forward, CustRec);
-    if (step.outcome == StepOutcome::kLost) {
-      ShowMessage("Error Finding Next Record", true);
-      return;
-    }
-    if (step.outcome == StepOutcome::kEnd) {
-      (forward ? window.MaxDown : window.MaxUp) = true;
-      return;
-    }
-    CurRecNo = step.position.record_number;
-    fill_from = std::move(step.position);
+  const int32_t room = forward ? kListSlots - window.EndR : window.StartR - 1;
+  if (room <= 0) return;
+  StepRun run =
+      Customers().Steps(fill_from, forward, std::min<int32_t>(kBatch, room));
+  for (StepRun::Entry& entry : run.found) {
+    CurRecNo = entry.position.record_number;
+    fill_from = std::move(entry.position);
     window.Aptr = forward ? ++window.EndR : --window.StartR;
-    if (step.outcome == StepOutcome::kDamaged) {
-      // Nothing more is read from a damaged index; the list ends.
-      index_damaged = true;
-      window.MaxDown = true;
-      window.MaxUp = true;
-      return;
-    }
     WriteDiagnosticLine();
     platform::DiscardKeys();
     window.ListRec[window.Aptr] = CurRecNo;
-    window.ListLine[window.Aptr] = ListLine(CustRec, kBrowseListLine);
+    window.ListLine[window.Aptr] = ListLine(entry.customer, kBrowseListLine);
     window.ListKey[window.Aptr] = fill_from.key;
     if (BeepOnError) Beep(500, 0);  // the click of a record read
+  }
+  if (!run.found.empty()) CustRec = std::move(run.found.back().customer);
+  switch (run.outcome) {
+    case StepOutcome::kFound:
+      break;
+    case StepOutcome::kLost:
+      ShowMessage("Error Finding Next Record", true);
+      break;
+    case StepOutcome::kEnd:
+      (forward ? window.MaxDown : window.MaxUp) = true;
+      break;
+    case StepOutcome::kDamaged:
+      // Nothing more is read from a damaged index; the list ends.
+      CurRecNo = run.position.record_number;
+      fill_from = std::move(run.position);
+      window.Aptr = forward ? ++window.EndR : --window.StartR;
+      index_damaged = true;
+      window.MaxDown = true;
+      window.MaxUp = true;
+      break;
   }
 }
 

@@ -335,8 +335,9 @@ std::vector<CustomerRecord> OrderCustomers() {
   };
 }
 
-// Every order seen through the store: whole walks, steps forward and back,
-// finds of a table of keys and walks of ranges, one line each.
+// Every order seen through the store: whole walks, steps forward and back
+// one at a time and in runs, finds of a table of keys and walks of ranges, one
+// line each.
 std::vector<std::string> Observe() {
   std::vector<std::string> seen;
   for (const Order order : {Order::kCode, Order::kName, Order::kZip}) {
@@ -359,6 +360,22 @@ std::vector<std::string> Observe() {
                 std::to_string(static_cast<int>(step.outcome));
         if (step.outcome != StepOutcome::kFound) break;
         at = step.position;
+      }
+      seen.push_back(line);
+    }
+    // Runs of steps, four at a time, each from the last one reached.
+    for (const bool forward : {true, false}) {
+      line = o + (forward ? " runs forward:" : " runs backward:");
+      OrderPosition at{order, {}, 0};
+      for (int guard = 0; guard < 6; ++guard) {
+        const StepRun run = Customers().Steps(at, forward, 4);
+        for (const StepRun::Entry& entry : run.found) {
+          line += " " + std::to_string(entry.position.record_number) + "=" +
+                  entry.customer.CustCode;
+        }
+        line += " /" + std::to_string(static_cast<int>(run.outcome));
+        if (run.outcome != StepOutcome::kFound) break;
+        at = run.found.back().position;
       }
       seen.push_back(line);
     }
