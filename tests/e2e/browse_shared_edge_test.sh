@@ -10,6 +10,17 @@ e2e_need_server
 schema=${E2E_SCHEMA,,}
 E2E_ENV="RUVBASE_DRIVE_S='$E2E_SERVER_URI'"
 
+# page_to CODE: PgDn, then waits until row 5 shows CODE (the list drops keys
+# typed before it waits for them, so each key waits for the one before).
+page_to() {
+  e2e_keys PgDn
+  local end=$((SECONDS + E2E_TIMEOUT))
+  until e2e_row 5 | grep -qF "$1 "; do
+    [ $SECONDS -lt $end ] || e2e_fail "row 5 never showed $1"
+    sleep 0.05
+  done
+}
+
 # Desk one makes the data base; 150 customers C00001 .. C00150 go in as
 # the program stores them (keys of ASCII fields are their upper case).
 e2e_desk t
@@ -46,9 +57,8 @@ e2e_wait_for "Sort By Customer Code"
 e2e_type "c"
 e2e_wait_for "Customer Code     Customer Name"
 e2e_expect_row 5 "C00001          Last00001, First"
-for _ in 1 2 3 4 5; do e2e_keys PgDn; done
-e2e_wait_for "C00091          Last00091"
-e2e_expect_row 5 "C00076          Last00076"
+for top in C00016 C00031 C00046 C00061 C00076; do page_to "$top"; done
+e2e_expect_row 20 "C00091          Last00091"
 
 # Desk one deletes C00100 and adds C00100A, which sorts after it.
 e2e_desk t
@@ -76,9 +86,8 @@ e2e_wait_for "MAIN Selection Menu"
 
 # Desk two pages on past its window's edge.
 e2e_desk d2
-e2e_keys PgDn
-e2e_wait_for "C00105          Last00105"
-e2e_expect_row 5 "C00091          Last00091"
+page_to C00091
+e2e_expect_row 20 "C00105          Last00105"
 e2e_expect_row 14 "*** DELETED ***"
 e2e_expect_row 15 "C00100A         Added, Late"
 e2e_expect_row 16 "C00101          Last00101"
@@ -88,8 +97,10 @@ e2e_keys F2
 e2e_wait_for "EDIT Record Entry Panel"
 e2e_keys Escape
 e2e_wait_for "Customer Code     Customer Name"
-for _ in 1 2 3; do e2e_keys PgDn; done
-e2e_wait_for "C00150          Last00150"
+page_to C00105
+page_to C00120
+page_to C00135
+e2e_expect_row 20 "C00150          Last00150"
 e2e_keys PgDn
 e2e_wait_for "BOTTOM OF DATABASE"
 e2e_expect_row 25 "Records :     150"
