@@ -81,6 +81,14 @@ bool DataBaseEmpty() { return Customers().Count() < 1; }
 void EmptySlot(int32_t slot) {
   window.ListRec[slot] = 0;
   window.ListLine[slot] = BlankLine();
+  window.ListKey[slot].clear();
+}
+
+// Moves the entry of slot from into slot to.
+void MoveSlot(int32_t from, int32_t to) {
+  window.ListRec[to] = window.ListRec[from];
+  window.ListLine[to] = std::move(window.ListLine[from]);
+  window.ListKey[to] = std::move(window.ListKey[from]);
 }
 
 void EmptyWindow() {
@@ -163,8 +171,7 @@ void ShiftWindowForward() {
     window.MaxUp = false;
   }
   for (int32_t i = 1; i <= kListSlots - shift; ++i) {
-    window.ListRec[i] = window.ListRec[i + shift];
-    window.ListLine[i] = std::move(window.ListLine[i + shift]);
+    MoveSlot(i + shift, i);
   }
   for (int32_t i = kListSlots - shift + 1; i <= kListSlots; ++i) EmptySlot(i);
   window.Nrec -= shift;
@@ -184,8 +191,7 @@ void ShiftWindowBackward() {
     window.MaxDown = false;
   }
   for (int32_t i = kListSlots; i >= shift + 1; --i) {
-    window.ListRec[i] = window.ListRec[i - shift];
-    window.ListLine[i] = std::move(window.ListLine[i - shift]);
+    MoveSlot(i - shift, i);
   }
   for (int32_t i = 1; i <= shift; ++i) EmptySlot(i);
   window.Nrec += shift;
@@ -198,7 +204,9 @@ void ShiftWindowBackward() {
 // Takes the window's edge entry on the side being read as the place the
 // fill steps on from, its key built from the record as read (other
 // operations may have moved the entry). Lines marked as deleted are no
-// longer in the order and are passed over.
+// longer in the order and are passed over. An edge customer that another
+// program deleted is a deleted line from now on, and the fill steps on
+// from the key its entry had.
 void Resync() {
   const bool forward = ReadingForward();
   int32_t edge = 0;
@@ -212,44 +220,56 @@ void Resync() {
   FillFromEnd();
   if (edge == 0) return;
   const int32_t wanted = window.ListRec[edge];
-  Customers().Read(wanted, CustRec);
-  fill_from.key = MakeListKey();
+  if (Customers().Read(wanted, CustRec)) {
+    fill_from.key = MakeListKey();
+  } else {
+    window.ListLine[edge] = DeletedListLine();
+    fill_from.key = window.ListKey[edge];
+  }
   fill_from.record_number = wanted;
   CurRecNo = wanted;
 }
 
 // Reads up to one batch of entries on from fill_from, forward after EndR
-// or backward before StartR. Running off the order sets MaxDown or MaxUp;
-// an edge entry that is no longer in the order stops the fill with "Error
-// Finding Next Record".
+// or backward before StartR, in one run of steps. Running off the order
+// sets MaxDown or MaxUp; an edge entry that is no longer in the order stops
+// the fill with "Error Finding Next Record".
 void FillWindow() {
   const bool forward = ReadingForward();
-  for (int n = 0; n < kBatch; ++n) {
-    if (forward ? window.EndR >= kListSlots : window.StartR <= 1) return;
-    StepResult step = Customers().Step(fill_from, forward, CustRec);
-    if (step.outcome == StepOutcome::kLost) {
-      ShowMessage("Error Finding Next Record", true);
-      return;
-    }
-    if (step.outcome == StepOutcome::kEnd) {
-      (forward ? window.MaxDown : window.MaxUp) = true;
-      return;
-    }
-    CurRecNo = step.position.record_number;
-    fill_from = std::move(step.position);
+  const int32_t room = forward ? kListSlots - window.EndR : window.StartR - 1;
+  if (room <= 0) return;
+  StepRun run =
+      Customers().Steps(fill_from, forward, std::min<int32_t>(kBatch, room));
+  for (StepRun::Entry& entry : run.found) {
+    CurRecNo = entry.position.record_number;
+    fill_from = std::move(entry.position);
     window.Aptr = forward ? ++window.EndR : --window.StartR;
-    if (step.outcome == StepOutcome::kDamaged) {
-      // Nothing more is read from a damaged index; the list ends.
-      index_damaged = true;
-      window.MaxDown = true;
-      window.MaxUp = true;
-      return;
-    }
     WriteDiagnosticLine();
     platform::DiscardKeys();
     window.ListRec[window.Aptr] = CurRecNo;
-    window.ListLine[window.Aptr] = ListLine(CustRec, kBrowseListLine);
+    window.ListLine[window.Aptr] = ListLine(entry.customer, kBrowseListLine);
+    window.ListKey[window.Aptr] = fill_from.key;
     if (BeepOnError) Beep(500, 0);  // the click of a record read
+  }
+  if (!run.found.empty()) CustRec = std::move(run.found.back().customer);
+  switch (run.outcome) {
+    case StepOutcome::kFound:
+      break;
+    case StepOutcome::kLost:
+      ShowMessage("Error Finding Next Record", true);
+      break;
+    case StepOutcome::kEnd:
+      (forward ? window.MaxDown : window.MaxUp) = true;
+      break;
+    case StepOutcome::kDamaged:
+      // Nothing more is read from a damaged index; the list ends.
+      CurRecNo = run.position.record_number;
+      fill_from = std::move(run.position);
+      window.Aptr = forward ? ++window.EndR : --window.StartR;
+      index_damaged = true;
+      window.MaxDown = true;
+      window.MaxUp = true;
+      break;
   }
 }
 
@@ -385,8 +405,7 @@ bool SelectEntry() {
 // Takes the current slot out of the window (after a delete).
 void RemoveEntry() {
   for (int32_t i = window.Nrec; i < window.EndR; ++i) {
-    window.ListRec[i] = window.ListRec[i + 1];
-    window.ListLine[i] = std::move(window.ListLine[i + 1]);
+    MoveSlot(i + 1, i);
   }
   if (InWindowRange(window.EndR)) EmptySlot(window.EndR);
   --window.EndR;
@@ -433,11 +452,11 @@ void MoveEntry(const std::string& new_key) {
   ++window.EndR;
   if (!goes_before) ++place;
   for (int32_t i = window.EndR; i > place; --i) {
-    window.ListRec[i] = window.ListRec[i - 1];
-    window.ListLine[i] = std::move(window.ListLine[i - 1]);
+    MoveSlot(i - 1, i);
   }
   window.ListRec[place] = own;
   window.ListLine[place] = std::move(kept_line);
+  window.ListKey[place] = new_key;
 }
 
 // After F2, F3 and F10.

@@ -5,7 +5,8 @@
 // it, F4 prints its label, F10 shows it on the LIST Display Panel.
 //
 // The list never reads the whole data base: it keeps a window of at most
-// 700 consecutive index entries (record number and finished display line),
+// 700 consecutive index entries (record number, key and finished display
+// line),
 // read from the index in batches of 100 when the pointer or a page moves
 // past the window's edge, and shifted in memory before it would overflow.
 #pragma once
@@ -23,10 +24,13 @@ constexpr int kListSlots = 700;
 struct BrowseWindow {
   int32_t ListRec[kListSlots + 1] = {};  // record number of each slot; 0 empty
   std::string ListLine[kListSlots + 1];  // display line; 80 blanks when empty
-  int32_t StartR = 0;                    // first occupied slot
-  int32_t EndR = 0;                      // last occupied slot
-  int32_t Nrec = 0;                      // the current slot, under the pointer
-  int32_t ScRecTp = 0;                   // slot shown on row 5
+  // The order key of each slot's entry as it was read (empty when empty),
+  // the place a fill steps on from when another program deleted the entry.
+  std::string ListKey[kListSlots + 1];
+  int32_t StartR = 0;    // first occupied slot
+  int32_t EndR = 0;      // last occupied slot
+  int32_t Nrec = 0;      // the current slot, under the pointer
+  int32_t ScRecTp = 0;   // slot shown on row 5
   int32_t ScRecBm = 0;   // slot shown on the last row (at most ScRecTp + 15)
   int32_t Aptr = 0;      // slot written by the last fill step
   int32_t Lptr = 5;      // screen row of the pointer, 5 to 20

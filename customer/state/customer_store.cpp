@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "customer/state/customer_file.h"
 #include "customer/state/database_files.h"
@@ -23,6 +24,25 @@ void TakeIntoCustRec(const CustomerRecord& customer) {
 }
 
 }  // namespace
+
+StepRun CustomerStore::Steps(const OrderPosition& from, bool forward,
+                             int count) {
+  StepRun run;
+  const OrderPosition* at = &from;
+  while (static_cast<int>(run.found.size()) < count) {
+    StepRun::Entry entry;
+    const StepResult step = Step(*at, forward, entry.customer);
+    if (step.outcome != StepOutcome::kFound) {
+      run.outcome = step.outcome;
+      run.position = step.position;
+      break;
+    }
+    entry.position = step.position;
+    run.found.push_back(std::move(entry));
+    at = &run.found.back().position;
+  }
+  return run;
+}
 
 int32_t FileCustomerStore::Count() {
   if (reading_.open) return CountReading();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "customer/state/customer_record.h"
 
@@ -88,6 +89,20 @@ enum class StepOutcome {
 struct StepResult {
   StepOutcome outcome = StepOutcome::kEnd;
   OrderPosition position;  // the entry reached (kFound, kDamaged)
+};
+
+// The entries a run of steps reached (CustomerStore::Steps).
+struct StepRun {
+  struct Entry {
+    OrderPosition position;
+    CustomerRecord customer;
+  };
+  std::vector<Entry> found;  // the entries found (kFound), in the steps' order
+  // kFound when all that were asked for were found; else the outcome of the
+  // step that ended the run (kEnd, kLost, kDamaged), with, for kDamaged, the
+  // position of the entry it reached.
+  StepOutcome outcome = StepOutcome::kFound;
+  OrderPosition position;
 };
 
 // A range of keys of an order: from the first key not below from (when
@@ -377,7 +392,10 @@ class CustomerStore {
   // (or the order holds none); the position is no place, so that the next
   // step starts at the far end. kLost: from names an entry that is not in
   // the order (its key as given, cut to the order's key length, with its
-  // number); nothing was read. kDamaged: the entry reached leads to no
+  // number); nothing was read. A store that several programs share (a
+  // server data base) never answers kLost: an entry another program deleted
+  // or moved is stepped on from by its key and number, to the entry now
+  // next to that place. kDamaged: the entry reached leads to no
   // live customer of that key, damaged_index_name names the order's index
   // (customer/state/database_state.h) and customer is unspecified; the
   // position is that entry's, so a step from it goes on past it.
@@ -386,6 +404,11 @@ class CustomerStore {
   // changed or deleted meanwhile.
   virtual StepResult Step(const OrderPosition& from, bool forward,
                           CustomerRecord& customer) = 0;
+
+  // Up to count steps in a row, the first from from, each next from the
+  // entry the one before reached, as Step takes them; the run ends early at
+  // a step that finds none. A store on a server reads them in one go.
+  virtual StepRun Steps(const OrderPosition& from, bool forward, int count);
 
   // Starts a walk through the customers of the range of that order, each
   // entry checked as OrderWalk says; the count of the whole order is

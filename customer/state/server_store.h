@@ -45,6 +45,7 @@ class ServerCustomerStore final : public CustomerStore {
   FindResult Find(Order order, const std::string& key) override;
   StepResult Step(const OrderPosition& from, bool forward,
                   CustomerRecord& customer) override;
+  StepRun Steps(const OrderPosition& from, bool forward, int count) override;
   std::unique_ptr<OrderWalk> Walk(Order order,
                                   const OrderRange& range) override;
 

@@ -91,6 +91,29 @@ class ServerOrderWalk final : public OrderWalk {
   OrderPosition last_;
 };
 
+// Up to limit entries past from in its order, forward or backward, as a step
+// reads them. The entry stepped from may be gone (another program deleted
+// it or moved its key): the steps go on from its key and number all the
+// same, to the entries that are now next to that place.
+server::Result ReadSteps(pg_conn* connection, const std::string& schema,
+                         const OrderPosition& from, bool forward, int limit) {
+  const Order order = from.order;
+  const std::string column = server::KeyColumn(order);
+  const std::string direction = forward ? "" : " DESC";
+  std::string sql =
+      "SELECT " + EntryColumns(order) + " FROM " + schema + ".customers";
+  Params params;
+  if (from.record_number != 0) {
+    params.Bytes(from.key.substr(0, OrderKeyLength(order)))
+        .Int64(from.record_number);
+    sql += std::string(" WHERE (") + column + ", record_number) " +
+           (forward ? ">" : "<") + " ($1, $2)";
+  }
+  sql += " ORDER BY " + column + direction + ", record_number" + direction +
+         " LIMIT " + std::to_string(limit);
+  return Run(connection, sql, params);
+}
+
 }  // namespace
 
 FindResult ServerCustomerStore::Find(Order order, const std::string& key) {
@@ -122,43 +145,36 @@ FindResult ServerCustomerStore::Find(Order order, const std::string& key) {
 
 StepResult ServerCustomerStore::Step(const OrderPosition& from, bool forward,
                                      CustomerRecord& customer) {
-  const Order order = from.order;
   StepResult result;
-  result.position.order = order;
-  const std::string column = server::KeyColumn(order);
-  const std::string table = " FROM " + schema_ + ".customers";
-  const std::string direction = forward ? "" : " DESC";
-  const std::string sorted = " ORDER BY " + column + direction +
-                             ", record_number" + direction + " LIMIT 1";
-  server::Result reached;
-  if (from.record_number == 0) {
-    reached =
-        Run(connection_, "SELECT " + EntryColumns(order) + table + sorted);
-  } else {
-    const Params at = Params()
-                          .Bytes(from.key.substr(0, OrderKeyLength(order)))
-                          .Int64(from.record_number);
-    const server::Result still = Run(connection_,
-                                     "SELECT 1" + table + " WHERE " + column +
-                                         " = $1 AND record_number = $2",
-                                     at);
-    if (server::Rows(still) == 0) {
-      result.outcome = StepOutcome::kLost;
-      return result;
-    }
-    reached = Run(connection_,
-                  "SELECT " + EntryColumns(order) + table + " WHERE (" +
-                      column + ", record_number) " + (forward ? ">" : "<") +
-                      " ($1, $2)" + sorted,
-                  at);
-  }
+  result.position.order = from.order;
+  const server::Result reached =
+      ReadSteps(connection_, schema_, from, forward, 1);
   if (server::Rows(reached) == 0) {
     result.outcome = StepOutcome::kEnd;
     return result;
   }
-  TakeEntry(reached, 0, order, result.position, customer);
+  TakeEntry(reached, 0, from.order, result.position, customer);
   result.outcome = StepOutcome::kFound;
   return result;
+}
+
+StepRun ServerCustomerStore::Steps(const OrderPosition& from, bool forward,
+                                   int count) {
+  StepRun run;
+  if (count <= 0) return run;
+  const server::Result reached =
+      ReadSteps(connection_, schema_, from, forward, count);
+  const int rows = server::Rows(reached);
+  run.found.resize(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    StepRun::Entry& entry = run.found[static_cast<size_t>(row)];
+    TakeEntry(reached, row, from.order, entry.position, entry.customer);
+  }
+  if (rows < count) {
+    run.outcome = StepOutcome::kEnd;
+    run.position.order = from.order;
+  }
+  return run;
 }
 
 std::unique_ptr<OrderWalk> ServerCustomerStore::Walk(Order order,

@@ -322,25 +322,70 @@ TEST_F(ServerStoreTest, CustomerDeletedElsewhere) {
   EXPECT_EQ(Customers().Count(), 0);
 }
 
-TEST_F(ServerStoreTest, StepFromAnEntryGoneIsLost) {
+// The count is the live count row, one read of one row, kept in the
+// transactions of the adds and deletes: not a count of the rows, which
+// takes long at a million customers.
+TEST_F(ServerStoreTest, CountIsTheLiveCountRow) {
+  MakeServerBase();
+  Add(Customer("a1", "Adams", "1"));
+  ASSERT_EQ(Sql("UPDATE " + schema_ + ".live_count SET live = 7 RETURNING 1"),
+            "1");
+  EXPECT_EQ(Customers().Count(), 7);
+  CustomerRecord adams;
+  ASSERT_TRUE(Customers().Read(1, adams));
+  EXPECT_TRUE(Customers().Delete(1, adams).deleted);
+  EXPECT_EQ(Customers().Count(), 6);
+}
+
+// A step from an entry that another program deleted, or whose key it
+// moved, goes on from the place the entry had: the entries next to it now.
+TEST_F(ServerStoreTest, StepFromAnEntryGoneGoesOnFromItsPlace) {
   MakeServerBase();
   Add(Customer("a1", "Adams", "1"));
   Add(Customer("b1", "Brown", "2"));
+  Add(Customer("c1", "Clark", "3"));
+  Add(Customer("d1", "Dunn", "4"));
   CustomerRecord customer;
-  const StepResult first =
-      Customers().Step(OrderPosition{Order::kName, {}, 0}, true, customer);
-  ASSERT_EQ(first.outcome, StepOutcome::kFound);
-  EXPECT_EQ(customer.LastName, "Adams");
-  EXPECT_TRUE(Customers().Delete(1, customer).deleted);
-  EXPECT_EQ(Customers().Step(first.position, true, customer).outcome,
-            StepOutcome::kLost);
-  // A step from no place backward: the last entry.
-  const StepResult last =
-      Customers().Step(OrderPosition{Order::kName, {}, 0}, false, customer);
-  EXPECT_EQ(last.outcome, StepOutcome::kFound);
-  EXPECT_EQ(last.position.record_number, 2);
-  EXPECT_EQ(Customers().Step(last.position, true, customer).outcome,
-            StepOutcome::kEnd);
+  const OrderPosition none{Order::kName, {}, 0};
+  const StepResult adams = Customers().Step(none, true, customer);
+  ASSERT_EQ(adams.outcome, StepOutcome::kFound);
+  const StepResult brown = Customers().Step(adams.position, true, customer);
+  ASSERT_EQ(brown.outcome, StepOutcome::kFound);
+  const StepResult clark = Customers().Step(brown.position, true, customer);
+  ASSERT_EQ(clark.outcome, StepOutcome::kFound);
+  ASSERT_EQ(customer.LastName, "Clark");
+
+  const std::string table = schema_ + ".customers";
+  ASSERT_EQ(
+      Sql("DELETE FROM " + table + " WHERE record_number = 2 RETURNING 1"),
+      "1");
+  ASSERT_EQ(Sql("UPDATE " + table +
+                " SET last_name = 'Zed', name_key = '\\x5a4544'::bytea"
+                " WHERE record_number = 3 RETURNING 1"),
+            "1");
+  const struct {
+    const char* what;
+    OrderPosition from;
+    bool forward;
+    int32_t reached;  // 0: the end
+  } cases[] = {
+      {"deleted, forward", brown.position, true, 4},
+      {"deleted, backward", brown.position, false, 1},
+      {"moved, forward", clark.position, true, 4},
+      {"moved, backward", clark.position, false, 1},
+      {"first, backward", adams.position, false, 0},
+  };
+  for (const auto& c : cases) {
+    const StepResult step = Customers().Step(c.from, c.forward, customer);
+    EXPECT_EQ(step.outcome,
+              c.reached == 0 ? StepOutcome::kEnd : StepOutcome::kFound)
+        << c.what;
+    EXPECT_EQ(step.position.record_number, c.reached) << c.what;
+  }
+  // The moved customer is in its new place, last.
+  const StepResult last = Customers().Step(none, false, customer);
+  EXPECT_EQ(last.position.record_number, 3);
+  EXPECT_EQ(customer.LastName, "Zed");
 }
 
 // --- The orders, compared with the file store's
@@ -366,8 +411,9 @@ std::vector<CustomerRecord> OrderCustomers() {
   };
 }
 
-// Every order seen through the store: whole walks, steps forward and back,
-// finds of a table of keys and walks of ranges, one line each.
+// Every order seen through the store: whole walks, steps forward and back
+// one at a time and in runs, finds of a table of keys and walks of ranges, one
+// line each.
 std::vector<std::string> Observe() {
   std::vector<std::string> seen;
   for (const Order order : {Order::kCode, Order::kName, Order::kZip}) {
@@ -390,6 +436,22 @@ std::vector<std::string> Observe() {
                 std::to_string(static_cast<int>(step.outcome));
         if (step.outcome != StepOutcome::kFound) break;
         at = step.position;
+      }
+      seen.push_back(line);
+    }
+    // Runs of steps, four at a time, each from the last one reached.
+    for (const bool forward : {true, false}) {
+      line = o + (forward ? " runs forward:" : " runs backward:");
+      OrderPosition at{order, {}, 0};
+      for (int guard = 0; guard < 6; ++guard) {
+        const StepRun run = Customers().Steps(at, forward, 4);
+        for (const StepRun::Entry& entry : run.found) {
+          line += " " + std::to_string(entry.position.record_number) + "=" +
+                  entry.customer.CustCode;
+        }
+        line += " /" + std::to_string(static_cast<int>(run.outcome));
+        if (run.outcome != StepOutcome::kFound) break;
+        at = run.found.back().position;
       }
       seen.push_back(line);
     }

@@ -7,7 +7,7 @@
 // files of the same customers. Each job runs ROUNDS times, the two sides
 // interleaved; the figures are the medians.
 //
-//   server_bench [--rounds N] [COUNT]
+//   server_tool_bench [--rounds N] [COUNT]
 //
 // Default 100000 customers, 5 rounds. The server is the one libpq's
 // environment names (PGHOST, PGDATABASE ...), e.g. the private one of
