@@ -2,7 +2,8 @@
 # Four desks at once for five seconds on one data base on a server drive
 # (bench/desks_bench, each desk a process adding, changing and deleting at
 # random, every answer logged): no acknowledged change lost, no duplicate
-# code, every change over a stale read refused, the live count the rows.
+# code, every change over a stale read refused, the live count the rows,
+# and the tool's check sound afterwards.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 e2e_need_server
 bench="$RUVBASE_BIN/bench/desks_bench"
@@ -24,6 +25,11 @@ grep -q "^customers: ${rows%%=*}, live count: ${rows##*=}$" <<<"$out" ||
   { echo "FAIL [$E2E_NAME]: the server holds $rows, not what the run counted" >&2; exit 1; }
 [ "${rows%%=*}" = "${rows##*=}" ] ||
   { echo "FAIL [$E2E_NAME]: live count and rows differ: $rows" >&2; exit 1; }
+# The tool's check finds the data base sound after the desks.
+checked=$(RUVBASE_DRIVE_S="$E2E_SERVER_URI" "$(e2e_program ruvbase-tool)" check "S:\\$E2E_SCHEMA.DAT" 2>&1) ||
+  { echo "FAIL [$E2E_NAME]: check after the run: $checked" >&2; exit 1; }
+[ "$checked" = "$E2E_SCHEMA: sound, ${rows%%=*} customers" ] ||
+  { echo "FAIL [$E2E_NAME]: check said $checked" >&2; exit 1; }
 # Every desk logged its answers; the stale changes provoked were refused.
 for desk in 1 2 3 4; do
   grep -q '^S [0-9]* refused ' "$E2E_DIR/logs/desk-$desk.log" ||

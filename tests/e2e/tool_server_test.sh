@@ -77,6 +77,24 @@ same_outputs "$base"
 "$tool" check "$base" > out.txt 2>&1 || e2e_fail "check of a sound server base: $(cat out.txt)"
 [ "$(cat out.txt)" = "$E2E_SCHEMA: sound, $((count + 2)) customers" ] || e2e_fail "check said $(cat out.txt)"
 
+# The mailing's commands on the server base as on the files: a selection,
+# the duplicates, and a delete that leaves both alike and the server sound.
+for target in "$files" "$base"; do
+  out=${target//[^A-Za-z]/_}
+  "$tool" export -q "$target" -o "where_$out.csv" --order zip --where 'CityState~, TX' --since 01/01/1990 2> "where_$out.err" ||
+    e2e_fail "selection of $target: $(cat "where_$out.err")"
+  status=0
+  "$tool" duplicates -q "$target" --households --csv -o "twice_$out.csv" || status=$?
+  [ "$status" -le 1 ] || e2e_fail "duplicates of $target: exit $status"
+  "$tool" delete -q --yes "$target" NEW2 || e2e_fail "delete NEW2 from $target"
+done
+cmp "where_${files//[^A-Za-z]/_}.csv" "where_${base//[^A-Za-z]/_}.csv" || e2e_fail "the selections differ"
+cmp "where_${files//[^A-Za-z]/_}.err" "where_${base//[^A-Za-z]/_}.err" || e2e_fail "the selections' counts differ"
+cmp "twice_${files//[^A-Za-z]/_}.csv" "twice_${base//[^A-Za-z]/_}.csv" || e2e_fail "the duplicates differ"
+same_outputs "$base"
+"$tool" check "$base" > out.txt 2>&1 && [ "$(cat out.txt)" = "$E2E_SCHEMA: sound, $((count + 1)) customers" ] ||
+  e2e_fail "check after the delete: $(cat out.txt)"
+
 # Planted on the server: a name key that is not the fields', a customer
 # given another's code (its stored code key left), a live count one off.
 name10=$(e2e_sql "SELECT encode(name_key, 'hex') FROM $schema.customers WHERE record_number = 10")
@@ -91,7 +109,7 @@ $E2E_SCHEMA.DAT: record 7 has the code \"ELLE001\" of record 1
 $E2E_SCHEMA.DAT: the key \"AB\" of record 10 does not match the record's name key"
 [ "$status" = 1 ] && [ "$(head -3 out.txt | sed 's/ name key .*/ name key/')" = "$expected" ] ||
   e2e_fail "check of the planted faults: exit $status, $(cat out.txt)"
-grep -qx "$E2E_SCHEMA.DAT: the live count is $((count + 3)), but $((count + 2)) customers are there" out.txt &&
+grep -qx "$E2E_SCHEMA.DAT: the live count is $((count + 2)), but $((count + 1)) customers are there" out.txt &&
   grep -qx "$E2E_SCHEMA: 4 faults" out.txt || e2e_fail "check: $(cat out.txt)"
 
 # What the server base has not got yet, and names it does not have.
@@ -120,7 +138,7 @@ cmp reader.csv server_code.csv || e2e_fail "the reader's export differs"
 "$tool" check -q "$read_base" > out.txt 2>&1 || e2e_fail "the reader's check: $(cat out.txt)"
 refused "$read_base: Data Base Is Read Only" import "$read_base" more.csv
 refused "$read_base: Data Base Is Read Only" import "$read_base" in.csv
-[ "$(e2e_sql "SELECT live FROM $schema.live_count")" = $((count + 2)) ] ||
+[ "$(e2e_sql "SELECT live FROM $schema.live_count")" = $((count + 1)) ] ||
   e2e_fail "the reader's import changed the live count"
 
 # The screens of the reader: the data base opens and reads; an add, a
@@ -131,7 +149,7 @@ e2e_type_server_base "$E2E_SCHEMA"
 e2e_keys F10
 e2e_wait_for "Data Base $E2E_SCHEMA Successfully Opened"
 e2e_wait_for "MAIN Selection Menu"
-e2e_expect_row 25 "Records : $(printf '%7d' $((count + 2)))"
+e2e_expect_row 25 "Records : $(printf '%7d' $((count + 1)))"
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
 e2e_add_customer "r10" "01/02/1990" "Reader" "Ray" "" "" "" "10001" "" "" "" ""
@@ -160,6 +178,6 @@ e2e_keys Enter
 e2e_wait_for " Data Base Is Read Only"
 [ "$(e2e_sql "SELECT count(*) FROM $schema.customers WHERE cust_code = 'R10' OR last_name = 'Changed' OR cust_code = 'NEW1'")" = 1 ] ||
   e2e_fail "the reader's add, change or delete was written"
-[ "$(e2e_sql "SELECT live FROM $schema.live_count")" = $((count + 2)) ] ||
+[ "$(e2e_sql "SELECT live FROM $schema.live_count")" = $((count + 1)) ] ||
   e2e_fail "the reader changed the live count"
 e2e_pass

@@ -300,12 +300,15 @@ int DeleteCustomers(int argc, char** argv) {
   if (const std::string special = SpecialFileText(db); !special.empty()) {
     return CommandFailure(special);
   }
-  if (!platform::FileExists(DataBaseFileName(db, ".DAT"))) {
-    return CommandFailure(DataFileHostPath(db) + ": no such data file");
-  }
   const OpenOutcome outcome = OpenToolDataBase(db, false);
   if (outcome != OpenOutcome::kOpened) {
     CloseToolDataBase();
+    // A data base that is not there (no data file, or on a server no
+    // schema of its name) is said so, as the read-only commands say it.
+    if (outcome == OpenOutcome::kNoDataFile &&
+        !platform::FileExists(DataBaseFileName(db, ".DAT"))) {
+      return CommandFailure(DataFileHostPath(db) + ": no such data file");
+    }
     return CommandFailure(OpenFailureText(outcome, db));
   }
   FoundCodes codes;
