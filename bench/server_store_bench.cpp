@@ -55,7 +55,8 @@ bool Open(const std::string& name) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: server_store_bench NAME [ROUNDS] [PER_ROUND]\n");
+    std::fprintf(stderr,
+                 "usage: server_store_bench NAME [ROUNDS] [PER_ROUND]\n");
     return 2;
   }
   const std::string name = argv[1];
