@@ -163,6 +163,14 @@ e2e_wait_exit() {
   e2e_fail "program did not end"
 }
 
+# e2e_run PROGRAM ARGS...: runs a command-line program (in the current
+# directory), its standard output in out.txt, its messages in err.txt and
+# its exit status in $code.
+e2e_run() {
+  code=0
+  "$@" > out.txt 2> err.txt || code=$?
+}
+
 # e2e_file NAME: path of a file in the test directory.
 e2e_file() { echo "$E2E_DIR/$1"; }
 

@@ -9,14 +9,8 @@ tool=$(e2e_program ruvbase-tool)
 fixtures="$RUVBASE_SRC/tool/tests/fixtures/contacts"
 cd "$E2E_DIR"
 
-# run ARGS...: runs the tool; its standard output in out.txt, its messages
-# in err.txt, its exit status in $code.
-run() {
-  set +e
-  "$tool" "$@" > out.txt 2> err.txt
-  code=$?
-  set -e
-}
+# run ARGS...: the tool (e2e_run).
+run() { e2e_run "$tool" "$@"; }
 
 # imported FILE DB LINE...: imports the fixture into DB (exit 0) and checks
 # that the export (its CR LF as LF) holds each customer LINE and no other.

@@ -20,14 +20,8 @@ printf 'CustCode,LastName,FirstName,Company,Street,CityState,Zip\nDUP1,Last00007
 "$tool" export CUST.DAT before.csv > /dev/null
 grep -q '^DUP1,' before.csv || e2e_fail "no planted customer"
 
-# run ARGS...: the tool with its status, stdout and stderr in status,
-# out.txt and err.txt.
-run() {
-  set +e
-  "$tool" "$@" > out.txt 2> err.txt
-  status=$?
-  set -e
-}
+# run ARGS...: the tool (e2e_run).
+run() { e2e_run "$tool" "$@"; }
 # same_files: the four files as they were in the copy saved.
 save_files() { rm -rf saved && mkdir saved && cp CUST.* saved/; }
 same_files() { for f in saved/*; do cmp -s "$f" "${f#saved/}" || return 1; done; }
@@ -35,12 +29,12 @@ same_files() { for f in saved/*; do cmp -s "$f" "${f#saved/}" || return 1; done;
 # Without a terminal, --yes is needed: nothing changes without it.
 save_files
 run delete CUST.DAT DUP1 < /dev/null
-[ $status -eq 2 ] || e2e_fail "no --yes: exit $status"
+[ $code -eq 2 ] || e2e_fail "no --yes: exit $code"
 grep -q "give --yes" err.txt || e2e_fail "no --yes: $(cat err.txt)"
 same_files || e2e_fail "no --yes: the files changed"
 # --dry-run lists what would go and changes nothing.
 run delete CUST.DAT --dry-run dup1 C00003 NOPE < /dev/null
-[ $status -eq 1 ] || e2e_fail "dry run: exit $status"
+[ $code -eq 1 ] || e2e_fail "dry run: exit $code"
 [ "$(cat out.txt)" = "would delete DUP1  Last00007, First  Company 1
 would delete C00003  Last00057, First  Company 3
 dry run, nothing changed: 2 customers would be deleted" ] || e2e_fail "dry run: $(cat out.txt)"
@@ -49,7 +43,7 @@ same_files || e2e_fail "dry run: the files changed"
 
 # The planted customer deleted: check sound, the export without it.
 run delete CUST.DAT DUP1 --yes < /dev/null
-[ $status -eq 0 ] || e2e_fail "delete: exit $status $(cat err.txt)"
+[ $code -eq 0 ] || e2e_fail "delete: exit $code $(cat err.txt)"
 [ "$(cat out.txt)" = "deleted DUP1  Last00007, First  Company 1
 deleted 1" ] || e2e_fail "delete: $(cat out.txt)"
 "$tool" check CUST.DAT > check.txt || e2e_fail "check after delete: $(cat check.txt)"
@@ -61,7 +55,7 @@ grep -v '^DUP1,' before.csv | cmp -s - after.csv || e2e_fail "the export: $(diff
 # code can be is no customer's, even when it begins with one's (of the
 # whole length of a code).
 run delete CUST.DAT c00010 NOPE C00011 C00011 C00012X LONGCODE12345678 -y
-[ $status -eq 1 ] || e2e_fail "unknown: exit $status"
+[ $code -eq 1 ] || e2e_fail "unknown: exit $code"
 [ "$(cat err.txt)" = "ruvbase-tool: no customer NOPE
 ruvbase-tool: no customer C00012X
 ruvbase-tool: no customer LONGCODE12345678" ] || e2e_fail "unknown: $(cat err.txt)"
@@ -72,7 +66,7 @@ grep -Ev '^(DUP1|C00010|C00011),' before.csv | cmp -s - now.csv || e2e_fail "unk
 # Codes from a file (CR LF, blanks, empty lines) and from a pipe.
 printf 'C00020\r\n\n  c00021  \r\n' > codes.txt
 run delete CUST.DAT --codes-from codes.txt C00022 --yes -q
-[ $status -eq 0 ] && [ ! -s out.txt ] || e2e_fail "codes from a file: exit $status $(cat out.txt)"
+[ $code -eq 0 ] && [ ! -s out.txt ] || e2e_fail "codes from a file: exit $code $(cat out.txt)"
 printf 'C00023\nC00024\n' | "$tool" delete CUST.DAT --codes-from - --yes > out.txt ||
   e2e_fail "codes from a pipe"
 [ "$(tail -1 out.txt)" = "deleted 2" ] || e2e_fail "codes from a pipe: $(cat out.txt)"
@@ -80,19 +74,16 @@ printf 'C00023\nC00024\n' | "$tool" delete CUST.DAT --codes-from - --yes > out.t
 grep -Ev '^(DUP1|C000(10|11|20|21|22|23|24)),' before.csv | cmp -s - now.csv ||
   e2e_fail "codes from files: $(diff before.csv now.csv)"
 run delete CUST.DAT --yes < /dev/null
-[ $status -eq 2 ] || e2e_fail "no codes: exit $status"
+[ $code -eq 2 ] || e2e_fail "no codes: exit $code"
 run delete NONE.DAT C00001 --yes
-[ $status -eq 2 ] && grep -q "no such data file" err.txt || e2e_fail "no data base: $status $(cat err.txt)"
+[ $code -eq 2 ] && grep -q "no such data file" err.txt || e2e_fail "no data base: $code $(cat err.txt)"
 [ ! -e NONE.DAT ] || e2e_fail "a data base made"
 
 # A data base another program holds is refused, nothing changed.
 save_files
-set +e
-flock -x CUST.DAT "$tool" delete CUST.DAT C00030 --yes > out.txt 2> err.txt
-status=$?
-set -e
-[ $status -eq 2 ] && grep -q "in use by another program" err.txt ||
-  e2e_fail "held: exit $status $(cat err.txt)"
+e2e_run flock -x CUST.DAT "$tool" delete CUST.DAT C00030 --yes
+[ $code -eq 2 ] && grep -q "in use by another program" err.txt ||
+  e2e_fail "held: exit $code $(cat err.txt)"
 same_files || e2e_fail "held: the files changed"
 
 # On a terminal the customers are listed and the question asked.

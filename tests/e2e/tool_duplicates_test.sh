@@ -6,14 +6,8 @@ source "$RUVBASE_SRC/tests/e2e/lib.sh"
 tool=$(e2e_program ruvbase-tool)
 cd "$E2E_DIR"
 
-# run ARGS...: the tool's standard output in out.txt, its messages in
-# err.txt, its exit status in $code.
-run() {
-  set +e
-  "$tool" "$@" > out.txt 2> err.txt
-  code=$?
-  set -e
-}
+# run ARGS...: the tool (e2e_run).
+run() { e2e_run "$tool" "$@"; }
 
 cat > shop.csv <<'CSV'
 CustCode,LastName,FirstName,Company,Street,CityState,Zip,BusPhone,HomePhone
