@@ -39,7 +39,9 @@ std::string UpperCaseCp437(std::string_view cp437) {
     const auto code = static_cast<uint8_t>(c);
     const char32_t ch = platform::Cp437ToUnicode(code);
     const char32_t big = UpperCaseOf(ch);
-    if (big == ch) {
+    if (ch == 0xDF) {
+      upper += "SS";  // sharp s has no capital of its own here
+    } else if (big == ch) {
       upper += c;
     } else if (const int own = platform::UnicodeToCp437(big); own >= 0) {
       upper += static_cast<char>(own);
