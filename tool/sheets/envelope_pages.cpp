@@ -70,10 +70,10 @@ bool EnvelopePages::Start(const Envelope& envelope,
     return_font_.Open(style.text.font, return_size);
     const double zone_top =
         envelope.height - envelope.zone_bottom - envelope.zone_height;
-    return_fit_.Start(
-        return_font_, std::min(kLabelFloorSize, return_size) / return_size,
-        std::max(0.0, envelope.width / 2 - kReturnMargin),
-        std::max(0.0, zone_top - kReturnMargin - kReturnGap));
+    return_fit_.Start(return_font_,
+                      std::min(kLabelFloorSize, return_size) / return_size,
+                      std::max(0.0, envelope.width / 2 - kReturnMargin),
+                      std::max(0.0, zone_top - kReturnMargin - kReturnGap));
     return_cut_ = !return_fit_.Fit(style.return_address, return_lines_);
   }
   return found;
@@ -87,8 +87,8 @@ void EnvelopePages::Add(const LabelText& text) {
   if (!fit_.Fit(lines, address_)) ++cut_;
   const Envelope& e = envelope_;
   const double inner_left = e.zone_left + kZoneMarginX;
-  const double inner_top = e.height - e.zone_bottom - e.zone_height +
-                           kZoneMarginY;
+  const double inner_top =
+      e.height - e.zone_bottom - e.zone_height + kZoneMarginY;
   const double inner_width = e.zone_width - 2 * kZoneMarginX;
   const double inner_height = e.zone_height - 2 * kZoneMarginY;
   double x = inner_left;
@@ -97,8 +97,8 @@ void EnvelopePages::Add(const LabelText& text) {
     const double width = address_.Width();
     x = std::clamp(e.width * kCentredAt - width / 2, inner_left,
                    std::max(inner_left, inner_left + inner_width - width));
-    y += std::max(0.0,
-                  (inner_height - address_.Height(font_.LineHeight())) / 2);
+    y +=
+        std::max(0.0, (inner_height - address_.Height(font_.LineHeight())) / 2);
   }
   document_.AddPage([&](cairo_t* cr) {
     if (return_lines_.count > 0) {

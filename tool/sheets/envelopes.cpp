@@ -39,9 +39,9 @@ Envelope UsEnvelope(const char* name, double long_side, double short_side,
 // bottom edges (millimetres).
 Envelope WindowEnvelope(const char* name, double long_side, double short_side,
                         double left, double bottom, const char* media) {
-  return {name,        long_side * kMm, short_side * kMm,
-          left * kMm,  bottom * kMm,    90 * kMm,
-          45 * kMm,    AddressPlace::kWindow, media};
+  return {name,       long_side * kMm,       short_side * kMm,
+          left * kMm, bottom * kMm,          90 * kMm,
+          45 * kMm,   AddressPlace::kWindow, media};
 }
 
 const std::array<Envelope, 6> kEnvelopes = {
@@ -104,7 +104,7 @@ constexpr FileKeyword<Envelope> kKeywords[] = {
 // long side, in millimetres.
 std::string CustomMedia(const Envelope& e) {
   const auto mm = [](double points) {
-    return std::round(points / kMm * 10) / 10;
+    return std::round(points / kMm * 100) / 100;
   };
   char media[64];
   std::snprintf(media, sizeof media, "Custom.%gx%gmm",

@@ -47,8 +47,8 @@ bool LineFit::FitHeight(std::vector<std::string>& lines,
     std::erase_if(lines, [](const std::string& l) { return l.empty(); });
   }
   if (!tall()) return true;
-  block_scale = std::max(
-      floor_scale_, height_ / (static_cast<double>(lines.size()) * line));
+  block_scale = std::max(floor_scale_,
+                         height_ / (static_cast<double>(lines.size()) * line));
   const auto fit =
       static_cast<size_t>(std::floor(height_ / (line * block_scale)));
   if (fit >= lines.size()) return true;
@@ -76,9 +76,8 @@ bool LineFit::Fit(std::span<const std::string> text, FittedLines& fitted) {
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     font_->SetLine(lines[i], fitted.lines[i]);
-    whole =
-        FitWidth(fitted.lines[i], fitted.block_scale, fitted.scales[i]) &&
-        whole;
+    whole = FitWidth(fitted.lines[i], fitted.block_scale, fitted.scales[i]) &&
+            whole;
   }
   return whole;
 }
