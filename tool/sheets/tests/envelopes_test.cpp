@@ -44,12 +44,13 @@ TEST(EnvelopesTest, BuiltInEnvelopes) {
 TEST(EnvelopesTest, EnvelopeFile) {
   Envelope e;
   std::string error;
-  ASSERT_TRUE(ParseEnvelopeFile("# invitations\n"
-                                "name   CARD\n"
-                                "page   7.25in 5.25in\n"
-                                "address 3in 1in 3.5in 2in  # left bottom w h\n"
-                                "place  centre\n",
-                                e, error))
+  ASSERT_TRUE(
+      ParseEnvelopeFile("# invitations\n"
+                        "name   CARD\n"
+                        "page   7.25in 5.25in\n"
+                        "address 3in 1in 3.5in 2in  # left bottom w h\n"
+                        "place  centre\n",
+                        e, error))
       << error;
   EXPECT_EQ(e.name, "CARD");
   EXPECT_EQ(e.width, 7.25 * kIn);
@@ -110,8 +111,7 @@ TEST(EnvelopesTest, UpperCaseOfTheCodePage) {
   };
   for (const auto& c : cases) {
     const std::string cp437 = platform::Utf8ToCp437(c.utf8).text;
-    EXPECT_EQ(platform::Cp437ToUtf8(UpperCaseCp437(cp437)), c.upper)
-        << c.utf8;
+    EXPECT_EQ(platform::Cp437ToUtf8(UpperCaseCp437(cp437)), c.upper) << c.utf8;
   }
 }
 
