@@ -35,7 +35,8 @@ long_company="C05-Wideband-Communications-Incorporated"
 } > in.csv
 "$TOOL" import CUST.DAT in.csv > /dev/null || e2e_fail "import failed"
 all=$(seq -f 'K%02g' 1 13)
-printf 'Our Shop Ltd.\n9 Main St\r\nTown, MA 01234\n\n' > return.txt
+# As an editor may save it: a byte order mark, a CR LF, a blank line at the end.
+printf '\357\273\277Our Shop Ltd.\n9 Main St\r\nTown, MA 01234\n\n' > return.txt
 
 for size in 10 monarch DL C6 C5 C4; do
   out=$("$TOOL" envelopes CUST.DAT --envelope "$size" --return-address return.txt \
@@ -115,6 +116,7 @@ status=0
 
 # Bad arguments: exit 2 and one reason.
 printf 'one\ntwo\nthree\nfour\nfive\nsix\n' > six.txt
+printf 'Our\tShop\n' > tab.txt
 printf 'page 100mm 50mm\naddress 5mm 5mm 300mm 14mm\n' > off.envelope
 printf 'page 100mm\n' > short.envelope
 while IFS='|' read -r args reason; do
@@ -126,9 +128,10 @@ while IFS='|' read -r args reason; do
   [ ! -e bad.pdf ] || e2e_fail "$args left a document"
 done <<'BAD'
 |give --envelope SIZE or --envelope-file FILE
---envelope B5|no envelope B5
+--envelope B5|no envelope B5 (10, monarch, DL, C6, C5, C4)
 --envelope DL --envelope-file own.envelope|exclude each other
 --envelope DL --return-address six.txt|more than 5 lines
+--envelope DL --return-address tab.txt|line 1: a control character
 --envelope DL --return-address nosuch.txt|nosuch.txt
 --envelope-file off.envelope|the address zone is not on the envelope
 --envelope-file short.envelope|line 1: bad page

@@ -95,7 +95,7 @@ def main():
     args = [a for a in args if a != "--upper"]
     return_words = []
     if args and args[0] == "--return":
-        with open(args[1], encoding="utf-8") as f:
+        with open(args[1], encoding="utf-8-sig") as f:
             return_words = f.read().split()
         args = args[2:]
     codes = args

@@ -46,7 +46,7 @@ Envelope WindowEnvelope(const char* name, double long_side, double short_side,
 
 const std::array<Envelope, 6> kEnvelopes = {
     UsEnvelope("10", 9.5, 4.125, "na_number-10_4.125x9.5in"),
-    UsEnvelope("MONARCH", 7.5, 3.875, "na_monarch_3.875x7.5in"),
+    UsEnvelope("monarch", 7.5, 3.875, "na_monarch_3.875x7.5in"),
     WindowEnvelope("DL", 220, 110, 20, 15, "iso_dl_110x220mm"),
     WindowEnvelope("C6", 162, 114, 20, 15, "iso_c6_114x162mm"),
     WindowEnvelope("C5", 229, 162, 20, 60, "iso_c5_162x229mm"),
@@ -120,7 +120,7 @@ std::span<const Envelope> BuiltInEnvelopes() { return kEnvelopes; }
 bool FindEnvelope(const std::string& name, Envelope& envelope) {
   const std::string wanted = UpperCase(name);
   for (const Envelope& e : kEnvelopes) {
-    if (e.name == wanted) {
+    if (UpperCase(e.name) == wanted) {
       envelope = e;
       return true;
     }

@@ -97,7 +97,8 @@ constexpr char kLabelsOptionsHelp[] =
 
 constexpr char kEnvelopesOptionsHelp[] =
     "      --envelope SIZE   10 (US No. 10), monarch, DL, C6, C5 or C4\n"
-    "      --envelope-file FILE  an envelope of your own\n"
+    "      --envelope-file FILE  an envelope of your own, in place of\n"
+    "                        --envelope\n"
     "      --return-address FILE  up to five lines of UTF-8 text, set small\n"
     "                        at the top left\n"
     "      --upper           the address in upper case\n"
@@ -517,7 +518,12 @@ bool ReadEnvelope(const SheetOptions& o, Envelope& envelope,
   }
   if (!o.envelope.empty()) {
     if (FindEnvelope(o.envelope, envelope)) return true;
-    error = "no envelope " + o.envelope + " (10, monarch, DL, C6, C5 or C4)";
+    error = "no envelope " + o.envelope + " (";
+    for (const Envelope& e : BuiltInEnvelopes()) {
+      if (e.name != BuiltInEnvelopes().front().name) error += ", ";
+      error += e.name;
+    }
+    error += ")";
     return false;
   }
   std::string text;
@@ -545,11 +551,14 @@ bool ReadReturnAddress(const SheetOptions& o, std::vector<std::string>& lines,
   while (std::getline(input, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The mark some editors put at the start of a UTF-8 file.
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     const platform::Utf8Conversion cp437 = platform::Utf8ToCp437(line);
     if (cp437.fault != platform::Utf8Fault::kNone) {
       error = o.return_address + ": line " + std::to_string(number) +
-              (cp437.fault == platform::Utf8Fault::kNotUtf8
-                   ? ": not UTF-8 text"
+              (cp437.fault == platform::Utf8Fault::kNotUtf8 ? ": not UTF-8 text"
+               : cp437.fault == platform::Utf8Fault::kControl
+                   ? ": a control character"
                    : ": a character the labels' code page does not have");
       return false;
     }
@@ -589,13 +598,12 @@ const CommandSyntax kLabels = {
 const CommandSyntax kList = {
     "list", "DB.DAT [OPTIONS]", kListHelp.c_str(), kListOptions, 1, 1};
 
-const CommandSyntax kEnvelopes = {
-    "envelopes",
-    "DB.DAT (--envelope SIZE | --envelope-file FILE) [OPTIONS]",
-    kEnvelopesHelp.c_str(),
-    kEnvelopeOptions,
-    1,
-    1};
+const CommandSyntax kEnvelopes = {"envelopes",
+                                  "DB.DAT --envelope SIZE [OPTIONS]",
+                                  kEnvelopesHelp.c_str(),
+                                  kEnvelopeOptions,
+                                  1,
+                                  1};
 
 const CommandSyntax kSheets = {
     "sheets",
