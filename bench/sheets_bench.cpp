@@ -1,8 +1,10 @@
-// ruvbase-tool labels and list for N customers to PDF: a data base of N
-// generated customers (a third without a company, one in ten with ATTN,
-// some lines longer than a label holds) imported by the tool, then
-// labels on sheet 5160 and the list on A4, each run R times, interleaved;
-// the medians of the seconds and the sizes of the PDFs.
+// ruvbase-tool labels, envelopes and list for N customers to PDF: a data
+// base of N generated customers (a third without a company, one in ten
+// with ATTN, some lines longer than a label holds) imported by the tool,
+// then labels on sheet 5160, envelopes DL with a return address and the
+// list on A4, each run R times, interleaved; the medians of the seconds,
+// the largest resident sizes and the sizes of the PDFs. Run it at two
+// counts to see the memory stay flat.
 //
 //   sheets_bench [--dir PATH] [--runs R] [COUNT]
 //
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,23 +67,49 @@ void Bench(const fs::path& dir, int count, int runs) {
   const std::string tool = RUVBASE_TOOL;
   const std::string db = (dir / "BENCH.DAT").string();
   Run(tool + " import " + db + " " + csv.string() + " > /dev/null 2>&1");
-  const fs::path labels = dir / "labels.pdf";
-  const fs::path list = dir / "list.pdf";
-  std::vector<double> label_times;
-  std::vector<double> list_times;
+  const fs::path return_address = dir / "return.txt";
+  std::ofstream(return_address) << "Harrow Books & Maps\n1 Elm St.\n"
+                                   "Maple Falls, OR 97420\n";
+  struct Job {
+    const char* name;
+    fs::path pdf;
+    std::vector<std::string> args;
+  };
+  Job jobs[] = {
+      {"labels (5160, 30 a page)",
+       dir / "labels.pdf",
+       {"labels", "--sheet", "5160"}},
+      {"envelopes (DL)",
+       dir / "envelopes.pdf",
+       {"envelopes", "--envelope", "DL", "--return-address",
+        return_address.string()}},
+      {"list (A4)", dir / "list.pdf", {"list", "--paper", "a4"}},
+  };
+  constexpr size_t kJobs = std::size(jobs);
+  std::vector<double> seconds[kJobs];
+  long max_rss_kb[kJobs] = {};
   for (int r = 0; r < runs; ++r) {
-    label_times.push_back(Run(tool + " labels -q " + db + " --sheet 5160 -o " +
-                              labels.string() + " 2> /dev/null"));
-    list_times.push_back(
-        Run(tool + " list -q " + db + " --paper a4 -o " + list.string()));
+    for (size_t j = 0; j < kJobs; ++j) {
+      const Job& job = jobs[j];
+      std::vector<std::string> args = job.args;
+      args.insert(args.begin() + 1, {"-q", db});
+      args.insert(args.end(), {"-o", job.pdf.string()});
+      const Timed timed = RunTool(args);
+      if (timed.status != 0) {
+        std::fprintf(stderr, "bench: %s gave %d\n", job.name, timed.status);
+      }
+      seconds[j].push_back(timed.seconds);
+      max_rss_kb[j] = std::max(max_rss_kb[j], timed.max_rss_kb);
+    }
   }
   std::printf("%d customers, median of %d interleaved runs\n", count, runs);
-  std::printf("  %-24s %8s %12s\n", "job", "seconds", "PDF bytes");
-  std::printf("  %-24s %8.3f %12llu\n", "labels (5160, 30 a page)",
-              Median(label_times),
-              static_cast<unsigned long long>(Size(labels)));
-  std::printf("  %-24s %8.3f %12llu\n", "list (A4)", Median(list_times),
-              static_cast<unsigned long long>(Size(list)));
+  std::printf("  %-24s %8s %10s %12s\n", "job", "seconds", "max RSS KB",
+              "PDF bytes");
+  for (size_t j = 0; j < kJobs; ++j) {
+    std::printf("  %-24s %8.3f %10ld %12llu\n", jobs[j].name,
+                Median(seconds[j]), max_rss_kb[j],
+                static_cast<unsigned long long>(Size(jobs[j].pdf)));
+  }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ fi
 # a status 1 where EXIT STATUS names the command for it, none where not.
 if command -v man > /dev/null; then
   MANWIDTH=200 man -l "$RUVBASE_SRC/documents/man/ruvbase-tool.1" 2> /dev/null > man.txt
-  for command in import export check rebuild labels list delete duplicates; do
+  for command in import export check rebuild labels envelopes list delete duplicates; do
     help=$("$tool" "$command" --help | tr '\n' ' ')
     case $help in *"Exit status: 0 "*"; 2 "*) ;; *) e2e_fail "$command --help tells no exit status" ;; esac
     in_man=$(python3 - man.txt "$command" <<'PY'

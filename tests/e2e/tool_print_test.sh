@@ -1,4 +1,4 @@
-# ruvbase-tool labels --print through a real spooler: the test starts its
+# ruvbase-tool labels and envelopes --print through a real spooler: the test starts its
 # own cupsd (private configuration, spool and socket, CUPS_SERVER pointing
 # at it) with a raw queue on a file: device that keeps its job files; the
 # PDF's bytes must be the spooled job's. A queue that does not exist gives
@@ -94,6 +94,21 @@ status=0
 [ "$status" = 1 ] && grep -qx "ruvbase-tool: no customers chosen" none.err ||
   e2e_fail "nobody printed: $status $(cat none.err)"
 [ "$(ls "$CUPS/spool"/d* | wc -l)" = 1 ] || e2e_fail "a job of nobody was spooled"
+
+# Envelopes and a label printer's roll ask the spooler for their size:
+# the job's media, read back from the spooler's job file.
+"$TOOL" envelopes CUST.DAT --envelope DL --print --queue sheets > env.out 2> env.err ||
+  e2e_fail "envelopes --print: $(cat env.err)"
+"$TOOL" labels CUST.DAT --sheet 99010 --print --queue sheets > roll.out 2> roll.err ||
+  e2e_fail "roll --print: $(cat roll.err)"
+for want in "2 iso_dl_110x220mm" "3 Custom.28x89mm"; do
+  found=
+  for _ in $(seq $((E2E_TIMEOUT * 10))); do
+    grep -aqs "media.*${want#* }" "$CUPS/spool/c0000${want%% *}" && found=1 && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || e2e_fail "job ${want%% *} has no media ${want#* }: $(strings "$CUPS/spool/c0000${want%% *}" 2>&1 | grep -A1 media)"
+done
 
 # A queue the spooler does not know: its message, exit 2.
 status=0

@@ -29,6 +29,11 @@ SHEETS = {
               15.15 * MM, 66.04 * MM, 38.1 * MM, 3, 7),
     "L7163": (210 * MM, 297 * MM, 99.1 * MM, 38.1 * MM, 4.65 * MM,
               15.15 * MM, 101.6 * MM, 38.1 * MM, 2, 7),
+    # Label printers' rolls: the page is one label.
+    "99010": (89 * MM, 28 * MM, 89 * MM, 28 * MM, 0, 0, 89 * MM, 28 * MM,
+              1, 1),
+    "DK-11201": (90 * MM, 29 * MM, 90 * MM, 29 * MM, 0, 0, 90 * MM,
+                 29 * MM, 1, 1),
 }
 SLACK = 0.01  # points
 

@@ -511,8 +511,9 @@ const ToolCommand kCommands[] = {
     {&kRebuild, Rebuild, "make the index files anew"},
     {&kDelete, DeleteCustomers, "delete customers by their codes"},
     {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
+    {&kEnvelopes, Envelopes, "print the addresses on envelopes (PDF)"},
     {&kList, List, "print the list of customers (PDF)"},
-    {&kSheets, Sheets, "list the label sheets labels knows"},
+    {&kSheets, Sheets, "list the label sheets and rolls labels knows"},
     {&kDuplicates, Duplicates, "find the customers who are probably one"},
 };
 

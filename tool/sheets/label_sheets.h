@@ -4,17 +4,15 @@
 // page after the last row.
 //
 // Inside each label the text keeps a safe margin from the edges. The
-// lines are set in the chosen font and size; when the five lines are too
-// tall for the label the empty ones go first, then the size shrinks (down
-// to a floor), then the lines at the bottom are left off. A line too wide
-// for the label is shrunk on its own (down to the floor), then cut. Text
-// never reaches into the next label.
+// lines are set in the chosen font and size and fitted to the label as
+// tool/sheets/line_fit.h fits them: text never reaches into the next label.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "output/state/label_text.h"
+#include "tool/sheets/line_fit.h"
 #include "tool/sheets/page_output.h"
 #include "tool/sheets/sheets.h"
 #include "tool/sheets/text_layout.h"
@@ -50,26 +48,18 @@ class LabelSheets {
   int Cut() const { return cut_; }
 
  private:
-  // One label as it stands on the page: its lines and the scale of each
-  // (the label's size over the chosen one, times the line's own shrink).
+  // One label as it stands on the page.
   struct PlacedLabel {
     bool filled = false;
-    size_t count = 0;
-    std::vector<TextLine> lines = std::vector<TextLine>(kLabelTextLines);
-    std::vector<double> scales = std::vector<double>(kLabelTextLines);
-    double label_scale = 1;
+    FittedLines lines;
   };
-  bool FitHeight(std::vector<std::string>& lines, double& label_scale) const;
-  bool FitWidth(TextLine& line, double label_scale, double& scale) const;
   void PutPage();
 
   PageDocument& document_;
   TextFont font_;
+  LineFit fit_;
   Sheet sheet_;
   LabelStyle style_;
-  double floor_scale_ = 1;  // the floor size over the chosen size
-  double inner_width_ = 0;
-  double inner_height_ = 0;
   double margin_x_ = 0;
   double margin_y_ = 0;
   int next_ = 0;  // the position of the next label on the page

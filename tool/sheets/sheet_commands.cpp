@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "tool/files/read_walk.h"
 #include "tool/mailing/selection.h"
 #include "tool/maintenance/check.h"
+#include "tool/sheets/envelope_pages.h"
+#include "tool/sheets/envelopes.h"
 #include "tool/sheets/label_sheets.h"
 #include "tool/sheets/list_pages.h"
 #include "tool/sheets/page_output.h"
@@ -48,6 +51,14 @@ constexpr char kLabelsIntro[] =
     "after the last row. 'ruvbase-tool sheets' lists the sheets;\n"
     "ruvbase-tool(1) tells the sheet file's format. A line too wide for its\n"
     "label is set smaller, then cut; stderr says how many labels were cut.\n";
+
+constexpr char kEnvelopesIntro[] =
+    "Writes one envelope a page, the page the envelope itself in landscape,\n"
+    "with the customer's address in the label layout of ruvbase where the\n"
+    "post reads it: on US envelopes in the optical read area, clear of the\n"
+    "barcode strip; on DL, C6, C5 and C4 in the window of a window envelope,\n"
+    "so that plain and window envelopes take the same print. A line too wide\n"
+    "is set smaller, then cut; stderr says how many envelopes were cut.\n";
 
 constexpr char kListIntro[] =
     "Writes the printed list of ruvbase (header lines, page numbers,\n"
@@ -84,10 +95,23 @@ constexpr char kLabelsOptionsHelp[] =
     "      --size PT         the text size (10; 4 to 72)\n"
     "      --outline         draws the labels' edges (a test print)\n";
 
+constexpr char kEnvelopesOptionsHelp[] =
+    "      --envelope SIZE   10 (US No. 10), monarch, DL, C6, C5 or C4\n"
+    "      --envelope-file FILE  an envelope of your own, in place of\n"
+    "                        --envelope\n"
+    "      --return-address FILE  up to five lines of UTF-8 text, set small\n"
+    "                        at the top left\n"
+    "      --upper           the address in upper case\n"
+    "      --font NAME       the font family (DejaVu Sans)\n"
+    "      --size PT         the text size (10; 4 to 72)\n";
+
 constexpr char kListOptionsHelp[] = "      --paper PAPER     a4 or letter\n";
 
 const std::string kLabelsHelp = std::string(kLabelsIntro) + "\n" + kCommonHelp +
                                 kSelectionHelp + kLabelsOptionsHelp;
+const std::string kEnvelopesHelp = std::string(kEnvelopesIntro) + "\n" +
+                                   kCommonHelp + kSelectionHelp +
+                                   kEnvelopesOptionsHelp;
 const std::string kListHelp = std::string(kListIntro) + "\n" + kCommonHelp +
                               kSelectionHelp + kListOptionsHelp;
 
@@ -97,12 +121,21 @@ constexpr ToolOption kLabelOwnOptions[] = {
     {"sheet-file", 0, true}, {"start", 0, true},    {"font", 0, true},
     {"size", 0, true},       {"outline", 0, false},
 };
+constexpr ToolOption kEnvelopeOwnOptions[] = {
+    {"output", 'o', true},      {"print", 0, false},
+    {"queue", 0, true},         {"ps", 0, false},
+    {"preview", 0, true},       {"envelope", 0, true},
+    {"envelope-file", 0, true}, {"return-address", 0, true},
+    {"upper", 0, false},        {"font", 0, true},
+    {"size", 0, true},
+};
 constexpr ToolOption kListOwnOptions[] = {
     {"output", 'o', true}, {"print", 0, false},  {"queue", 0, true},
     {"ps", 0, false},      {"preview", 0, true}, {"paper", 0, true},
 };
 constexpr auto kLabelOptions = WithSelectionOptions(kLabelOwnOptions);
 constexpr auto kListOptions = WithSelectionOptions(kListOwnOptions);
+constexpr auto kEnvelopeOptions = WithSelectionOptions(kEnvelopeOwnOptions);
 
 // The options of labels and list as the commands use them.
 struct SheetOptions {
@@ -115,12 +148,18 @@ struct SheetOptions {
   std::string preview_name;  // as given
   bool print = false;
   std::string queue;
+  std::string media;  // the spooler's paper (lp -o media=...), or empty
   Selection selection;
   // labels
   std::string sheet;
   std::string sheet_file;
   int start = 1;
   LabelStyle style;
+  // envelopes
+  std::string envelope;
+  std::string envelope_file;
+  std::string return_address;
+  bool upper = false;
   // list
   std::string paper;
   bool quiet = false;
@@ -207,6 +246,16 @@ int ReadLabelOptions(const CommandSyntax& syntax, const CommandLine& line,
     o.style.size = number;
   }
   o.style.outline = HasOption(line, "outline");
+  o.envelope = OptionValue(line, "envelope", "");
+  o.envelope_file = OptionValue(line, "envelope-file", "");
+  o.return_address = OptionValue(line, "return-address", "");
+  o.upper = HasOption(line, "upper");
+  if ((!o.envelope_file.empty() &&
+       !HostFileName(o.envelope_file, o.envelope_file, error)) ||
+      (!o.return_address.empty() &&
+       !HostFileName(o.return_address, o.return_address, error))) {
+    return CommandFailure(error);
+  }
   return kRunCommand;
 }
 
@@ -272,6 +321,10 @@ bool Spool(const SheetOptions& o, int fd, const std::string& title,
   if (!o.queue.empty()) {
     lp.push_back("-d");
     lp.push_back(o.queue);
+  }
+  if (!o.media.empty()) {
+    lp.push_back("-o");
+    lp.push_back("media=" + o.media);
   }
   if (lseek(fd, 0, SEEK_SET) != 0) {
     error = std::string("cannot read the print job: ") + std::strerror(errno);
@@ -453,6 +506,76 @@ bool ReadSheet(const SheetOptions& o, Sheet& sheet, std::string& error) {
   return false;
 }
 
+bool ReadEnvelope(const SheetOptions& o, Envelope& envelope,
+                  std::string& error) {
+  if (!o.envelope.empty() && !o.envelope_file.empty()) {
+    error = "--envelope and --envelope-file exclude each other";
+    return false;
+  }
+  if (o.envelope.empty() && o.envelope_file.empty()) {
+    error = "give --envelope SIZE or --envelope-file FILE";
+    return false;
+  }
+  if (!o.envelope.empty()) {
+    if (FindEnvelope(o.envelope, envelope)) return true;
+    error = "no envelope " + o.envelope + " (";
+    for (const Envelope& e : BuiltInEnvelopes()) {
+      if (e.name != BuiltInEnvelopes().front().name) error += ", ";
+      error += e.name;
+    }
+    error += ")";
+    return false;
+  }
+  std::string text;
+  if (!ReadInputFile(o.envelope_file, kMaxSheetFileBytes, text, error)) {
+    return false;
+  }
+  if (ParseEnvelopeFile(text, envelope, error)) return true;
+  error = o.envelope_file + ": " + error;
+  return false;
+}
+
+// The lines of --return-address (UTF-8, at most five, the blank ones at
+// the end dropped) in code page 437; false with the reason in error.
+bool ReadReturnAddress(const SheetOptions& o, std::vector<std::string>& lines,
+                       std::string& error) {
+  lines.clear();
+  if (o.return_address.empty()) return true;
+  std::string text;
+  if (!ReadInputFile(o.return_address, kMaxSheetFileBytes, text, error)) {
+    return false;
+  }
+  std::istringstream input(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(input, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The mark some editors put at the start of a UTF-8 file.
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    const platform::Utf8Conversion cp437 = platform::Utf8ToCp437(line);
+    if (cp437.fault != platform::Utf8Fault::kNone) {
+      error = o.return_address + ": line " + std::to_string(number) +
+              (cp437.fault == platform::Utf8Fault::kNotUtf8 ? ": not UTF-8 text"
+               : cp437.fault == platform::Utf8Fault::kControl
+                   ? ": a control character"
+                   : ": a character the labels' code page does not have");
+      return false;
+    }
+    lines.push_back(cp437.text);
+  }
+  while (!lines.empty() &&
+         lines.back().find_first_not_of(' ') == std::string::npos) {
+    lines.pop_back();
+  }
+  if (lines.size() > kReturnLines) {
+    error = o.return_address + ": more than " + std::to_string(kReturnLines) +
+            " lines";
+    return false;
+  }
+  return true;
+}
+
 std::string Length(double points, bool inches) {
   char text[32];
   std::snprintf(text, sizeof text, "%g",
@@ -474,6 +597,13 @@ const CommandSyntax kLabels = {
 
 const CommandSyntax kList = {
     "list", "DB.DAT [OPTIONS]", kListHelp.c_str(), kListOptions, 1, 1};
+
+const CommandSyntax kEnvelopes = {"envelopes",
+                                  "DB.DAT --envelope SIZE [OPTIONS]",
+                                  kEnvelopesHelp.c_str(),
+                                  kEnvelopeOptions,
+                                  1,
+                                  1};
 
 const CommandSyntax kSheets = {
     "sheets",
@@ -498,6 +628,7 @@ int Labels(int argc, char** argv) {
                                       std::to_string(SheetPositions(sheet)) +
                                       " labels of sheet " + sheet.name);
   }
+  o.media = SheetMedia(sheet);
   PageDocument document;
   LabelSheets labels(document);
   const int status = MakeDocument(
@@ -524,6 +655,51 @@ int Labels(int argc, char** argv) {
     std::cerr << "ruvbase-tool: " << cut
               << (cut == 1 ? " label was" : " labels were")
               << " cut to fit the sheet\n";
+  }
+  return status;
+}
+
+int Envelopes(int argc, char** argv) {
+  SheetOptions o;
+  if (const int s = ReadOptions(kEnvelopes, argc, argv, o); s != kRunCommand) {
+    return s;
+  }
+  Envelope envelope;
+  EnvelopeStyle style;
+  std::string error;
+  if (!ReadEnvelope(o, envelope, error)) {
+    return CommandBadUse(kEnvelopes, error);
+  }
+  if (!ReadReturnAddress(o, style.return_address, error)) {
+    return CommandFailure(error);
+  }
+  style.text = o.style;
+  style.upper = o.upper;
+  o.media = envelope.media;
+  PageDocument document;
+  EnvelopePages envelopes(document);
+  const int status = MakeDocument(
+      o, document, envelope.width, envelope.height,
+      {"envelopes", "envelope", "envelopes", "page", "pages"},
+      [](int64_t chosen) {
+        return std::to_string(chosen) +
+               (chosen == 1 ? " envelope" : " envelopes");
+      },
+      [&] {
+        if (!envelopes.Start(envelope, style)) {
+          std::cerr << "ruvbase-tool: no font " << o.style.font
+                    << " on this system; a similar one stands in\n";
+        }
+        if (envelopes.ReturnCut()) {
+          std::cerr << "ruvbase-tool: the return address was cut to fit "
+                       "its corner\n";
+        }
+      },
+      [&](const CustomerRecord& c) { envelopes.Add(LabelLines(c)); }, [] {});
+  if (const int cut = envelopes.Cut(); cut > 0) {
+    std::cerr << "ruvbase-tool: " << cut
+              << (cut == 1 ? " envelope was" : " envelopes were")
+              << " cut to fit the address zone\n";
   }
   return status;
 }
@@ -561,7 +737,7 @@ int Sheets(int argc, char** argv) {
       s != kRunCommand) {
     return s;
   }
-  std::printf("%-7s %-7s %-8s %-16s %-16s %s\n", "sheet", "paper", "labels",
+  std::printf("%-8s %-7s %-8s %-16s %-16s %s\n", "sheet", "paper", "labels",
               "label size", "margins", "pitch");
   for (const Sheet& s : BuiltInSheets()) {
     const bool inches = s.paper == kLetterPaper.name;
@@ -572,7 +748,7 @@ int Sheets(int argc, char** argv) {
     const std::string grid =
         std::to_string(s.across) + " x " + std::to_string(s.down);
     std::printf(
-        "%-7s %-7s %-8s %-16s %-16s %s\n", s.name.c_str(), s.paper.c_str(),
+        "%-8s %-7s %-8s %-16s %-16s %s\n", s.name.c_str(), s.paper.c_str(),
         grid.c_str(), pair(s.label_width, s.label_height).c_str(),
         pair(s.left, s.top).c_str(), pair(s.pitch_x, s.pitch_y).c_str());
   }

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "base/text.h"
+#include "tool/sheets/size_file.h"
 
 namespace {
 
@@ -42,10 +44,19 @@ Sheet A4(const char* name, int across, int down, double width, double height,
           pitch_x * kMm, pitch_y * kMm, across,         down};
 }
 
+// One address label of a label printer's roll, a page to itself: the page
+// is the label, its long side across (millimetres).
+Sheet Roll(const char* name, double width, double height) {
+  return {name,        kRollPaper,   width * kMm, height * kMm,
+          width * kMm, height * kMm, 0,           0,
+          width * kMm, height * kMm, 1,           1};
+}
+
 // The makers' template figures: labels across and down, label width and
 // height, left and top margin, pitch across and down (inches for Letter,
 // millimetres for A4).
-const std::array<Sheet, 12> kSheets = {
+// The label printers' address rolls follow.
+const std::array<Sheet, 15> kSheets = {
     Letter("5160", 3, 10, 2.625, 1, 0.1875, 0.5, 2.75, 1),
     Letter("5161", 2, 10, 4, 1, 0.15625, 0.5, 4.1875, 1),
     Letter("5162", 2, 7, 4, 4.0 / 3, 0.15625, 5.0 / 6, 4.1875, 4.0 / 3),
@@ -58,27 +69,10 @@ const std::array<Sheet, 12> kSheets = {
     A4("L7163", 2, 7, 99.1, 38.1, 4.65, 15.15, 101.6, 38.1),
     A4("L7651", 5, 13, 38.1, 21.2, 4.67, 10.7, 40.64, 21.2),
     A4("3422", 3, 8, 70, 35, 0, 8.5, 70, 35),
+    Roll("99010", 89, 28),
+    Roll("99012", 89, 36),
+    Roll("DK-11201", 90, 29),
 };
-
-// A length with its unit: "63.5mm", "2.625in", "1cm", "72pt".
-bool ParseLength(const std::string& word, double& points) {
-  char* end = nullptr;
-  const double value = std::strtod(word.c_str(), &end);
-  if (end == word.c_str()) return false;
-  const std::string unit(end);
-  if (unit == "mm") {
-    points = value * kMm;
-  } else if (unit == "cm") {
-    points = value * 10 * kMm;
-  } else if (unit == "in") {
-    points = value * kIn;
-  } else if (unit == "pt") {
-    points = value;
-  } else {
-    return false;
-  }
-  return value >= 0;
-}
 
 bool ParseCount(const std::string& word, int& count) {
   char* end = nullptr;
@@ -90,20 +84,9 @@ bool ParseCount(const std::string& word, int& count) {
   return true;
 }
 
-// Two lengths, the first already read from the line (first), the second
-// the rest of it.
-bool ParsePairAfter(const std::string& first, std::istringstream& words,
-                    double& a, double& b) {
-  std::string second;
-  std::string extra;
-  return static_cast<bool>(words >> second) && !(words >> extra) &&
-         ParseLength(first, a) && ParseLength(second, b);
-}
-
 bool ParsePair(std::istringstream& words, double& a, double& b) {
-  std::string first;
-  return static_cast<bool>(words >> first) &&
-         ParsePairAfter(first, words, a, b);
+  double* const pair[] = {&a, &b};
+  return ParseLengths(words, pair);
 }
 
 // What makes a sheet unusable, or empty when it is sound.
@@ -143,6 +126,7 @@ bool ReadName(std::istringstream& words, SheetFile& file) {
 bool ReadPage(std::istringstream& words, SheetFile& file) {
   Sheet& s = file.sheet;
   std::string size;
+  const std::streampos start = words.tellg();
   words >> size;
   if (PaperSize paper{}; FindPaper(size, paper)) {
     s.paper = paper.name;
@@ -150,7 +134,9 @@ bool ReadPage(std::istringstream& words, SheetFile& file) {
     s.page_height = paper.height;
     return true;
   }
-  return ParsePairAfter(size, words, s.page_width, s.page_height);
+  words.clear();
+  words.seekg(start);
+  return ParsePair(words, s.page_width, s.page_height);
 }
 
 bool ReadLabel(std::istringstream& words, SheetFile& file) {
@@ -177,39 +163,10 @@ bool ReadGrid(std::istringstream& words, SheetFile& file) {
          ParseCount(down, file.sheet.down);
 }
 
-constexpr struct {
-  const char* keyword;
-  KeywordReader read;
-} kKeywords[] = {
+constexpr FileKeyword<SheetFile> kKeywords[] = {
     {"name", ReadName},       {"page", ReadPage},   {"label", ReadLabel},
     {"margins", ReadMargins}, {"pitch", ReadPitch}, {"grid", ReadGrid},
 };
-
-// Reads the line of that number (a keyword and its words; blank lines and
-// what follows a # are nothing); false with "line N: reason" in error.
-bool ReadSheetLine(std::string line, int number, SheetFile& file,
-                   std::string& error) {
-  if (const size_t hash = line.find('#'); hash != std::string::npos) {
-    line.erase(hash);
-  }
-  std::istringstream words(line);
-  std::string keyword;
-  if (!(words >> keyword)) return true;
-  const std::string at = "line " + std::to_string(number) + ": ";
-  for (const auto& k : kKeywords) {
-    if (keyword != k.keyword) continue;
-    if (k.read(words, file)) return true;
-    error = at;
-    error += "bad ";
-    error += keyword;
-    error += " (lengths need a unit: mm, cm, in or pt; grid 1 to 50)";
-    return false;
-  }
-  error = at;
-  error += "unknown keyword ";
-  error += keyword;
-  return false;
-}
 
 }  // namespace
 
@@ -251,11 +208,10 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
   SheetFile file;
   file.sheet.name = "custom";
   file.sheet.paper = "custom";
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    if (!ReadSheetLine(line, ++number, file, error)) return false;
+  if (!ReadSizeFile<SheetFile>(
+          text, kKeywords,
+          "lengths need a unit: mm, cm, in or pt; grid 1 to 50", file, error)) {
+    return false;
   }
   Sheet& s = file.sheet;
   if (!file.has_pitch && file.has_label) {
@@ -269,6 +225,16 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error) {
   }
   sheet = s;
   return true;
+}
+
+std::string SheetMedia(const Sheet& sheet) {
+  if (sheet.paper != kRollPaper) return "";
+  // The spooler's custom size: the width across the roll, then the length.
+  char media[64];
+  std::snprintf(media, sizeof media, "Custom.%gx%gmm",
+                std::round(sheet.page_height / kMm * 100) / 100,
+                std::round(sheet.page_width / kMm * 100) / 100);
+  return media;
 }
 
 void PositionCorner(const Sheet& sheet, int position, double& x, double& y) {

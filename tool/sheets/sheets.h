@@ -3,7 +3,9 @@
 // next, across and down. All lengths in points (1/72 inch).
 //
 // The built-in sheets are the address-label sheets most used with US
-// Letter and A4 paper, named by their product numbers; a custom sheet comes
+// Letter and A4 paper and the address-label rolls of the common label
+// printers (one label a page), named by their product numbers; a custom
+// sheet comes
 // from a small text file (ReadSheetFile, format in ruvbase-tool(1)).
 #pragma once
 
@@ -12,7 +14,7 @@
 
 struct Sheet {
   std::string name;
-  std::string paper;  // "Letter", "A4" or "custom", for the sheet listing
+  std::string paper;  // "Letter", "A4", "roll" or "custom", for the listing
   double page_width = 0;
   double page_height = 0;
   double label_width = 0;
@@ -47,6 +49,9 @@ bool FindPaper(const std::string& name, PaperSize& paper);
 // named one whose size rounds to it, else a custom one of that size.
 PaperSize PaperOfMillimetres(int width, int height);
 
+// The paper of a label printer's roll.
+constexpr char kRollPaper[] = "roll";
+
 // The built-in sheets, in the order `ruvbase-tool sheets` lists them.
 std::span<const Sheet> BuiltInSheets();
 
@@ -61,6 +66,10 @@ bool ParseSheetFile(const std::string& text, Sheet& sheet, std::string& error);
 inline int SheetPositions(const Sheet& sheet) {
   return sheet.across * sheet.down;
 }
+
+// The media the spooler is asked for (lp -o media=...): a roll's label
+// size; empty for sheets, which go on the printer's own paper.
+std::string SheetMedia(const Sheet& sheet);
 
 // The top left corner of position (0-based, across then down).
 void PositionCorner(const Sheet& sheet, int position, double& x, double& y);
