@@ -24,7 +24,7 @@ std::string LoadColumns() {
 }
 constexpr uint16_t kLoadColumnCount = 1 + 13 + 3;
 // What is sent to the server at once.
-constexpr size_t kSendBytes = 256 * 1024;
+constexpr size_t kSendBytes = 16 * 1024;
 
 void PutBigEndian(std::string& out, uint64_t value, int bytes) {
   char at[8];

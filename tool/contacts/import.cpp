@@ -195,11 +195,28 @@ void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
   }
 }
 
+// The entry of a data row with its code alone (the code column's text, when
+// the row's fields match the header's columns).
+void CodeEntry(const ColumnMap& map, size_t columns, int64_t row,
+               const std::vector<std::string>& fields, Entry& entry) {
+  entry.number = row;
+  entry.texts[kFieldCustCode].reset();
+  const bool trailing = fields.size() == columns + 1 && fields.back().empty();
+  if (fields.size() == columns || trailing) {
+    entry.texts[kFieldCustCode] =
+        fields[static_cast<size_t>(map.column[kFieldCustCode])];
+  }
+}
+
 // The rows of a CSV input. With announce, says which columns are ignored;
-// code_column tells whether a column feeds the code.
+// code_column tells whether a column feeds the code. codes_only: the
+// reading before the import, for the codes the rows give where codes are
+// made for the rows that give none: each entry holds its code alone, and
+// none is handed on where no code can be made beside a given one (the
+// file has no code column, or one and codes are made only without it).
 Reading CsvEntries(TextInput& input, const ImportOptions& options,
                    std::ostream* announce, const EntrySink& sink,
-                   bool& code_column, std::string& error) {
+                   bool codes_only, bool& code_column, std::string& error) {
   const char delimiter = options.delimiter != 0
                              ? options.delimiter
                              : SniffDelimiter(input.Ahead(kCsvWindowBytes));
@@ -210,6 +227,9 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
     return Reading::kUnusable;
   }
   code_column = map.column[kFieldCustCode] >= 0;
+  if (codes_only && (!code_column || options.codes != CodeRule::kGenerate)) {
+    return Reading::kWhole;
+  }
   if (announce != nullptr) AnnounceIgnoredColumns(map, *announce);
   std::vector<std::string> fields;
   Entry entry;
@@ -223,7 +243,11 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
     // A line with nothing on it, or with empty fields only (as spreadsheets
     // leave below the data), is no row.
     if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
-    RowEntry(map, columns, reader.row, fields, entry);
+    if (codes_only) {
+      CodeEntry(map, columns, reader.row, fields, entry);
+    } else {
+      RowEntry(map, columns, reader.row, fields, entry);
+    }
     sink(entry);
   }
 }
@@ -836,7 +860,8 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
                  std::ostream& messages, ImportCounts& counts,
                  std::string& error) {
   // The entries are read twice when codes may be made: first for the
-  // codes the file gives itself (and whether it has a column of them).
+  // codes the file gives itself (and whether it has a column of them; of
+  // a CSV file, only as far as they matter: CsvEntries).
   const bool may_make = options.codes != CodeRule::kRefuse;
   if (may_make) input.KeepForRewind();
   Run run{options, messages, counts, "row ", {}, {}, {},
@@ -851,16 +876,18 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   counts.guessed_encoding = input.GuessedEncoding();
   if (vcard || ldif) run.unit = "line ";
   bool code_column = false;
-  const auto read = [&](std::ostream* announce, const EntrySink& sink) {
+  const auto read = [&](std::ostream* announce, const EntrySink& sink,
+                        bool codes_only) {
     error.clear();
     if (vcard) return VcardEntries(input, sink, error);
     if (ldif) return LdifEntries(input, sink, error);
-    return CsvEntries(input, options, announce, sink, code_column, error);
+    return CsvEntries(input, options, announce, sink, codes_only, code_column,
+                      error);
   };
   if (may_make) {
-    if (read(nullptr,
-             [&run](const Entry& entry) { NoteFileCode(run, entry); }) ==
-            Reading::kUnusable ||
+    if (read(
+            nullptr, [&run](const Entry& entry) { NoteFileCode(run, entry); },
+            true) == Reading::kUnusable ||
         !input.Rewind(error)) {
       return false;
     }
@@ -883,13 +910,15 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   if (!options.dry_run && !options.update && !run.base_has_customers) {
     run.load = Customers().StartLoad();
   }
-  const Reading reading =
-      read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
+  const Reading reading = read(
+      &messages,
+      [&run, &counts, &input, &progress](const Entry& entry) {
         ++counts.read;
         TakeEntry(run, entry);
         // Only a file of known length has a bar.
         if (input.Size() > 0) progress.Show(input.BytesRead());
-      });
+      },
+      false);
   if (run.load) run.load->Finish();
   progress.End();
   return reading == Reading::kWhole;
