@@ -40,6 +40,18 @@ void PutValue(std::string& out, const std::string& value) {
   out += value;
 }
 
+// A text of code page 437 as its UTF-8 value, made in place.
+void PutUtf8Value(std::string& out, const std::string& cp437) {
+  const size_t at = out.size();
+  PutBigEndian(out, 0, 4);
+  platform::AppendCp437AsUtf8(out, cp437);
+  uint64_t length = out.size() - at - 4;
+  for (int i = 3; i >= 0; --i) {
+    out[at + static_cast<size_t>(i)] = static_cast<char>(length & 0xFF);
+    length >>= 8;
+  }
+}
+
 class CopyLoad final : public CustomerLoad {
  public:
   CopyLoad(pg_conn* connection, std::string schema, int64_t first)
@@ -77,11 +89,10 @@ class CopyLoad final : public CustomerLoad {
     result.record_number = static_cast<int32_t>(next_++);
     codes_.emplace(code, result.record_number);
     PutBigEndian(data_, kLoadColumnCount, 2);
-    std::string number;
-    PutBigEndian(number, static_cast<uint64_t>(result.record_number), 8);
-    PutValue(data_, number);
+    PutBigEndian(data_, 8, 4);  // the record number, a bigint
+    PutBigEndian(data_, static_cast<uint64_t>(result.record_number), 8);
     for (std::string CustomerRecord::*const member : kFieldMembers) {
-      PutValue(data_, platform::Cp437ToUtf8(customer.*member));
+      PutUtf8Value(data_, customer.*member);
     }
     PutValue(data_, code);
     PutValue(data_, MakeNameKey(customer));

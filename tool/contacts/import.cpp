@@ -340,6 +340,7 @@ void Refuse(Run& run, int64_t number, const std::string& reason) {
 // A note of several lines as one line: each run of line breaks and tabs
 // becomes one blank, and none is left at the ends.
 std::string OneLine(const std::string& text) {
+  if (text.find_first_of("\r\n\t") == std::string::npos) return text;
   std::string line;
   bool gap = false;
   for (const char c : text) {
@@ -385,6 +386,11 @@ std::string WithoutFormatCharacters(const std::string& utf8, size_t& dropped) {
   return kept;
 }
 
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // A phone number without its blanks and punctuation ("+33 (0)1 23-45" to
 // "+33012345"): digits, letters and the plus stay.
 std::string SqueezedPhone(const std::string& number) {
@@ -418,10 +424,18 @@ struct ConvertedText {
 bool ConvertText(const std::string& given, size_t field, bool strict,
                  ConvertedText& out, std::string& fault) {
   out = ConvertedText{};
-  const std::string utf8 = WithoutFormatCharacters(given, out.format_chars);
   size_t& replaced = out.replaced;
+  std::string utf8;
+  platform::Utf8Conversion c;
+  // Printable ASCII is the same in code page 437, and holds no format
+  // character.
+  if (IsPrintableAscii(given)) {
+    c.text = given;
+  } else {
+    utf8 = WithoutFormatCharacters(given, out.format_chars);
+    c = platform::Utf8ToCp437(utf8);
+  }
   // Text that converts as it stands has nothing to transliterate.
-  platform::Utf8Conversion c = platform::Utf8ToCp437(utf8);
   if (c.fault != platform::Utf8Fault::kNone) {
     const Transliteration t = TransliterateForCp437(utf8);
     if (strict && t.replaced > 0) {
