@@ -79,15 +79,19 @@ class CopyLoad final : public CustomerLoad {
     return true;
   }
 
+  void Expect(size_t customers) override { codes_.reserve(customers); }
+
   SaveResult Add(const CustomerRecord& customer) override {
     SaveResult result;
     const std::string code = MakeCodeKey(customer);
-    if (FindCode(code, result.record_number)) {
+    const auto [place, free] =
+        codes_.try_emplace(code, static_cast<int32_t>(next_));
+    if (!free) {
+      result.record_number = place->second;
       result.outcome = SaveOutcome::kCodeTaken;
       return result;
     }
     result.record_number = static_cast<int32_t>(next_++);
-    codes_.emplace(code, result.record_number);
     PutBigEndian(data_, kLoadColumnCount, 2);
     PutBigEndian(data_, 8, 4);  // the record number, a bigint
     PutBigEndian(data_, static_cast<uint64_t>(result.record_number), 8);

@@ -924,6 +924,12 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   if (!options.dry_run && !options.update && !run.base_has_customers) {
     run.load = Customers().StartLoad();
   }
+  // Room for the customers of a file of known length at once (a row of a
+  // customer takes some hundred bytes and more).
+  const auto expected = static_cast<size_t>(
+      std::min<int64_t>(input.Size() / 100, int64_t{1} << 22));
+  run.applied.reserve(expected);
+  if (run.load) run.load->Expect(expected);
   const Reading reading = read(
       &messages,
       [&run, &counts, &input, &progress](const Entry& entry) {
