@@ -342,13 +342,13 @@ TEST_F(ImportAgainTest, CodesAreMadeWithoutACodeColumn) {
 TEST_F(ImportAgainTest, CodesMadeGoRoundTheCodesOfTheRowsTaken) {
   ImportOptions options;
   options.codes = CodeRule::kGenerate;
-  const std::string messages = Run(
-      "CustCode,LastName,Company\r\n"
-      ",Abel,\"1,ABEL001\"\r\n"
-      ",Abel,\r\n"
-      "ABEL001,Abel,1,2\r\n"
-      "abel002,Abel,\r\n",
-      options, "ROUND");
+  const std::string messages =
+      Run("CustCode,LastName,Company\r\n"
+          ",Abel,\"1,ABEL001\"\r\n"
+          ",Abel,\r\n"
+          "ABEL001,Abel,1,2\r\n"
+          "abel002,Abel,\r\n",
+          options, "ROUND");
   EXPECT_EQ(messages,
             "row 4: refused: it has 4 fields where the header names 3\n");
   EXPECT_EQ(counts_.added, 3);
