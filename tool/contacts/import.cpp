@@ -667,7 +667,8 @@ std::string FindCode(Run& run, Taking& t) {
     t.made_code = true;
   }
   t.code = MakeCodeKey(t.converted);
-  const bool own = run.applied.count(t.code) != 0;
+  // (The codes of a load are this run's own alone: its save finds them.)
+  const bool own = !run.load && run.applied.count(t.code) != 0;
   if (t.made_code || IsBlank(t.converted.CustCode)) {
     t.known = true;  // a made code is free, a blank one no customer's
   } else if (own && !run.options.update) {
