@@ -23,7 +23,10 @@ std::string LoadColumns() {
   return std::string("record_number, ") + kCustomerColumns + ", " + kKeyColumns;
 }
 constexpr uint16_t kLoadColumnCount = 1 + 13 + 3;
-// What is sent to the server at once.
+// What is sent to the server at once: small pieces, so that the server
+// takes in one while the rows of the next are made (a piece larger than
+// the socket holds keeps the program waiting while the server works, and
+// then the server idle while the program makes the next).
 constexpr size_t kSendBytes = 16 * 1024;
 
 void PutBigEndian(std::string& out, uint64_t value, int bytes) {
