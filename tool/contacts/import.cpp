@@ -926,9 +926,10 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
     run.load = Customers().StartLoad();
   }
   // Room for the customers of a file of known length at once (a row of a
-  // customer takes some hundred bytes and more).
+  // customer takes some hundred bytes and more), up to a million; past
+  // that the room grows as they come.
   const auto expected = static_cast<size_t>(
-      std::min<int64_t>(input.Size() / 100, int64_t{1} << 22));
+      std::min<int64_t>(input.Size() / 100, int64_t{1} << 20));
   run.applied.reserve(expected);
   if (run.load) run.load->Expect(expected);
   const Reading reading = read(
