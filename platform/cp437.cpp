@@ -79,9 +79,7 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto code = static_cast<uint8_t>(c);
     if (code < 0x80) {
@@ -90,6 +88,12 @@ std::string Cp437ToUtf8(std::string_view text) {
       AppendUtf8(out, Cp437ToUnicode(code));
     }
   }
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 

@@ -11,6 +11,7 @@
 // the same operations with the same outcomes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -279,6 +280,10 @@ class CustomerLoad {
   // base or added by this load; false when none has it.
   virtual bool FindCode(const std::string& code_key,
                         int32_t& record_number) = 0;
+
+  // Told how many customers are about to come (a guess), so that the load
+  // makes room for them at once; it takes more or fewer all the same.
+  virtual void Expect(size_t customers) { (void)customers; }
 
   // Adds the customer with its three keys, with the rule and outcomes of
   // the store's Add with SaveSync::kByCaller: refuses (kCodeTaken, the

@@ -34,10 +34,20 @@ class BulkLoad final : public CustomerLoad {
     return true;
   }
 
+  void Expect(size_t customers) override {
+    codes_.reserve(customers);
+    for (std::vector<IndexEntry>* entries : {&code_, &name_, &zip_}) {
+      entries->reserve(customers);
+    }
+  }
+
   SaveResult Add(const CustomerRecord& customer) override {
     SaveResult result;
     const KeyString code = MakeCodeKey(customer);
-    if (FindCode(code, result.record_number)) {
+    // The code's place, its number given once the record has one.
+    const auto [place, free] = codes_.try_emplace(code, 0);
+    if (!free) {
+      result.record_number = place->second;
       result.outcome = SaveOutcome::kCodeTaken;
       return result;
     }
@@ -51,7 +61,7 @@ class BulkLoad final : public CustomerLoad {
       pending_.insert(pending_.end(), bytes.begin(), bytes.end());
       if (++pending_count_ == kBlockRecords) WritePending();
     }
-    codes_.emplace(code, result.record_number);
+    place->second = result.record_number;
     code_.push_back(MakeIndexEntry(CodeIndex, code, result.record_number));
     name_.push_back(
         MakeIndexEntry(NameIndex, MakeNameKey(CustRec), result.record_number));

@@ -23,8 +23,11 @@ std::string LoadColumns() {
   return std::string("record_number, ") + kCustomerColumns + ", " + kKeyColumns;
 }
 constexpr uint16_t kLoadColumnCount = 1 + 13 + 3;
-// What is sent to the server at once.
-constexpr size_t kSendBytes = 256 * 1024;
+// What is sent to the server at once: small pieces, so that the server
+// takes in one while the rows of the next are made (a piece larger than
+// the socket holds keeps the program waiting while the server works, and
+// then the server idle while the program makes the next).
+constexpr size_t kSendBytes = 16 * 1024;
 
 void PutBigEndian(std::string& out, uint64_t value, int bytes) {
   char at[8];
@@ -38,6 +41,18 @@ void PutBigEndian(std::string& out, uint64_t value, int bytes) {
 void PutValue(std::string& out, const std::string& value) {
   PutBigEndian(out, value.size(), 4);
   out += value;
+}
+
+// A text of code page 437 as its UTF-8 value, made in place.
+void PutUtf8Value(std::string& out, const std::string& cp437) {
+  const size_t at = out.size();
+  PutBigEndian(out, 0, 4);
+  platform::AppendCp437AsUtf8(out, cp437);
+  uint64_t length = out.size() - at - 4;
+  for (int i = 3; i >= 0; --i) {
+    out[at + static_cast<size_t>(i)] = static_cast<char>(length & 0xFF);
+    length >>= 8;
+  }
 }
 
 class CopyLoad final : public CustomerLoad {
@@ -67,21 +82,24 @@ class CopyLoad final : public CustomerLoad {
     return true;
   }
 
+  void Expect(size_t customers) override { codes_.reserve(customers); }
+
   SaveResult Add(const CustomerRecord& customer) override {
     SaveResult result;
     const std::string code = MakeCodeKey(customer);
-    if (FindCode(code, result.record_number)) {
+    const auto [place, free] =
+        codes_.try_emplace(code, static_cast<int32_t>(next_));
+    if (!free) {
+      result.record_number = place->second;
       result.outcome = SaveOutcome::kCodeTaken;
       return result;
     }
     result.record_number = static_cast<int32_t>(next_++);
-    codes_.emplace(code, result.record_number);
     PutBigEndian(data_, kLoadColumnCount, 2);
-    std::string number;
-    PutBigEndian(number, static_cast<uint64_t>(result.record_number), 8);
-    PutValue(data_, number);
+    PutBigEndian(data_, 8, 4);  // the record number, a bigint
+    PutBigEndian(data_, static_cast<uint64_t>(result.record_number), 8);
     for (std::string CustomerRecord::*const member : kFieldMembers) {
-      PutValue(data_, platform::Cp437ToUtf8(customer.*member));
+      PutUtf8Value(data_, customer.*member);
     }
     PutValue(data_, code);
     PutValue(data_, MakeNameKey(customer));

@@ -195,11 +195,28 @@ void RowEntry(const ColumnMap& map, size_t columns, int64_t row,
   }
 }
 
+// The entry of a data row with its code alone (the code column's text, when
+// the row's fields match the header's columns).
+void CodeEntry(const ColumnMap& map, size_t columns, int64_t row,
+               const std::vector<std::string>& fields, Entry& entry) {
+  entry.number = row;
+  entry.texts[kFieldCustCode].reset();
+  const bool trailing = fields.size() == columns + 1 && fields.back().empty();
+  if (fields.size() == columns || trailing) {
+    entry.texts[kFieldCustCode] =
+        fields[static_cast<size_t>(map.column[kFieldCustCode])];
+  }
+}
+
 // The rows of a CSV input. With announce, says which columns are ignored;
-// code_column tells whether a column feeds the code.
+// code_column tells whether a column feeds the code. codes_only: the
+// reading before the import, for the codes the rows give where codes are
+// made for the rows that give none: each entry holds its code alone, and
+// none is handed on where no code can be made beside a given one (the
+// file has no code column, or one and codes are made only without it).
 Reading CsvEntries(TextInput& input, const ImportOptions& options,
                    std::ostream* announce, const EntrySink& sink,
-                   bool& code_column, std::string& error) {
+                   bool codes_only, bool& code_column, std::string& error) {
   const char delimiter = options.delimiter != 0
                              ? options.delimiter
                              : SniffDelimiter(input.Ahead(kCsvWindowBytes));
@@ -210,6 +227,9 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
     return Reading::kUnusable;
   }
   code_column = map.column[kFieldCustCode] >= 0;
+  if (codes_only && (!code_column || options.codes != CodeRule::kGenerate)) {
+    return Reading::kWhole;
+  }
   if (announce != nullptr) AnnounceIgnoredColumns(map, *announce);
   std::vector<std::string> fields;
   Entry entry;
@@ -223,7 +243,11 @@ Reading CsvEntries(TextInput& input, const ImportOptions& options,
     // A line with nothing on it, or with empty fields only (as spreadsheets
     // leave below the data), is no row.
     if (std::all_of(fields.begin(), fields.end(), IsBlank)) continue;
-    RowEntry(map, columns, reader.row, fields, entry);
+    if (codes_only) {
+      CodeEntry(map, columns, reader.row, fields, entry);
+    } else {
+      RowEntry(map, columns, reader.row, fields, entry);
+    }
     sink(entry);
   }
 }
@@ -316,6 +340,7 @@ void Refuse(Run& run, int64_t number, const std::string& reason) {
 // A note of several lines as one line: each run of line breaks and tabs
 // becomes one blank, and none is left at the ends.
 std::string OneLine(const std::string& text) {
+  if (text.find_first_of("\r\n\t") == std::string::npos) return text;
   std::string line;
   bool gap = false;
   for (const char c : text) {
@@ -361,6 +386,11 @@ std::string WithoutFormatCharacters(const std::string& utf8, size_t& dropped) {
   return kept;
 }
 
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // A phone number without its blanks and punctuation ("+33 (0)1 23-45" to
 // "+33012345"): digits, letters and the plus stay.
 std::string SqueezedPhone(const std::string& number) {
@@ -394,10 +424,18 @@ struct ConvertedText {
 bool ConvertText(const std::string& given, size_t field, bool strict,
                  ConvertedText& out, std::string& fault) {
   out = ConvertedText{};
-  const std::string utf8 = WithoutFormatCharacters(given, out.format_chars);
   size_t& replaced = out.replaced;
+  std::string utf8;
+  platform::Utf8Conversion c;
+  // Printable ASCII is the same in code page 437, and holds no format
+  // character.
+  if (IsPrintableAscii(given)) {
+    c.text = given;
+  } else {
+    utf8 = WithoutFormatCharacters(given, out.format_chars);
+    c = platform::Utf8ToCp437(utf8);
+  }
   // Text that converts as it stands has nothing to transliterate.
-  platform::Utf8Conversion c = platform::Utf8ToCp437(utf8);
   if (c.fault != platform::Utf8Fault::kNone) {
     const Transliteration t = TransliterateForCp437(utf8);
     if (strict && t.replaced > 0) {
@@ -629,7 +667,8 @@ std::string FindCode(Run& run, Taking& t) {
     t.made_code = true;
   }
   t.code = MakeCodeKey(t.converted);
-  const bool own = run.applied.count(t.code) != 0;
+  // (The codes of a load are this run's own alone: its save finds them.)
+  const bool own = !run.load && run.applied.count(t.code) != 0;
   if (t.made_code || IsBlank(t.converted.CustCode)) {
     t.known = true;  // a made code is free, a blank one no customer's
   } else if (own && !run.options.update) {
@@ -836,7 +875,8 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
                  std::ostream& messages, ImportCounts& counts,
                  std::string& error) {
   // The entries are read twice when codes may be made: first for the
-  // codes the file gives itself (and whether it has a column of them).
+  // codes the file gives itself (and whether it has a column of them; of
+  // a CSV file, only as far as they matter: CsvEntries).
   const bool may_make = options.codes != CodeRule::kRefuse;
   if (may_make) input.KeepForRewind();
   Run run{options, messages, counts, "row ", {}, {}, {},
@@ -851,16 +891,18 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   counts.guessed_encoding = input.GuessedEncoding();
   if (vcard || ldif) run.unit = "line ";
   bool code_column = false;
-  const auto read = [&](std::ostream* announce, const EntrySink& sink) {
+  const auto read = [&](std::ostream* announce, const EntrySink& sink,
+                        bool codes_only) {
     error.clear();
     if (vcard) return VcardEntries(input, sink, error);
     if (ldif) return LdifEntries(input, sink, error);
-    return CsvEntries(input, options, announce, sink, code_column, error);
+    return CsvEntries(input, options, announce, sink, codes_only, code_column,
+                      error);
   };
   if (may_make) {
-    if (read(nullptr,
-             [&run](const Entry& entry) { NoteFileCode(run, entry); }) ==
-            Reading::kUnusable ||
+    if (read(
+            nullptr, [&run](const Entry& entry) { NoteFileCode(run, entry); },
+            true) == Reading::kUnusable ||
         !input.Rewind(error)) {
       return false;
     }
@@ -883,13 +925,22 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   if (!options.dry_run && !options.update && !run.base_has_customers) {
     run.load = Customers().StartLoad();
   }
-  const Reading reading =
-      read(&messages, [&run, &counts, &input, &progress](const Entry& entry) {
+  // Room for the customers of a file of known length at once (a row of a
+  // customer takes some hundred bytes and more), up to a million; past
+  // that the room grows as they come.
+  const auto expected = static_cast<size_t>(
+      std::min<int64_t>(input.Size() / 100, int64_t{1} << 20));
+  run.applied.reserve(expected);
+  if (run.load) run.load->Expect(expected);
+  const Reading reading = read(
+      &messages,
+      [&run, &counts, &input, &progress](const Entry& entry) {
         ++counts.read;
         TakeEntry(run, entry);
         // Only a file of known length has a bar.
         if (input.Size() > 0) progress.Show(input.BytesRead());
-      });
+      },
+      false);
   if (run.load) run.load->Finish();
   progress.End();
   return reading == Reading::kWhole;

@@ -336,6 +336,29 @@ TEST_F(ImportAgainTest, CodesAreMadeWithoutACodeColumn) {
   }
 }
 
+// The codes made go round those of the rows after them, but not round the
+// code of a row refused for its number of fields, nor one a quoted field
+// only seems to give.
+TEST_F(ImportAgainTest, CodesMadeGoRoundTheCodesOfTheRowsTaken) {
+  ImportOptions options;
+  options.codes = CodeRule::kGenerate;
+  const std::string messages =
+      Run("CustCode,LastName,Company\r\n"
+          ",Abel,\"1,ABEL001\"\r\n"
+          ",Abel,\r\n"
+          "ABEL001,Abel,1,2\r\n"
+          "abel002,Abel,\r\n",
+          options, "ROUND");
+  EXPECT_EQ(messages,
+            "row 4: refused: it has 4 fields where the header names 3\n");
+  EXPECT_EQ(counts_.added, 3);
+  EXPECT_EQ(Export(ExportOrder::kCode, "ROUND"),
+            std::string(kExportHeader) +
+                "ABEL001,,Abel,,\"1,ABEL001\",,,,,,,N\r\n"
+                "ABEL002,,Abel,,,,,,,,,N\r\n"
+                "ABEL003,,Abel,,,,,,,,,N\r\n");
+}
+
 TEST_F(ImportAgainTest, AnImportOfNobodyLeavesNoNewDataBase) {
   const struct {
     const char* csv;

@@ -1,3 +1,4 @@
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,17 +271,21 @@ namespace {
 // every order, and their index files pass the check.
 TEST_F(ToolTest, ImportIntoAnEmptyDataBaseMatchesOneByOne) {
   std::string rows;
+  std::set<int> seen;
   for (int i = 0; i < 4000; ++i) {
-    // Codes repeat now and then (in any case), names and zips often.
+    // Codes repeat now and then (in any case), names and zips often; some
+    // rows that repeat a code break a rule too (the code refuses first).
     const int code = (i * 7919) % 3700;
+    const bool again = !seen.insert(code).second;
     rows += (i % 2 == 0 ? "k" : "K") + std::to_string(code) + ",Name" +
             std::to_string(i % 97) + ",First" + std::to_string(i % 5) + "," +
-            std::to_string(10000 + i % 211) + "\r\n";
+            std::to_string(10000 + i % 211) +
+            (again && i % 3 == 0 ? ",X" : ",N") + "\r\n";
   }
-  const std::string header = "CustCode,LastName,FirstName,Zip\r\n";
+  const std::string header = "CustCode,LastName,FirstName,Zip,Attn\r\n";
   ImportCounts counts;
   bool whole = false;
-  const std::string first_row = "FIRST0,First,Row,00000\r\n";
+  const std::string first_row = "FIRST0,First,Row,00000,N\r\n";
   const std::string bulk_messages =
       Import(header + first_row + rows, counts, whole, "BULK");
   EXPECT_EQ(counts.added, 3701);
