@@ -82,7 +82,9 @@ bool Attempt(pg_conn* connection, const std::string& device,
              const std::function<void(bool again)>& body,
              std::string* given_up) {
   const LossCaught caught;
-  bool again = false;
+  // A connection lost before (an operation given up) is made again first,
+  // without a question while the server is back.
+  bool again = PQstatus(connection) == CONNECTION_BAD;
   for (;;) {
     try {
       if (again) {

@@ -78,6 +78,8 @@ class LossCaught {
 // rolled back what the lost session had begun) and body runs again with
 // again true; a retry that meets the server still away asks again. On
 // abort the operation is given up: false, and libpq's line in *given_up.
+// A connection that an operation given up left gone is made again before
+// body runs, with a question only when the server is still away.
 // With no one to ask (no handler installed: the tool), or on abort when
 // given_up is null (an operation that cannot be given up), the loss ends
 // the program (EndWithStoreFailure, connection_lost set).

@@ -129,8 +129,8 @@ TEST_F(ServerLossTest, RetryAfterALossMakesEachChangeOnce) {
 }
 
 // Given up (abort), a change leaves nothing of itself, with the server's
-// words; the next operation asks again and, retried, works over a new
-// connection.
+// words; the next operation makes the connection again, and asks only when
+// that fails too.
 TEST_F(ServerLossTest, GivenUpLeavesNothingHalfWritten) {
   const int32_t number = Add(Customer("k1", "Kent", "1"));
   const std::string before = Rows();
@@ -148,6 +148,7 @@ TEST_F(ServerLossTest, GivenUpLeavesNothingHalfWritten) {
   EXPECT_EQ(asked, 1);
 
   answers = {false};
+  CutAt("UPDATE", true);  // the customer changed, the transaction open
   const SaveResult changed =
       Customers().Change(number, Customer("k1", "Kent", "1"),
                          Customer("k1", "Lane", "1"), SaveSync::kBeforeReturn);
@@ -156,6 +157,7 @@ TEST_F(ServerLossTest, GivenUpLeavesNothingHalfWritten) {
   EXPECT_EQ(changed.elsewhere, SaveResult::Elsewhere::kNone);
 
   answers = {false};
+  CutAt("DELETE FROM " + schema_ + ".customers", true);
   const DeleteResult deleted =
       Customers().Delete(number, Customer("k1", "Kent", "1"));
   EXPECT_FALSE(deleted.deleted);
@@ -163,13 +165,12 @@ TEST_F(ServerLossTest, GivenUpLeavesNothingHalfWritten) {
   EXPECT_EQ(Rows(), before);
   EXPECT_EQ(asked, 3);
 
-  answers = {true};
   EXPECT_EQ(Customers()
                 .Change(number, Customer("k1", "Kent", "1"),
                         Customer("k1", "Lane", "1"), SaveSync::kBeforeReturn)
                 .outcome,
             SaveOutcome::kWritten);
-  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(asked, 3);
   EXPECT_EQ(Rows(), "1 1 k1=Lane");
 }
 
