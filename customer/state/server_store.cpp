@@ -76,6 +76,8 @@ std::string SchemaStatements(const std::string& s) {
          s + ".live_count VALUES (0);" + AppliedTable(s);
 }
 
+void IgnoreNotice(void* /*arg*/, const char* /*message*/) {}
+
 }  // namespace
 
 bool DataBaseOnServer() {
@@ -109,6 +111,9 @@ ServerCustomerStore::Connection ServerCustomerStore::Connect() {
       Disconnect();
       return Connection::kRefused;
     }
+    // The server's notices (its words as it ends the session, say) are
+    // not written over the screen: what matters comes back as an error.
+    PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
   }
   if (name.empty()) return Connection::kNoSchema;
   // A server that goes away in the middle of the open refuses it.

@@ -4,7 +4,8 @@
 # disturbed): a save meets the drive's not-ready box; R after the server is
 # back saves the customer once; A gives the save up with the server's words
 # in the message area and nothing written, and the next save goes through
-# once the server is back.
+# once the server is back. The tool asks nobody: a server gone in the
+# middle of an import is one line with the server's words, exit 2.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 
 if ! command -v pg_config >/dev/null 2>&1 && ! ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
@@ -78,7 +79,7 @@ e2e_add_customer "c30" "01/02/1990" "Clark" "Cy" "" "" "" "30003" "" "" "" ""
 e2e_wait_for "Drive S: is not ready."
 e2e_type "a"
 e2e_wait_gone "Drive S: is not ready."
-e2e_wait_for "terminating connection"
+e2e_expect_row 23 "connection"
 e2e_expect_row 8 "Clark"
 resume
 [ "$(rows)" = "A10,B20 2" ] || e2e_fail "the save given up left $(rows)"
@@ -93,4 +94,34 @@ e2e_wait_for "MAIN Selection Menu"
 e2e_expect_row 25 "Records :       3"
 e2e_keys Escape
 e2e_wait_exit 0
+
+# The tool's import into a data base that holds a customer adds one at a
+# time, each its own transaction; the server stops in the middle of it.
+tool=$(e2e_program ruvbase-tool) || exit 1
+export RUVBASE_DRIVE_S="postgresql://ruvtest@/ruvtest?host=$server/socket"
+header="CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,BusPhone,HomePhone,Comments,Attn"
+printf '%s\nA00001,01/02/1990,First,One,,,,00001,,,,N\n' "$header" >"$(e2e_file one.csv)"
+"$tool" import 'S:\MANY.DAT' "$(e2e_file one.csv)" >/dev/null || e2e_fail "the first import failed"
+awk -v h="$header" 'BEGIN {
+  print h
+  for (i = 1; i <= 50000; i++)
+    printf "C%05d,01/02/1990,Last%05d,First,Company %d,%d Main St.,\"Springfield, IL\",%05d,,,,N\n", i, i, i, i, i
+}' >"$(e2e_file many.csv)"
+(code=0
+ "$tool" import 'S:\MANY.DAT' "$(e2e_file many.csv)" >/dev/null 2>"$(e2e_file err)" || code=$?
+ echo $code >"$(e2e_file code)") &
+until [ "$(e2e_sql "SELECT live FROM many.live_count" 2>/dev/null || echo 0)" -ge 200 ]; do
+  sleep 0.05
+done
+halt
+until [ -s "$(e2e_file code)" ]; do sleep 0.05; done
+[ "$(cat "$(e2e_file code)")" = 2 ] ||
+  e2e_fail "the import ended with $(cat "$(e2e_file code)")"
+err=$(cat "$(e2e_file err)")
+[ "$(printf '%s\n' "$err" | wc -l)" = 1 ] && [[ $err == "ruvbase-tool: "*connection* ]] ||
+  e2e_fail "the import's error is: $err"
+# Every customer the server holds is counted: no add stayed half made.
+resume
+[ "$(e2e_sql "SELECT (SELECT count(*) FROM many.customers) = (SELECT live FROM many.live_count)")" = t ] ||
+  e2e_fail "the count and the customers differ after the loss"
 e2e_pass
