@@ -85,8 +85,7 @@ bool DataBaseOnServer() {
   return drive != '\0' && !platform::ServerDriveUri(drive).empty();
 }
 
-ServerCustomerStore::ServerCustomerStore(CustomerStore& files)
-    : files_(files) {
+ServerCustomerStore::ServerCustomerStore(CustomerStore& files) : files_(files) {
   std::random_device random;
   for (int i = 0; i < 4; ++i) {
     const uint32_t word = random();
@@ -135,27 +134,25 @@ ServerCustomerStore::Connection ServerCustomerStore::FindSchema(
   // The table, whether the role may change its customers (a role that may
   // only read them is told so before it tries), and the table of changes
   // applied: whether there is one and the role may write it.
-  const std::string table_of =
-      "(SELECT t.oid FROM pg_catalog.pg_class t WHERE t.relnamespace = n.oid"
-      " AND t.relname = ";
-  const server::Result found = Run(
-      connection_,
+  const auto privilege = [](const char* table, const char* rights) {
+    return std::string(
+               "coalesce(has_table_privilege((SELECT t.oid FROM"
+               " pg_catalog.pg_class t WHERE t.relnamespace = n.oid"
+               " AND t.relname = '") +
+           table + "'), '" + rights + "'), false)";
+  };
+  const std::string sql =
       "SELECT has_table_privilege(c.oid, 'INSERT')"
       " AND has_table_privilege(c.oid, 'UPDATE')"
-      " AND has_table_privilege(c.oid, 'DELETE')"
-      " AND coalesce(has_table_privilege(" +
-          table_of +
-          "'live_count'), 'UPDATE'), false),"
-          " " +
-          table_of +
-          "'applied_changes') IS NOT NULL,"
-          " coalesce(has_table_privilege(" +
-          table_of +
-          "'applied_changes'), 'INSERT, UPDATE, SELECT, DELETE'), false)"
-          " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
-          " ON n.oid = c.relnamespace WHERE n.nspname = $1"
-          " AND c.relname = 'customers'",
-      Params().Bytes(name));
+      " AND has_table_privilege(c.oid, 'DELETE') AND " +
+      privilege("live_count", "UPDATE") +
+      ", EXISTS (SELECT 1 FROM pg_catalog.pg_class t WHERE t.relnamespace ="
+      " n.oid AND t.relname = 'applied_changes'), " +
+      privilege("applied_changes", "INSERT, UPDATE, SELECT, DELETE") +
+      " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
+      " ON n.oid = c.relnamespace WHERE n.nspname = $1"
+      " AND c.relname = 'customers'";
+  const server::Result found = Run(connection_, sql, Params().Bytes(name));
   if (server::Rows(found) == 0) return Connection::kNoSchema;
   const std::string yes(1, '\1');
   read_only_ = server::Value(found, 0, 0) != yes;
@@ -297,9 +294,8 @@ SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
   return result;
 }
 
-void ServerCustomerStore::AddOnce(const CustomerRecord& customer,
-                                  int64_t token, bool again,
-                                  SaveResult& result) {
+void ServerCustomerStore::AddOnce(const CustomerRecord& customer, int64_t token,
+                                  bool again, SaveResult& result) {
   result = SaveResult{};
   // Made again after a loss: the add may be done (its COMMIT reached the
   // server), and its code is then its own.
@@ -360,9 +356,8 @@ SaveResult ServerCustomerStore::Change(
 
 void ServerCustomerStore::ChangeOnce(int32_t record_number,
                                      const CustomerRecord& before,
-                                     const CustomerRecord& after,
-                                     int64_t token, bool again,
-                                     SaveResult& result) {
+                                     const CustomerRecord& after, int64_t token,
+                                     bool again, SaveResult& result) {
   result = SaveResult{};
   result.record_number = record_number;
   // Made again after a loss: a change done is no longer as it was read,
@@ -619,14 +614,14 @@ bool ServerCustomerStore::WalkStored(
     server::Attempt(
         connection_, Device(),
         [&](bool /*again*/) {
-          page = Run(connection_,
-                     "SELECT record_number, " +
-                         std::string(server::kKeyColumns) + ", " +
-                         server::kCustomerColumns + " FROM " + schema_ +
-                         ".customers WHERE record_number > $1 ORDER BY"
-                         " record_number LIMIT " +
-                         std::to_string(kPageRows),
-                     Params().Int64(stored.record_number));
+          page =
+              Run(connection_,
+                  "SELECT record_number, " + std::string(server::kKeyColumns) +
+                      ", " + server::kCustomerColumns + " FROM " + schema_ +
+                      ".customers WHERE record_number > $1 ORDER BY"
+                      " record_number LIMIT " +
+                      std::to_string(kPageRows),
+                  Params().Int64(stored.record_number));
         },
         nullptr);
     const int rows = server::Rows(page);

@@ -103,8 +103,8 @@ TEST_F(ServerLossTest, RetryAfterALossMakesEachChangeOnce) {
     EXPECT_TRUE(added.fault.empty());
     EXPECT_EQ(Rows(), "1 1 a1=Adams");
     int32_t holder = 0;
-    ASSERT_TRUE(Customers().FindCode(MakeCodeKey(Customer("a1", "", "")),
-                                     holder));
+    ASSERT_TRUE(
+        Customers().FindCode(MakeCodeKey(Customer("a1", "", "")), holder));
     EXPECT_EQ(added.record_number, holder);
 
     answers = {true};
@@ -202,10 +202,29 @@ TEST_F(ServerLossTest, ReadsRetriedGoOn) {
 }
 
 // A data base made before the table of changes applied is given one at
-// its first open that may write, and its changes are safe again.
+// its first open by a role that may make it, and its changes are safe
+// again; a role that may change the customers but not make the table
+// changes none rather than change them unsafely.
 TEST_F(ServerLossTest, BaseWithoutTheTableOfChangesGetsIt) {
   Customers().Close();
   Sql("DROP TABLE " + schema_ + ".applied_changes");
+  const std::string writer = schema_ + "w";
+  Sql("CREATE ROLE " + writer + " LOGIN");
+  Sql("GRANT USAGE ON SCHEMA " + schema_ + " TO " + writer);
+  Sql("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " +
+      schema_ + " TO " + writer);
+  setenv("RUVBASE_DRIVE_S", ("postgresql://" + writer + "@").c_str(), 1);
+  NameServerBase();
+  ASSERT_EQ(Customers().OpenDataFile(true), DataFileOutcome::kOpened);
+  EXPECT_TRUE(Customers().ReadOnly());
+  Customers().Close();
+  Sql("DROP OWNED BY " + writer);
+  Sql("DROP ROLE " + writer);
+  setenv("RUVBASE_DRIVE_S", "postgresql://", 1);
+  EXPECT_EQ(Sql("SELECT count(*) FROM pg_tables WHERE schemaname = '" +
+                schema_ + "' AND tablename = 'applied_changes'"),
+            "0");
+
   NameServerBase();
   ASSERT_EQ(Customers().OpenDataFile(true), DataFileOutcome::kOpened);
   Customers().CompleteOpen(schema_);
