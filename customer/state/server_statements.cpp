@@ -48,6 +48,8 @@ bool CutHere(pg_conn* connection, const std::string& sql, bool sent) {
     return false;
   }
   shutdown(PQsocket(connection), SHUT_RDWR);
+  // libpq learns of it, as of a server gone: the connection is bad.
+  if (sent) PQconsumeInput(connection);
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "customer/panels/delete_record.h"
+#include "customer/panels/record_entry.h"
 #include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "customer/state/server_statements_internal.h"
@@ -157,7 +159,7 @@ TEST_F(ServerLossTest, GivenUpLeavesNothingHalfWritten) {
   EXPECT_EQ(changed.elsewhere, SaveResult::Elsewhere::kNone);
 
   answers = {false};
-  CutAt("DELETE FROM " + schema_ + ".customers", true);
+  CutAt("DELETE FROM \"" + schema_ + "\".customers", true);
   const DeleteResult deleted =
       Customers().Delete(number, Customer("k1", "Kent", "1"));
   EXPECT_FALSE(deleted.deleted);
@@ -239,6 +241,34 @@ TEST_F(ServerLossTest, BaseWithoutTheTableOfChangesGetsIt) {
                 .outcome,
             SaveOutcome::kWritten);
   EXPECT_EQ(Rows(), "1 1 a1=Adams");
+}
+
+// The EDIT panel and the delete given up: the server's words in the
+// message area, the panel still on the customer, nothing written.
+TEST_F(ServerLossTest, PanelsShowTheServersWordsOfAChangeGivenUp) {
+  const CustomerRecord kent = Customer("k1", "Kent", "1");
+  CurRecNo = Add(kent);
+  const std::string before = Rows();
+  std::string message;
+
+  Customers().Read(CurRecNo, CustRec);
+  answers = {false};
+  CutAt("UPDATE", true);
+  Script({F10()}, {{[&] { message = Message(); }, {Esc()}}});
+  RecordEntry(EntryMode::kEdit);
+  EXPECT_TRUE(AllStagesRan());
+  EXPECT_NE(message.find("server"), std::string::npos) << message;
+
+  Customers().Read(CurRecNo, CustRec);
+  answers = {false};
+  CutAt("DELETE FROM \"" + schema_ + "\".customers", true);
+  Script({Enter()});
+  std::string line = "line";
+  EXPECT_EQ(VerifyDelete(FindMode(Order::kCode), line), DeleteAnswer::kStay);
+  EXPECT_EQ(line, "line");
+  EXPECT_NE(Message().find("server"), std::string::npos) << Message();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Rows(), before);
 }
 
 // With nobody to ask (the tool), a lost connection ends the program with
