@@ -54,6 +54,10 @@ class ServerStoreTest : public CustomerFixture {
     }
     unsetenv("RUVBASE_DRIVE_S");
     DataFileName.clear();
+    // The store handed out is the files' again now, while nothing is open:
+    // the switch back closes the one left, whose close clears the flags
+    // that the next test's files share.
+    Customers();
     CustomerFixture::TearDown();
   }
 
