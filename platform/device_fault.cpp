@@ -18,6 +18,8 @@ DeviceFaultHandler SetDeviceFaultHandler(DeviceFaultHandler handler) {
   return previous;
 }
 
+bool DeviceFaultHandlerInstalled() { return installed_handler != nullptr; }
+
 bool ReportDeviceFault(int code, std::string_view device) {
   DeviceFaultHandler handler = installed_handler;
   if (handler == nullptr) return false;

@@ -31,6 +31,11 @@ using DeviceFaultHandler = bool (*)(int code, std::string_view device);
 // it replaces.
 DeviceFaultHandler SetDeviceFaultHandler(DeviceFaultHandler handler);
 
+// True while a handler is installed to answer faults (a program with a
+// screen to ask on): without one every fault fails, and an operation that
+// has a fuller way to tell its failure (the tool's) may take it instead.
+bool DeviceFaultHandlerInstalled();
+
 // Called by the platform's file and printer operations. Returns true when
 // the operation is to be retried.
 bool ReportDeviceFault(int code, std::string_view device);

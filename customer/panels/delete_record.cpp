@@ -100,6 +100,10 @@ DeleteAnswer VerifyDelete(PanelMode mode, std::string& line,
     ShowReadOnly();
     return DeleteAnswer::kStay;
   }
+  if (!removed.fault.empty()) {
+    ShowMessage(removed.fault, true);
+    return DeleteAnswer::kStay;
+  }
   if (!removed.deleted) {
     if (place != nullptr && DeleteTookKeyOut(mode.order, removed.refused_by)) {
       *place = OrderPosition{mode.order, {}, 0};

@@ -107,7 +107,8 @@ bool SaveNewRecord(int& field) {
       field = kCodeField;
       return false;
     case SaveOutcome::kFailed:
-      ShowMessage(" ERROR Writting Record ", true);
+      ShowMessage(saved.fault.empty() ? " ERROR Writting Record " : saved.fault,
+                  true);
       ShowStatusLine(CurRecNo);
       return false;
     case SaveOutcome::kReadOnly:
@@ -140,6 +141,12 @@ bool SaveChangedRecord(bool edit_mode, int& field) {
   }
   if (saved.outcome == SaveOutcome::kReadOnly) {
     ShowReadOnly();
+    return false;
+  }
+  // Given up when the server went away: nothing written, the panel keeps
+  // the changes for another F10.
+  if (!saved.fault.empty()) {
+    ShowMessage(saved.fault, true);
     return false;
   }
   // The customer as it now is, to be changed again or left; one deleted

@@ -52,6 +52,11 @@ struct SaveResult {
     kChanged,
     kDeleted
   } elsewhere = Elsewhere::kNone;
+  // With kFailed: the user gave the save up when the data base's server went
+  // away in the middle of it (the drive's not-ready box, abort); the
+  // server's words (libpq's first line), for the message area. Nothing was
+  // written.
+  std::string fault;
 };
 
 // What became of a delete.
@@ -67,6 +72,10 @@ struct DeleteResult {
   // When not deleted: the data base may only be read here (ReadOnly);
   // nothing was removed.
   bool read_only = false;
+  // When not deleted: the user gave the delete up when the data base's
+  // server went away in the middle of it; the server's words, as
+  // SaveResult::fault. Nothing was removed.
+  std::string fault;
 };
 
 // A place in an order: the entry of one customer, by its key in that order

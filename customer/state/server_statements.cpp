@@ -1,30 +1,112 @@
 #include "customer/state/server_statements.h"
 
 #include <libpq-fe.h>
+#include <sys/socket.h>
 
 #include <cstddef>
 #include <string>
 
+#include "customer/state/server_statements_internal.h"
 #include "customer/state/store_failure.h"
 #include "platform/cp437.h"
+#include "platform/device_fault.h"
 
 namespace server {
+
+namespace internal {
+bool (*cut_connection)(const std::string& sql, bool sent) = nullptr;
+}  // namespace internal
+
 namespace {
+
+// The LossCaught alive: while there is one a lost connection is thrown.
+int loss_catchers = 0;
 
 bool IsTaken(const pg_result* result) {
   const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   return state != nullptr && std::string(state) == "23505";
 }
 
+[[noreturn]] void EndLost(const std::string& text, const std::string& what) {
+  StoreFailure failure;
+  failure.text = text;
+  failure.operation = what.substr(0, what.find(' '));
+  failure.connection_lost = true;
+  EndWithStoreFailure(failure);
+}
+
+// A lost connection: thrown to the caller that catches it, else the end.
+[[noreturn]] void Lost(const std::string& text, const std::string& what) {
+  if (loss_catchers > 0) throw ConnectionLost{text};
+  EndLost(text, what);
+}
+
+// The test's cut of the connection at this point of the statement.
+bool CutHere(pg_conn* connection, const std::string& sql, bool sent) {
+  if (internal::cut_connection == nullptr ||
+      !internal::cut_connection(sql, sent)) {
+    return false;
+  }
+  shutdown(PQsocket(connection), SHUT_RDWR);
+  // libpq learns of it, as of a server gone: the connection is bad.
+  if (sent) PQconsumeInput(connection);
+  return true;
+}
+
+// After a statement that failed: a connection that is gone is lost (thrown
+// or the end), any other failure the end.
+[[noreturn]] void Failed(pg_conn* connection, const std::string& sql) {
+  if (PQstatus(connection) == CONNECTION_BAD) {
+    Lost(ErrorLine(connection), sql);
+  }
+  Fail(connection, sql);
+}
+
 }  // namespace
+
+std::string ErrorLine(pg_conn* connection) {
+  std::string text = PQerrorMessage(connection);
+  text = text.substr(0, text.find('\n'));
+  return text.empty() ? "the data base server failed" : text;
+}
 
 void Fail(pg_conn* connection, const std::string& what) {
   StoreFailure failure;
-  std::string text = PQerrorMessage(connection);
-  text = text.substr(0, text.find('\n'));
-  failure.text = text.empty() ? "the data base server failed" : text;
+  failure.text = ErrorLine(connection);
   failure.operation = what.substr(0, what.find(' '));
   EndWithStoreFailure(failure);
+}
+
+LossCaught::LossCaught() { ++loss_catchers; }
+LossCaught::~LossCaught() { --loss_catchers; }
+
+bool Attempt(pg_conn* connection, const std::string& device,
+             const std::function<void(bool again)>& body,
+             std::string* given_up) {
+  const LossCaught caught;
+  // A connection lost before (an operation given up) is made again first,
+  // without a question while the server is back.
+  bool again = PQstatus(connection) == CONNECTION_BAD;
+  for (;;) {
+    try {
+      if (again) {
+        PQreset(connection);
+        if (PQstatus(connection) != CONNECTION_OK) {
+          throw ConnectionLost{ErrorLine(connection)};
+        }
+      }
+      body(again);
+      return true;
+    } catch (const ConnectionLost& lost) {
+      if (!platform::DeviceFaultHandlerInstalled()) EndLost(lost.text, "");
+      if (!platform::ReportDeviceFault(platform::fault::kNotReady, device)) {
+        if (given_up == nullptr) EndLost(lost.text, "");
+        *given_up = lost.text;
+        return false;
+      }
+      again = true;
+    }
+  }
 }
 
 std::string CustomerRecord::*const kFieldMembers[13] = {
@@ -131,17 +213,23 @@ Result Run(pg_conn* connection, const std::string& sql, const Params& params,
     lengths.push_back(static_cast<int>(value.size()));
     formats.push_back(1);
   }
+  CutHere(connection, sql, false);
   Result result(PQexecParams(connection, sql.c_str(),
                              static_cast<int>(values.size()), nullptr,
                              values.data(), lengths.data(), formats.data(), 1));
   const ExecStatusType status =
       result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+    if (CutHere(connection, sql, true)) {
+      Lost("the answer of the data base server was lost", sql);
+    }
+    return result;
+  }
   if (taken != nullptr && result && IsTaken(result.get())) {
     *taken = true;
     return Result();
   }
-  Fail(connection, sql);
+  Failed(connection, sql);
 }
 
 Result Run(pg_conn* connection, const std::string& sql) {
@@ -149,9 +237,10 @@ Result Run(pg_conn* connection, const std::string& sql) {
 }
 
 void Exec(pg_conn* connection, const std::string& statements) {
+  CutHere(connection, statements, false);
   const Result result(PQexec(connection, statements.c_str()));
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-    Fail(connection, statements);
+    Failed(connection, statements);
   }
 }
 

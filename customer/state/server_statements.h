@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,44 @@ const char* KeyColumn(Order order);
 // Ends the program (EndWithStoreFailure) with the connection's error, in
 // the operation named by the first word of what.
 [[noreturn]] void Fail(pg_conn* connection, const std::string& what);
+
+// libpq's first line of the connection's last error.
+std::string ErrorLine(pg_conn* connection);
+
+// The connection went away in the middle of a statement (the server
+// stopped, the network broke), with libpq's first line of it. Run and Exec
+// throw it while an Attempt (or a LossCaught) is at work, to be caught
+// there; elsewhere such a loss ends the program as any failure of the
+// server does, its StoreFailure marked connection_lost.
+struct ConnectionLost {
+  std::string text;
+};
+
+// While one lives, Run and Exec throw ConnectionLost for a lost connection
+// instead of ending the program: for a caller that catches it.
+class LossCaught {
+ public:
+  LossCaught();
+  ~LossCaught();
+  LossCaught(const LossCaught&) = delete;
+  LossCaught& operator=(const LossCaught&) = delete;
+};
+
+// Runs body, the statements of one operation, with again false. A lost
+// connection in the middle of it asks the user whether to retry, as for a
+// drive that is not ready (platform::ReportDeviceFault, fault 2 on device,
+// "S:"): on retry the connection is made again (PQreset: the server has
+// rolled back what the lost session had begun) and body runs again with
+// again true; a retry that meets the server still away asks again. On
+// abort the operation is given up: false, and libpq's line in *given_up.
+// A connection that an operation given up left gone is made again before
+// body runs, with a question only when the server is still away.
+// With no one to ask (no handler installed: the tool), or on abort when
+// given_up is null (an operation that cannot be given up), the loss ends
+// the program (EndWithStoreFailure, connection_lost set).
+bool Attempt(pg_conn* connection, const std::string& device,
+             const std::function<void(bool again)>& body,
+             std::string* given_up);
 
 // Runs the statement; a failure of the server ends the program
 // (EndWithStoreFailure), but for a unique key taken (SQLSTATE 23505) when

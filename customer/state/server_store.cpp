@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "customer/state/database_state.h"
@@ -37,6 +38,21 @@ std::string SchemaName() {
   return name;
 }
 
+// The table of the changes applied, one row for each program that changed
+// the customers: its token's name and the number of its last change, with
+// the customer's number and the time. A data base made before it had none:
+// the first open that may write makes it.
+std::string AppliedTable(const std::string& s) {
+  return "CREATE TABLE " + s +
+         ".applied_changes (client bytea PRIMARY KEY,"
+         " change bigint NOT NULL, record_number bigint NOT NULL,"
+         " at timestamptz NOT NULL DEFAULT now());";
+}
+
+// The rows of programs that changed nothing for so long are dropped at an
+// open: a retry comes within minutes of its loss.
+constexpr char kAppliedKept[] = "30 days";
+
 // The statements that make a data base's schema.
 std::string SchemaStatements(const std::string& s) {
   return "CREATE SCHEMA " + s +
@@ -57,8 +73,10 @@ std::string SchemaStatements(const std::string& s) {
          server::IndexStatements(s) + "CREATE TABLE " + s +
          ".live_count (live bigint NOT NULL);"
          "INSERT INTO " +
-         s + ".live_count VALUES (0);";
+         s + ".live_count VALUES (0);" + AppliedTable(s);
 }
+
+void IgnoreNotice(void* /*arg*/, const char* /*message*/) {}
 
 }  // namespace
 
@@ -67,7 +85,21 @@ bool DataBaseOnServer() {
   return drive != '\0' && !platform::ServerDriveUri(drive).empty();
 }
 
+ServerCustomerStore::ServerCustomerStore(CustomerStore& files) : files_(files) {
+  std::random_device random;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t word = random();
+    for (int b = 0; b < 4; ++b) {
+      client_.push_back(static_cast<char>((word >> (8 * b)) & 0xFF));
+    }
+  }
+}
+
 ServerCustomerStore::~ServerCustomerStore() { Disconnect(); }
+
+std::string ServerCustomerStore::Device() const {
+  return std::string(1, DataBaseDrive()) + ":";
+}
 
 ServerCustomerStore::Connection ServerCustomerStore::Connect() {
   const std::string name = SchemaName();
@@ -78,28 +110,73 @@ ServerCustomerStore::Connection ServerCustomerStore::Connect() {
       Disconnect();
       return Connection::kRefused;
     }
+    // The server's notices (its words as it ends the session, say) are
+    // not written over the screen: what matters comes back as an error.
+    PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
   }
   if (name.empty()) return Connection::kNoSchema;
+  // A server that goes away in the middle of the open refuses it.
+  try {
+    const server::LossCaught caught;
+    return FindSchema(name);
+  } catch (const server::ConnectionLost&) {
+    Disconnect();
+    return Connection::kRefused;
+  }
+}
+
+ServerCustomerStore::Connection ServerCustomerStore::FindSchema(
+    const std::string& name) {
   char* quoted = PQescapeIdentifier(connection_, name.data(), name.size());
   if (quoted == nullptr) return Connection::kRefused;
   schema_ = quoted;
   PQfreemem(quoted);
-  // The table, and whether the role may change its customers: a role
-  // that may only read them is told so before it tries.
-  const server::Result found =
-      Run(connection_,
-          "SELECT has_table_privilege(c.oid, 'INSERT')"
-          " AND has_table_privilege(c.oid, 'UPDATE')"
-          " AND has_table_privilege(c.oid, 'DELETE')"
-          " AND coalesce((SELECT has_table_privilege(l.oid, 'UPDATE')"
-          " FROM pg_catalog.pg_class l WHERE l.relnamespace = n.oid"
-          " AND l.relname = 'live_count'), false)"
-          " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
-          " ON n.oid = c.relnamespace WHERE n.nspname = $1"
-          " AND c.relname = 'customers'",
-          Params().Bytes(name));
+  // The table, whether the role may change its customers (a role that may
+  // only read them is told so before it tries), and the table of changes
+  // applied: whether there is one and the role may write it.
+  const auto privilege = [](const char* table, const char* rights) {
+    return std::string(
+               "coalesce(has_table_privilege((SELECT t.oid FROM"
+               " pg_catalog.pg_class t WHERE t.relnamespace = n.oid"
+               " AND t.relname = '") +
+           table + "'), '" + rights + "'), false)";
+  };
+  const std::string sql =
+      "SELECT has_table_privilege(c.oid, 'INSERT')"
+      " AND has_table_privilege(c.oid, 'UPDATE')"
+      " AND has_table_privilege(c.oid, 'DELETE') AND " +
+      privilege("live_count", "UPDATE") +
+      ", EXISTS (SELECT 1 FROM pg_catalog.pg_class t WHERE t.relnamespace ="
+      " n.oid AND t.relname = 'applied_changes'), " +
+      privilege("applied_changes", "INSERT, UPDATE, SELECT, DELETE") +
+      " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
+      " ON n.oid = c.relnamespace WHERE n.nspname = $1"
+      " AND c.relname = 'customers'";
+  const server::Result found = Run(connection_, sql, Params().Bytes(name));
   if (server::Rows(found) == 0) return Connection::kNoSchema;
-  read_only_ = server::Value(found, 0, 0) != std::string(1, '\1');
+  const std::string yes(1, '\1');
+  read_only_ = server::Value(found, 0, 0) != yes;
+  if (read_only_) return Connection::kSchema;
+  if (server::Value(found, 0, 1) != yes) {
+    // A data base of the version before: its table of changes applied is
+    // made now, by a role that may (else its changes could not be made
+    // safely again after a loss, and it may only read).
+    const server::Result made(
+        PQexec(connection_, AppliedTable(schema_).c_str()));
+    if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
+      if (PQstatus(connection_) == CONNECTION_BAD) {
+        throw server::ConnectionLost{server::ErrorLine(connection_)};
+      }
+      read_only_ = true;
+      return Connection::kSchema;
+    }
+  } else if (server::Value(found, 0, 2) != yes) {
+    read_only_ = true;
+    return Connection::kSchema;
+  }
+  Run(connection_, "DELETE FROM " + schema_ +
+                       ".applied_changes WHERE at < now() - interval '" +
+                       kAppliedKept + "'");
   return Connection::kSchema;
 }
 
@@ -115,31 +192,57 @@ bool ServerCustomerStore::ReadOnly() { return read_only_; }
 
 int32_t ServerCustomerStore::Count() {
   if (connection_ == nullptr) return 0;
-  const server::Result result =
-      Run(connection_, "SELECT live FROM " + schema_ + ".live_count");
-  return server::Rows(result) > 0
-             ? static_cast<int32_t>(server::Int64At(result, 0, 0))
-             : 0;
+  // Given up, the count is the one read last (the status line's); so it is
+  // while an operation given up left the connection gone: the next
+  // operation asks again.
+  if (PQstatus(connection_) == CONNECTION_BAD) return last_count_;
+  std::string given_up;
+  server::Attempt(
+      connection_, Device(),
+      [&](bool /*again*/) {
+        const server::Result result =
+            Run(connection_, "SELECT live FROM " + schema_ + ".live_count");
+        last_count_ = server::Rows(result) > 0
+                          ? static_cast<int32_t>(server::Int64At(result, 0, 0))
+                          : 0;
+      },
+      &given_up);
+  return last_count_;
 }
 
 bool ServerCustomerStore::Read(int32_t record_number,
                                CustomerRecord& customer) {
-  const server::Result result =
-      Run(connection_,
-          std::string("SELECT ") + server::kCustomerColumns + " FROM " +
-              schema_ + ".customers WHERE record_number = $1",
-          Params().Int64(record_number));
-  // One deleted meanwhile (by another program) reads as a blank customer.
-  if (server::Rows(result) == 0) {
-    customer = CustomerRecord{};
-    return false;
-  }
-  server::CustomerAt(result, 0, 0, customer);
-  return true;
+  bool found = false;
+  server::Attempt(
+      connection_, Device(),
+      [&](bool /*again*/) {
+        const server::Result result =
+            Run(connection_,
+                std::string("SELECT ") + server::kCustomerColumns + " FROM " +
+                    schema_ + ".customers WHERE record_number = $1",
+                Params().Int64(record_number));
+        found = server::Rows(result) > 0;
+        // One deleted meanwhile (by another program) reads as a blank
+        // customer.
+        customer = CustomerRecord{};
+        if (found) server::CustomerAt(result, 0, 0, customer);
+      },
+      nullptr);
+  return found;
 }
 
 bool ServerCustomerStore::FindCode(const std::string& code_key,
                                    int32_t& record_number) {
+  bool found = false;
+  server::Attempt(
+      connection_, Device(),
+      [&](bool /*again*/) { found = LookUpCode(code_key, record_number); },
+      nullptr);
+  return found;
+}
+
+bool ServerCustomerStore::LookUpCode(const std::string& code_key,
+                                     int32_t& record_number) {
   const server::Result result = Run(
       connection_,
       "SELECT record_number FROM " + schema_ + ".customers WHERE code_key = $1",
@@ -149,6 +252,29 @@ bool ServerCustomerStore::FindCode(const std::string& code_key,
   return true;
 }
 
+// --- Adds, changes and deletes: each one transaction, with its token
+
+bool ServerCustomerStore::Applied(int64_t token, int32_t& record_number) {
+  const server::Result found =
+      Run(connection_,
+          "SELECT record_number FROM " + schema_ +
+              ".applied_changes WHERE client = $1 AND change = $2",
+          Params().Bytes(client_).Int64(token));
+  if (server::Rows(found) == 0) return false;
+  record_number = static_cast<int32_t>(server::Int64At(found, 0, 0));
+  return true;
+}
+
+void ServerCustomerStore::RecordApplied(int64_t token, int32_t record_number) {
+  Run(connection_,
+      "INSERT INTO " + schema_ +
+          ".applied_changes AS a (client, change, record_number)"
+          " VALUES ($1, $2, $3) ON CONFLICT (client) DO UPDATE SET"
+          " change = EXCLUDED.change, record_number = EXCLUDED.record_number,"
+          " at = now()",
+      Params().Bytes(client_).Int64(token).Int64(record_number));
+}
+
 SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
                                     SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
@@ -156,9 +282,30 @@ SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
     result.outcome = SaveOutcome::kReadOnly;
     return result;
   }
-  if (FindCode(MakeCodeKey(customer), result.record_number)) {
+  const int64_t token = NextToken();
+  std::string given_up;
+  if (!server::Attempt(
+          connection_, Device(),
+          [&](bool again) { AddOnce(customer, token, again, result); },
+          &given_up)) {
+    result = SaveResult{};
+    result.fault = given_up;
+  }
+  return result;
+}
+
+void ServerCustomerStore::AddOnce(const CustomerRecord& customer, int64_t token,
+                                  bool again, SaveResult& result) {
+  result = SaveResult{};
+  // Made again after a loss: the add may be done (its COMMIT reached the
+  // server), and its code is then its own.
+  if (again && Applied(token, result.record_number)) {
+    result.outcome = SaveOutcome::kWritten;
+    return;
+  }
+  if (LookUpCode(MakeCodeKey(customer), result.record_number)) {
     result.outcome = SaveOutcome::kCodeTaken;
-    return result;
+    return;
   }
   Run(connection_, "BEGIN");
   const server::Result added = Run(
@@ -172,15 +319,15 @@ SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
   if (server::Rows(added) == 0) {
     // Another program took the code since the look-up.
     Run(connection_, "ROLLBACK");
-    FindCode(MakeCodeKey(customer), result.record_number);
+    LookUpCode(MakeCodeKey(customer), result.record_number);
     result.outcome = SaveOutcome::kCodeTaken;
-    return result;
+    return;
   }
   result.record_number = static_cast<int32_t>(server::Int64At(added, 0, 0));
   Run(connection_, "UPDATE " + schema_ + ".live_count SET live = live + 1");
+  RecordApplied(token, result.record_number);
   Run(connection_, "COMMIT");
   result.outcome = SaveOutcome::kWritten;
-  return result;
 }
 
 SaveResult ServerCustomerStore::Change(
@@ -192,15 +339,44 @@ SaveResult ServerCustomerStore::Change(
     result.outcome = SaveOutcome::kReadOnly;
     return result;
   }
+  const int64_t token = NextToken();
+  std::string given_up;
+  if (!server::Attempt(
+          connection_, Device(),
+          [&](bool again) {
+            ChangeOnce(record_number, before, after, token, again, result);
+          },
+          &given_up)) {
+    result = SaveResult{};
+    result.record_number = record_number;
+    result.fault = given_up;
+  }
+  return result;
+}
+
+void ServerCustomerStore::ChangeOnce(int32_t record_number,
+                                     const CustomerRecord& before,
+                                     const CustomerRecord& after, int64_t token,
+                                     bool again, SaveResult& result) {
+  result = SaveResult{};
+  result.record_number = record_number;
+  // Made again after a loss: a change done is no longer as it was read,
+  // and is not another program's.
+  int32_t applied_to = 0;
+  if (again && Applied(token, applied_to)) {
+    result.outcome = SaveOutcome::kWritten;
+    return;
+  }
   const std::string new_code = MakeCodeKey(after);
   if (new_code != MakeCodeKey(before)) {
     int32_t holder = 0;
-    if (FindCode(new_code, holder)) {
+    if (LookUpCode(new_code, holder)) {
       result.outcome = SaveOutcome::kCodeTaken;
-      return result;
+      return;
     }
   }
   bool taken = false;
+  Run(connection_, "BEGIN");
   const server::Result changed = Run(
       connection_,
       "UPDATE " + schema_ + ".customers SET (" + server::kCustomerColumns +
@@ -212,22 +388,25 @@ SaveResult ServerCustomerStore::Change(
           ") = ($18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29,"
           " $30) RETURNING record_number",
       Params().Customer(after).Int64(record_number).Fields(before), &taken);
+  if (!taken && server::Rows(changed) == 1) {
+    RecordApplied(token, record_number);
+    Run(connection_, "COMMIT");
+    result.outcome = SaveOutcome::kWritten;
+    return;
+  }
+  Run(connection_, "ROLLBACK");
   if (taken) {
     result.outcome = SaveOutcome::kCodeTaken;
-  } else if (server::Rows(changed) == 1) {
-    result.outcome = SaveOutcome::kWritten;
-  } else {
-    // The customer is no longer as it was read: written over or deleted by
-    // another program meanwhile.
-    const server::Result still =
-        Run(connection_,
-            "SELECT 1 FROM " + schema_ + ".customers WHERE record_number = $1",
-            Params().Int64(record_number));
-    result.elsewhere = server::Rows(still) > 0
-                           ? SaveResult::Elsewhere::kChanged
-                           : SaveResult::Elsewhere::kDeleted;
+    return;
   }
-  return result;
+  // The customer is no longer as it was read: written over or deleted by
+  // another program meanwhile.
+  const server::Result still =
+      Run(connection_,
+          "SELECT 1 FROM " + schema_ + ".customers WHERE record_number = $1",
+          Params().Int64(record_number));
+  result.elsewhere = server::Rows(still) > 0 ? SaveResult::Elsewhere::kChanged
+                                             : SaveResult::Elsewhere::kDeleted;
 }
 
 DeleteResult ServerCustomerStore::Delete(int32_t record_number,
@@ -237,6 +416,27 @@ DeleteResult ServerCustomerStore::Delete(int32_t record_number,
     result.read_only = true;
     return result;
   }
+  const int64_t token = NextToken();
+  std::string given_up;
+  if (!server::Attempt(
+          connection_, Device(),
+          [&](bool again) { DeleteOnce(record_number, token, again, result); },
+          &given_up)) {
+    result = DeleteResult{};
+    result.fault = given_up;
+  }
+  return result;
+}
+
+void ServerCustomerStore::DeleteOnce(int32_t record_number, int64_t token,
+                                     bool again, DeleteResult& result) {
+  result = DeleteResult{};
+  // A customer another program deleted first is gone all the same.
+  result.deleted = true;
+  // Made again after a loss: the delete may be done, and the customer is
+  // then gone by this program's hand.
+  int32_t applied_to = 0;
+  if (again && Applied(token, applied_to)) return;
   Run(connection_, "BEGIN");
   const server::Result deleted =
       Run(connection_,
@@ -245,13 +445,12 @@ DeleteResult ServerCustomerStore::Delete(int32_t record_number,
           Params().Int64(record_number));
   if (server::Rows(deleted) == 1) {
     Run(connection_, "UPDATE " + schema_ + ".live_count SET live = live - 1");
+    RecordApplied(token, record_number);
+    Run(connection_, "COMMIT");
   } else {
+    Run(connection_, "ROLLBACK");
     result.elsewhere = true;
   }
-  Run(connection_, "COMMIT");
-  // A customer another program deleted first is gone all the same.
-  result.deleted = true;
-  return result;
 }
 
 // --- The data base: open, close and the utilities
@@ -296,16 +495,28 @@ CreateOutcome ServerCustomerStore::Create() {
   if (Connect() != Connection::kNoSchema || SchemaName().empty()) {
     return CreateOutcome::kFailed;
   }
-  Run(connection_, "BEGIN");
-  // The statements name the schema only (quoted), no value. One another
-  // program made meanwhile makes them fail.
-  const server::Result made(
-      PQexec(connection_, SchemaStatements(schema_).c_str()));
-  if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
-    Run(connection_, "ROLLBACK");
+  // A server that goes away meanwhile has made nothing (one transaction),
+  // or, when only the answer to the COMMIT was lost, the schema that the
+  // next open finds.
+  try {
+    const server::LossCaught caught;
+    Run(connection_, "BEGIN");
+    // The statements name the schema only (quoted), no value. One another
+    // program made meanwhile makes them fail.
+    const server::Result made(
+        PQexec(connection_, SchemaStatements(schema_).c_str()));
+    if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
+      if (PQstatus(connection_) == CONNECTION_BAD) {
+        throw server::ConnectionLost{server::ErrorLine(connection_)};
+      }
+      Run(connection_, "ROLLBACK");
+      return CreateOutcome::kFailed;
+    }
+    Run(connection_, "COMMIT");
+  } catch (const server::ConnectionLost&) {
+    Disconnect();
     return CreateOutcome::kFailed;
   }
-  Run(connection_, "COMMIT");
   DataBaseOpen = true;
   IndexesOpen = true;
   return CreateOutcome::kCreated;
@@ -399,14 +610,20 @@ bool ServerCustomerStore::WalkStored(
   constexpr int kPageRows = 1000;
   StoredRow stored;
   for (;;) {
-    const server::Result page =
-        Run(connection_,
-            "SELECT record_number, " + std::string(server::kKeyColumns) + ", " +
-                server::kCustomerColumns + " FROM " + schema_ +
-                ".customers WHERE record_number > $1 ORDER BY record_number"
-                " LIMIT " +
-                std::to_string(kPageRows),
-            Params().Int64(stored.record_number));
+    server::Result page;
+    server::Attempt(
+        connection_, Device(),
+        [&](bool /*again*/) {
+          page =
+              Run(connection_,
+                  "SELECT record_number, " + std::string(server::kKeyColumns) +
+                      ", " + server::kCustomerColumns + " FROM " + schema_ +
+                      ".customers WHERE record_number > $1 ORDER BY"
+                      " record_number LIMIT " +
+                      std::to_string(kPageRows),
+                  Params().Int64(stored.record_number));
+        },
+        nullptr);
     const int rows = server::Rows(page);
     for (int row = 0; row < rows; ++row) {
       stored.record_number =

@@ -3,9 +3,15 @@
 // data base NAME is the schema of that name in lower case there, with its
 // table `customers` (one text column per field, the three keys as the
 // code page 437 bytes of the files' keys, so that every order is the
-// files') and its table `live_count` (the number of customers, kept in the
-// same transactions as the adds and deletes). Each add, change and delete
-// is one transaction; every value goes to the server as a parameter.
+// files'), its table `live_count` (the number of customers, kept in the
+// same transactions as the adds and deletes) and its table
+// `applied_changes` (each program's last change, by the program's token:
+// written in the change's own transaction, so that a change whose COMMIT
+// went out just as the connection went away is found done when it is made
+// again). Each add, change and delete is one transaction; every value goes
+// to the server as a parameter. A connection that goes away in the middle
+// of an operation is a drive that is not ready (server::Attempt): retried
+// over a new connection, or given up.
 //
 // The class is the state layer's own: others reach it through Customers()
 // (customer/state/customer_store.h), which hands it out while the data
@@ -26,7 +32,7 @@ struct pg_conn;
 
 class ServerCustomerStore final : public CustomerStore {
  public:
-  explicit ServerCustomerStore(CustomerStore& files) : files_(files) {}
+  explicit ServerCustomerStore(CustomerStore& files);
   ~ServerCustomerStore() override;
   ServerCustomerStore(const ServerCustomerStore&) = delete;
   ServerCustomerStore& operator=(const ServerCustomerStore&) = delete;
@@ -82,13 +88,35 @@ class ServerCustomerStore final : public CustomerStore {
   // Connects to the server of the data file's drive (kept while it
   // holds) and looks for the schema of the data base's name.
   Connection Connect();
+  Connection FindSchema(const std::string& name);
   void Disconnect();
+  // The drive of the data base ("S:"), as the not-ready box names it.
+  std::string Device() const;
+  // The parts of the operations, run inside their Attempt.
+  bool LookUpCode(const std::string& code_key, int32_t& record_number);
+  void AddOnce(const CustomerRecord& customer, int64_t token, bool again,
+               SaveResult& result);
+  void ChangeOnce(int32_t record_number, const CustomerRecord& before,
+                  const CustomerRecord& after, int64_t token, bool again,
+                  SaveResult& result);
+  void DeleteOnce(int32_t record_number, int64_t token, bool again,
+                  DeleteResult& result);
+  // The program's token of a change: its own (random) name and the
+  // change's number; Applied is true when the change numbered token is
+  // done (its customer's number in record_number), RecordApplied writes it
+  // in the change's transaction.
+  int64_t NextToken() { return ++changes_; }
+  bool Applied(int64_t token, int32_t& record_number);
+  void RecordApplied(int64_t token, int32_t record_number);
 
   CustomerStore& files_;
   pg_conn* connection_ = nullptr;
   std::string schema_;  // the schema's name, quoted for a statement
   bool reading_ = false;
   bool read_only_ = false;  // the role may not change the customers
+  std::string client_;      // this program's name in applied_changes
+  int64_t changes_ = 0;     // the changes this program has begun
+  int32_t last_count_ = 0;  // the count last read
 };
 
 // True when the data base's names (DataFileName) are on a drive mapped to a

@@ -31,9 +31,10 @@ void TakeEntry(const server::Result& result, int row, Order order,
 // entry after the last one read.
 class ServerOrderWalk final : public OrderWalk {
  public:
-  ServerOrderWalk(pg_conn* connection, std::string schema, Order order,
-                  const OrderRange& range)
+  ServerOrderWalk(pg_conn* connection, std::string device, std::string schema,
+                  Order order, const OrderRange& range)
       : connection_(connection),
+        device_(std::move(device)),
         schema_(std::move(schema)),
         order_(order),
         range_(range) {}
@@ -75,13 +76,17 @@ class ServerOrderWalk final : public OrderWalk {
     }
     sql += " ORDER BY " + key + ", record_number LIMIT " +
            std::to_string(kPageRows);
-    page_ = Run(connection_, sql, params);
+    server::Attempt(
+        connection_, device_,
+        [&](bool /*again*/) { page_ = Run(connection_, sql, params); },
+        nullptr);
     row_ = 0;
     ended_ = server::Rows(page_) < kPageRows;
     return server::Rows(page_) > 0;
   }
 
   pg_conn* connection_;
+  const std::string device_;
   const std::string schema_;
   const Order order_;
   const OrderRange range_;
@@ -123,20 +128,29 @@ FindResult ServerCustomerStore::Find(Order order, const std::string& key) {
   const std::string column = server::KeyColumn(order);
   const std::string select =
       "SELECT " + column + ", record_number FROM " + schema_ + ".customers";
-  server::Result found = Run(connection_,
-                             select + " WHERE " + column + " >= $1 ORDER BY " +
-                                 column + ", record_number LIMIT 1",
-                             Params().Bytes(wanted));
-  if (server::Rows(found) > 0) {
-    result.position.key = server::Value(found, 0, 0);
-    result.match =
-        result.position.key == wanted ? FindMatch::kExact : FindMatch::kNext;
-  } else {
-    found = Run(connection_, select + " ORDER BY " + column +
-                                 " DESC, record_number DESC LIMIT 1");
-    if (server::Rows(found) == 0) return result;
-    result.position.key = server::Value(found, 0, 0);
-    result.match = FindMatch::kLast;
+  server::Result found;
+  server::Attempt(
+      connection_, Device(),
+      [&](bool /*again*/) {
+        found = Run(connection_,
+                    select + " WHERE " + column + " >= $1 ORDER BY " + column +
+                        ", record_number LIMIT 1",
+                    Params().Bytes(wanted));
+        result.match = FindMatch::kNext;
+        if (server::Rows(found) == 0) {
+          found = Run(connection_, select + " ORDER BY " + column +
+                                       " DESC, record_number DESC LIMIT 1");
+          result.match = FindMatch::kLast;
+        }
+      },
+      nullptr);
+  if (server::Rows(found) == 0) {
+    result.match = FindMatch::kNone;
+    return result;
+  }
+  result.position.key = server::Value(found, 0, 0);
+  if (result.match == FindMatch::kNext && result.position.key == wanted) {
+    result.match = FindMatch::kExact;
   }
   result.position.record_number =
       static_cast<int32_t>(server::Int64At(found, 0, 1));
@@ -147,8 +161,13 @@ StepResult ServerCustomerStore::Step(const OrderPosition& from, bool forward,
                                      CustomerRecord& customer) {
   StepResult result;
   result.position.order = from.order;
-  const server::Result reached =
-      ReadSteps(connection_, schema_, from, forward, 1);
+  server::Result reached;
+  server::Attempt(
+      connection_, Device(),
+      [&](bool /*again*/) {
+        reached = ReadSteps(connection_, schema_, from, forward, 1);
+      },
+      nullptr);
   if (server::Rows(reached) == 0) {
     result.outcome = StepOutcome::kEnd;
     return result;
@@ -162,8 +181,13 @@ StepRun ServerCustomerStore::Steps(const OrderPosition& from, bool forward,
                                    int count) {
   StepRun run;
   if (count <= 0) return run;
-  const server::Result reached =
-      ReadSteps(connection_, schema_, from, forward, count);
+  server::Result reached;
+  server::Attempt(
+      connection_, Device(),
+      [&](bool /*again*/) {
+        reached = ReadSteps(connection_, schema_, from, forward, count);
+      },
+      nullptr);
   const int rows = server::Rows(reached);
   run.found.resize(static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row) {
@@ -179,5 +203,6 @@ StepRun ServerCustomerStore::Steps(const OrderPosition& from, bool forward,
 
 std::unique_ptr<OrderWalk> ServerCustomerStore::Walk(Order order,
                                                      const OrderRange& range) {
-  return std::make_unique<ServerOrderWalk>(connection_, schema_, order, range);
+  return std::make_unique<ServerOrderWalk>(connection_, Device(), schema_,
+                                           order, range);
 }

@@ -20,6 +20,10 @@ struct StoreFailure {
   std::string called_from;    // the operation the program called, when the
                               // failure arose in another one inside it
   bool initialising = false;  // the failure came from StartCustomerStore
+  // The connection to a data base server went away (text is libpq's first
+  // line of it) and nobody could be asked to retry, or the user gave up an
+  // operation that cannot stop half way.
+  bool connection_lost = false;
 };
 
 // The codes the error box words apart.

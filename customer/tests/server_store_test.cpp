@@ -16,72 +16,11 @@
 #include "customer/state/customer_store.h"
 #include "customer/state/database_state.h"
 #include "customer/tests/customer_fixture.h"
+#include "customer/tests/server_fixture.h"
 #include "customer/tests/store_customers.h"
 
 namespace customer_test {
 namespace {
-
-// The first line a statement gives on the test server ("" on a failure).
-std::string Sql(const std::string& statement) {
-  const std::string command = "psql -X -q -tA -c \"" + statement + "\" 2>&1";
-  FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return "";
-  std::string text;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
-  if (pclose(out) != 0) return "";
-  return text.substr(0, text.find('\n'));
-}
-
-bool ServerAnswers() { return Sql("SELECT 1") == "1"; }
-
-class ServerStoreTest : public CustomerFixture {
- protected:
-  void SetUp() override {
-    CustomerFixture::SetUp();
-    if (!ServerAnswers()) {
-      if (std::getenv("RUVBASE_TEST_SERVER") != nullptr) {
-        FAIL() << "the test server does not answer";
-      }
-      GTEST_SKIP() << "no data base server (scripts/test starts one)";
-    }
-    // libpq takes the server from the environment.
-    setenv("RUVBASE_DRIVE_S", "postgresql://", 1);
-    static int made = 0;
-    schema_ = "ut" + std::to_string(getpid()) + "n" + std::to_string(++made);
-  }
-
-  void TearDown() override {
-    Customers().Close();
-    if (!schema_.empty()) {
-      Sql("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    }
-    unsetenv("RUVBASE_DRIVE_S");
-    DataFileName.clear();
-    CustomerFixture::TearDown();
-  }
-
-  void NameServerBase(const std::string& dir = "\\") {
-    DataBaseName = schema_;
-    DataFileName = "S:" + dir + schema_ + ".DAT";
-  }
-
-  // The server data base made anew and open, as the CREATE box leaves it.
-  void MakeServerBase() {
-    NameServerBase();
-    ASSERT_EQ(Customers().OpenDataFile(false), DataFileOutcome::kNoFile);
-    ASSERT_EQ(Customers().Create(), CreateOutcome::kCreated);
-    Customers().CompleteOpen(schema_);
-  }
-
-  static int32_t Add(const CustomerRecord& customer) {
-    const SaveResult saved = Customers().Add(customer, SaveSync::kBeforeReturn);
-    EXPECT_EQ(saved.outcome, SaveOutcome::kWritten) << customer.CustCode;
-    return saved.record_number;
-  }
-
-  std::string schema_;
-};
 
 TEST_F(ServerStoreTest, CreateMakesTheSchemaThatTheNextOpenFinds) {
   // Only the directory \ is on a server drive: no data base elsewhere.
@@ -211,7 +150,7 @@ TEST_F(ServerStoreTest, LoadIntoAnEmptyBaseIsOneTransaction) {
   EXPECT_EQ(Customers().Find(Order::kZip, "10115").position.record_number, 2);
   // The indexes are there again, and the numbers go on after the load's.
   EXPECT_EQ(Sql("SELECT count(*) FROM pg_indexes WHERE schemaname = '" +
-                schema_ + "'"),
+                schema_ + "' AND tablename = 'customers'"),
             "4");
   EXPECT_EQ(Add(Customer("c1", "Clark", "1")), 3);
   EXPECT_EQ(Customers()

@@ -39,7 +39,7 @@ done
   e2e_fail "the server's record numbers are not 1 to $count"
 [ "$(e2e_sql "SELECT live FROM $schema.live_count")" = "$count" ] ||
   e2e_fail "the live count is not $count"
-[ "$(e2e_sql "SELECT string_agg(indexdef, '|' ORDER BY indexname) FROM pg_indexes WHERE schemaname = '$schema'")" = \
+[ "$(e2e_sql "SELECT string_agg(indexdef, '|' ORDER BY indexname) FROM pg_indexes WHERE schemaname = '$schema' AND tablename = 'customers'")" = \
   "CREATE UNIQUE INDEX customers_code_key ON $schema.customers USING btree (code_key)|CREATE INDEX customers_name_key ON $schema.customers USING btree (name_key, record_number)|CREATE UNIQUE INDEX customers_pkey ON $schema.customers USING btree (record_number)|CREATE INDEX customers_zip_key ON $schema.customers USING btree (zip_key, record_number)" ] ||
   e2e_fail "the indexes after the load: $(e2e_sql "SELECT indexdef FROM pg_indexes WHERE schemaname = '$schema'")"
 

@@ -23,6 +23,11 @@ constexpr size_t kNameLen = 8;
 constexpr const char* kDataBaseExtensions[] = {".DAT", ".IXC", ".IXN", ".IXZ"};
 
 void ReportFatal(const StoreFailure& failure) {
+  // A server gone away: its words alone, the data base is sound.
+  if (failure.connection_lost) {
+    std::fprintf(stderr, "ruvbase-tool: %s\n", failure.text.c_str());
+    std::exit(2);
+  }
   std::string line =
       "ruvbase-tool: engine error " + std::to_string(failure.code);
   if (!failure.text.empty()) line += " (" + failure.text + ")";
