@@ -189,7 +189,9 @@ OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   if (!DataBaseThere(db)) return OpenOutcome::kNoDataFile;
   const OpenOutcome opened = OpenCheckedDataFile();
   if (opened != OpenOutcome::kOpened) return opened;
-  return RefusedWhenReadOnly(opened, !Customers().UtilitiesAvailable());
+  CustomerStore& store = Customers();
+  return RefusedWhenReadOnly(opened,
+                             !store.UtilitiesAvailable() || store.ReadOnly());
 }
 
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {

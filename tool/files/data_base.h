@@ -70,7 +70,8 @@ void NameDataBaseFiles(const DataBasePath& db);
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 // Opens the data file alone (the indexes are about to be made anew), with
 // the same refusal and repair; kReadOnly for a data base whose utilities
-// do not work on it (CustomerStore::UtilitiesAvailable).
+// do not work on it (CustomerStore::UtilitiesAvailable) or that may only be
+// read here.
 OpenOutcome OpenToolDataFile(const DataBasePath& db);
 
 // Closes what is open, index handles left open by a failed open too.
