@@ -183,6 +183,15 @@ OpenOutcome RefusedWhenReadOnly(OpenOutcome opened, bool read_only) {
 
 }  // namespace
 
+OpenOutcome ProbeToolDataBase(const DataBasePath& db, bool& exists) {
+  exists = false;
+  const OpenOutcome checked = CheckDataBaseFiles(db);
+  if (checked != OpenOutcome::kOpened) return checked;
+  exists = DataBaseThere(db);
+  Customers().Close();
+  return OpenOutcome::kOpened;
+}
+
 OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   const OpenOutcome checked = CheckDataBaseFiles(db);
   if (checked != OpenOutcome::kOpened) return checked;

@@ -60,6 +60,11 @@ enum class OpenOutcome {
 // the open-data-base state (DataFileName ...), opening nothing.
 void NameDataBaseFiles(const DataBasePath& db);
 
+// Whether the data base is there (its data file, or on a server its
+// schema), opening nothing of it: kOpened, or kNotRegular or kInUse when
+// one of its files may not be touched.
+OpenOutcome ProbeToolDataBase(const DataBasePath& db, bool& exists);
+
 // Opens the data base as the open-data-base state (customer/
 // database_state.h); with create, makes it when its data file is missing.
 // Refuses a data base another program holds before touching any file, and
