@@ -99,9 +99,7 @@ bool ServerCustomerStore::Backup(const CopyProgress& progress) {
       progress);
 }
 
-BackupContents ServerCustomerStore::OpenBackup() {
-  return files_.OpenBackup();
-}
+BackupContents ServerCustomerStore::OpenBackup() { return files_.OpenBackup(); }
 
 bool ServerCustomerStore::Restore(const CopyProgress& progress) {
   if (read_only_ || !BackupOpen) return false;
@@ -175,8 +173,7 @@ DataBaseFigures ServerCustomerStore::Figures() {
   const server::Result highest =
       Run(connection_, "SELECT coalesce(max(record_number), 0) FROM " +
                            schema_ + ".customers");
-  figures.allocated =
-      static_cast<int32_t>(server::Int64At(highest, 0, 0)) + 1;
+  figures.allocated = static_cast<int32_t>(server::Int64At(highest, 0, 0)) + 1;
   return figures;
 }
 

@@ -537,11 +537,11 @@ int Copy(int argc, char** argv) {
   StartToolEngine();
   const DataBaseCopy copy = CopyDataBase(from, to, HasOption(line, "replace"));
   if (copy.target_exists) {
-    return CommandFailure(line.names[1] +
-                          " exists; --replace to overwrite it");
+    return CommandFailure(line.names[1] + " exists; --replace to overwrite it");
   }
   if (!copy.copied) return CommandFailure(copy.error);
-  if (!line.quiet) std::cout << "copied: " << CustomerCount(copy.customers) << "\n";
+  if (!line.quiet)
+    std::cout << "copied: " << CustomerCount(copy.customers) << "\n";
   return kExitDone;
 }
 
