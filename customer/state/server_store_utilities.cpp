@@ -102,7 +102,6 @@ bool ServerCustomerStore::Backup(const CopyProgress& progress) {
 BackupContents ServerCustomerStore::OpenBackup() { return files_.OpenBackup(); }
 
 bool ServerCustomerStore::Restore(const CopyProgress& progress) {
-  if (read_only_ || !BackupOpen) return false;
   // The backup's customers take the numbers 1 and up in backup order, as
   // the files' restore gives them their slots.
   ReplaceCustomers(connection_, schema_, [&](const NumberedVisit& put) {
@@ -119,7 +118,6 @@ bool ServerCustomerStore::Restore(const CopyProgress& progress) {
 
 RebuildCounts ServerCustomerStore::Rebuild(const RebuildHooks& hooks) {
   RebuildCounts counts;
-  if (read_only_) return counts;
   const std::string table = schema_ + ".customers";
   Run(connection_, "BEGIN");
   Run(connection_, "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE");
@@ -178,14 +176,12 @@ DataBaseFigures ServerCustomerStore::Figures() {
 }
 
 bool ServerCustomerStore::LoadNumbered(const NumberedFeed& feed) {
-  if (read_only_ || connection_ == nullptr) return false;
   ReplaceCustomers(connection_, schema_, feed);
   IndexesOpen = true;
   return true;
 }
 
 bool ServerCustomerStore::WalkNumbers(const NumberedVisit& visit) {
-  if (connection_ == nullptr) return false;
   return WalkStored([&visit](const StoredRow& stored) {
     visit(stored.record_number, stored.customer);
   });
