@@ -3,8 +3,8 @@
 # unused (customers deleted) copied onto a server and from there into new
 # files: the three exports the same byte for byte in every order, every
 # customer under its number on the server and in the files; the target
-# that exists refused, --replace copying over it; an add after the copy
-# takes the next number.
+# that exists refused, --replace copying over it, a copy onto itself
+# refused; an add after the copy takes the next number.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 e2e_need_server
 schema=${E2E_SCHEMA,,}
@@ -82,5 +82,10 @@ grep -q '^NEXT1,' replaced.csv && [ "$(wc -l < replaced.csv)" = $((live + 2)) ] 
 "$tool" export -q "$base" -o server.csv && cmp server.csv code.files.csv ||
   e2e_fail "the server replaced does not hold the files' customers"
 [ "$(e2e_sql "SELECT live FROM $schema.live_count")" = "$live" ] || e2e_fail "the live count after --replace"
-"$tool" copy FILES.DAT files.dat > out.txt 2>&1 && e2e_fail "a copy onto itself ran"
+# Onto itself, even with --replace: refused, nothing lost.
+status=0
+"$tool" copy --replace FILES.DAT "$E2E_DIR/FILES.DAT" > out.txt 2>&1 || status=$?
+[ "$status" = 2 ] && [ "$(cat out.txt)" = "ruvbase-tool: FROM and TO are the same data base" ] ||
+  e2e_fail "a copy onto itself: exit $status, $(cat out.txt)"
+"$tool" export -q FILES.DAT -o self.csv && cmp self.csv code.files.csv || e2e_fail "the copy onto itself changed it"
 e2e_pass

@@ -1,6 +1,8 @@
 #include "tool/files/data_base_copy.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +21,13 @@ bool SameDataBase(const DataBasePath& a, const DataBasePath& b) {
     }
     return text;
   };
-  return a.server_drive == b.server_drive && a.directory == b.directory &&
-         upper(a.base) == upper(b.base);
+  if (a.server_drive != b.server_drive || upper(a.base) != upper(b.base)) {
+    return false;
+  }
+  // One directory, whatever path reaches it.
+  std::error_code error;
+  return a.server_drive != '\0' ||
+         std::filesystem::equivalent(a.directory, b.directory, error);
 }
 
 using NumberedCustomers = std::vector<std::pair<int32_t, CustomerRecord>>;
