@@ -87,6 +87,17 @@ int32_t ReplaceCustomers(pg_conn* connection, const std::string& schema,
   return stored;
 }
 
+// Runs the walk on one snapshot of the customers, as one moment left
+// them, whatever other programs commit meanwhile: a backup or a copy made
+// while the desks work holds each customer once, as it was then.
+template <typename Walk>
+bool InSnapshot(pg_conn* connection, Walk walk) {
+  Run(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  const bool walked = walk();
+  Run(connection, "COMMIT");
+  return walked;
+}
+
 }  // namespace
 
 bool ServerCustomerStore::UtilitiesAvailable() { return true; }
@@ -94,7 +105,10 @@ bool ServerCustomerStore::UtilitiesAvailable() { return true; }
 bool ServerCustomerStore::Backup(const CopyProgress& progress) {
   return WriteBackupOf(
       [this](const std::function<void(const CustomerRecord&)>& put) {
-        WalkStored([&put](const StoredRow& stored) { put(stored.customer); });
+        InSnapshot(connection_, [&] {
+          return WalkStored(
+              [&put](const StoredRow& stored) { put(stored.customer); });
+        });
       },
       progress);
 }
@@ -182,7 +196,9 @@ bool ServerCustomerStore::LoadNumbered(const NumberedFeed& feed) {
 }
 
 bool ServerCustomerStore::WalkNumbers(const NumberedVisit& visit) {
-  return WalkStored([&visit](const StoredRow& stored) {
-    visit(stored.record_number, stored.customer);
+  return InSnapshot(connection_, [&] {
+    return WalkStored([&visit](const StoredRow& stored) {
+      visit(stored.record_number, stored.customer);
+    });
   });
 }
