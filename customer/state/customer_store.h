@@ -264,6 +264,12 @@ struct StoredRow {
   std::string keys[3];  // the code, name and zip keys as stored
 };
 
+// Customers with their numbers, one at a time (CustomerStore::WalkNumbers,
+// LoadNumbered): a feed hands each to the visit it is given.
+using NumberedVisit =
+    std::function<void(int32_t record_number, const CustomerRecord& customer)>;
+using NumberedFeed = std::function<void(const NumberedVisit& put)>;
+
 // The figures of the DATA BASE Information Screen.
 struct DataBaseFigures {
   bool data_file_open = false;
@@ -514,8 +520,8 @@ class CustomerStore {
   virtual ReopenOutcome Reopen(void (*check_starts)()) = 0;
 
   // Whether backup, restore, index rebuild and the information screen work
-  // on the open data base (the files' do; a server's answer " Data Base Is
-  // Read Only" for now).
+  // on the open data base (the files' and a server's do; those that write
+  // are not to run while ReadOnly).
   virtual bool UtilitiesAvailable() = 0;
 
   // Makes a new backup of the open data base's customers followed by its
@@ -552,6 +558,14 @@ class CustomerStore {
   // holds some, each is added as Add adds it.
   virtual std::unique_ptr<CustomerLoad> StartLoad() = 0;
 
+  // Makes the open data base's customers those feed hands out (numbers
+  // rising, codes unique), each under its number, with its keys, in place
+  // of those it held, in one go: a data base moved from another keeps its
+  // numbers. The files take it only into a data file that holds no record
+  // (one just made): false, nothing changed, else. At the return the
+  // customers are durable and the indexes open.
+  virtual bool LoadNumbered(const NumberedFeed& feed) = 0;
+
   // True when the open data base may only be read by this program (the
   // server lets its role read the customers but not add, change or delete
   // them: found at the open). Add and Change answer kReadOnly then, Delete
@@ -578,6 +592,11 @@ class CustomerStore {
   // open for reading, what stopped it short of its end; for another walk,
   // kDamaged when it met damage, else kNone.
   virtual ReadingWalkEnd WalkEnd(const OrderWalk& walk) = 0;
+
+  // Hands every customer of the data base open for reading to visit with
+  // its number, in the order of the numbers: true. False when a record
+  // could not be read; what was handed out is not the whole data base then.
+  virtual bool WalkNumbers(const NumberedVisit& visit) = 0;
 
   // Hands every customer of the data base open for reading, by number,
   // with its keys as stored, to visit: true. False, with nothing handed

@@ -53,6 +53,7 @@ class FileCustomerStore final : public CustomerStore {
   bool Restore(const CopyProgress& progress) override;
   RebuildCounts Rebuild(const RebuildHooks& hooks) override;
   DataBaseFigures Figures() override;
+  bool LoadNumbered(const NumberedFeed& feed) override;
 
   // --- Many customers at once (file_store_load.cpp)
   std::unique_ptr<CustomerLoad> StartLoad() override;
@@ -61,6 +62,7 @@ class FileCustomerStore final : public CustomerStore {
   ReadingOpen OpenForReading() override;
   void CloseReading() override;
   ReadingWalkEnd WalkEnd(const OrderWalk& walk) override;
+  bool WalkNumbers(const NumberedVisit& visit) override;
 
  private:
   // --- Customers one at a time

@@ -2,8 +2,10 @@
 // reopen after a shell command, and the utilities (backup, restore, index
 // rebuild, the information figures), over the files of
 // customer/state/database_files.h.
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "customer/state/customer_file.h"
 #include "customer/state/customer_store.h"
@@ -12,6 +14,7 @@
 #include "storage/engine.h"
 #include "utility/state/backup_restore.h"
 #include "utility/state/index_rebuild.h"
+#include "utility/state/slot_scan.h"
 
 namespace {
 
@@ -168,4 +171,38 @@ DataBaseFigures FileCustomerStore::Figures() {
   figures.allocated = RecSlots(CustomerFile);
   figures.used = Count();
   return figures;
+}
+
+bool FileCustomerStore::LoadNumbered(const NumberedFeed& feed) {
+  if (RecSlots(CustomerFile) != 1) return false;
+  // The records go to the end of the file in blocks; a number that no
+  // customer has is a slot added blank and then deleted, so that every
+  // customer lands on its own number.
+  std::vector<uint8_t> block(static_cast<size_t>(kSlotScanBlock) * CustRecLen);
+  int32_t kept = 0;
+  int32_t next = 1;
+  std::vector<int32_t> gaps;
+  const auto put = [&](const CustomerRecord& customer) {
+    const CustomerBytes bytes = ToBytes(customer);
+    std::copy(bytes.begin(), bytes.end(),
+              block.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
+    ++next;
+    if (++kept == kSlotScanBlock) {
+      AppendRecs(CustomerFile, kept, block.data());
+      kept = 0;
+    }
+  };
+  const CustomerRecord blank;
+  feed([&](int32_t record_number, const CustomerRecord& customer) {
+    while (next < record_number) {
+      gaps.push_back(next);
+      put(blank);
+    }
+    put(customer);
+  });
+  if (kept > 0) AppendRecs(CustomerFile, kept, block.data());
+  for (const int32_t gap : gaps) DeleteRec(CustomerFile, gap);
+  RebuildIndexFiles(RebuildHooks{});
+  SyncRecords(CustomerFile);
+  return true;
 }

@@ -157,6 +157,19 @@ void FileCustomerStore::CloseReading() {
   reading_ = ReadingFiles{};
 }
 
+bool FileCustomerStore::WalkNumbers(const NumberedVisit& visit) {
+  if (!reading_.open) return false;
+  CustomerBytes bytes{};
+  CustomerRecord customer;
+  return VisitRecords(DataFileName, CustRecLen, reading_.slots,
+                      [&](int32_t slot, const uint8_t* record) {
+                        if (CustomerSlotIsFree(record)) return;
+                        std::copy_n(record, CustRecLen, bytes.begin());
+                        FromBytesInto(bytes, customer);
+                        visit(slot, customer);
+                      });
+}
+
 ReadingWalkEnd FileCustomerStore::WalkEnd(const OrderWalk& walk) {
   if (const auto* reading = dynamic_cast<const ReadingWalk*>(&walk)) {
     return reading->End();

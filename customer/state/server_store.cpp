@@ -546,34 +546,6 @@ ReopenOutcome ServerCustomerStore::Reopen(void (* /*check_starts*/)()) {
   return ReopenOutcome::kReopened;
 }
 
-// Backup, restore, rebuild and the information screen work on files only.
-bool ServerCustomerStore::UtilitiesAvailable() { return false; }
-
-bool ServerCustomerStore::Backup(const CopyProgress& /*progress*/) {
-  return false;
-}
-
-BackupContents ServerCustomerStore::OpenBackup() { return {}; }
-
-bool ServerCustomerStore::Restore(const CopyProgress& /*progress*/) {
-  return false;
-}
-
-RebuildCounts ServerCustomerStore::Rebuild(const RebuildHooks& /*hooks*/) {
-  IndexesOpen = true;
-  return {};
-}
-
-DataBaseFigures ServerCustomerStore::Figures() {
-  DataBaseFigures figures;
-  figures.data_file_open = DataBaseOpen;
-  figures.indexes_open = IndexesOpen;
-  figures.backup_selected = BackupSelected;
-  figures.used = DataBaseOpen ? Count() : 0;
-  figures.allocated = figures.used;
-  return figures;
-}
-
 std::unique_ptr<CustomerLoad> ServerCustomerStore::StartLoad() {
   if (!read_only_) {
     if (std::unique_ptr<CustomerLoad> copy =

@@ -17,8 +17,10 @@
 // (customer/state/customer_store.h), which hands it out while the data
 // base's names are on a server drive. Its operations are kept in
 // server_store.cpp (the data base and customers one at a time) and
-// server_store_orders.cpp (finds, steps and walks); the backup file is a
-// file on its own drive, probed by the file store.
+// server_store_orders.cpp (finds, steps and walks) and
+// server_store_utilities.cpp (backup, restore, rebuild, the figures); the
+// backup file is a file on its own drive, probed by the file store, in the
+// format of the files' backup.
 #pragma once
 
 #include <cstdint>
@@ -68,16 +70,19 @@ class ServerCustomerStore final : public CustomerStore {
   void Close() override;
   void CloseForCommand() override;
   ReopenOutcome Reopen(void (*check_starts)()) override;
+  // --- The utilities (server_store_utilities.cpp)
   bool UtilitiesAvailable() override;
   bool Backup(const CopyProgress& progress) override;
   BackupContents OpenBackup() override;
   bool Restore(const CopyProgress& progress) override;
   RebuildCounts Rebuild(const RebuildHooks& hooks) override;
   DataBaseFigures Figures() override;
+  bool LoadNumbered(const NumberedFeed& feed) override;
   std::unique_ptr<CustomerLoad> StartLoad() override;
   ReadingOpen OpenForReading() override;
   void CloseReading() override;
   ReadingWalkEnd WalkEnd(const OrderWalk& walk) override;
+  bool WalkNumbers(const NumberedVisit& visit) override;
   bool ReadOnly() override;
   bool WalkStored(
       const std::function<void(const StoredRow& stored)>& visit) override;

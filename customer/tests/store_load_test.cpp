@@ -2,6 +2,7 @@
 // numbers it gives, and the customers and keys stored at its Finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -117,6 +118,42 @@ TEST_F(StoreLoadTest, IntoADataBaseWithCustomersEachIsAddedAsAddAddsIt) {
   EXPECT_TRUE(Customers().FindCode("NEW", holder));
   load->Finish();
   EXPECT_EQ(Entries(ZipIndex), (EntryList{{"00002", 2}, {"99999", 1}}));
+}
+
+// The load by number (the copy of a data base): each customer under its
+// own number, the numbers between them free for the next adds, the keys
+// made; refused, nothing changed, into a data file that holds records.
+TEST_F(StoreLoadTest, LoadByNumberKeepsTheNumbers) {
+  const std::vector<std::pair<int32_t, CustomerRecord>> moved = {
+      {2, Coded("B2", "20002")},
+      {3, Coded("A1", "10001")},
+      {6, Coded("C3", "00003")}};
+  const auto feed = [&moved](const NumberedVisit& put) {
+    for (const auto& [number, customer] : moved) put(number, customer);
+  };
+  ASSERT_TRUE(Customers().LoadNumbered(feed));
+  EXPECT_TRUE(IndexesOpen);
+  EXPECT_EQ(Customers().Count(), 3);
+  for (const auto& [number, customer] : moved) {
+    CustomerRecord read;
+    ASSERT_TRUE(Customers().Read(number, read)) << number;
+    EXPECT_EQ(read, customer) << number;
+  }
+  EXPECT_EQ(Entries(CodeIndex), (EntryList{{"A1", 3}, {"B2", 2}, {"C3", 6}}));
+  EXPECT_EQ(Entries(ZipIndex),
+            (EntryList{{"00003", 6}, {"10001", 3}, {"20002", 2}}));
+  // The numbers no customer had are the free ones the next adds take.
+  std::vector<int32_t> added;
+  for (const char* code : {"D4", "E5", "F6", "G7"}) {
+    added.push_back(Customers()
+                        .Add(Coded(code, "1"), SaveSync::kBeforeReturn)
+                        .record_number);
+  }
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (std::vector<int32_t>{1, 4, 5, 7}));
+
+  EXPECT_FALSE(Customers().LoadNumbered(feed));
+  EXPECT_EQ(Customers().Count(), 7);
 }
 
 }  // namespace

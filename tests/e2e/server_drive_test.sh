@@ -3,8 +3,8 @@
 # test server, a directory other than \ refused, the data base made with
 # CREATE (its schema and tables on the server), customers added (their rows
 # and keys on the server), found by code and by zip, browsed in name order,
-# a change over a stale read refused, the utilities refused, and the data
-# base opened again by a new program.
+# a change over a stale read refused, the information screen's figures,
+# and the data base opened again by a new program.
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 e2e_need_server
 schema=${E2E_SCHEMA,,}
@@ -125,11 +125,15 @@ e2e_wait_gone "Customer Code     Customer Name"
 e2e_keys F9
 e2e_wait_for "MAIN Selection Menu"
 
-# The backup does not run on a server data base yet.
+# The information screen shows the server's figures.
 e2e_type "u"
 e2e_wait_for "Utility Selection Menu"
-e2e_type "b"
-e2e_wait_for " Data Base Is Read Only"
+e2e_type "d"
+e2e_wait_for "DATA BASE Information Screen"
+e2e_expect_row 17 "Allocated          : 4"
+e2e_expect_row 18 "Used               : 3"
+e2e_keys Enter
+e2e_wait_for "Utility Selection Menu"
 e2e_keys Escape
 e2e_wait_for "MAIN Selection Menu"
 e2e_keys Escape

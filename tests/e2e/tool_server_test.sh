@@ -4,10 +4,11 @@
 # repeats refused in both, the numbers from 1), the exports of the two in
 # the three orders and their labels and lists byte for byte the same; an
 # import into the server base that holds customers; check sound, then a
-# planted bad key, a stolen code and a wrong live count found; rebuild
-# refused; a directory the drive does not have not found; and a role that
-# may only read: it exports and checks, its import and its ADD, EDIT and
-# DELETE in a real terminal say " Data Base Is Read Only".
+# planted bad key, a stolen code and a wrong live count found; the rebuild
+# stopped by the code, then mending the key and the count; a directory
+# the drive does not have not found; and a role that may only read: it
+# exports and checks, its import, rebuild and its ADD, EDIT and DELETE in
+# a real terminal say " Data Base Is Read Only".
 source "$RUVBASE_SRC/tests/e2e/lib.sh"
 e2e_need_server
 schema=${E2E_SCHEMA,,}
@@ -115,7 +116,24 @@ $E2E_SCHEMA.DAT: the key \"AB\" of record 10 does not match the record's name ke
 grep -qx "$E2E_SCHEMA.DAT: the live count is $((count + 2)), but $((count + 1)) customers are there" out.txt &&
   grep -qx "$E2E_SCHEMA: 4 faults" out.txt || e2e_fail "check: $(cat out.txt)"
 
-# What the server base has not got yet, and names it does not have.
+# The rebuild lists the code that two customers have and stops, nothing
+# changed; with the code given back it makes the keys again from the
+# fields (the planted name key mended) and sets the live count.
+status=0
+"$tool" rebuild "$base" > out.txt 2>&1 || status=$?
+[ "$status" = 1 ] && [ "$(head -1 out.txt)" = 'record 7: code "ELLE001" is the code of record 1 too' ] ||
+  e2e_fail "rebuild over a repeated code: exit $status, $(cat out.txt)"
+[ "$(e2e_sql "SELECT encode(name_key, 'hex') FROM $schema.customers WHERE record_number = 10")" = 4142 ] ||
+  e2e_fail "the rebuild stopped by a repeated code changed a key"
+e2e_sql "UPDATE $schema.customers SET cust_code = convert_from(code_key, 'LATIN1') WHERE record_number = 7" >/dev/null
+"$tool" rebuild "$base" > out.txt 2>&1 && [ "$(cat out.txt)" = "rebuilt: $((count + 1)) customers" ] ||
+  e2e_fail "rebuild of the server base: $(cat out.txt)"
+[ "$(e2e_sql "SELECT encode(name_key, 'hex') FROM $schema.customers WHERE record_number = 10")" = "$name10" ] &&
+  [ "$(e2e_sql "SELECT live FROM $schema.live_count")" = $((count + 1)) ] ||
+  e2e_fail "the rebuild left the planted name key or the live count"
+"$tool" check "$base" > out.txt 2>&1 || e2e_fail "check after the rebuild: $(cat out.txt)"
+
+# Names the server drive does not have.
 refused() {
   local expected=$1 status=0
   shift
@@ -123,15 +141,11 @@ refused() {
   [ "$status" = 2 ] && [ "$(cat out.txt)" = "ruvbase-tool: $expected" ] ||
     e2e_fail "$*: exit $status, $(cat out.txt)"
 }
-refused "$base: Data Base Is Read Only" rebuild "$base"
 refused "S:\\SUB\\$E2E_SCHEMA.DAT: no such drive or directory (drives other than C are mapped by RUVBASE_DRIVE_<letter>)" \
   export "S:\\SUB\\$E2E_SCHEMA.DAT" -o x.csv
 refused "S:\\NOBASE.DAT: no such data file" export 'S:\NOBASE.DAT' -o x.csv
 
 # A role that may only read the customers.
-e2e_sql "UPDATE $schema.live_count SET live = live - 1;
-  UPDATE $schema.customers SET cust_code = convert_from(code_key, 'LATIN1') WHERE record_number = 7;
-  UPDATE $schema.customers SET name_key = decode('$name10', 'hex') WHERE record_number = 10" >/dev/null
 psql -X -q -c "CREATE ROLE $reader LOGIN" -c "GRANT USAGE ON SCHEMA $schema TO $reader" \
   -c "GRANT SELECT ON ALL TABLES IN SCHEMA $schema TO $reader" >/dev/null
 export RUVBASE_DRIVE_R="postgresql://$reader@/${PGDATABASE:-ruvtest}?host=${PGHOST:-}"
@@ -141,6 +155,7 @@ cmp reader.csv server_code.csv || e2e_fail "the reader's export differs"
 "$tool" check -q "$read_base" > out.txt 2>&1 || e2e_fail "the reader's check: $(cat out.txt)"
 refused "$read_base: Data Base Is Read Only" import "$read_base" more.csv
 refused "$read_base: Data Base Is Read Only" import "$read_base" in.csv
+refused "$read_base: Data Base Is Read Only" rebuild "$read_base"
 [ "$(e2e_sql "SELECT live FROM $schema.live_count")" = $((count + 1)) ] ||
   e2e_fail "the reader's import changed the live count"
 

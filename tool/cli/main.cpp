@@ -27,6 +27,7 @@
 #include "tool/contacts/vcard.h"
 #include "tool/exports/export.h"
 #include "tool/files/data_base.h"
+#include "tool/files/data_base_copy.h"
 #include "tool/files/output_file.h"
 #include "tool/files/read_walk.h"
 #include "tool/mailing/delete_customers.h"
@@ -34,6 +35,7 @@
 #include "tool/mailing/selection.h"
 #include "tool/maintenance/check.h"
 #include "tool/maintenance/rebuild.h"
+#include "tool/maintenance/server_rebuild.h"
 #ifdef RUVBASE_HAVE_SQLITE
 #include "tool/exports/sqlite_export.h"
 #endif
@@ -476,8 +478,11 @@ int Rebuild(int argc, char** argv) {
   if (outcome != OpenOutcome::kOpened) {
     return CommandFailure(OpenFailureText(outcome, db));
   }
+  const bool delete_duplicates = HasOption(line, "delete-duplicates");
   const RebuildReport report =
-      RebuildFromDataFile(HasOption(line, "delete-duplicates"), std::cout);
+      db.server_drive != '\0'
+          ? RebuildThroughStore(delete_duplicates, std::cout)
+          : RebuildFromDataFile(delete_duplicates, std::cout);
   CloseToolDataBase();
   if (!report.rebuilt) {
     std::cout << report.duplicates
@@ -496,6 +501,50 @@ int Rebuild(int argc, char** argv) {
   return kExitDone;
 }
 
+// --- copy ------------------------------------------------------------------
+
+constexpr ToolOption kCopyOptions[] = {{"replace", 0, false}};
+
+constexpr CommandSyntax kCopy = {
+    "copy",
+    "FROM.DAT TO.DAT [--replace]",
+    "Copies a data base to another, between files and a data base server\n"
+    "either way (S:\\SHOP.DAT on a drive mapped to a server), every customer\n"
+    "under the same record number, with its keys and indexes made anew. FROM\n"
+    "is only read. A TO that exists is refused.\n\n"
+    "Exit status: 0 done; 2 bad arguments, a TO that exists, unreadable\n"
+    "files.\n\n"
+    "Options:\n"
+    "      --replace             give up the customers of a TO that exists\n"
+    "                            and copy over them\n",
+    kCopyOptions,
+    2,
+    2};
+
+int Copy(int argc, char** argv) {
+  CommandLine line;
+  if (const int s = ParseCommandLine(kCopy, argc, argv, line);
+      s != kRunCommand) {
+    return s;
+  }
+  int status = kExitDone;
+  DataBasePath from;
+  DataBasePath to;
+  if (!NamedDataBase(line.names[0], from, status) ||
+      !NamedDataBase(line.names[1], to, status)) {
+    return status;
+  }
+  StartToolEngine();
+  const DataBaseCopy copy = CopyDataBase(from, to, HasOption(line, "replace"));
+  if (copy.target_exists) {
+    return CommandFailure(line.names[1] + " exists; --replace to overwrite it");
+  }
+  if (!copy.copied) return CommandFailure(copy.error);
+  if (!line.quiet)
+    std::cout << "copied: " << CustomerCount(copy.customers) << "\n";
+  return kExitDone;
+}
+
 // --- the commands ----------------------------------------------------------
 
 struct ToolCommand {
@@ -509,6 +558,7 @@ const ToolCommand kCommands[] = {
     {&kExport, Export, "write the customers to a file"},
     {&kCheck, Check, "say what is wrong with a data base, changing nothing"},
     {&kRebuild, Rebuild, "make the index files anew"},
+    {&kCopy, Copy, "copy a data base between files and a server"},
     {&kDelete, DeleteCustomers, "delete customers by their codes"},
     {&kLabels, Labels, "print mailing labels on label sheets (PDF)"},
     {&kEnvelopes, Envelopes, "print the addresses on envelopes (PDF)"},

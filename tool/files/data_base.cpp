@@ -188,13 +188,24 @@ OpenOutcome RefusedWhenReadOnly(OpenOutcome opened, bool read_only) {
 
 }  // namespace
 
+OpenOutcome ProbeToolDataBase(const DataBasePath& db, bool& exists) {
+  exists = false;
+  const OpenOutcome checked = CheckDataBaseFiles(db);
+  if (checked != OpenOutcome::kOpened) return checked;
+  exists = DataBaseThere(db);
+  Customers().Close();
+  return OpenOutcome::kOpened;
+}
+
 OpenOutcome OpenToolDataFile(const DataBasePath& db) {
   const OpenOutcome checked = CheckDataBaseFiles(db);
   if (checked != OpenOutcome::kOpened) return checked;
   if (!DataBaseThere(db)) return OpenOutcome::kNoDataFile;
   const OpenOutcome opened = OpenCheckedDataFile();
   if (opened != OpenOutcome::kOpened) return opened;
-  return RefusedWhenReadOnly(opened, !Customers().UtilitiesAvailable());
+  CustomerStore& store = Customers();
+  return RefusedWhenReadOnly(opened,
+                             !store.UtilitiesAvailable() || store.ReadOnly());
 }
 
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create) {

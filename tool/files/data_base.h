@@ -60,6 +60,11 @@ enum class OpenOutcome {
 // the open-data-base state (DataFileName ...), opening nothing.
 void NameDataBaseFiles(const DataBasePath& db);
 
+// Whether the data base is there (its data file, or on a server its
+// schema), opening nothing of it: kOpened, or kNotRegular or kInUse when
+// one of its files may not be touched.
+OpenOutcome ProbeToolDataBase(const DataBasePath& db, bool& exists);
+
 // Opens the data base as the open-data-base state (customer/
 // database_state.h); with create, makes it when its data file is missing.
 // Refuses a data base another program holds before touching any file, and
@@ -70,7 +75,8 @@ void NameDataBaseFiles(const DataBasePath& db);
 OpenOutcome OpenToolDataBase(const DataBasePath& db, bool create);
 // Opens the data file alone (the indexes are about to be made anew), with
 // the same refusal and repair; kReadOnly for a data base whose utilities
-// do not work on it (CustomerStore::UtilitiesAvailable).
+// do not work on it (CustomerStore::UtilitiesAvailable) or that may only be
+// read here.
 OpenOutcome OpenToolDataFile(const DataBasePath& db);
 
 // Closes what is open, index handles left open by a failed open too.

@@ -53,7 +53,7 @@ void PaintVerifyPanel(int32_t n, const CustomerRecord& last) {
 }  // namespace
 
 void BackupDataBase() {
-  if (UtilityRefused()) return;
+  if (UtilityRefused(false)) return;
   ShowProgressBox(10, 70,
                   "Backup Of Data Base " + DataBaseName + " In Progress");
   if (!Customers().Backup(ShowStatusLine)) {
@@ -79,7 +79,7 @@ void RestoreDataBase() {
 }
 
 void VerifyRestore() {
-  if (UtilityRefused()) {
+  if (UtilityRefused(true)) {
     IoOk = false;
     return;
   }

@@ -42,7 +42,7 @@ const char* YesNo(bool flag) { return flag ? "Y" : "N"; }
 }  // namespace
 
 void ShowDataBaseInfo() {
-  if (UtilityRefused()) return;
+  if (UtilityRefused(false)) return;
   ClearRows(4, 21);
   ShowClock();
   ShowHeading(" DATA BASE Information Screen ", 4, Attr(HeaderAttr));

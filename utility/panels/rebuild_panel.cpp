@@ -40,7 +40,7 @@ void ShowDuplicateDeleted(int32_t record_number) {
 }  // namespace
 
 void RebuildIndexes() {
-  if (UtilityRefused()) return;
+  if (UtilityRefused(true)) return;
   ShowProgressBox(20, 60, " Index Rebuild In Progress ");
   RebuildHooks hooks;
   hooks.record_read = [](int32_t record_number) {

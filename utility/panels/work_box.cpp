@@ -20,8 +20,11 @@ void ShowFailureBox(int left, int right, std::string_view first,
   WaitForKey();
 }
 
-bool UtilityRefused() {
-  if (Customers().UtilitiesAvailable()) return false;
+bool UtilityRefused(bool writes) {
+  CustomerStore& store = Customers();
+  if (store.UtilitiesAvailable() && !(writes && store.ReadOnly())) {
+    return false;
+  }
   ShowReadOnly();
   return true;
 }

@@ -14,7 +14,8 @@ void ShowProgressBox(int left, int right, std::string_view text);
 void ShowFailureBox(int left, int right, std::string_view first,
                     std::string_view second);
 
-// True, with the message " Data Base Is Read Only", when backup, restore,
-// index rebuild and the information screen do not work on the open data
-// base (one on a server): the utility is not to run.
-bool UtilityRefused();
+// True, with the message " Data Base Is Read Only", when the utility (backup,
+// restore, index rebuild, the information screen) does not work on the open
+// data base, or writes to it (writes) and it may only be read here: the
+// utility is not to run.
+bool UtilityRefused(bool writes);

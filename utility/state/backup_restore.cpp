@@ -1,6 +1,7 @@
 #include "utility/state/backup_restore.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,12 @@ bool IsBackupTrailer(const CustomerRecord& record) {
   return record.CustCode == kBackupTrailerCode;
 }
 
-bool WriteBackup(const CopyProgress& progress) {
+namespace {
+
+// Makes the new backup: fill puts the customers into BackupFile, then the
+// trailer follows and the new backup takes the old one's place.
+template <typename Fill>
+bool MakeBackup(const CopyProgress& progress, Fill fill) {
   // Until the new backup is complete the files are half made: a hangup
   // ends the program without closing them.
   const platform::HangupEndsAtOnce half_made;
@@ -61,17 +67,7 @@ bool WriteBackup(const CopyProgress& progress) {
   BackupFile = fresh;
   BackupOpen = true;
 
-  // The live records, copied as they are.
-  int32_t copied = 0;
-  CopySlots(
-      CustomerFile, BackupFile,
-      [](const uint8_t* record) { return !CustomerSlotIsFree(record); },
-      [&](int32_t slot, bool copy) {
-        CurRecNo = slot;
-        if (copy) ++copied;
-        if (progress) progress(copied);
-      });
-  CurRecNo = RecSlots(CustomerFile);
+  fill();
 
   // The trailer's other fields are left blank.
   CustRec = CustomerRecord{};
@@ -86,6 +82,64 @@ bool WriteBackup(const CopyProgress& progress) {
   CloseFile(BackupFile);
   BackupOpen = false;
   return true;
+}
+
+}  // namespace
+
+bool WriteBackup(const CopyProgress& progress) {
+  return MakeBackup(progress, [&] {
+    // The live records, copied as they are.
+    int32_t copied = 0;
+    CopySlots(
+        CustomerFile, BackupFile,
+        [](const uint8_t* record) { return !CustomerSlotIsFree(record); },
+        [&](int32_t slot, bool copy) {
+          CurRecNo = slot;
+          if (copy) ++copied;
+          if (progress) progress(copied);
+        });
+    CurRecNo = RecSlots(CustomerFile);
+  });
+}
+
+bool WriteBackupOf(const BackupSource& source, const CopyProgress& progress) {
+  return MakeBackup(progress, [&] {
+    // The customers in their on-disk form, one append per block.
+    std::vector<uint8_t> out(static_cast<size_t>(kSlotScanBlock) * CustRecLen);
+    int32_t kept = 0;
+    int32_t copied = 0;
+    const auto append = [&] {
+      AppendRecs(BackupFile, kept, out.data());
+      kept = 0;
+    };
+    source([&](const CustomerRecord& customer) {
+      const CustomerBytes bytes = ToBytes(customer);
+      std::copy(bytes.begin(), bytes.end(),
+                out.begin() + static_cast<std::ptrdiff_t>(kept) * CustRecLen);
+      CurRecNo = ++copied;
+      if (progress) progress(copied);
+      if (++kept == kSlotScanBlock) append();
+    });
+    if (kept > 0) append();
+  });
+}
+
+void ReadBackupCustomers(
+    const std::function<void(const CustomerRecord& customer)>& visit) {
+  CustomerRecord customer;
+  CustomerBytes bytes;
+  ScanSlots(
+      BackupFile,
+      [&](int32_t, const uint8_t* record) {
+        if (CustomerSlotIsFree(record) ||
+            CustCodeOfBytes(record) == kBackupTrailerCode) {
+          return;
+        }
+        std::copy_n(record, CustRecLen, bytes.begin());
+        FromBytesInto(bytes, customer);
+        visit(customer);
+      },
+      [] {});
 }
 
 bool RestoreFromBackup(const CopyProgress& progress) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "customer/state/customer_record.h"
@@ -49,3 +50,19 @@ bool WriteBackup(const CopyProgress& progress);
 // files of the old data file are given up unwritten and deleted before
 // (IndexesOpen false): the index rebuild makes them anew.
 bool RestoreFromBackup(const CopyProgress& progress);
+
+// Hands the customers of a data base whose customers are not in a data
+// file (a server's), in the order of their numbers, each to put.
+using BackupSource = std::function<void(
+    const std::function<void(const CustomerRecord& customer)>& put)>;
+
+// The backup of WriteBackup made of the customers source hands out, in
+// that order (progress gets the number copied so far): the same file, byte
+// for byte but the trailer's date, as the backup of a data file that holds
+// the same customers in that order.
+bool WriteBackupOf(const BackupSource& source, const CopyProgress& progress);
+
+// Hands every customer of the open BackupFile that a restore restores (the
+// live records but the trailer), in backup order, to visit.
+void ReadBackupCustomers(
+    const std::function<void(const CustomerRecord& customer)>& visit);
