@@ -65,8 +65,10 @@ tool_run --version
 e2e_wait_for "ruvbase-tool 1.0"
 e2e_wait_for "EXIT=0"
 tool_run --help
-e2e_wait_for "check       say what is wrong with a data base, changing nothing"
 e2e_wait_for "EXIT=0"
+# The command table may have scrolled above the pane: its history holds it.
+e2e_screen -S -100 | grep -qF "check       say what is wrong with a data base, changing nothing" ||
+  e2e_fail "--help shows no command table"
 tool_run
 e2e_wait_for "EXIT=2"
 e2e_pass
