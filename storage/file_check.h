@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,3 +96,26 @@ bool VisitIndexRange(
     const std::string& name, uint8_t key_length, const KeyRange& range,
     const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
     std::string& error);
+
+// The same a part at a time, for a walk that holds only the entries it is
+// about to use: OpenIndexRange opens the file and reads its header (false,
+// with the reason, as above), each ReadIndexRange hands the next entries,
+// at most `most` of them, to visit (false, with the reason, on a page that
+// cannot be used; nothing more comes then), and IndexRangeDone says when
+// nothing more is to come. The file stays open while the cursor lives.
+struct IndexRangeState;
+struct IndexRangeCursor {
+  IndexRangeCursor();
+  ~IndexRangeCursor();
+  IndexRangeCursor(const IndexRangeCursor&) = delete;
+  IndexRangeCursor& operator=(const IndexRangeCursor&) = delete;
+  std::unique_ptr<IndexRangeState> State;
+};
+bool OpenIndexRange(const std::string& name, uint8_t key_length,
+                    const KeyRange& range, IndexRangeCursor& cursor,
+                    std::string& error);
+bool ReadIndexRange(
+    IndexRangeCursor& cursor, size_t most,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
+    std::string& error);
+bool IndexRangeDone(const IndexRangeCursor& cursor);
