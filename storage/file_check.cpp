@@ -1,6 +1,7 @@
 #include "storage/file_check.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -581,11 +582,55 @@ bool ReadIndexRange(
   return false;
 }
 
-bool VisitIndexRange(
-    const std::string& name, uint8_t key_length, const KeyRange& range,
-    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
-    std::string& error) {
-  IndexRangeCursor cursor;
-  return OpenIndexRange(name, key_length, range, cursor, error) &&
-         ReadIndexRange(cursor, SIZE_MAX, visit, error);
+namespace {
+
+// One read of a run of neighbours covers at most this, and joins two
+// records when the bytes between them are no more than a page.
+constexpr size_t kRunBytes = 65536;
+constexpr size_t kJoinBytes = 4096;
+
+bool ReadWhole(platform::File& file, uint64_t at, uint8_t* out, size_t size) {
+  size_t transferred = 0;
+  return platform::FileReadAt(file, at, out, size, transferred) == 0 &&
+         transferred == size;
+}
+
+}  // namespace
+
+void ReadSortedRecords(platform::File& file, uint16_t record_size,
+                       const std::vector<int32_t>& numbers, uint8_t* records,
+                       std::vector<bool>& read) {
+  read.assign(numbers.size(), false);
+  if (record_size == 0) return;
+  const auto size = static_cast<size_t>(record_size);
+  const int64_t run_records = static_cast<int64_t>(kRunBytes / size);
+  const int64_t join_records = static_cast<int64_t>(kJoinBytes / size) + 1;
+  std::vector<uint8_t> run(kRunBytes);
+  size_t first = 0;
+  while (first < numbers.size()) {
+    const int64_t start = numbers[first];
+    size_t end = first + 1;
+    while (end < numbers.size() && numbers[end] - numbers[end - 1] <= join_records &&
+           numbers[end] - start < run_records) {
+      ++end;
+    }
+    const auto span = static_cast<size_t>(numbers[end - 1] - start + 1) * size;
+    const bool whole =
+        span <= run.size() &&
+        ReadWhole(file, static_cast<uint64_t>(start) * size, run.data(), span);
+    for (size_t i = first; i < end; ++i) {
+      uint8_t* out = records + i * size;
+      if (whole) {
+        std::memcpy(out,
+                    run.data() + static_cast<size_t>(numbers[i] - start) * size,
+                    size);
+        read[i] = true;
+      } else {
+        // Each record on its own: a fault shows at the record it hits.
+        read[i] = ReadWhole(file, static_cast<uint64_t>(numbers[i]) * size,
+                            out, size);
+      }
+    }
+    first = end;
+  }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "storage/engine.h"
 
 // A data file: whether it was closed cleanly, its header against its
@@ -86,23 +87,17 @@ struct KeyRange {
   KeyString To;
 };
 
-// Hands the entries of the index file whose keys lie in the range to
-// visit, in key order, reading only the pages on the way: the search goes
-// down to the first key not below From, and the walk ends after the last
-// key not above To. False, with a one-line reason, when the file or a page
-// on the way cannot be read or a page is damaged (what was handed out
-// before stands).
-bool VisitIndexRange(
-    const std::string& name, uint8_t key_length, const KeyRange& range,
-    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
-    std::string& error);
-
-// The same a part at a time, for a walk that holds only the entries it is
-// about to use: OpenIndexRange opens the file and reads its header (false,
-// with the reason, as above), each ReadIndexRange hands the next entries,
-// at most `most` of them, to visit (false, with the reason, on a page that
-// cannot be used; nothing more comes then), and IndexRangeDone says when
-// nothing more is to come. The file stays open while the cursor lives.
+// A walk over the entries of the index file whose keys lie in the range,
+// in key order, a part at a time (a walk holds only the entries it is
+// about to use), reading only the pages on the way: the search goes down
+// to the first key not below From, and the walk ends after the last key
+// not above To. OpenIndexRange opens the file and reads its header (false,
+// with a one-line reason, when the file cannot be read); each
+// ReadIndexRange hands the next entries, at most `most` of them, to visit
+// (false, with a one-line reason, when a page on the way cannot be read or
+// is damaged: what was handed out before stands, nothing more comes);
+// IndexRangeDone says when nothing more is to come. The file stays open
+// while the cursor lives.
 struct IndexRangeState;
 struct IndexRangeCursor {
   IndexRangeCursor();
@@ -119,3 +114,11 @@ bool ReadIndexRange(
     const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
     std::string& error);
 bool IndexRangeDone(const IndexRangeCursor& cursor);
+
+// Reads the records of the numbers given (ascending, each a record of the
+// file) into records, record_size bytes each in the same order, in one pass
+// through the file: records a few KB apart share one read of at most 64 KB.
+// read[i] is false where record i could not be read whole.
+void ReadSortedRecords(platform::File& file, uint16_t record_size,
+                       const std::vector<int32_t>& numbers, uint8_t* records,
+                       std::vector<bool>& read);

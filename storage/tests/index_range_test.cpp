@@ -1,6 +1,6 @@
-// The read-only walk over part of an index (VisitIndexRange) against the
-// same range picked from all keys in order, on trees of one to three
-// levels, with and without duplicates, whole and a part at a time.
+// The read-only walk over part of an index (OpenIndexRange, ReadIndexRange)
+// against the same range picked from all keys in order, on trees of one to
+// three levels, with and without duplicates, whole and a part at a time.
 
 #include <algorithm>
 #include <random>
@@ -10,6 +10,16 @@
 
 namespace engine_test {
 namespace {
+
+// The whole range at once.
+bool VisitIndexRange(
+    const std::string& name, uint8_t key_length, const KeyRange& range,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
+    std::string& error) {
+  IndexRangeCursor cursor;
+  return OpenIndexRange(name, key_length, range, cursor, error) &&
+         ReadIndexRange(cursor, SIZE_MAX, visit, error);
+}
 
 class IndexRangeTest : public EngineTest {
  protected:
