@@ -610,7 +610,8 @@ void ReadSortedRecords(platform::File& file, uint16_t record_size,
   while (first < numbers.size()) {
     const int64_t start = numbers[first];
     size_t end = first + 1;
-    while (end < numbers.size() && numbers[end] - numbers[end - 1] <= join_records &&
+    while (end < numbers.size() &&
+           numbers[end] - numbers[end - 1] <= join_records &&
            numbers[end] - start < run_records) {
       ++end;
     }
@@ -627,8 +628,8 @@ void ReadSortedRecords(platform::File& file, uint16_t record_size,
         read[i] = true;
       } else {
         // Each record on its own: a fault shows at the record it hits.
-        read[i] = ReadWhole(file, static_cast<uint64_t>(numbers[i]) * size,
-                            out, size);
+        read[i] = ReadWhole(file, static_cast<uint64_t>(numbers[i]) * size, out,
+                            size);
       }
     }
     first = end;
