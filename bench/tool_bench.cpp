@@ -150,17 +150,17 @@ void Bench(const fs::path& dir, int count, int rounds) {
       {"import", tool + " import -q " + db + " " + csv.string()},
       {"sqlite3 import", "sqlite3 " + sqlite_db + " < " + sql.string()},
       {"export csv", tool + " export -q " + db + " " + out + ".csv"},
-      {"sqlite3 sorted select", "sqlite3 " + sqlite_db + " < " +
-                                    out_sql.string()},
+      {"sqlite3 sorted select",
+       "sqlite3 " + sqlite_db + " < " + out_sql.string()},
       {"export json", tool + " export -q " + db + " " + out + ".json"},
       {"export vcard", tool + " export -q " + db + " " + out + ".vcf"},
       {"export ldif", tool + " export -q " + db + " " + out + ".ldif"},
       {"export sqlite", tool + " export -q " + db + " " + out + ".db"},
       {"check", tool + " check " + db + " > /dev/null"},
-      {"labels (5160)", tool + " labels -q " + db + " --sheet 5160 -o " +
-                            out + "-labels.pdf 2> /dev/null"},
-      {"list (A4)", tool + " list -q " + db + " --paper a4 -o " + out +
-                        "-list.pdf"},
+      {"labels (5160)", tool + " labels -q " + db + " --sheet 5160 -o " + out +
+                            "-labels.pdf 2> /dev/null"},
+      {"list (A4)",
+       tool + " list -q " + db + " --paper a4 -o " + out + "-list.pdf"},
       {"awk list-shaped", awk},
       {"delete 1000", tool + " delete -q --yes " + db + " --codes-from " +
                           codes.string() + " > /dev/null"},
@@ -200,12 +200,13 @@ void Bench(const fs::path& dir, int count, int rounds) {
                   Median(w.seconds), w.peak_mb);
     }
   }
-  std::printf("  ratios: import / sqlite3 %.2f; export csv / sqlite3 select "
-              "%.2f; export csv / engine walk %.2f; list / awk %.2f\n",
-              median("import") / median("sqlite3 import"),
-              median("export csv") / median("sqlite3 sorted select"),
-              median("export csv") / median("engine walk (code)"),
-              median("list (A4)") / median("awk list-shaped"));
+  std::printf(
+      "  ratios: import / sqlite3 %.2f; export csv / sqlite3 select "
+      "%.2f; export csv / engine walk %.2f; list / awk %.2f\n",
+      median("import") / median("sqlite3 import"),
+      median("export csv") / median("sqlite3 sorted select"),
+      median("export csv") / median("engine walk (code)"),
+      median("list (A4)") / median("awk list-shaped"));
 }
 
 }  // namespace

@@ -395,18 +395,6 @@ bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
   return true;
 }
 
-IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
-                            bool duplicates_allowed) {
-  std::vector<ScannedEntry> entries;
-  IndexFileScan scan =
-      ScanIndexFile(name, key_length, duplicates_allowed,
-                    [&entries](const KeyString& key, int32_t record_ref) {
-                      entries.push_back(ScannedEntry{key, record_ref});
-                    });
-  scan.Entries = std::move(entries);
-  return scan;
-}
-
 IndexFileScan ScanIndexFile(
     const std::string& name, uint8_t key_length, bool duplicates_allowed,
     const std::function<void(const KeyString& key, int32_t record_ref)>&

@@ -68,10 +68,8 @@ struct IndexFileScan {
   std::vector<std::string> Faults;
 };
 
-IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
-                            bool duplicates_allowed);
-// The same with each readable entry handed to visit, in key order, in
-// place of Entries (which stays empty).
+// Each readable entry is handed to visit, in key order (Entries stays
+// empty; the test support's form without visit fills it).
 IndexFileScan ScanIndexFile(
     const std::string& name, uint8_t key_length, bool duplicates_allowed,
     const std::function<void(const KeyString& key, int32_t record_ref)>& visit);
