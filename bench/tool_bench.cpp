@@ -112,11 +112,15 @@ std::string SomeCodes(const std::string& csv, int count) {
 }
 
 void Bench(const fs::path& dir, int count, int rounds) {
+  // The CSV is let go before anything runs: a child's peak counts what it
+  // was forked with.
   const fs::path csv = dir / "in.csv";
-  const std::string csv_text = MakeCustomerCsv(count);
-  std::ofstream(csv, std::ios::binary) << csv_text;
   const fs::path codes = dir / "codes.txt";
-  std::ofstream(codes) << SomeCodes(csv_text, count);
+  {
+    const std::string csv_text = MakeCustomerCsv(count);
+    std::ofstream(csv, std::ios::binary) << csv_text;
+    std::ofstream(codes) << SomeCodes(csv_text, count);
+  }
   const fs::path sql = dir / "import.sql";
   std::ofstream(sql)
       << "CREATE TABLE customers(CustCode TEXT, Date TEXT, LastName TEXT,"

@@ -31,8 +31,10 @@ void AppendUtf8(std::string& out, char32_t ch);
 // surrogate sequence.
 bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch);
 
-// Text of code page 437 bytes as UTF-8, each byte by its glyph.
+// Text of code page 437 bytes as UTF-8, each byte by its glyph; the same
+// appended to out.
 std::string Cp437ToUtf8(std::string_view text);
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
 
 // UTF-8 text to code page 437. A control character (C0, DEL, C1) is
 // refused, and so is a character whose code would be one of the codes

@@ -40,7 +40,7 @@ int32_t CountRecordsInUse(int32_t slots) {
 
 // The entries a walk over the files reads from its index at a time, and
 // so the records it holds read ahead: a few MB.
-constexpr size_t kWalkBatch = 8192;
+constexpr size_t kWalkBatch = 32768;
 
 // A walk over the files of a data base open for reading: the entries of
 // the range are read from the index file a batch at a time (only the pages

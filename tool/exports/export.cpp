@@ -16,12 +16,16 @@ namespace {
 // One row: the customer's texts, or the field names for the header.
 void AppendRow(std::string& csv, const CustomerRecord* customer) {
   const auto fields = CustomerTextFields();
-  std::array<std::string, kEntryFields> texts;
-  if (customer != nullptr) texts = Utf8Fields(*customer);
+  std::string text;
   for (size_t i = 0; i < kEntryFields; ++i) {
     if (i > 0) csv.push_back(',');
-    AppendCsvField(
-        csv, customer == nullptr ? std::string(fields[i].name) : texts[i]);
+    text.clear();
+    if (customer == nullptr) {
+      text = fields[i].name;
+    } else {
+      platform::AppendCp437AsUtf8(text, (*customer).*fields[i].member);
+    }
+    AppendCsvField(csv, text);
   }
   csv += "\r\n";
 }
@@ -50,12 +54,14 @@ void AppendJsonObject(std::string& json, const CustomerRecord& customer,
                       int64_t n) {
   const auto fields = CustomerTextFields();
   json += n == 0 ? "[\n  {" : ",\n  {";
-  const auto texts = Utf8Fields(customer);
+  std::string text;
   for (size_t i = 0; i < kEntryFields; ++i) {
     if (i > 0) json += ", ";
     AppendJsonString(json, fields[i].name);
     json += ": ";
-    AppendJsonString(json, texts[i]);
+    text.clear();
+    platform::AppendCp437AsUtf8(text, customer.*fields[i].member);
+    AppendJsonString(json, text);
   }
   json.push_back('}');
 }
@@ -72,14 +78,12 @@ class TextSink final : public ExportSink {
 
   bool Add(const CustomerRecord& customer) override {
     if (!Begin()) return false;
-    piece_.clear();
     AppendExportCustomer(format_, customer, count_++, piece_);
-    return Write();
+    return piece_.size() < kPartBytes || Write();
   }
 
   bool Finish(std::string& error) override {
     if (Begin()) {
-      piece_.clear();
       AppendExportTail(format_, count_, piece_);
       if (Write()) {
         const bool committed = CommitOutputFile(out_, error);
@@ -105,13 +109,16 @@ class TextSink final : public ExportSink {
     begun_ = true;
     piece_.clear();
     AppendExportHead(format_, piece_);
-    return Write();
+    return true;
   }
 
+  // What is gathered goes to the output (a block or more at once, written
+  // as it is).
   bool Write() {
-    if (WriteOutput(out_, piece_.data(), piece_.size())) return true;
-    error_ = out_.error;
-    return false;
+    const bool written = WriteOutput(out_, piece_.data(), piece_.size());
+    piece_.clear();
+    if (!written) error_ = out_.error;
+    return written;
   }
 
   const OutputFormat format_;
@@ -119,7 +126,9 @@ class TextSink final : public ExportSink {
   OutputFile out_;
   bool begun_ = false;
   int64_t count_ = 0;
-  std::string piece_;  // the part at hand, before it joins the blocks
+  // The customers' parts gathered until they fill a block.
+  static constexpr size_t kPartBytes = 65536;
+  std::string piece_;
   std::string error_;
 };
 
@@ -130,7 +139,7 @@ std::array<std::string, kEntryFields> Utf8Fields(
   const auto fields = CustomerTextFields();
   std::array<std::string, kEntryFields> texts;
   for (size_t i = 0; i < kEntryFields; ++i) {
-    texts[i] = platform::Cp437ToUtf8(customer.*fields[i].member);
+    platform::AppendCp437AsUtf8(texts[i], customer.*fields[i].member);
   }
   return texts;
 }
