@@ -39,8 +39,10 @@ int32_t CountRecordsInUse(int32_t slots) {
 }
 
 // The entries a walk over the files reads from its index at a time, and
-// so the records it holds read ahead: a few MB.
-constexpr size_t kWalkBatch = 32768;
+// so the records it holds read ahead: about a MB, which stays in the
+// processor's cache until the entries are handed out (a larger batch
+// joins few more reads in an order other than the file's).
+constexpr size_t kWalkBatch = 4096;
 
 // A walk over the files of a data base open for reading: the entries of
 // the range are read from the index file a batch at a time (only the pages
