@@ -10,16 +10,15 @@
 // as a user runs it, with its default durability.
 //
 //   tool_bench [--dir PATH] [--rounds R] [COUNT...]
+//   tool_bench --walk DIR    (the engine's walk alone, which it times)
 //
 // Default count 100000, 3 rounds. The rounds are interleaved (each runs
 // every job once, the import into a fresh data base); the figures are the
 // medians of the rounds, the peak memory (the largest resident set of the
-// job's processes) the largest of them. Files go to a fresh directory
-// under /tmp (or PATH), removed afterwards. Needs the sqlite3 shell and
-// awk (scripts/setup installs them).
+// job's processes, as /usr/bin/time reports it) the largest of them. Files go
+// to a fresh directory under /tmp (or PATH), removed afterwards. Needs the
+// sqlite3 shell and awk and /usr/bin/time (scripts/setup installs them).
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,50 +51,36 @@ struct Took {
   double peak_mb = 0;
 };
 
-Took WaitFor(pid_t pid, std::chrono::steady_clock::time_point start,
-             const std::string& what) {
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0) {
-  }
+// The command under /usr/bin/time, which reports the peak resident set of
+// what it ran: a child forked from this benchmark would count what it was
+// forked with.
+Took RunMeasured(const std::string& command, const fs::path& dir) {
+  const fs::path peak = dir / "peak.txt";
+  const fs::path script = dir / "job.sh";
+  std::ofstream(script) << command << "\n";
+  const std::string timed =
+      "/usr/bin/time -f %M -o " + peak.string() + " sh " + script.string();
   Took took;
-  took.seconds = Seconds(start);
-  took.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "bench: \"%s\" gave %d\n", what.c_str(), status);
-  }
+  took.seconds = Run(timed);
+  std::ifstream in(peak);
+  double kb = 0;
+  in >> kb;
+  took.peak_mb = kb / 1024.0;
   return took;
 }
 
-// The command through the shell (whose rusage takes in the program it
-// runs).
-Took RunMeasured(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return WaitFor(pid, start, command);
-}
-
-// The engine's bare walk of BENCH's code index in dir, in a process of its
-// own.
-Took BareWalk(const fs::path& dir) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    platform::SetStartDirectoryForTest(dir.string());
-    InitEngine();
-    NameBenchFiles();
-    OpenFile(CustomerFile, DataFileName, CustRecLen);
-    OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
-    const int records = WalkIndex(CodeIndex, false);
-    CloseIndex(CodeIndex);
-    CloseFile(CustomerFile);
-    _exit(records > 0 ? 0 : 1);
-  }
-  return WaitFor(pid, start, "the engine's walk");
+// The engine's bare walk of BENCH's code index in dir (tool_bench --walk
+// DIR runs it): every key and its record's bytes.
+int BareWalk(const fs::path& dir) {
+  platform::SetStartDirectoryForTest(dir.string());
+  InitEngine();
+  NameBenchFiles();
+  OpenFile(CustomerFile, DataFileName, CustRecLen);
+  OpenIndex(CodeIndex, CodeIndexName, CodeKeyLen, 0);
+  const int records = WalkIndex(CodeIndex, false);
+  CloseIndex(CodeIndex);
+  CloseFile(CustomerFile);
+  return records > 0 ? 0 : 1;
 }
 
 // Every (count / 1000)th code of the CSV, one a line.
@@ -166,6 +151,9 @@ void Bench(const fs::path& dir, int count, int rounds) {
       {"list (A4)",
        tool + " list -q " + db + " --paper a4 -o " + out + "-list.pdf"},
       {"awk list-shaped", awk},
+      // In the same order as the export, before the delete.
+      {"engine walk (code)",
+       "/proc/" + std::to_string(getpid()) + "/exe --walk " + dir.string()},
       {"delete 1000", tool + " delete -q --yes " + db + " --codes-from " +
                           codes.string() + " > /dev/null"},
   };
@@ -176,14 +164,7 @@ void Bench(const fs::path& dir, int count, int rounds) {
       fs::remove(dir / f);
     }
     for (const auto& [name, command] : jobs) {
-      // The bare walk in the same order as the export, before the delete.
-      if (name == "delete 1000") {
-        const Took walk = BareWalk(dir);
-        Figure& w = figures["engine walk (code)"];
-        w.seconds.push_back(walk.seconds);
-        w.peak_mb = std::max(w.peak_mb, walk.peak_mb);
-      }
-      const Took took = RunMeasured(command);
+      const Took took = RunMeasured(command, dir);
       Figure& figure = figures[name];
       figure.seconds.push_back(took.seconds);
       figure.peak_mb = std::max(figure.peak_mb, took.peak_mb);
@@ -198,11 +179,6 @@ void Bench(const fs::path& dir, int count, int rounds) {
   for (const auto& [name, command] : jobs) {
     std::printf("  %-24s %10.3f %10.1f\n", name.c_str(), median(name),
                 figures[name].peak_mb);
-    if (name == "check") {
-      const Figure& w = figures["engine walk (code)"];
-      std::printf("  %-24s %10.3f %10.1f\n", "engine walk (code)",
-                  Median(w.seconds), w.peak_mb);
-    }
   }
   std::printf(
       "  ratios: import / sqlite3 %.2f; export csv / sqlite3 select "
@@ -221,6 +197,7 @@ int main(int argc, char** argv) {
   int rounds = 3;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--walk" && i + 1 < argc) return BareWalk(argv[i + 1]);
     if (arg == "--dir" && i + 1 < argc) {
       base = argv[++i];
     } else if (arg == "--rounds" && i + 1 < argc) {
