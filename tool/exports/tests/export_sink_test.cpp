@@ -23,8 +23,9 @@ std::vector<CustomerRecord> Customers(int n) {
     c.CustCode = "K" + std::to_string(i);
     c.LastName = i % 3 == 0 ? "M\x81ller" : "O'Brien, \"Jr\"";
     c.FirstName = "Ann";
-    c.Company = i % 2 == 0 ? "" : "Caf\x82 Ltd; a company with a name long "
-                                  "enough to be folded";
+    c.Company = i % 2 == 0 ? ""
+                           : "Caf\x82 Ltd; a company with a name long "
+                             "enough to be folded";
     c.Zip = std::to_string(10000 + i);
     c.Comments = i % 5 == 0 ? " blank ends " : "";
     c.Attn = "N";
@@ -72,8 +73,7 @@ TEST(ExportSinkTest, ADroppedOrFailedExportLeavesTheFileAsItWas) {
   }
   EXPECT_EQ(platform::testing::ReadHostFile(path), "old\n");
   // No folder there: the first customer fails, and Finish says why.
-  const auto sink =
-      MakeExportSink(OutputFormat::kCsv, dir / "none/out.csv");
+  const auto sink = MakeExportSink(OutputFormat::kCsv, dir / "none/out.csv");
   EXPECT_FALSE(sink->Add(Customers(1)[0]));
   std::string error;
   EXPECT_FALSE(sink->Finish(error));
