@@ -60,7 +60,9 @@ same_outputs() {
   "$tool" list -q "$files" --order name --ps -o files.ps &&
     "$tool" list -q "$1" --order name --ps -o server.ps ||
     e2e_fail "list of $1 failed"
-  cmp files.ps server.ps || e2e_fail "the list of $1 differs from the files'"
+  # PostScript says the second it was made in: that line aside.
+  cmp <(grep -av '^%%CreationDate' files.ps) <(grep -av '^%%CreationDate' server.ps) ||
+    e2e_fail "the list of $1 differs from the files'"
 }
 same_outputs "$base"
 [ "$(wc -l < files_code.csv)" = $((count + 1)) ] || e2e_fail "the export is short"
