@@ -80,13 +80,23 @@ void AppendUtf8(std::string& out, char32_t ch) {
 }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto code = static_cast<uint8_t>(c);
-    if (code < 0x80) {
-      out.push_back(code == 0 ? ' ' : c);
+  size_t i = 0;
+  while (i < text.size()) {
+    // A run of ASCII (but NUL) goes over as it is.
+    size_t end = i;
+    while (end < text.size() && static_cast<uint8_t>(text[end]) < 0x80 &&
+           text[end] != '\0') {
+      ++end;
+    }
+    out.append(text.data() + i, end - i);
+    if (end == text.size()) break;
+    const auto code = static_cast<uint8_t>(text[end]);
+    if (code == 0) {
+      out.push_back(' ');
     } else {
       AppendUtf8(out, Cp437ToUnicode(code));
     }
+    i = end + 1;
   }
 }
 

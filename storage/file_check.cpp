@@ -1,5 +1,8 @@
 #include "storage/file_check.h"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -392,18 +395,6 @@ bool VisitRecords(const std::string& name, uint16_t record_size, int32_t slots,
   return true;
 }
 
-IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
-                            bool duplicates_allowed) {
-  std::vector<ScannedEntry> entries;
-  IndexFileScan scan =
-      ScanIndexFile(name, key_length, duplicates_allowed,
-                    [&entries](const KeyString& key, int32_t record_ref) {
-                      entries.push_back(ScannedEntry{key, record_ref});
-                    });
-  scan.Entries = std::move(entries);
-  return scan;
-}
-
 IndexFileScan ScanIndexFile(
     const std::string& name, uint8_t key_length, bool duplicates_allowed,
     const std::function<void(const KeyString& key, int32_t record_ref)>&
@@ -445,86 +436,190 @@ IndexFileScan ScanIndexFile(
   return scan;
 }
 
-namespace {
+// The state of a walk over a key range: the pages on the way down to the
+// entry to come, each with the item it stands on.
+struct IndexRangeState {
+  explicit IndexRangeState(const std::string& name) : file(name) {}
 
-struct RangeWalk {
-  ReadOnlyFile* file = nullptr;
+  struct Frame {
+    IndexPage page;
+    int item = 0;            // 0 .. ItemCount (the last: only its child left)
+    bool descended = false;  // the child left of item is behind
+  };
+
+  ReadOnlyFile file;
   uint8_t key_length = 0;
   int32_t slots = 0;
-  const KeyRange* range = nullptr;
-  const std::function<void(const KeyString&, int32_t)>* visit = nullptr;
+  int32_t root = 0;
+  KeyRange range;
   std::vector<bool> reached;  // per page: on the way once already
-  std::string fault;          // set when a page on the way is unusable
+  std::vector<Frame> frames;
+  bool started = false;
+  bool done = false;
+  std::string fault;  // set when a page on the way is unusable
 };
 
-enum class RangeStep { kGoOn, kEnd, kFault };
+IndexRangeCursor::IndexRangeCursor() = default;
+IndexRangeCursor::~IndexRangeCursor() = default;
 
-// Visits the entries of the range below the page, in order.
-RangeStep VisitRangePage(RangeWalk& w, int32_t page_number, int depth) {
+namespace {
+
+// Reads page_number onto the walk's way down; false with the fault.
+bool EnterRangePage(IndexRangeState& w, int32_t page_number) {
   const std::string page_name = "page " + Num(page_number);
+  const size_t depth = w.frames.size() + 1;
   if (page_number < 1 || page_number >= w.slots || depth > PositionSteps) {
     w.fault = "a link leads to " + page_name + ", outside the tree";
-    return RangeStep::kFault;
+    return false;
   }
   if (w.reached[static_cast<size_t>(page_number)]) {
     w.fault = page_name + " is reached twice in the tree";
-    return RangeStep::kFault;
+    return false;
   }
   w.reached[static_cast<size_t>(page_number)] = true;
-  IndexPage page;
+  IndexRangeState::Frame& frame = w.frames.emplace_back();
   const uint16_t damage =
-      ReadPageAt(w.file->file(), w.key_length, page_number, page);
+      ReadPageAt(w.file.file(), w.key_length, page_number, frame.page);
   if (damage != 0) {
     w.fault = page_name + (damage == 100 ? " cannot be read" : " is damaged");
-    return RangeStep::kFault;
+    return false;
   }
-  const KeyRange& r = *w.range;
-  for (int i = 0; i <= page.ItemCount; ++i) {
-    const bool has_item = i < page.ItemCount;
-    const KeyString key = has_item ? ItemKey(page.Items[i + 1]) : KeyString();
-    // The subtree left of an item below From holds no key of the range.
-    const bool child_below = has_item && r.HasFrom && key < r.From;
-    if (page.LeftChild != 0 && !child_below) {
-      const RangeStep step = VisitRangePage(w, ChildOf(page, i), depth + 1);
-      if (step != RangeStep::kGoOn) return step;
-    }
-    if (!has_item || (r.HasFrom && key < r.From)) continue;
-    if (r.HasTo && key.compare(0, r.To.size(), r.To) > 0) {
-      return RangeStep::kEnd;
-    }
-    (*w.visit)(key, page.Items[i + 1].RecordRef);
-  }
-  return RangeStep::kGoOn;
+  return true;
 }
 
 }  // namespace
 
-bool VisitIndexRange(
-    const std::string& name, uint8_t key_length, const KeyRange& range,
-    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
-    std::string& error) {
-  ReadOnlyFile file(name);
-  if (file.result() != 0) {
-    error = OpenFault(file.result());
+bool OpenIndexRange(const std::string& name, uint8_t key_length,
+                    const KeyRange& range, IndexRangeCursor& cursor,
+                    std::string& error) {
+  cursor.State = std::make_unique<IndexRangeState>(name);
+  IndexRangeState& w = *cursor.State;
+  w.done = true;
+  if (w.file.result() != 0) {
+    error = OpenFault(w.file.result());
     return false;
   }
   DataFileScan pages;
-  ScanHeader(file, IndexRecordSize(key_length), "its key length", pages);
+  ScanHeader(w.file, IndexRecordSize(key_length), "its key length", pages);
   if (!pages.Readable) {
     error = pages.Faults.empty() ? "cannot be read" : pages.Faults.front();
     return false;
   }
-  if (pages.RootPage == 0) return true;
-  RangeWalk w;
-  w.file = &file;
   w.key_length = key_length;
   w.slots = pages.Slots;
-  w.range = &range;
-  w.visit = &visit;
-  w.reached.assign(static_cast<size_t>(pages.Slots), false);
-  if (VisitRangePage(w, pages.RootPage, 1) == RangeStep::kFault) {
-    error = w.fault;
-    return false;
-  }
+  w.root = pages.RootPage;
+  w.range = range;
+  w.done = pages.RootPage == 0;
+  if (!w.done) w.reached.assign(static_cast<size_t>(pages.Slots), false);
   return true;
+}
+
+bool IndexRangeDone(const IndexRangeCursor& cursor) {
+  return cursor.State == nullptr || cursor.State->done;
+}
+
+bool ReadIndexRange(
+    IndexRangeCursor& cursor, size_t most,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
+    std::string& error) {
+  if (cursor.State == nullptr) return true;
+  IndexRangeState& w = *cursor.State;
+  const KeyRange& r = w.range;
+  size_t handed = 0;
+  while (!w.done && handed < most) {
+    if (w.frames.empty()) {
+      if (w.started) {
+        w.done = true;
+        break;
+      }
+      w.started = true;
+      if (!EnterRangePage(w, w.root)) break;
+      continue;
+    }
+    IndexRangeState::Frame& f = w.frames.back();
+    if (f.item > f.page.ItemCount) {
+      w.frames.pop_back();
+      continue;
+    }
+    const bool has_item = f.item < f.page.ItemCount;
+    const PageItem& item = f.page.Items[f.item + 1];
+    const KeyString key = has_item ? ItemKey(item) : KeyString();
+    // The subtree left of an item below From holds no key of the range.
+    const bool below = has_item && r.HasFrom && key < r.From;
+    if (!f.descended) {
+      f.descended = true;
+      if (f.page.LeftChild != 0 && !below) {
+        if (!EnterRangePage(w, ChildOf(f.page, f.item))) break;
+        continue;
+      }
+    }
+    const int32_t record_ref = item.RecordRef;
+    f.descended = false;
+    ++f.item;
+    if (!has_item || below) continue;
+    if (r.HasTo && key.compare(0, r.To.size(), r.To) > 0) {
+      w.done = true;
+      break;
+    }
+    visit(key, record_ref);
+    ++handed;
+  }
+  if (w.fault.empty()) return true;
+  w.done = true;
+  error = w.fault;
+  return false;
+}
+
+namespace {
+
+// One read of a run of neighbours covers at most this, and joins two
+// records when the bytes between them are no more than a page.
+constexpr size_t kRunBytes = 65536;
+constexpr size_t kJoinBytes = 4096;
+
+bool ReadWhole(platform::File& file, uint64_t at, uint8_t* out, size_t size) {
+  size_t transferred = 0;
+  return platform::FileReadAt(file, at, out, size, transferred) == 0 &&
+         transferred == size;
+}
+
+}  // namespace
+
+void ReadSortedRecords(platform::File& file, uint16_t record_size,
+                       const std::vector<int32_t>& numbers, uint8_t* records,
+                       std::vector<bool>& read) {
+  read.assign(numbers.size(), false);
+  if (record_size == 0) return;
+  const auto size = static_cast<size_t>(record_size);
+  const int64_t run_records = static_cast<int64_t>(kRunBytes / size);
+  const int64_t join_records = static_cast<int64_t>(kJoinBytes / size) + 1;
+  std::vector<uint8_t> run(kRunBytes);
+  size_t first = 0;
+  while (first < numbers.size()) {
+    const int64_t start = numbers[first];
+    size_t end = first + 1;
+    while (end < numbers.size() &&
+           numbers[end] - numbers[end - 1] <= join_records &&
+           numbers[end] - start < run_records) {
+      ++end;
+    }
+    const auto span = static_cast<size_t>(numbers[end - 1] - start + 1) * size;
+    const bool whole =
+        span <= run.size() &&
+        ReadWhole(file, static_cast<uint64_t>(start) * size, run.data(), span);
+    for (size_t i = first; i < end; ++i) {
+      uint8_t* out = records + i * size;
+      if (whole) {
+        std::memcpy(out,
+                    run.data() + static_cast<size_t>(numbers[i] - start) * size,
+                    size);
+        read[i] = true;
+      } else {
+        // Each record on its own: a fault shows at the record it hits.
+        read[i] = ReadWhole(file, static_cast<uint64_t>(numbers[i]) * size, out,
+                            size);
+      }
+    }
+    first = end;
+  }
 }

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "storage/engine.h"
 
 // A data file: whether it was closed cleanly, its header against its
@@ -66,10 +68,8 @@ struct IndexFileScan {
   std::vector<std::string> Faults;
 };
 
-IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
-                            bool duplicates_allowed);
-// The same with each readable entry handed to visit, in key order, in
-// place of Entries (which stays empty).
+// Each readable entry is handed to visit, in key order (Entries stays
+// empty; the test support's form without visit fills it).
 IndexFileScan ScanIndexFile(
     const std::string& name, uint8_t key_length, bool duplicates_allowed,
     const std::function<void(const KeyString& key, int32_t record_ref)>& visit);
@@ -85,13 +85,38 @@ struct KeyRange {
   KeyString To;
 };
 
-// Hands the entries of the index file whose keys lie in the range to
-// visit, in key order, reading only the pages on the way: the search goes
-// down to the first key not below From, and the walk ends after the last
-// key not above To. False, with a one-line reason, when the file or a page
-// on the way cannot be read or a page is damaged (what was handed out
-// before stands).
-bool VisitIndexRange(
-    const std::string& name, uint8_t key_length, const KeyRange& range,
+// A walk over the entries of the index file whose keys lie in the range,
+// in key order, a part at a time (a walk holds only the entries it is
+// about to use), reading only the pages on the way: the search goes down
+// to the first key not below From, and the walk ends after the last key
+// not above To. OpenIndexRange opens the file and reads its header (false,
+// with a one-line reason, when the file cannot be read); each
+// ReadIndexRange hands the next entries, at most `most` of them, to visit
+// (false, with a one-line reason, when a page on the way cannot be read or
+// is damaged: what was handed out before stands, nothing more comes);
+// IndexRangeDone says when nothing more is to come. The file stays open
+// while the cursor lives.
+struct IndexRangeState;
+struct IndexRangeCursor {
+  IndexRangeCursor();
+  ~IndexRangeCursor();
+  IndexRangeCursor(const IndexRangeCursor&) = delete;
+  IndexRangeCursor& operator=(const IndexRangeCursor&) = delete;
+  std::unique_ptr<IndexRangeState> State;
+};
+bool OpenIndexRange(const std::string& name, uint8_t key_length,
+                    const KeyRange& range, IndexRangeCursor& cursor,
+                    std::string& error);
+bool ReadIndexRange(
+    IndexRangeCursor& cursor, size_t most,
     const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
     std::string& error);
+bool IndexRangeDone(const IndexRangeCursor& cursor);
+
+// Reads the records of the numbers given (ascending, each a record of the
+// file) into records, record_size bytes each in the same order, in one pass
+// through the file: records a few KB apart share one read of at most 64 KB.
+// read[i] is false where record i could not be read whole.
+void ReadSortedRecords(platform::File& file, uint16_t record_size,
+                       const std::vector<int32_t>& numbers, uint8_t* records,
+                       std::vector<bool>& read);

@@ -38,16 +38,23 @@ int32_t CountRecordsInUse(int32_t slots) {
   return read ? in_use : -2;
 }
 
+// The entries a walk over the files reads from its index at a time, and
+// so the records it holds read ahead: about a MB, which stays in the
+// processor's cache until the entries are handed out (a larger batch
+// joins few more reads in an order other than the file's).
+constexpr size_t kWalkBatch = 4096;
+
 // A walk over the files of a data base open for reading: the entries of
-// the range are read from the index file first (only the pages on the
-// way), then each leads to its record, read from the data file and checked
-// as every walk checks its entries.
+// the range are read from the index file a batch at a time (only the pages
+// on the way), their records read together in the order of the data file
+// (neighbours in one read), then handed out in key order, each checked as
+// every walk checks its entries.
 class ReadingWalk final : public OrderWalk {
  public:
   ReadingWalk(platform::File& data, int32_t slots)
       : data_(data), slots_(slots) {}
 
-  // Reads the entries of the range; false (end_ says why) when the walk
+  // Opens the index for the range; false (end_ says why) when the walk
   // cannot start. in_use: the records in use, for a whole walk.
   bool Start(Order order, const OrderRange& range, int32_t in_use) {
     end_.index_name = OrderIndexName(order);
@@ -65,35 +72,38 @@ class ReadingWalk final : public OrderWalk {
     if (whole_ && in_use < 0) return Stop(ReadingFault::kRecordsUncounted);
     StartWalkCheck(check_, order, slots_, whole_ ? in_use : 0);
     const KeyRange keys{range.has_from, range.from, range.has_to, range.to};
-    const bool visited = VisitIndexRange(
-        end_.index_name, key_length, keys,
-        [this](const KeyString& key, int32_t record_number) {
-          keys_ += key;
-          key_ends_.push_back(keys_.size());
-          records_.push_back(record_number);
-        },
-        end_.detail);
-    if (!visited) return Stop(ReadingFault::kIndexUnreadable);
-    end_.detail.clear();
+    if (!OpenIndexRange(end_.index_name, key_length, keys, cursor_,
+                        end_.detail)) {
+      return Stop(ReadingFault::kIndexUnreadable);
+    }
     return true;
   }
 
   bool Next(CustomerRecord& customer, int32_t& record_number) override {
     if (stopped_) return false;
+    if (next_ == records_.size() && !IndexRangeDone(cursor_) && !ReadBatch()) {
+      return false;
+    }
     if (next_ == records_.size()) {
       if (whole_ && !CheckWalkEnd(check_)) return Stop(ReadingFault::kDamaged);
       stopped_ = true;
       return false;
     }
-    const size_t begin = next_ == 0 ? 0 : key_ends_[next_ - 1];
-    key_.assign(keys_, begin, key_ends_[next_] - begin);
-    const int32_t n = records_[next_++];
-    const bool inside = n >= 1 && n < slots_;
-    if (inside && !ReadSlot(data_, n, bytes_)) {
+    const size_t i = next_++;
+    const size_t begin = i == 0 ? 0 : key_ends_[i - 1];
+    key_.assign(keys_, begin, key_ends_[i] - begin);
+    const int32_t n = records_[i];
+    const uint32_t at = place_[i];
+    const bool inside = at != kOutside;
+    if (inside && !read_[at]) {
       end_.record_number = n;
       return Stop(ReadingFault::kRecordUnreadable);
     }
-    if (inside) customer = FromBytes(bytes_);
+    if (inside) {
+      std::copy_n(bytes_.data() + static_cast<size_t>(at) * CustRecLen,
+                  CustRecLen, record_.begin());
+      FromBytesInto(record_, customer);
+    }
     if (!CheckWalkEntry(check_, key_, n, inside ? &customer : nullptr)) {
       return Stop(ReadingFault::kDamaged);
     }
@@ -106,6 +116,8 @@ class ReadingWalk final : public OrderWalk {
   const ReadingWalkEnd& End() const { return end_; }
 
  private:
+  static constexpr uint32_t kOutside = UINT32_MAX;
+
   // Nothing more is handed out.
   bool Stop(ReadingFault fault) {
     end_.fault = fault;
@@ -113,18 +125,66 @@ class ReadingWalk final : public OrderWalk {
     return false;
   }
 
+  // The next batch of entries and their records; none at the end of the
+  // range. False when the index cannot be read on.
+  bool ReadBatch() {
+    keys_.clear();
+    key_ends_.clear();
+    records_.clear();
+    next_ = 0;
+    const bool read = ReadIndexRange(
+        cursor_, kWalkBatch,
+        [this](const KeyString& key, int32_t record_number) {
+          keys_ += key;
+          key_ends_.push_back(keys_.size());
+          records_.push_back(record_number);
+        },
+        end_.detail);
+    if (!read) {
+      records_.clear();
+      return Stop(ReadingFault::kIndexUnreadable);
+    }
+    // The records inside the data file, in the file's order.
+    order_.clear();
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const int32_t n = records_[i];
+      if (n >= 1 && n < slots_) order_.push_back(static_cast<uint32_t>(i));
+    }
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+      return records_[a] < records_[b];
+    });
+    numbers_.clear();
+    place_.assign(records_.size(), kOutside);
+    for (size_t at = 0; at < order_.size(); ++at) {
+      numbers_.push_back(records_[order_[at]]);
+      place_[order_[at]] = static_cast<uint32_t>(at);
+    }
+    bytes_.resize(numbers_.size() * CustRecLen);
+    ReadSortedRecords(data_, CustRecLen, numbers_, bytes_.data(), read_);
+    return true;
+  }
+
   platform::File& data_;
   int32_t slots_ = 0;
   bool whole_ = false;
   WalkCheck check_;
-  // The entries of the range, in order: their keys one after the other
-  // (each ending at its key_ends_) and their record numbers.
+  IndexRangeCursor cursor_;
+  // The entries of the batch, in order: their keys one after the other
+  // (each ending at its key_ends_) and their record numbers; where each
+  // one's record is in bytes_ (kOutside: not in the data file).
   std::string keys_;
   std::vector<size_t> key_ends_;
   std::vector<int32_t> records_;
+  std::vector<uint32_t> place_;
+  // The batch's records in the file's order: the entries, their numbers,
+  // the bytes and whether each could be read.
+  std::vector<uint32_t> order_;
+  std::vector<int32_t> numbers_;
+  std::vector<uint8_t> bytes_;
+  std::vector<bool> read_;
   size_t next_ = 0;
   KeyString key_;  // the entry's key and its record, as last read
-  CustomerBytes bytes_{};
+  CustomerBytes record_{};
   bool stopped_ = false;
   ReadingWalkEnd end_;
 };

@@ -3,6 +3,8 @@
 // walk over damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,6 +134,41 @@ TEST_F(StoreReadingTest, WalksEachOrderAndRangeWithoutWritingAByte) {
   Customers().CloseReading();
   size_t i = 0;
   for (const char* f : kFiles) EXPECT_EQ(Bytes(f), before[i++]) << f;
+}
+
+TEST_F(StoreReadingTest, AWalkOfManyBatchesHandsOutEveryCustomerInOrder) {
+  // Codes in the opposite order to the file's, so that a walk by code goes
+  // backwards through the data file, a batch at a time; a gap of deleted
+  // records between the neighbours of one read.
+  constexpr int kMore = 20000;
+  Walked want = {{"A1", 1}, {"B2", 2}, {"C3", 3}, {"D4", 4}};
+  for (int i = 0; i < kMore; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "Z%05d", kMore - i);
+    Customers().Add(Customer(code, "Lee", "40000"), SaveSync::kByCaller);
+    want.emplace_back(code, 5 + i);
+  }
+  for (int32_t gone = 100; gone < 110; ++gone) {
+    CustomerRecord customer;
+    Customers().Read(gone, customer);
+    ASSERT_TRUE(Customers().Delete(gone, customer).deleted);
+  }
+  want.erase(std::remove_if(want.begin(), want.end(),
+                            [](const auto& e) {
+                              return e.second >= 100 && e.second < 110;
+                            }),
+             want.end());
+  std::sort(want.begin(), want.end());
+  CloseCleanly();
+  ASSERT_EQ(Customers().OpenForReading(), ReadingOpen::kOpened);
+  ReadingWalkEnd end;
+  EXPECT_EQ(Walk(Order::kCode, {}, end), want);
+  EXPECT_EQ(end.fault, ReadingFault::kNone);
+  const Walked range = Walk(Order::kCode, Range("Z0", "Z0"), end);
+  ASSERT_EQ(range.size(), 9999U);
+  EXPECT_EQ(range.front().first, "Z00001");
+  EXPECT_EQ(range.back().first, "Z09999");
+  EXPECT_EQ(end.fault, ReadingFault::kNone);
 }
 
 TEST_F(StoreReadingTest, RefusesADataBaseHeldElsewhereOrMissing) {

@@ -3,6 +3,7 @@
 #include "storage/testing/engine_testing.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -119,4 +120,16 @@ std::string WithoutSealForTest(std::string file_bytes) {
   const size_t end = std::min<size_t>(file_bytes.size(), kSealEnd);
   for (size_t i = kSealAt; i < end; ++i) file_bytes[i] = '\0';
   return file_bytes;
+}
+
+IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
+                            bool duplicates_allowed) {
+  std::vector<ScannedEntry> entries;
+  IndexFileScan scan =
+      ScanIndexFile(name, key_length, duplicates_allowed,
+                    [&entries](const KeyString& key, int32_t record_ref) {
+                      entries.push_back(ScannedEntry{key, record_ref});
+                    });
+  scan.Entries = std::move(entries);
+  return scan;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/engine.h"
+#include "storage/file_check.h"
 
 // Creates (or empties) the file under its own name and writes its header
 // with the open mark; the file stays open. The plain creation that the
@@ -76,3 +77,7 @@ int64_t PageCacheBytesForTest();
 // A file's bytes with the seal of its header (bytes 18 to 45) set to zero:
 // two files written alike but for their stamps compare equal so.
 std::string WithoutSealForTest(std::string file_bytes);
+
+// ScanIndexFile with every readable entry in Entries, in key order.
+IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
+                            bool duplicates_allowed);

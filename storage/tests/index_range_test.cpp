@@ -1,6 +1,6 @@
-// The read-only walk over part of an index (VisitIndexRange) against the
-// same range picked from all keys in order, on trees of one to three
-// levels, with and without duplicates.
+// The read-only walk over part of an index (OpenIndexRange, ReadIndexRange)
+// against the same range picked from all keys in order, on trees of one to
+// three levels, with and without duplicates, whole and a part at a time.
 
 #include <algorithm>
 #include <random>
@@ -10,6 +10,16 @@
 
 namespace engine_test {
 namespace {
+
+// The whole range at once.
+bool VisitIndexRange(
+    const std::string& name, uint8_t key_length, const KeyRange& range,
+    const std::function<void(const KeyString& key, int32_t record_ref)>& visit,
+    std::string& error) {
+  IndexRangeCursor cursor;
+  return OpenIndexRange(name, key_length, range, cursor, error) &&
+         ReadIndexRange(cursor, SIZE_MAX, visit, error);
+}
 
 class IndexRangeTest : public EngineTest {
  protected:
@@ -85,6 +95,36 @@ TEST_F(IndexRangeTest, RangesAgreeWithTheKeysInOrder) {
       const KeyRange prefix{true, middle.substr(0, 2), true,
                             middle.substr(0, 2)};
       EXPECT_EQ(Walk(prefix), Expected(all, prefix));
+    }
+  }
+}
+
+TEST_F(IndexRangeTest, ReadInPartsTheWalkIsTheSame) {
+  const std::vector<Entry> all = Make(3000, true);
+  const KeyString middle = all[all.size() / 2].first;
+  for (const KeyRange& r :
+       {KeyRange{}, KeyRange{true, middle, false, ""},
+        KeyRange{true, middle.substr(0, 2), true, middle.substr(0, 2)}}) {
+    for (const size_t most : {size_t{1}, size_t{7}, size_t{61}}) {
+      SCOPED_TRACE(r.From + " in parts of " + std::to_string(most));
+      IndexRangeCursor cursor;
+      std::string error;
+      ASSERT_TRUE(OpenIndexRange("R.IDX", 6, r, cursor, error)) << error;
+      std::vector<Entry> got;
+      int calls = 0;
+      while (!IndexRangeDone(cursor)) {
+        const size_t before = got.size();
+        ASSERT_TRUE(ReadIndexRange(
+            cursor, most,
+            [&got](const KeyString& key, int32_t n) {
+              got.emplace_back(key, n);
+            },
+            error))
+            << error;
+        ASSERT_LE(got.size() - before, most);
+        ASSERT_LT(++calls, 10000) << "the walk does not end";
+      }
+      EXPECT_EQ(got, Expected(all, r));
     }
   }
 }

@@ -314,14 +314,16 @@ int ExportFormat(const CommandLine& line, const std::string& name,
   return kRunCommand;
 }
 
-// The customers of the data base named first that the selection takes, in
-// its order, read with the data base open read-only; output (the output's
-// host path, name as given; empty with --count) must not be one of its
-// files. kRunCommand, or the status of a failure (reported; a damaged
-// index is refused as a file that cannot be read).
-int ReadExportCustomers(const CommandLine& line, const Selection& selection,
-                        const std::string& name, const std::string& output,
-                        std::vector<CustomerRecord>& customers) {
+// Walks the customers of the data base named first that the selection
+// takes, in its order, with the data base open read-only, each handed to
+// the sink as it comes (none with --count); output (the output's host
+// path, name as given; empty with --count) must not be one of its files.
+// kRunCommand with the number chosen, or the status of a failure
+// (reported; a damaged index is refused as a file that cannot be read,
+// and what the sink was given is dropped).
+int WalkExport(const CommandLine& line, const Selection& selection,
+               const std::string& name, const std::string& output,
+               ExportSink* sink, int64_t& chosen) {
   ReadOnlyDataBase base;
   std::string error;
   if (!OpenNamedReadOnly(line.names[0], base, error)) {
@@ -336,34 +338,19 @@ int ReadExportCustomers(const CommandLine& line, const Selection& selection,
   }
   SelectionCounts counts;
   WalkCounts walk_counts;
-  customers.clear();
+  chosen = 0;
+  bool written = true;
   const bool read = WalkSelection(
       base, selection,
-      [&customers](const CustomerRecord& c, int32_t) {
-        customers.push_back(c);
+      [&](const CustomerRecord& c, int32_t) {
+        ++chosen;
+        if (sink != nullptr && written) written = sink->Add(c);
       },
       counts, walk_counts, error);
   CloseReadOnly(base);
-  return read ? kRunCommand : CommandFailure(error);
-}
-
-// Writes the customers to output in the format; false with the reason.
-bool WriteExport(OutputFormat format, const std::string& output,
-                 const std::vector<CustomerRecord>& customers,
-                 std::string& error) {
-  if (format == OutputFormat::kSqlite) {
-#ifdef RUVBASE_HAVE_SQLITE
-    return WriteSqliteFile(output, customers, error);
-#else
-    return false;
-#endif
-  }
-  const std::string text = format == OutputFormat::kJson ? JsonText(customers)
-                           : format == OutputFormat::kVcard
-                               ? VcardText(customers)
-                           : format == OutputFormat::kLdif ? LdifText(customers)
-                                                           : CsvText(customers);
-  return WriteOutputFile(output, text, error);
+  if (read) return kRunCommand;
+  if (sink != nullptr) sink->Abandon();
+  return CommandFailure(error);
 }
 
 int Export(int argc, char** argv) {
@@ -385,27 +372,27 @@ int Export(int argc, char** argv) {
   int status = kExitDone;
   std::string output;
   if (!selection.count && !HostName(name, output, status)) return status;
-  std::vector<CustomerRecord> customers;
+  const std::unique_ptr<ExportSink> sink =
+      selection.count ? nullptr : MakeExportSink(format, output);
+  int64_t chosen = 0;
   if (const int s =
-          ReadExportCustomers(line, selection, name, output, customers);
+          WalkExport(line, selection, name, output, sink.get(), chosen);
       s != kRunCommand) {
     return s;
   }
   // A selection of nobody writes nothing; a whole data base of nobody is
   // written as it is.
-  if (customers.empty() && (selection.count || selection.Narrows())) {
+  if (chosen == 0 && (selection.count || selection.Narrows())) {
     return NobodyChosen();
   }
   if (selection.count) {
-    std::cout << CustomerCount(static_cast<int64_t>(customers.size())) << "\n";
+    std::cout << CustomerCount(chosen) << "\n";
     return kExitDone;
   }
   std::string error;
-  if (!WriteExport(format, output, customers, error)) {
-    return CommandFailure(error);
-  }
+  if (!sink->Finish(error)) return CommandFailure(error);
   if (output != "-" && !line.quiet) {
-    std::cout << "exported " << customers.size() << "\n";
+    std::cout << "exported " << chosen << "\n";
   }
   return kExitDone;
 }

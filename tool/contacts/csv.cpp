@@ -147,9 +147,11 @@ char SniffDelimiter(std::string_view text) {
 }
 
 void AppendCsvField(std::string& line, std::string_view field) {
-  const bool quote =
-      field.find_first_of(",\"\r\n") != std::string_view::npos ||
-      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  for (size_t i = 0; i < field.size() && !quote; ++i) {
+    const char c = field[i];
+    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
   if (!quote) {
     line.append(field);
     return;

@@ -418,44 +418,40 @@ LdifResult LdifReader::Next(ContactEntry& entry, std::string& error) {
   return LdifResult::kEntry;
 }
 
-std::string LdifText(const std::vector<CustomerRecord>& customers) {
-  std::string out = "version: 1\n";
-  for (const CustomerRecord& c : customers) {
-    const auto utf8 = [](const std::string& cp437) {
-      return platform::Cp437ToUtf8(cp437);
-    };
-    const std::string code = utf8(c.CustCode);
-    const std::string last = utf8(c.LastName);
-    const std::string first = utf8(c.FirstName);
-    out += "\n";
-    AppendAttribute(out, "dn", "uid=" + DnValue(code) + ",ou=customers");
-    for (const char* object_class :
-         {"top", "person", "organizationalPerson", "inetOrgPerson"}) {
-      AppendAttribute(out, "objectClass", object_class);
-    }
-    AppendAttribute(out, "uid", code);
-    AppendAttribute(out, "cn", DisplayName(c));
-    std::string city;
-    std::string region;
-    SplitCityState(utf8(c.CityState), city, region);
-    const std::pair<const char*, std::string> texts[] = {
-        {"sn", last},
-        {"givenName", first},
-        {"o", utf8(c.Company)},
-        {"street", utf8(c.Street)},
-        {"l", city},
-        {"st", region},
-        {"postalCode", utf8(c.Zip)},
-        {"telephoneNumber", utf8(c.BusPhone)},
-        {"homePhone", utf8(c.HomePhone)},
-        {"description", utf8(c.Comments)},
-    };
-    for (const auto& [name, text] : texts) {
-      if (!text.empty()) AppendAttribute(out, name, text);
-    }
-    AppendAttribute(out, "ruvbaseCustCode", code);
-    if (!c.Date.empty()) AppendAttribute(out, "ruvbaseDate", utf8(c.Date));
-    AppendAttribute(out, "ruvbaseAttn", utf8(c.Attn));
+void AppendLdifEntry(std::string& out, const CustomerRecord& c) {
+  const auto utf8 = [](const std::string& cp437) {
+    return platform::Cp437ToUtf8(cp437);
+  };
+  const std::string code = utf8(c.CustCode);
+  const std::string last = utf8(c.LastName);
+  const std::string first = utf8(c.FirstName);
+  out += "\n";
+  AppendAttribute(out, "dn", "uid=" + DnValue(code) + ",ou=customers");
+  for (const char* object_class :
+       {"top", "person", "organizationalPerson", "inetOrgPerson"}) {
+    AppendAttribute(out, "objectClass", object_class);
   }
-  return out;
+  AppendAttribute(out, "uid", code);
+  AppendAttribute(out, "cn", DisplayName(c));
+  std::string city;
+  std::string region;
+  SplitCityState(utf8(c.CityState), city, region);
+  const std::pair<const char*, std::string> texts[] = {
+      {"sn", last},
+      {"givenName", first},
+      {"o", utf8(c.Company)},
+      {"street", utf8(c.Street)},
+      {"l", city},
+      {"st", region},
+      {"postalCode", utf8(c.Zip)},
+      {"telephoneNumber", utf8(c.BusPhone)},
+      {"homePhone", utf8(c.HomePhone)},
+      {"description", utf8(c.Comments)},
+  };
+  for (const auto& [name, text] : texts) {
+    if (!text.empty()) AppendAttribute(out, name, text);
+  }
+  AppendAttribute(out, "ruvbaseCustCode", code);
+  if (!c.Date.empty()) AppendAttribute(out, "ruvbaseDate", utf8(c.Date));
+  AppendAttribute(out, "ruvbaseAttn", utf8(c.Attn));
 }

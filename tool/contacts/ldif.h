@@ -58,8 +58,10 @@ class LdifReader {
   int64_t line_ = 0;  // physical lines read
 };
 
-// The customers as LDIF, one inetOrgPerson entry each under
-// "ou=customers", named by the code (lines folded at 76 bytes; values
-// that are not plain ASCII, or begin or end with a blank, in base64).
-// Read back, every field gives its text again.
-std::string LdifText(const std::vector<CustomerRecord>& customers);
+// The customer as an LDIF inetOrgPerson entry under "ou=customers", named
+// by the code (lines folded at 76 bytes; values that are not plain ASCII,
+// or begin or end with a blank, in base64), appended to out after the
+// empty line that parts entries; an export is kLdifVersionLine, then the
+// entries. Read back, every field gives its text again.
+constexpr char kLdifVersionLine[] = "version: 1\n";
+void AppendLdifEntry(std::string& out, const CustomerRecord& customer);

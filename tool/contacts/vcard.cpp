@@ -408,45 +408,40 @@ VcardResult VcardReader::Next(VcardEntry& entry, std::string& error) {
   return VcardResult::kEnd;
 }
 
-std::string VcardText(const std::vector<CustomerRecord>& customers) {
-  std::string out;
-  for (const CustomerRecord& c : customers) {
-    const auto utf8 = [](const std::string& cp437) {
-      return platform::Cp437ToUtf8(cp437);
-    };
-    const std::string last = utf8(c.LastName);
-    const std::string first = utf8(c.FirstName);
-    AppendFolded(out, "BEGIN:VCARD");
-    AppendFolded(out, "VERSION:4.0");
-    AppendFolded(out, "FN:" + Escaped(DisplayName(c)));
-    AppendFolded(out, "N:" + Escaped(last) + ";" + Escaped(first) + ";;;");
-    if (!c.Company.empty())
-      AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));
-    if (!c.Street.empty() || !c.CityState.empty() || !c.Zip.empty()) {
-      std::string city;
-      std::string region;
-      SplitCityState(utf8(c.CityState), city, region);
-      AppendFolded(out, "ADR;TYPE=work:;;" + Escaped(utf8(c.Street)) + ";" +
-                            Escaped(city) + ";" + Escaped(region) + ";" +
-                            Escaped(utf8(c.Zip)) + ";");
-    }
-    if (!c.BusPhone.empty()) {
-      AppendFolded(
-          out, "TEL;TYPE=work,voice;VALUE=text:" + Escaped(utf8(c.BusPhone)));
-    }
-    if (!c.HomePhone.empty()) {
-      AppendFolded(
-          out, "TEL;TYPE=home,voice;VALUE=text:" + Escaped(utf8(c.HomePhone)));
-    }
-    if (!c.Comments.empty()) {
-      AppendFolded(out, "NOTE:" + Escaped(utf8(c.Comments)));
-    }
-    AppendFolded(out, "X-RUVBASE-CODE:" + Escaped(utf8(c.CustCode)));
-    if (!c.Date.empty()) {
-      AppendFolded(out, "X-RUVBASE-DATE:" + Escaped(utf8(c.Date)));
-    }
-    AppendFolded(out, "X-RUVBASE-ATTN:" + Escaped(utf8(c.Attn)));
-    AppendFolded(out, "END:VCARD");
+void AppendVcard(std::string& out, const CustomerRecord& c) {
+  const auto utf8 = [](const std::string& cp437) {
+    return platform::Cp437ToUtf8(cp437);
+  };
+  const std::string last = utf8(c.LastName);
+  const std::string first = utf8(c.FirstName);
+  AppendFolded(out, "BEGIN:VCARD");
+  AppendFolded(out, "VERSION:4.0");
+  AppendFolded(out, "FN:" + Escaped(DisplayName(c)));
+  AppendFolded(out, "N:" + Escaped(last) + ";" + Escaped(first) + ";;;");
+  if (!c.Company.empty()) AppendFolded(out, "ORG:" + Escaped(utf8(c.Company)));
+  if (!c.Street.empty() || !c.CityState.empty() || !c.Zip.empty()) {
+    std::string city;
+    std::string region;
+    SplitCityState(utf8(c.CityState), city, region);
+    AppendFolded(out, "ADR;TYPE=work:;;" + Escaped(utf8(c.Street)) + ";" +
+                          Escaped(city) + ";" + Escaped(region) + ";" +
+                          Escaped(utf8(c.Zip)) + ";");
   }
-  return out;
+  if (!c.BusPhone.empty()) {
+    AppendFolded(out,
+                 "TEL;TYPE=work,voice;VALUE=text:" + Escaped(utf8(c.BusPhone)));
+  }
+  if (!c.HomePhone.empty()) {
+    AppendFolded(
+        out, "TEL;TYPE=home,voice;VALUE=text:" + Escaped(utf8(c.HomePhone)));
+  }
+  if (!c.Comments.empty()) {
+    AppendFolded(out, "NOTE:" + Escaped(utf8(c.Comments)));
+  }
+  AppendFolded(out, "X-RUVBASE-CODE:" + Escaped(utf8(c.CustCode)));
+  if (!c.Date.empty()) {
+    AppendFolded(out, "X-RUVBASE-DATE:" + Escaped(utf8(c.Date)));
+  }
+  AppendFolded(out, "X-RUVBASE-ATTN:" + Escaped(utf8(c.Attn)));
+  AppendFolded(out, "END:VCARD");
 }

@@ -59,6 +59,7 @@ class VcardReader {
   int64_t line_ = 0;  // physical lines read
 };
 
-// The customers as vCard 4.0, one card each (CR LF, lines folded at 75
-// bytes). Read back, every field gives its text again.
-std::string VcardText(const std::vector<CustomerRecord>& customers);
+// The customer as a vCard 4.0 card appended to out (CR LF, lines folded at
+// 75 bytes); an export is the cards one after the other. Read back, every
+// field gives its text again.
+void AppendVcard(std::string& out, const CustomerRecord& customer);

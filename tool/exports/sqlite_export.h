@@ -5,15 +5,13 @@
 // Built only with SQLite (RUVBASE_SQLITE); RUVBASE_HAVE_SQLITE says so.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "customer/state/customer_record.h"
+#include "tool/exports/export.h"
 
-// Writes the data base file at path (a host path) as tool/files/output_file.h
-// writes a file: a file replaced whole when complete, a device or FIFO
-// given the finished data base. False with a one-line reason; a file is
-// then as it was.
-bool WriteSqliteFile(const std::string& path,
-                     const std::vector<CustomerRecord>& customers,
-                     std::string& error);
+// The export to the data base file at path (a host path), written as
+// tool/files/output_file.h writes a file: a file replaced whole when
+// complete, a device or FIFO given the finished data base; a failure says
+// one line, and a file is then as it was.
+std::unique_ptr<ExportSink> MakeSqliteSink(const std::string& path);

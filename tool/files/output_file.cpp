@@ -210,11 +210,19 @@ bool BeginScratchOutput(OutputFile& out, std::string& error) {
 bool WriteOutput(OutputFile& out, const void* data, size_t size) {
   if (!out.error.empty()) return false;
   const char* bytes = static_cast<const char*>(data);
-  if (out.pending.size() + size < kBlock) {
-    out.pending.append(bytes, size);
-    return true;
+  // Whole blocks of kBlock bytes: small parts gathered, a large one
+  // written as it is once nothing is pending.
+  while (size > 0) {
+    if (out.pending.empty() && size >= kBlock) {
+      return WriteBytes(out, bytes, size);
+    }
+    const size_t part = std::min(size, kBlock - out.pending.size());
+    out.pending.append(bytes, part);
+    bytes += part;
+    size -= part;
+    if (out.pending.size() == kBlock && !Flush(out)) return false;
   }
-  return Flush(out) && WriteBytes(out, bytes, size);
+  return true;
 }
 
 bool CommitOutputFile(OutputFile& out, std::string& error) {

@@ -45,7 +45,8 @@ bool BeginOutputFile(const std::string& path, OutputFile& out,
 // out.work for the caller; AbandonOutputFile then removes it. False with a
 // one-line reason.
 bool BeginScratchOutput(OutputFile& out, std::string& error);
-// Appends bytes; false once a write has failed (the reason in out.error).
+// Appends bytes, written in blocks of 64 KB; false once a write has failed
+// (the reason in out.error).
 bool WriteOutput(OutputFile& out, const void* data, size_t size);
 // Writes what is pending and makes the new contents durable in their
 // place. On failure the target is left as it was (a device or FIFO keeps

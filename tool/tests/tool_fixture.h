@@ -29,6 +29,19 @@ constexpr char kExportHeader[] =
     "CustCode,Date,LastName,FirstName,Company,Street,CityState,Zip,"
     "BusPhone,HomePhone,Comments,Attn\r\n";
 
+// The customers as an export of the text format writes them.
+inline std::string ExportText(OutputFormat format,
+                              const std::vector<CustomerRecord>& customers) {
+  std::string text;
+  AppendExportHead(format, text);
+  int64_t n = 0;
+  for (const CustomerRecord& c : customers) {
+    AppendExportCustomer(format, c, n++, text);
+  }
+  AppendExportTail(format, n, text);
+  return text;
+}
+
 inline std::string Fixture(const std::string& name) {
   return platform::testing::ReadHostFile(std::string(RUVBASE_TOOL_FIXTURES) +
                                          "/" + name);
@@ -73,7 +86,7 @@ class ToolTest : public ::testing::Test {
     EXPECT_EQ(damaged, expect_damage_) << error;
     EXPECT_EQ(read, !expect_damage_) << error;
     CloseReadOnly(read_only);
-    return read ? CsvText(customers) : std::string();
+    return read ? ExportText(OutputFormat::kCsv, customers) : std::string();
   }
 
   platform::testing::TempDir dir_;

@@ -11,6 +11,7 @@
 
 #include "customer/tests/customer_fixture.h"
 #include "storage/file_check.h"
+#include "storage/testing/engine_testing.h"
 #include "utility/panels/rebuild_panel.h"
 
 namespace customer_test {

@@ -524,8 +524,9 @@ TEST_F(ImportFormatsTest, OurOwnVcardsAndLdifComeBackWhole) {
     const char* folded;
   };
   const Format formats[] = {
-      {"vCard", VcardText(customers), "\r\n", 75, "\r\n "},
-      {"LDIF", LdifText(customers), "\n", 76, "\n "},
+      {"vCard", ExportText(OutputFormat::kVcard, customers), "\r\n", 75,
+       "\r\n "},
+      {"LDIF", ExportText(OutputFormat::kLdif, customers), "\n", 76, "\n "},
   };
   for (const Format& f : formats) {
     SCOPED_TRACE(f.name);
@@ -576,12 +577,12 @@ TEST(Json, FieldsAreEscapedStrings) {
   c.CustCode = "J1";
   c.LastName = "Say \"hi\" \\ \x82";  // é in code page 437
   c.Attn = "N";
-  const std::string json = JsonText({c});
+  const std::string json = ExportText(OutputFormat::kJson, {c});
   EXPECT_NE(json.find("\"LastName\": \"Say \\\"hi\\\" \\\\ é\""),
             std::string::npos)
       << json;
   EXPECT_EQ(json.rfind("[\n  {\"CustCode\": \"J1\", \"Date\": \"\", ", 0), 0u);
-  EXPECT_EQ(JsonText({}), "[]\n");
+  EXPECT_EQ(ExportText(OutputFormat::kJson, {}), "[]\n");
 }
 
 }  // namespace

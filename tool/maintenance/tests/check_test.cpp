@@ -161,6 +161,32 @@ TEST_F(CheckTest, AMissingKeyAndAKeyAtADeletedSlot) {
             "index CASES.IXC is damaged: run 'ruvbase-tool rebuild'");
 }
 
+TEST_F(CheckTest, RecordsChangedBehindTheIndexesOfALargeDataBase) {
+  // More entries than a pass holds at once; sixty records past the first
+  // batch given another zip: each one's entry under the old zip and the
+  // record missing under its own, the first fifty faults shown in the
+  // order of the index, the rest counted.
+  MakeCustomers(20000);
+  WithOpenDataBase([] {
+    for (int32_t n = 17001; n <= 17060; ++n) {
+      GetCustRec(CustomerFile, n);
+      CustRec.Zip = "Z" + std::to_string(n);
+      PutCustRec(CustomerFile, n);
+    }
+  });
+  std::string want;
+  for (int32_t n = 17001; n <= 17050; ++n) {
+    want += "CASES.IXZ: the key \"" + std::to_string(1000 + n) +
+            "\" of record " + std::to_string(n) +
+            " does not match the record's zip key \"Z" + std::to_string(n) +
+            "\"\n";
+  }
+  want += "CASES.IXZ: ... and 70 more like these\nCASES: 120 faults\n";
+  int64_t faults = 0;
+  EXPECT_EQ(Check(faults), want);
+  EXPECT_EQ(faults, 120);
+}
+
 TEST_F(CheckTest, APageWithTooFewItems) {
   // 61 codes in ascending order: page 1 keeps C001..C030, page 2 takes
   // C032..C061, the root (page 3) holds C031.
