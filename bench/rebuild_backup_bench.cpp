@@ -6,7 +6,7 @@
 //   - REINDEX of the sqlite3 shell on the same customers exported to an
 //     SQLite data base (table and three indexes of `export --format sqlite`),
 //   - the program's backup, against cp of the data file plus sync of the
-//     copy.
+//     copy (each backup and each copy taking the place of the one before).
 //
 //   rebuild_backup_bench [--rounds N] [--dir PATH] [COUNT...]
 //
@@ -105,8 +105,6 @@ int RunProgramJob(const std::string& job, const std::string& dir,
   if (job == "rebuild") {
     RebuildIndexes();
   } else {
-    OpenIndexFiles();
-    IndexesOpen = true;
     BackupSelected = true;
     BackupDataBase();
   }
@@ -115,6 +113,7 @@ int RunProgramJob(const std::string& job, const std::string& dir,
 }
 
 struct Job {
+  explicit Job(const char* job_name) : name(job_name) {}
   const char* name;
   std::vector<double> seconds;
   long max_rss_kb = 0;
@@ -145,9 +144,9 @@ void Bench(const std::string& self, const fs::path& dir, int count,
     ours.Add(Spawn({tool, "rebuild", "-q", data}));
     reindex.Add(Spawn({"sqlite3", sqlite, "REINDEX;"}));
     backup.Add(Spawn({self, "--program-job", "backup", dir.string(), "0"}));
+    // Each copy replaces the one before, as each backup does.
     cp_sync.Add(
         Spawn({"sh", "-c", "cp " + data + " " + copy + " && sync " + copy}));
-    fs::remove(copy);
   }
   std::printf("%d customers, data file %.1f MB, median of %d rounds\n", count,
               static_cast<double>(Size(data)) / 1e6, rounds);

@@ -1,5 +1,4 @@
-// Bulk loading of an empty index from its sorted entries, and the set of
-// keys that finds equal ones among collected entries.
+// Bulk loading of an empty index from its sorted entries.
 
 #include <algorithm>
 #include <cstring>
@@ -166,28 +165,4 @@ void LoadIndexFrom(IndexFile& index, size_t count,
   }
   writer.Flush();
   index.Root = left_child;
-}
-
-int32_t AddUniqueKey(EntryKeySet& set, const std::vector<IndexEntry>& entries,
-                     int32_t at) {
-  if ((set.Count + 1) * 2 > set.Slots.size()) {
-    std::vector<int32_t> old = std::move(set.Slots);
-    set.Slots.assign(std::max<size_t>(1024, old.size() * 2), 0);
-    set.Count = 0;
-    for (const int32_t slot : old) {
-      if (slot != 0) AddUniqueKey(set, entries, slot - 1);
-    }
-  }
-  const std::string_view key = KeyOf(entries[static_cast<size_t>(at)]);
-  const size_t mask = set.Slots.size() - 1;
-  for (size_t i = std::hash<std::string_view>{}(key)&mask;;
-       i = (i + 1) & mask) {
-    const int32_t slot = set.Slots[i];
-    if (slot == 0) {
-      set.Slots[i] = at + 1;
-      ++set.Count;
-      return -1;
-    }
-    if (KeyOf(entries[static_cast<size_t>(slot - 1)]) == key) return slot - 1;
-  }
 }

@@ -516,14 +516,3 @@ void LoadPackedIndex(IndexFile& index,
     return entry;
   });
 }
-
-// Equal keys among collected entries, found while they are collected: the
-// check of an index without duplicates before its entries are loaded.
-struct EntryKeySet {
-  std::vector<int32_t> Slots;  // entry number + 1, 0 empty
-  size_t Count = 0;
-};
-// Adds the key of entries[at] to the set: -1 when no earlier entry in the
-// set has that key, else that entry's number (the set is unchanged then).
-int32_t AddUniqueKey(EntryKeySet& set, const std::vector<IndexEntry>& entries,
-                     int32_t at);
