@@ -465,11 +465,12 @@ int main(int argc, char** argv) {
   sqlite_cache_kib = PageCacheCapBytesForTest() / 1024;
 
   std::printf("medians of %d interleaved rounds, seconds\n", rounds);
-  std::printf("memory: the engine's page cache at most %.1f MB (%lld pages), "
-              "SQLite cache_size=-%lld (KiB)\n",
-              static_cast<double>(PageCacheCapBytesForTest()) / 1e6,
-              static_cast<long long>(PageCacheCapForTest()),
-              static_cast<long long>(sqlite_cache_kib));
+  std::printf(
+      "memory: the engine's page cache at most %.1f MB (%lld pages), "
+      "SQLite cache_size=-%lld (KiB)\n",
+      static_cast<double>(PageCacheCapBytesForTest()) / 1e6,
+      static_cast<long long>(PageCacheCapForTest()),
+      static_cast<long long>(sqlite_cache_kib));
   std::printf("  %-30s %9s %9s %9s %9s %7s %7s %11s\n", "job", "ours",
               "no sync", "SQL off", "SQL FULL", "/off", "/FULL", "transfers");
   for (int count : counts) {

@@ -82,8 +82,7 @@ Timed Spawn(std::vector<std::string> args) {
 // headless screen. (A child shares the memory of its parent until it
 // starts its program, and so its peak would count the parent's: the
 // parent keeps none of its own.)
-int RunProgramJob(const std::string& job, const std::string& dir,
-                  int count) {
+int RunProgramJob(const std::string& job, const std::string& dir, int count) {
   platform::SetStartDirectoryForTest(dir);
   if (job == "fill") {
     InitEngine();
@@ -139,8 +138,7 @@ void Bench(const std::string& self, const fs::path& dir, int count,
   Job backup{"the program's backup"};
   Job cp_sync{"cp + sync of the copy"};
   for (int r = 0; r < rounds; ++r) {
-    program.Add(
-        Spawn({self, "--program-job", "rebuild", dir.string(), "0"}));
+    program.Add(Spawn({self, "--program-job", "rebuild", dir.string(), "0"}));
     ours.Add(Spawn({tool, "rebuild", "-q", data}));
     reindex.Add(Spawn({"sqlite3", sqlite, "REINDEX;"}));
     backup.Add(Spawn({self, "--program-job", "backup", dir.string(), "0"}));
@@ -156,11 +154,11 @@ void Bench(const std::string& self, const fs::path& dir, int count,
                 static_cast<double>(job->max_rss_kb) / 1024.0,
                 static_cast<double>(job->max_rss_kb) * 1024.0 / count);
   }
-  std::printf("  tool / program rebuild %.2f, tool / REINDEX %.2f, "
-              "backup / (cp + sync) %.2f\n",
-              ours.Median() / program.Median(),
-              ours.Median() / reindex.Median(),
-              backup.Median() / cp_sync.Median());
+  std::printf(
+      "  tool / program rebuild %.2f, tool / REINDEX %.2f, "
+      "backup / (cp + sync) %.2f\n",
+      ours.Median() / program.Median(), ours.Median() / reindex.Median(),
+      backup.Median() / cp_sync.Median());
 }
 
 }  // namespace
@@ -186,9 +184,9 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   for (const int count : counts) {
-    const fs::path dir = base / ("rebuild-backup-bench-" +
-                                 std::to_string(getpid()) + "-" +
-                                 std::to_string(count));
+    const fs::path dir =
+        base / ("rebuild-backup-bench-" + std::to_string(getpid()) + "-" +
+                std::to_string(count));
     fs::create_directories(dir);
     Bench(self, dir, count, rounds);
     fs::remove_all(dir);

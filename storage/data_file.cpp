@@ -385,6 +385,13 @@ void SyncRecords(DataFile& file) {
   SyncFile(file);
 }
 
+void StartRecordWriteback(DataFile& file, int32_t first, int32_t count) {
+  if (test_hooks.sync_skipped != nullptr && test_hooks.sync_skipped()) return;
+  if (first < 0 || count <= 0) return;
+  platform::FileStartWriteback(file.Stream, RecordOffset(file, first),
+                               static_cast<uint64_t>(count) * file.RecordSize);
+}
+
 void ReleaseFile(DataFile& file) {
   DropBlockReads(file);
   // Nothing is written, so a failing close loses nothing.

@@ -244,6 +244,10 @@ DataFigures FiguresOf(const DataFile& data);
 // mark): a change the user is told is done is synced first. A failed sync
 // is fatal (101).
 void SyncRecords(DataFile& file);
+// Starts count records from first, written, on their way to the disk
+// without waiting: for a long copy, whose sync at the end then waits for
+// less.
+void StartRecordWriteback(DataFile& file, int32_t first, int32_t count);
 // Closes the file without writing anything: its header keeps the open mark.
 // For a handle given up unchanged because its contents are stale.
 void ReleaseFile(DataFile& file);
