@@ -157,6 +157,7 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
   }
   DeleteDuplicates(duplicates, hooks, entries, counts);
   counts.keyed = static_cast<int32_t>(entries.code.size());
+  // The code entries are sorted already: the duplicates were found so.
   LoadPackedIndex(CodeIndex, entries.code);
   std::vector<PackedEntry<CodeKeyLen>>().swap(entries.code);
   LoadEntries(NameIndex, entries.name);
