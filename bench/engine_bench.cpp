@@ -1,7 +1,8 @@
 // The record storage engine against SQLite on the same work: the same
 // deterministic customers stored in a data file with three indexes (code
 // unique, name and zip with duplicates) and in an SQLite table with the same
-// three indexes, one transaction per job. Four sides: the engine as it runs
+// three indexes, one transaction per job, SQLite's page cache as large as
+// the engine's at its cap (both printed). Four sides: the engine as it runs
 // (syncs at the first write and at close), the engine with its syncs
 // skipped, SQLite with journal and synchronous off, and SQLite with its
 // default rollback journal and synchronous=FULL.
@@ -230,6 +231,16 @@ void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
                     static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// The page cache SQLite is given, in KiB: the memory of the engine's page
+// cache at its cap, so that both sides hold the same.
+int64_t sqlite_cache_kib = 0;
+
+void SameCache(sqlite3* db) {
+  const std::string cache =
+      "PRAGMA cache_size=-" + std::to_string(sqlite_cache_kib);
+  Exec(db, cache.c_str());
+}
+
 // Adds one at a time as the ADD panel acknowledges them, on a data base of
 // the first customers: each add synced (SyncRecords, as before the success
 // message) or not. Seconds an add, the median of interleaved runs.
@@ -302,6 +313,7 @@ AckTimes SqliteAcknowledgedAdds(const std::vector<Customer>& customers,
       sqlite3_open("ack.sqlite", &db);
       Exec(db, "PRAGMA journal_mode=WAL");
       Exec(db, sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+      SameCache(db);
       sqlite3_stmt* insert = MakeCustomerTable(db);
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < adds; ++i) {
@@ -317,8 +329,10 @@ AckTimes SqliteAcknowledgedAdds(const std::vector<Customer>& customers,
   return AckTimes{unsynced[2], synced[2]};
 }
 
-// journal and synchronous off, or the default journal and synchronous=FULL.
+// journal and synchronous off, or the default journal and synchronous=FULL;
+// the cache as large as the engine's.
 void Durability(sqlite3* db, bool full) {
+  SameCache(db);
   if (full) {
     Exec(db, "PRAGMA journal_mode=DELETE");
     Exec(db, "PRAGMA synchronous=FULL");
@@ -448,8 +462,15 @@ int main(int argc, char** argv) {
   // before the engine names any file.
   if (chdir(dir.c_str()) != 0) return 1;
   InitEngine();
+  sqlite_cache_kib = PageCacheCapBytesForTest() / 1024;
 
   std::printf("medians of %d interleaved rounds, seconds\n", rounds);
+  std::printf(
+      "memory: the engine's page cache at most %.1f MB (%lld pages), "
+      "SQLite cache_size=-%lld (KiB)\n",
+      static_cast<double>(PageCacheCapBytesForTest()) / 1e6,
+      static_cast<long long>(PageCacheCapForTest()),
+      static_cast<long long>(sqlite_cache_kib));
   std::printf("  %-30s %9s %9s %9s %9s %7s %7s %11s\n", "job", "ours",
               "no sync", "SQL off", "SQL FULL", "/off", "/FULL", "transfers");
   for (int count : counts) {

@@ -439,6 +439,12 @@ int FileSync(File& file) {
   return Synced(file.fd, SyncOf::kData) ? dos::kOk : dos::kDiskWriteError;
 }
 
+void FileStartWriteback(File& file, uint64_t offset, uint64_t size) {
+  if (file.fd < 0 || IsDevice(file) || !OffsetFits(offset, size)) return;
+  (void)sync_file_range(file.fd, static_cast<off_t>(offset),
+                        static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+}
+
 int FileTruncate(File& file, uint64_t length) {
   if (file.fd < 0) return dos::kFileNotOpen;
   if (IsDevice(file)) return dos::kAccessDenied;

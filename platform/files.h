@@ -136,6 +136,10 @@ bool FileIsOpen(const File& file);
 [[nodiscard]] int FileLength(File& file, uint64_t& length);
 // Makes what was written durable; a failed sync gives 101.
 [[nodiscard]] int FileSync(File& file);
+// Starts writing the size bytes written at offset to the disk, without
+// waiting for them: a sync after a long run of writes then waits for less.
+// Promises nothing (a failure here is the later sync's to report).
+void FileStartWriteback(File& file, uint64_t offset, uint64_t size);
 // Cuts the file (not a printer) to length bytes; 101 when the host refuses.
 [[nodiscard]] int FileTruncate(File& file, uint64_t length);
 // Closes; a closed handle is left with fd -1. Closing a closed file gives 6.

@@ -1,5 +1,4 @@
-// Bulk loading of an empty index from its sorted entries, and the set of
-// keys that finds equal ones among collected entries.
+// Bulk loading of an empty index from its sorted entries.
 
 #include <algorithm>
 #include <cstring>
@@ -78,10 +77,9 @@ void SetItem(PageItem& item, const IndexEntry& entry, int32_t child) {
 // Builds one level from its items (left_child: the page left of the first);
 // returns the items that go up, and the page left of the first of them in
 // left_child. One page built: it is the root, in left_child.
-std::vector<LevelItem> BuildLevel(PageWriter& writer,
-                                  const std::vector<IndexEntry>& entries,
-                                  const std::vector<LevelItem>& items,
-                                  int32_t& left_child) {
+std::vector<LevelItem> BuildLevel(
+    PageWriter& writer, const std::function<IndexEntry(size_t)>& entry_at,
+    const std::vector<LevelItem>& items, int32_t& left_child) {
   const auto m = static_cast<int64_t>(items.size());
   const int64_t pages = PagesFor(m);
   const int64_t total = m - pages + 1;
@@ -96,7 +94,7 @@ std::vector<LevelItem> BuildLevel(PageWriter& writer,
     page.LeftChild = left_child;
     for (int i = 1; i <= count; ++i, ++next) {
       const LevelItem& item = items[next];
-      SetItem(page.Items[i], entries[static_cast<size_t>(item.Entry)],
+      SetItem(page.Items[i], entry_at(static_cast<size_t>(item.Entry)),
               item.ChildPage);
     }
     const int32_t number = writer.NextPage();
@@ -129,16 +127,23 @@ void SortIndexEntries(std::vector<IndexEntry>& entries) {
 }
 
 void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
+  LoadIndexFrom(index, entries.size(),
+                [&entries](size_t i) { return entries[i]; });
+}
+
+void LoadIndexFrom(IndexFile& index, size_t count,
+                   const std::function<IndexEntry(size_t)>& entry_at) {
   NamedOperation op("LoadIndex");
   index.Depth = 0;
   EngineOk = true;
-  if (entries.empty()) return;
+  if (count == 0) return;
   // No mark here: AddKey marks the index first, and so does the first
   // write of the built pages.
   const bool empty =
       index.Root == 0 && index.Data.SlotCount == 1 && index.Data.FreeHead == -1;
   if (!empty) {
-    for (const IndexEntry& entry : entries) {
+    for (size_t i = 0; i < count; ++i) {
+      const IndexEntry entry = entry_at(i);
       KeyString key(KeyOf(entry));
       AddKey(index, entry.RecordRef, key);
     }
@@ -146,8 +151,8 @@ void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
     return;
   }
   PageWriter writer(index);
-  std::vector<LevelItem> items(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
+  std::vector<LevelItem> items(count);
+  for (size_t i = 0; i < count; ++i) {
     items[i] = LevelItem{static_cast<int32_t>(i), 0};
   }
   int32_t left_child = 0;
@@ -155,33 +160,9 @@ void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
   // last page written is the root.
   while (true) {
     const bool last = PagesFor(static_cast<int64_t>(items.size())) == 1;
-    items = BuildLevel(writer, entries, items, left_child);
+    items = BuildLevel(writer, entry_at, items, left_child);
     if (last) break;
   }
   writer.Flush();
   index.Root = left_child;
-}
-
-int32_t AddUniqueKey(EntryKeySet& set, const std::vector<IndexEntry>& entries,
-                     int32_t at) {
-  if ((set.Count + 1) * 2 > set.Slots.size()) {
-    std::vector<int32_t> old = std::move(set.Slots);
-    set.Slots.assign(std::max<size_t>(1024, old.size() * 2), 0);
-    set.Count = 0;
-    for (const int32_t slot : old) {
-      if (slot != 0) AddUniqueKey(set, entries, slot - 1);
-    }
-  }
-  const std::string_view key = KeyOf(entries[static_cast<size_t>(at)]);
-  const size_t mask = set.Slots.size() - 1;
-  for (size_t i = std::hash<std::string_view>{}(key)&mask;;
-       i = (i + 1) & mask) {
-    const int32_t slot = set.Slots[i];
-    if (slot == 0) {
-      set.Slots[i] = at + 1;
-      ++set.Count;
-      return -1;
-    }
-    if (KeyOf(entries[static_cast<size_t>(slot - 1)]) == key) return slot - 1;
-  }
 }

@@ -385,6 +385,13 @@ void SyncRecords(DataFile& file) {
   SyncFile(file);
 }
 
+void StartRecordWriteback(DataFile& file, int32_t first, int32_t count) {
+  if (test_hooks.sync_skipped != nullptr && test_hooks.sync_skipped()) return;
+  if (first < 0 || count <= 0) return;
+  platform::FileStartWriteback(file.Stream, RecordOffset(file, first),
+                               static_cast<uint64_t>(count) * file.RecordSize);
+}
+
 void ReleaseFile(DataFile& file) {
   DropBlockReads(file);
   // Nothing is written, so a failing close loses nothing.
@@ -438,21 +445,31 @@ void PutInPlace(DataFile& file, const std::string& target) {
 
 void RebuildFreeList(DataFile& file, RecordIsFree is_free) {
   NamedOperation op("RebuildFreeList");
-  // From the top down, so that each free record links to the next higher
-  // one and the lowest is reused first.
+  std::vector<uint8_t> record(file.RecordSize);
+  std::vector<FreeRecord> free;
+  for (int32_t n = 1; n < file.SlotCount; ++n) {
+    GetRec(file, n, record.data());
+    if (is_free(record.data())) free.push_back({n, LoadI32(record.data())});
+  }
+  RelinkFreeRecords(file, free);
+}
+
+void RelinkFreeRecords(DataFile& file, const std::vector<FreeRecord>& free) {
+  NamedOperation op("RebuildFreeList");
+  // Each free record links to the next higher one, so that the lowest is
+  // reused first.
   std::vector<uint8_t> record(file.RecordSize);
   int32_t head = -1;
-  int32_t count = 0;
-  for (int32_t n = file.SlotCount - 1; n >= 1; --n) {
-    GetRec(file, n, record.data());
-    if (!is_free(record.data())) continue;
-    if (LoadI32(record.data()) != head) {
+  for (size_t i = free.size(); i-- > 0;) {
+    const FreeRecord& at = free[i];
+    if (at.Link != head) {
+      GetRec(file, at.Number, record.data());
       StoreI32(record.data(), head);
-      PutRec(file, n, record.data());
+      PutRec(file, at.Number, record.data());
     }
-    head = n;
-    ++count;
+    head = at.Number;
   }
+  const auto count = static_cast<int32_t>(free.size());
   // A list that changed only in the header is a change of the file too:
   // its close writes the header.
   if (head != file.FreeHead || count != file.FreeCount) MarkBeforeWrite(file);

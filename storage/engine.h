@@ -14,7 +14,11 @@
 // is its header; the caller's records are 1 and up.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +244,10 @@ DataFigures FiguresOf(const DataFile& data);
 // mark): a change the user is told is done is synced first. A failed sync
 // is fatal (101).
 void SyncRecords(DataFile& file);
+// Starts count records from first, written, on their way to the disk
+// without waiting: for a long copy, whose sync at the end then waits for
+// less.
+void StartRecordWriteback(DataFile& file, int32_t first, int32_t count);
 // Closes the file without writing anything: its header keeps the open mark.
 // For a handle given up unchanged because its contents are stale.
 void ReleaseFile(DataFile& file);
@@ -249,6 +257,16 @@ void ReleaseFile(DataFile& file);
 // bytes rewritten with the links (each link non-zero) where they differ.
 using RecordIsFree = bool (*)(const uint8_t* record);
 void RebuildFreeList(DataFile& file, RecordIsFree is_free);
+// A free record as a scan of the slots found it: its number and the link in
+// its first four bytes.
+struct FreeRecord {
+  int32_t Number = 0;
+  int32_t Link = 0;
+};
+// The same chain made from the free records a caller's own scan found, in
+// ascending numbers: only the records whose link differs are read and
+// written again.
+void RelinkFreeRecords(DataFile& file, const std::vector<FreeRecord>& free);
 
 // A file that is to take another's place whole (a new backup, a restored
 // data file) is made under ReplacementName(target), beside the target, and
@@ -434,14 +452,71 @@ void SortIndexEntries(std::vector<IndexEntry>& entries);
 // in its file): otherwise the entries are added one by one with AddKey.
 // Leaves no current position.
 void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries);
+// The same load from count sorted entries that entry_at hands over one at a
+// time, in order (index 0 .. count - 1).
+void LoadIndexFrom(IndexFile& index, size_t count,
+                   const std::function<IndexEntry(size_t)>& entry_at);
 
-// Equal keys among collected entries, found while they are collected: the
-// check of an index without duplicates before its entries are loaded.
-struct EntryKeySet {
-  std::vector<int32_t> Slots;  // entry number + 1, 0 empty
-  size_t Count = 0;
+// An entry packed at the key length of its index, for a load that holds the
+// keys of a whole file at once (the index rebuild): the key padded with
+// zeros, its length, and the record number most significant byte first, so
+// that one memcmp of two entries gives the order of SortIndexEntries.
+template <size_t KeyLength>
+struct PackedEntry {
+  static_assert(KeyLength <= MaxKeyLen);
+  std::array<uint8_t, KeyLength + 5> Bytes{};
 };
-// Adds the key of entries[at] to the set: -1 when no earlier entry in the
-// set has that key, else that entry's number (the set is unchanged then).
-int32_t AddUniqueKey(EntryKeySet& set, const std::vector<IndexEntry>& entries,
-                     int32_t at);
+
+template <size_t KeyLength>
+PackedEntry<KeyLength> PackEntry(const KeyString& key, int32_t record_number) {
+  PackedEntry<KeyLength> entry;
+  const size_t length = std::min(key.size(), KeyLength);
+  std::memcpy(entry.Bytes.data(), key.data(), length);
+  entry.Bytes[KeyLength] = static_cast<uint8_t>(length);
+  const auto number = static_cast<uint32_t>(record_number);
+  for (size_t i = 0; i < 4; ++i) {
+    entry.Bytes[KeyLength + 1 + i] =
+        static_cast<uint8_t>(number >> (24 - 8 * i));
+  }
+  return entry;
+}
+
+template <size_t KeyLength>
+int32_t PackedRecord(const PackedEntry<KeyLength>& entry) {
+  uint32_t number = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    number = number << 8 | entry.Bytes[KeyLength + 1 + i];
+  }
+  return static_cast<int32_t>(number);
+}
+
+// Two entries of one key, whatever their record numbers.
+template <size_t KeyLength>
+bool SamePackedKey(const PackedEntry<KeyLength>& a,
+                   const PackedEntry<KeyLength>& b) {
+  return std::memcmp(a.Bytes.data(), b.Bytes.data(), KeyLength + 1) == 0;
+}
+
+template <size_t KeyLength>
+void SortPackedEntries(std::vector<PackedEntry<KeyLength>>& entries) {
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const PackedEntry<KeyLength>& a, const PackedEntry<KeyLength>& b) {
+        return std::memcmp(a.Bytes.data(), b.Bytes.data(), a.Bytes.size()) < 0;
+      });
+}
+
+// Loads entries sorted by SortPackedEntries into an index of KeyLength, as
+// LoadIndex loads.
+template <size_t KeyLength>
+void LoadPackedIndex(IndexFile& index,
+                     const std::vector<PackedEntry<KeyLength>>& entries) {
+  LoadIndexFrom(index, entries.size(), [&entries, &index](size_t i) {
+    const PackedEntry<KeyLength>& packed = entries[i];
+    IndexEntry entry;
+    entry.RecordRef = PackedRecord(packed);
+    entry.KeyLen = std::min(packed.Bytes[KeyLength], index.KeyLength);
+    std::memcpy(entry.Key, packed.Bytes.data(), entry.KeyLen);
+    return entry;
+  });
+}

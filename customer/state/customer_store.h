@@ -237,6 +237,13 @@ struct BackupContents {
 // just restored (a restore).
 using CopyProgress = std::function<void(int32_t counter)>;
 
+// A customer whose code key the customer of a smaller number has.
+struct DuplicateCode {
+  int32_t record_number = 0;
+  int32_t first_record_number = 0;  // the one that keeps the code
+  std::string code_key;
+};
+
 // What the index rebuild tells its caller; every member may be left empty.
 struct RebuildHooks {
   // After each record number is read, live or deleted.
@@ -248,12 +255,22 @@ struct RebuildHooks {
       duplicate_found;
   // That duplicate has been deleted.
   std::function<void(int32_t record_number)> duplicate_deleted;
+  // Once every record is read and before anything is changed, when there
+  // are duplicates: all of them, by record number. false stops the rebuild
+  // with the files as they were (RebuildCounts::stopped); left empty, the
+  // duplicates are deleted.
+  std::function<bool(const std::vector<DuplicateCode>& duplicates)>
+      delete_duplicates;
+  // The free list of the data file made anew from its free records too, as
+  // the repair after an unclean end makes it.
+  bool remake_free_list = false;
 };
 
 struct RebuildCounts {
   int32_t keyed = 0;          // customers now in all three orders
-  int32_t duplicates = 0;     // customers deleted as duplicates
+  int32_t duplicates = 0;     // customers deleted (or, stopped, found)
   int32_t deleted_slots = 0;  // record numbers that were free already
+  bool stopped = false;       // delete_duplicates said no: nothing changed
 };
 
 // A customer as a store that keeps its keys beside its fields holds it

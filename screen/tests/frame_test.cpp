@@ -118,6 +118,26 @@ TEST_F(FrameTest, StatusLineShowsNumbersAbove65535InFull) {
   EXPECT_EQ(TextAt(68, 25, 7), "9999999");
 }
 
+// A copy's status line: the first count at once, one in the stride after
+// it, the last one at the finish; nothing for a copy that counted nothing.
+TEST_F(FrameTest, WorkStatusLinePaintsOneCountInTheStrideAndTheLast) {
+  WorkStatusLine none;
+  ShowStatusLine(77);
+  none.Finish();
+  EXPECT_EQ(TextAt(68, 25, 7), "     77");
+  WorkStatusLine status;
+  status.Show(5);
+  EXPECT_EQ(TextAt(68, 25, 7), "      5");
+  for (int32_t n = 6; n < 5 + kWorkStatusStride; ++n) status.Show(n);
+  EXPECT_EQ(TextAt(68, 25, 7), "      5");
+  status.Show(9000);
+  EXPECT_EQ(TextAt(68, 25, 7), "   9000");
+  status.Show(9001);
+  EXPECT_EQ(TextAt(68, 25, 7), "   9000");
+  status.Finish();
+  EXPECT_EQ(TextAt(68, 25, 7), "   9001");
+}
+
 TEST_F(FrameTest, MessagesShowInTheMessageAreaAndBeepOnlyWhenAsked) {
   DrawFrame();
   ShowMessage("Current Data Base Is Empty", false);

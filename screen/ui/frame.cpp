@@ -89,6 +89,15 @@ void ShowStatusLine(int32_t record_number) {
   for (const auto& t : texts) WriteAt(t.text, t.column, kStatusRow, t.attr);
 }
 
+void WorkStatusLine::Show(int32_t record_number) {
+  last_ = record_number;
+  if (calls_++ % kWorkStatusStride == 0) ShowStatusLine(record_number);
+}
+
+void WorkStatusLine::Finish() {
+  if (calls_ > 0) ShowStatusLine(last_);
+}
+
 void ShowMessage(std::string_view text, bool beep) {
   ClearMessage();
   if (beep && BeepOnError) Beep(300, 100);

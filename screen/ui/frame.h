@@ -22,6 +22,21 @@ void DrawFrame();
 // one is open) and the record number, both numbers in full in 7 columns.
 void ShowStatusLine(int32_t record_number);
 
+// The status line of a long copy that counts record after record: painted
+// for one count in kWorkStatusStride (a terminal shows a frame every 16 ms
+// at most, in which a copy counts thousands), and by Finish with the last
+// count.
+constexpr int32_t kWorkStatusStride = 1024;
+class WorkStatusLine {
+ public:
+  void Show(int32_t record_number);
+  void Finish();
+
+ private:
+  int32_t last_ = 0;
+  int32_t calls_ = 0;
+};
+
 // Shows the text in the message area (row 23 from column 13), beeping first
 // when asked and BeepOnError is on. The text is not cut: at most 56
 // characters.

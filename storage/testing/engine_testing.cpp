@@ -71,6 +71,10 @@ int64_t PageCacheCapForTest() {
 
 int64_t CachedPagesForTest() { return CacheSlotsInUse(); }
 
+int64_t PageCacheCapBytesForTest() {
+  return PageCacheCapForTest() * static_cast<int64_t>(sizeof(CachedPage));
+}
+
 int64_t PageCacheBytesForTest() {
   int64_t bytes = static_cast<int64_t>(page_cache.Chunks.size()) *
                   kPageCacheChunkPages *

@@ -73,6 +73,8 @@ int64_t PageCacheCapForTest();
 int64_t CachedPagesForTest();
 // The memory the page cache holds now, in bytes.
 int64_t PageCacheBytesForTest();
+// The memory the page cache may take at its cap, in bytes.
+int64_t PageCacheCapBytesForTest();
 
 // A file's bytes with the seal of its header (bytes 18 to 45) set to zero:
 // two files written alike but for their stamps compare equal so.

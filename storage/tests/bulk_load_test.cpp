@@ -1,7 +1,7 @@
 // Bulk loading: trees built from sorted entries hold what AddKey builds,
 // keep the tree rules, leave room for the next key in every page, survive a
 // reopen and take more keys and deletions; a non-empty index takes the
-// entries one by one; equal keys are found while entries are collected.
+// entries one by one; packed entries sort and load as the others.
 
 #include <algorithm>
 #include <random>
@@ -113,26 +113,58 @@ TEST_F(BulkLoadTest, ANonEmptyIndexTakesTheEntriesOneByOne) {
   CloseIndex(index);
 }
 
-TEST_F(BulkLoadTest, KeysAreShortenedAndEqualOnesFound) {
-  IndexFile index;
-  MakeIndex(index, "KEYS.IXC", 6, 0);
+// Packed entries sort as SortIndexEntries sorts (keys that are prefixes of
+// others, bytes below the blank, zero bytes, equal keys by record number),
+// are shortened to the index's key length, and load the same tree.
+TEST_F(BulkLoadTest, PackedEntriesSortAndLoadAsIndexEntries) {
+  IndexFile plain;
+  IndexFile packed;
+  MakeIndex(plain, "PLAIN.IXN", 6, 1);
+  MakeIndex(packed, "PACKED.IXN", 6, 1);
+  const std::vector<std::pair<std::string, int32_t>> keys = {
+      {"AB", 7},
+      {"A", 9},
+      {"AB", 3},
+      {"", 5},
+      {std::string("A\0", 2), 4},
+      {std::string("A\0B", 3), 8},
+      {"A\x01", 2},
+      {"ABCDEF1", 1},
+      {"ABCDEF", 6},
+      {"\xff", 10},
+      {"A ", 11}};
   std::vector<IndexEntry> entries;
-  EntryKeySet set;
-  std::vector<int32_t> found;
-  for (int i = 0; i < 5000; ++i) {
-    // "ABCDEF1" shortened to six is "ABCDEF", the last key below.
-    const std::string key = i == 4999 ? "ABCDEF1" : "K" + std::to_string(i);
-    entries.push_back(MakeIndexEntry(index, key, i + 1));
-    found.push_back(
-        AddUniqueKey(set, entries, static_cast<int32_t>(entries.size()) - 1));
+  std::vector<PackedEntry<6>> packed_entries;
+  for (int round = 0; round < 300; ++round) {
+    for (const auto& [key, r] : keys) {
+      const int32_t number = r + round * 100;
+      entries.push_back(MakeIndexEntry(plain, key, number));
+      packed_entries.push_back(PackEntry<6>(key, number));
+    }
   }
-  entries.push_back(MakeIndexEntry(index, "K17", 9999));
-  EXPECT_EQ(AddUniqueKey(set, entries, 5000), 17);
-  EXPECT_EQ(std::count(found.begin(), found.end(), -1), 5000);
-  entries.push_back(MakeIndexEntry(index, "ABCDEF", 1));
-  EXPECT_EQ(AddUniqueKey(set, entries, 5001), 4999);
-  EXPECT_EQ(entries[4999].KeyLen, 6);
-  CloseIndex(index);
+  std::shuffle(packed_entries.begin(), packed_entries.end(), std::mt19937(5));
+  SortIndexEntries(entries);
+  SortPackedEntries(packed_entries);
+  ASSERT_EQ(packed_entries.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const PackedEntry<6>& p = packed_entries[i];
+    ASSERT_EQ(PackedRecord(p), entries[i].RecordRef) << i;
+    ASSERT_EQ(std::string(p.Bytes.begin(), p.Bytes.begin() + p.Bytes[6]),
+              std::string(entries[i].Key, entries[i].Key + entries[i].KeyLen))
+        << i;
+  }
+  // "ABCDEF1" shortened to six is "ABCDEF": one key with two records.
+  EXPECT_TRUE(
+      SamePackedKey(PackEntry<6>("ABCDEF1", 1), PackEntry<6>("ABCDEF", 6)));
+  EXPECT_FALSE(SamePackedKey(PackEntry<6>("A", 1),
+                             PackEntry<6>(std::string("A\0", 2), 1)));
+  LoadIndex(plain, entries);
+  LoadPackedIndex(packed, packed_entries);
+  EXPECT_EQ(CheckTree(packed), CheckTree(plain));
+  CloseIndex(plain);
+  CloseIndex(packed);
+  EXPECT_EQ(WithoutSealForTest(ReadHostFile(HostPath("PACKED.IXN"))),
+            WithoutSealForTest(ReadHostFile(HostPath("PLAIN.IXN"))));
 }
 
 }  // namespace

@@ -56,7 +56,11 @@ void BackupDataBase() {
   if (UtilityRefused(false)) return;
   ShowProgressBox(10, 70,
                   "Backup Of Data Base " + DataBaseName + " In Progress");
-  if (!Customers().Backup(ShowStatusLine)) {
+  WorkStatusLine status;
+  const bool backed_up =
+      Customers().Backup([&status](int32_t n) { status.Show(n); });
+  status.Finish();
+  if (!backed_up) {
     ShowFailureBox(10, 70, "Unable to Create Backup Files",
                    "Check Drive, Directory, And Available Space");
     return;

@@ -14,6 +14,11 @@
 
 namespace {
 
+// The bytes a copy appends between two starts of their writeback: the
+// disk writes while the copy goes on, and its sync at the end waits for
+// the last of them only.
+constexpr int64_t kWritebackBytes = int64_t{8} << 20;
+
 // Copies the slots of from that keep(record) accepts to the end of to, in
 // slot order, the bytes as they are, one append per block read; each slot
 // read is handed to after_slot with its number.
@@ -21,6 +26,7 @@ template <typename Keep, typename AfterSlot>
 void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
   std::vector<uint8_t> out(static_cast<size_t>(kSlotScanBlock) * CustRecLen);
   int32_t kept = 0;
+  int32_t unsent_from = RecSlots(to);  // the first slot not yet sent
   ScanSlots(
       from,
       [&](int32_t slot, const uint8_t* record) {
@@ -36,6 +42,11 @@ void CopySlots(DataFile& from, DataFile& to, Keep keep, AfterSlot after_slot) {
       [&] {
         AppendRecs(to, kept, out.data());
         kept = 0;
+        const int32_t unsent = RecSlots(to) - unsent_from;
+        if (int64_t{unsent} * CustRecLen >= kWritebackBytes) {
+          StartRecordWriteback(to, unsent_from, unsent);
+          unsent_from = RecSlots(to);
+        }
       });
 }
 

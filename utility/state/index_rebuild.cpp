@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/little_endian.h"
+#include "customer/state/customer_file.h"
 #include "customer/state/customer_record.h"
 #include "customer/state/database_files.h"
 #include "platform/keyboard.h"
@@ -10,12 +12,15 @@
 
 namespace {
 
-// The index entries of the live records, gathered while the slots are
-// scanned; each index is built from its sorted entries once the scan is
-// through. codes holds the code keys taken so far.
+// The keys of the live records and the free records, gathered by the one
+// scan of the slots. Each key is held packed at its index's key length
+// (about 65 bytes a customer for the three), sorted once the scan is
+// through; the duplicates are the neighbours of equal code keys.
 struct RebuildEntries {
-  std::vector<IndexEntry> code, name, zip;
-  EntryKeySet codes;
+  std::vector<PackedEntry<CodeKeyLen>> code;
+  std::vector<PackedEntry<NameKeyLen>> name;
+  std::vector<PackedEntry<ZipKeyLen>> zip;
+  std::vector<FreeRecord> free;
 };
 
 void ReserveEntries(RebuildEntries& entries) {
@@ -25,29 +30,8 @@ void ReserveEntries(RebuildEntries& entries) {
   entries.zip.reserve(live);
 }
 
-// The customer in CustRec, read from the slot: its three keys gathered,
-// or, when an earlier record has its code key, deleted from the data file
-// as a duplicate.
-void KeyCustomer(int32_t slot, const RebuildHooks& hooks,
-                 RebuildEntries& entries, RebuildCounts& counts) {
-  KeyString code_key = MakeCodeKey(CustRec);
-  KeyString name_key = MakeNameKey(CustRec);
-  entries.code.push_back(MakeIndexEntry(CodeIndex, code_key, slot));
-  if (AddUniqueKey(entries.codes, entries.code,
-                   static_cast<int32_t>(entries.code.size()) - 1) < 0) {
-    entries.name.push_back(MakeIndexEntry(NameIndex, name_key, slot));
-    entries.zip.push_back(MakeIndexEntry(ZipIndex, MakeZipKey(CustRec), slot));
-    ++counts.keyed;
-    return;
-  }
-  entries.code.pop_back();
-  if (hooks.duplicate_found) hooks.duplicate_found(slot, code_key, name_key);
-  DeleteRec(CustomerFile, slot);
-  ++counts.duplicates;
-  if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
-}
-
-// Every slot in turn through CustRec, with CurRecNo as the slot counter.
+// Every slot in turn through CustRec, with CurRecNo as the slot counter:
+// the keys of each live record, the number and link of each free one.
 void ScanCustomers(const RebuildHooks& hooks, RebuildEntries& entries,
                    RebuildCounts& counts) {
   CustomerBytes bytes{};
@@ -59,34 +43,104 @@ void ScanCustomers(const RebuildHooks& hooks, RebuildEntries& entries,
         std::copy_n(record, CustRecLen, bytes.begin());
         CustRec = FromBytes(bytes);
         if (hooks.record_read) hooks.record_read(slot);
-        if (CustRec.Status != 0) {
+        if (CustomerSlotIsFree(record)) {
           ++counts.deleted_slots;
+          if (hooks.remake_free_list) {
+            entries.free.push_back({slot, LoadI32(record)});
+          }
           return;
         }
-        KeyCustomer(slot, hooks, entries, counts);
+        entries.code.push_back(
+            PackEntry<CodeKeyLen>(MakeCodeKey(CustRec), slot));
+        entries.name.push_back(
+            PackEntry<NameKeyLen>(MakeNameKey(CustRec), slot));
+        entries.zip.push_back(PackEntry<ZipKeyLen>(MakeZipKey(CustRec), slot));
       },
       [] {});
 }
 
+// The code entries sorted; each one after the first of its key is a
+// duplicate, listed by record number.
+std::vector<DuplicateCode> FindDuplicates(
+    std::vector<PackedEntry<CodeKeyLen>>& code) {
+  SortPackedEntries(code);
+  std::vector<DuplicateCode> duplicates;
+  size_t first = 0;
+  for (size_t i = 1; i < code.size(); ++i) {
+    if (!SamePackedKey(code[i], code[first])) {
+      first = i;
+      continue;
+    }
+    const uint8_t* key = code[i].Bytes.data();
+    duplicates.push_back({PackedRecord(code[i]), PackedRecord(code[first]),
+                          std::string(key, key + code[i].Bytes[CodeKeyLen])});
+  }
+  std::sort(duplicates.begin(), duplicates.end(),
+            [](const DuplicateCode& a, const DuplicateCode& b) {
+              return a.record_number < b.record_number;
+            });
+  return duplicates;
+}
+
+// Each duplicate read into CustRec, said and deleted from the data file;
+// its entries taken out of those to be loaded.
+void DeleteDuplicates(const std::vector<DuplicateCode>& duplicates,
+                      const RebuildHooks& hooks, RebuildEntries& entries,
+                      RebuildCounts& counts) {
+  if (duplicates.empty()) return;
+  std::vector<int32_t> numbers;
+  numbers.reserve(duplicates.size());
+  for (const DuplicateCode& duplicate : duplicates) {
+    const int32_t slot = duplicate.record_number;
+    GetCustRec(CustomerFile, slot);
+    if (hooks.duplicate_found) {
+      hooks.duplicate_found(slot, duplicate.code_key, MakeNameKey(CustRec));
+    }
+    DeleteRec(CustomerFile, slot);
+    ++counts.duplicates;
+    if (hooks.duplicate_deleted) hooks.duplicate_deleted(slot);
+    numbers.push_back(slot);
+  }
+  // The first of each code is the one of the smallest number: sorted, it
+  // leads its run of equal keys.
+  entries.code.erase(std::unique(entries.code.begin(), entries.code.end(),
+                                 SamePackedKey<CodeKeyLen>),
+                     entries.code.end());
+  const auto deleted = [&numbers](const auto& entry) {
+    return std::binary_search(numbers.begin(), numbers.end(),
+                              PackedRecord(entry));
+  };
+  std::erase_if(entries.name, deleted);
+  std::erase_if(entries.zip, deleted);
+}
+
 // Each index loaded from its entries, sorted; their memory given back as
 // each is done.
-void LoadIndexes(RebuildEntries& entries) {
-  const struct {
-    IndexFile* index;
-    std::vector<IndexEntry>* entries;
-  } loads[] = {{&CodeIndex, &entries.code},
-               {&NameIndex, &entries.name},
-               {&ZipIndex, &entries.zip}};
-  for (const auto& load : loads) {
-    SortIndexEntries(*load.entries);
-    LoadIndex(*load.index, *load.entries);
-    std::vector<IndexEntry>().swap(*load.entries);
-  }
+template <size_t KeyLength>
+void LoadEntries(IndexFile& index,
+                 std::vector<PackedEntry<KeyLength>>& entries) {
+  SortPackedEntries(entries);
+  LoadPackedIndex(index, entries);
+  std::vector<PackedEntry<KeyLength>>().swap(entries);
 }
 
 }  // namespace
 
 RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
+  // The slots are read in blocks, before anything is changed.
+  RebuildCounts counts;
+  const int32_t slots = RecSlots(CustomerFile);
+  RebuildEntries entries;
+  ReserveEntries(entries);
+  ScanCustomers(hooks, entries, counts);
+  CurRecNo = std::max(1, slots);
+  const std::vector<DuplicateCode> duplicates = FindDuplicates(entries.code);
+  if (!duplicates.empty() && hooks.delete_duplicates &&
+      !hooks.delete_duplicates(duplicates)) {
+    counts.stopped = true;
+    counts.duplicates = static_cast<int32_t>(duplicates.size());
+    return counts;
+  }
   // Until the last key is in, the index files are half made: a hangup
   // (in the duplicate box, say) ends the program without closing them, and
   // their open marks have them made anew at the next start.
@@ -94,17 +148,21 @@ RebuildCounts RebuildIndexFiles(const RebuildHooks& hooks) {
   // A handle is closed before it is made again, also one left open by an
   // open that failed half-way.
   CloseIndexHandles();
-  // A file that cannot be made ends the program in the engine.
+  // A file that cannot be made ends the program in the engine. The index
+  // files are made (and marked) before the data file changes.
   IndexesOpen = MakeIndexFiles();
-  // The slots are read in blocks, the indexes built once the scan is
-  // through.
-  RebuildCounts counts;
-  const int32_t slots = RecSlots(CustomerFile);
-  RebuildEntries entries;
-  ReserveEntries(entries);
-  ScanCustomers(hooks, entries, counts);
+  if (hooks.remake_free_list) {
+    RelinkFreeRecords(CustomerFile, entries.free);
+    std::vector<FreeRecord>().swap(entries.free);
+  }
+  DeleteDuplicates(duplicates, hooks, entries, counts);
+  counts.keyed = static_cast<int32_t>(entries.code.size());
+  // The code entries are sorted already: the duplicates were found so.
+  LoadPackedIndex(CodeIndex, entries.code);
+  std::vector<PackedEntry<CodeKeyLen>>().swap(entries.code);
+  LoadEntries(NameIndex, entries.name);
+  LoadEntries(ZipIndex, entries.zip);
   CurRecNo = std::max(1, slots);
-  LoadIndexes(entries);
   EngineOk = true;
   return counts;
 }

@@ -18,13 +18,16 @@ namespace {
 
 class RebuildTest : public ToolTest {
  protected:
-  // Gives record 3 the code of record 1 but in lower case, through the
-  // engine alone (no index changes), as a damaged or old file may hold.
+  // Gives record 3 the code of record 1 but in lower case and frees records
+  // 4 and 5, through the engine alone (no index changes), as a damaged or
+  // old file may hold.
   void MakeDuplicate() {
     ImportCounts counts;
     bool whole = false;
-    Import("CustCode,LastName\r\nAB1,One\r\nAB2,Two\r\nAB3,Three\r\n", counts,
-           whole);
+    Import(
+        "CustCode,LastName\r\nAB1,One\r\nAB2,Two\r\nAB3,Three\r\n"
+        "AB4,Four\r\nAB5,Five\r\n",
+        counts, whole);
     DataBasePath db;
     std::string error;
     ASSERT_TRUE(ParseDataBasePath(DataBase(), db, error));
@@ -32,6 +35,10 @@ class RebuildTest : public ToolTest {
     GetCustRec(CustomerFile, 3);
     CustRec.CustCode = "ab1";
     PutCustRec(CustomerFile, 3);
+    // Records 4 and 5 freed in that order: the free list starts at 5, which
+    // a rebuild that remakes it changes.
+    DeleteRec(CustomerFile, 4);
+    DeleteRec(CustomerFile, 5);
     CloseToolDataBase();
   }
 
@@ -54,14 +61,20 @@ class RebuildTest : public ToolTest {
 
 TEST_F(RebuildTest, DuplicatesStopTheRebuildUnlessTheyMayBeDeleted) {
   MakeDuplicate();
-  const std::string before =
-      platform::testing::ReadHostFile(dir_ / "CASES.IXC");
+  const auto files = [this] {
+    std::string bytes;
+    for (const char* name : {"CASES.DAT", "CASES.IXC", "CASES.IXN"}) {
+      bytes += platform::testing::ReadHostFile(dir_ / name);
+    }
+    return bytes;
+  };
+  const std::string before = files();
   std::string out;
   RebuildReport report = Rebuild(false, out);
   EXPECT_EQ(out, "record 3: code \"AB1\" is the code of record 1 too\n");
   EXPECT_EQ(report.duplicates, 1);
   EXPECT_FALSE(report.rebuilt);
-  EXPECT_EQ(platform::testing::ReadHostFile(dir_ / "CASES.IXC"), before);
+  EXPECT_EQ(files(), before);
 
   report = Rebuild(true, out);
   EXPECT_EQ(out,
