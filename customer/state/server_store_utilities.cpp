@@ -79,8 +79,8 @@ int32_t ReplaceCustomers(pg_conn* connection, const std::string& schema,
                       table + ") AS coded WHERE nth > 1)");
   server::Exec(connection, server::IndexStatements(schema));
   const server::Result left =
-      Run(connection, "SELECT count(*), coalesce(max(record_number), 0) FROM " +
-                          table);
+      Run(connection,
+          "SELECT count(*), coalesce(max(record_number), 0) FROM " + table);
   const auto stored = static_cast<int32_t>(server::Int64At(left, 0, 0));
   const int64_t last = server::Int64At(left, 0, 1);
   Run(connection, "UPDATE " + schema + ".live_count SET live = $1",

@@ -180,7 +180,8 @@ TEST_F(ServerStoreTest, LoadByNumberLeavesOutALaterCode) {
   }));
   EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "2");
   EXPECT_EQ(Sql("SELECT string_agg(record_number::text, ',' ORDER BY "
-                "record_number) FROM " + schema_ + ".customers"),
+                "record_number) FROM " +
+                schema_ + ".customers"),
             "2,5");
   CustomerRecord read;
   ASSERT_TRUE(Customers().Read(2, read));

@@ -118,8 +118,7 @@ class CustomerSpool {
 
 // Every customer of the data base with its number, into the spool; false
 // (error set).
-bool ReadAll(const DataBasePath& db, CustomerSpool& spool,
-             std::string& error) {
+bool ReadAll(const DataBasePath& db, CustomerSpool& spool, std::string& error) {
   ReadOnlyDataBase base;
   const OpenOutcome opened = OpenReadOnly(db, base);
   if (opened != OpenOutcome::kOpened) {
@@ -164,8 +163,8 @@ DataBaseCopy CopyDataBase(const DataBasePath& from, const DataBasePath& to,
   }
   CustomerSpool spool;
   if (!spool.Open()) {
-    copy.error = std::string("a scratch file cannot be made: ") +
-                 std::strerror(errno);
+    copy.error =
+        std::string("a scratch file cannot be made: ") + std::strerror(errno);
     return copy;
   }
   if (!ReadAll(from, spool, copy.error)) return copy;
