@@ -58,9 +58,6 @@ int32_t ReplaceCustomers(pg_conn* connection, const std::string& schema,
   const std::string full = InsertStatement(schema, kInsertRows);
   Params batch;
   int rows = 0;
-  int32_t stored = 0;
-  int64_t last = 0;
-  std::unordered_set<std::string> codes;
   const auto send = [&] {
     if (rows == 0) return;
     Run(connection, rows == kInsertRows ? full : InsertStatement(schema, rows),
@@ -69,14 +66,23 @@ int32_t ReplaceCustomers(pg_conn* connection, const std::string& schema,
     rows = 0;
   };
   feed([&](int32_t record_number, const CustomerRecord& customer) {
-    if (!codes.insert(MakeCodeKey(customer)).second) return;
     batch.Int64(record_number).Customer(customer);
-    last = std::max<int64_t>(last, record_number);
-    ++stored;
     if (++rows == kInsertRows) send();
   });
   send();
+  // The later customers of a code key are found by the server (before its
+  // indexes are made), so that the load holds nothing a customer here.
+  Run(connection, "DELETE FROM " + table +
+                      " WHERE record_number IN (SELECT record_number FROM"
+                      " (SELECT record_number, row_number() OVER (PARTITION"
+                      " BY code_key ORDER BY record_number) AS nth FROM " +
+                      table + ") AS coded WHERE nth > 1)");
   server::Exec(connection, server::IndexStatements(schema));
+  const server::Result left =
+      Run(connection,
+          "SELECT count(*), coalesce(max(record_number), 0) FROM " + table);
+  const auto stored = static_cast<int32_t>(server::Int64At(left, 0, 0));
+  const int64_t last = server::Int64At(left, 0, 1);
   Run(connection, "UPDATE " + schema + ".live_count SET live = $1",
       Params().Int64(stored));
   // The sequence goes on after the last number (or gives 1 when none).

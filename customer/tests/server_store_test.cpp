@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "customer/state/customer_store.h"
@@ -162,6 +163,30 @@ TEST_F(ServerStoreTest, LoadIntoAnEmptyBaseIsOneTransaction) {
   load = Customers().StartLoad();
   EXPECT_EQ(load->Add(Customer("d1", "Dunn", "1")).record_number, 4);
   EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "4");
+}
+
+// The load by number (a copy or a restore onto the server): each customer
+// under its number; a later customer of a code already loaded is left out,
+// and the numbers go on after the last customer kept.
+TEST_F(ServerStoreTest, LoadByNumberLeavesOutALaterCode) {
+  MakeServerBase();
+  const std::vector<std::pair<int32_t, CustomerRecord>> moved = {
+      {2, Customer("A1", "Adams", "1")},
+      {5, Customer("B2", "Brown", "2")},
+      {6, Customer("a1", "Again", "3")},
+      {9, Customer("A1", "Last", "4")}};
+  ASSERT_TRUE(Customers().LoadNumbered([&moved](const NumberedVisit& put) {
+    for (const auto& [number, customer] : moved) put(number, customer);
+  }));
+  EXPECT_EQ(Sql("SELECT live FROM " + schema_ + ".live_count"), "2");
+  EXPECT_EQ(Sql("SELECT string_agg(record_number::text, ',' ORDER BY "
+                "record_number) FROM " +
+                schema_ + ".customers"),
+            "2,5");
+  CustomerRecord read;
+  ASSERT_TRUE(Customers().Read(2, read));
+  EXPECT_EQ(read, moved[0].second);
+  EXPECT_EQ(Add(Customer("c1", "Clark", "1")), 6);
 }
 
 TEST_F(ServerStoreTest, RoleThatMayOnlyReadIsToldBeforeItWrites) {

@@ -43,17 +43,6 @@ ssize_t ReadSome(int fd, char* data, size_t size) {
   }
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ReadInputFile(const std::string& path, size_t max_bytes, std::string& text,
@@ -150,7 +139,7 @@ ssize_t TextInput::ReadRaw(char* data, size_t size) {
   }
   const ssize_t n = ReadSome(fd_, data, size);
   if (n > 0 && spooling_ &&
-      !WriteAll(spool_.fd, data, static_cast<size_t>(n))) {
+      !WriteFully(spool_.fd, data, static_cast<size_t>(n))) {
     spool_failed_ = true;
   }
   return n;

@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 // Removes the work files and folders that runs which ended without
@@ -60,6 +61,14 @@ bool MakeWorkFolder(const std::string& dir, const std::string& base,
 
 // Removes the work folder with the files in it, and unlocks it.
 void DropWorkFolder(WorkFolder& folder);
+
+// Writes all size bytes to fd, retried after a signal: false with errno
+// set when they could not all be written.
+bool WriteFully(int fd, const void* data, size_t size);
+
+// Reads exactly size bytes of fd from offset: false with errno set (0 at an
+// end of the file short of them).
+bool ReadFullyAt(int fd, void* data, size_t size, off_t offset);
 
 // The directory a host path's file is in ("." for a bare name).
 std::string DirectoryOf(const std::string& path);
