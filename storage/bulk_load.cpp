@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kFill = ItemsPerPage - 1;  // the next AddKey does not split
 
-bool EntryLess(const IndexEntry& a, const IndexEntry& b) {
-  const size_t n = std::min(a.KeyLen, b.KeyLen);
-  const int c = n == 0 ? 0 : std::memcmp(a.Key, b.Key, n);
-  if (c != 0) return c < 0;
-  if (a.KeyLen != b.KeyLen) return a.KeyLen < b.KeyLen;
-  return a.RecordRef < b.RecordRef;
-}
-
 std::string_view KeyOf(const IndexEntry& entry) {
   return {reinterpret_cast<const char*>(entry.Key), entry.KeyLen};
 }
@@ -111,25 +103,6 @@ std::vector<LevelItem> BuildLevel(
 }
 
 }  // namespace
-
-IndexEntry MakeIndexEntry(const IndexFile& index, const KeyString& key,
-                          int32_t record_number) {
-  IndexEntry entry;
-  entry.RecordRef = record_number;
-  entry.KeyLen = static_cast<uint8_t>(
-      std::min<size_t>({key.size(), index.KeyLength, MaxKeyLen}));
-  std::memcpy(entry.Key, key.data(), entry.KeyLen);
-  return entry;
-}
-
-void SortIndexEntries(std::vector<IndexEntry>& entries) {
-  std::sort(entries.begin(), entries.end(), EntryLess);
-}
-
-void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
-  LoadIndexFrom(index, entries.size(),
-                [&entries](size_t i) { return entries[i]; });
-}
 
 void LoadIndexFrom(IndexFile& index, size_t count,
                    const std::function<IndexEntry(size_t)>& entry_at) {

@@ -442,25 +442,19 @@ struct IndexEntry {
   uint8_t KeyLen = 0;
   uint8_t Key[MaxKeyLen] = {};
 };
-IndexEntry MakeIndexEntry(const IndexFile& index, const KeyString& key,
-                          int32_t record_number);
-// Puts the entries in the index's order: by key, equal keys by record
-// number.
-void SortIndexEntries(std::vector<IndexEntry>& entries);
-// Loads entries sorted by SortIndexEntries, no two with equal keys in an
-// index without duplicates. The index must be empty (just made, no page
-// in its file): otherwise the entries are added one by one with AddKey.
-// Leaves no current position.
-void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries);
-// The same load from count sorted entries that entry_at hands over one at a
-// time, in order (index 0 .. count - 1).
+
+// Loads count entries that entry_at hands over one at a time, in order
+// (index 0 .. count - 1): by key, equal keys by record number, no two with
+// equal keys in an index without duplicates. The index must be empty (just
+// made, no page in its file): otherwise the entries are added one by one
+// with AddKey. Leaves no current position.
 void LoadIndexFrom(IndexFile& index, size_t count,
                    const std::function<IndexEntry(size_t)>& entry_at);
 
 // An entry packed at the key length of its index, for a load that holds the
 // keys of a whole file at once (the index rebuild): the key padded with
 // zeros, its length, and the record number most significant byte first, so
-// that one memcmp of two entries gives the order of SortIndexEntries.
+// that one memcmp of two entries gives the order of the load.
 template <size_t KeyLength>
 struct PackedEntry {
   static_assert(KeyLength <= MaxKeyLen);
@@ -506,8 +500,7 @@ void SortPackedEntries(std::vector<PackedEntry<KeyLength>>& entries) {
       });
 }
 
-// Loads entries sorted by SortPackedEntries into an index of KeyLength, as
-// LoadIndex loads.
+// Loads entries sorted by SortPackedEntries into an index of KeyLength.
 template <size_t KeyLength>
 void LoadPackedIndex(IndexFile& index,
                      const std::vector<PackedEntry<KeyLength>>& entries) {

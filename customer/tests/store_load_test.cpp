@@ -84,6 +84,27 @@ TEST_F(StoreLoadTest, ManyCustomersGetTheirNumbersAndKeysInOrder) {
   EXPECT_EQ(Customers().Count(), 600);
 }
 
+// Codes held past the room first expected are all found again, each with
+// its own holder, and codes that only share a prefix are not taken.
+TEST_F(StoreLoadTest, EveryCodeOfALargeLoadIsFoundWithItsHolder) {
+  const std::unique_ptr<CustomerLoad> load = Customers().StartLoad();
+  load->Expect(4);
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(load->Add(Coded("Q" + std::to_string(i), "1")).record_number,
+              i + 1);
+  }
+  for (int i = 0; i < 3000; i += 7) {
+    const SaveResult taken = load->Add(Coded("q" + std::to_string(i), "2"));
+    EXPECT_EQ(taken.outcome, SaveOutcome::kCodeTaken) << i;
+    EXPECT_EQ(taken.record_number, i + 1) << i;
+  }
+  int32_t holder = 0;
+  EXPECT_FALSE(load->FindCode("Q30000", holder));
+  EXPECT_FALSE(load->FindCode("Q", holder));
+  load->Finish();
+  EXPECT_EQ(Customers().Count(), 3000);
+}
+
 TEST_F(StoreLoadTest, FreedSlotsAreTakenFirstAndTheLoadEndsWhenDropped) {
   for (const char* code : {"X1", "X2", "X3"}) {
     Customers().Add(Coded(code, "00000"), SaveSync::kByCaller);

@@ -3,6 +3,7 @@
 #include "storage/testing/engine_testing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -136,4 +137,35 @@ IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                     });
   scan.Entries = std::move(entries);
   return scan;
+}
+
+namespace {
+
+bool EntryLess(const IndexEntry& a, const IndexEntry& b) {
+  const size_t n = std::min(a.KeyLen, b.KeyLen);
+  const int c = n == 0 ? 0 : std::memcmp(a.Key, b.Key, n);
+  if (c != 0) return c < 0;
+  if (a.KeyLen != b.KeyLen) return a.KeyLen < b.KeyLen;
+  return a.RecordRef < b.RecordRef;
+}
+
+}  // namespace
+
+IndexEntry MakeIndexEntry(const IndexFile& index, const KeyString& key,
+                          int32_t record_number) {
+  IndexEntry entry;
+  entry.RecordRef = record_number;
+  entry.KeyLen = static_cast<uint8_t>(
+      std::min<size_t>({key.size(), index.KeyLength, MaxKeyLen}));
+  std::memcpy(entry.Key, key.data(), entry.KeyLen);
+  return entry;
+}
+
+void SortIndexEntries(std::vector<IndexEntry>& entries) {
+  std::sort(entries.begin(), entries.end(), EntryLess);
+}
+
+void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries) {
+  LoadIndexFrom(index, entries.size(),
+                [&entries](size_t i) { return entries[i]; });
 }

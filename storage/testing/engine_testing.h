@@ -83,3 +83,12 @@ std::string WithoutSealForTest(std::string file_bytes);
 // ScanIndexFile with every readable entry in Entries, in key order.
 IndexFileScan ScanIndexFile(const std::string& name, uint8_t key_length,
                             bool duplicates_allowed);
+
+// Plain entries for a bulk load: one of the key (shortened to the index's
+// key length) and record number; entries put in the load's order (by key,
+// equal keys by record number); sorted entries loaded as LoadIndexFrom
+// loads them.
+IndexEntry MakeIndexEntry(const IndexFile& index, const KeyString& key,
+                          int32_t record_number);
+void SortIndexEntries(std::vector<IndexEntry>& entries);
+void LoadIndex(IndexFile& index, const std::vector<IndexEntry>& entries);

@@ -306,8 +306,11 @@ struct Run {
   const char* unit = "row ";  // how messages name an entry
   // Codes the file gives itself (the generated ones must not take them).
   std::unordered_set<std::string> file_codes;
-  // Codes added or replaced by this run, and the entry that did it.
+  // Codes added or replaced by this run, and the entry that did it (with
+  // a load, whose codes are all this run's, load_rows instead holds the
+  // entry that added each record number).
   std::unordered_map<std::string, int64_t> applied;
+  std::vector<int64_t> load_rows;
   // The next counter of each prefix of generated codes.
   std::map<std::string, int> next_counter;
   // Whether rows without a code get one (ImportOptions::codes and the
@@ -581,13 +584,20 @@ std::string ConvertEntry(const Run& run, const Entry& entry, Taking& t) {
 // when its customer was there before the run; refused when an entry
 // before it gave the code.
 std::string CodeRefusal(const Run& run, Taking& t) {
-  const auto by_file = run.applied.find(t.code);
-  if (by_file == run.applied.end()) {
+  int64_t given_by = 0;  // the entry of this run that gave the code
+  if (run.load) {
+    const auto number = static_cast<size_t>(t.record_number);
+    if (number < run.load_rows.size()) given_by = run.load_rows[number];
+  } else if (const auto it = run.applied.find(t.code);
+             it != run.applied.end()) {
+    given_by = it->second;
+  }
+  if (given_by == 0) {
     t.already = true;
     return "";
   }
   return "CustCode " + platform::Cp437ToUtf8(t.code) + " is given by " +
-         run.unit + std::to_string(by_file->second) + " already";
+         run.unit + std::to_string(given_by) + " already";
 }
 
 // The customers the data base held as the run began whose name key is the
@@ -775,7 +785,13 @@ std::string SaveEntry(Run& run, const Entry& entry, Taking& t) {
 // transliterated.
 void CountTaken(Run& run, const Entry& entry, const Taking& t) {
   const int64_t n = entry.number;
-  run.applied[t.code] = n;
+  if (!run.load) {
+    run.applied[t.code] = n;
+  } else if (!t.taken) {
+    const auto number = static_cast<size_t>(t.record_number);
+    if (run.load_rows.size() <= number) run.load_rows.resize(number + 1, 0);
+    run.load_rows[number] = n;
+  }
   ++(t.taken ? run.counts.updated : run.counts.added);
   if (!t.taken && !run.load) run.added_numbers.insert(t.record_number);
   if (t.made_code) ++run.counts.codes_made;
@@ -879,7 +895,7 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   // a CSV file, only as far as they matter: CsvEntries).
   const bool may_make = options.codes != CodeRule::kRefuse;
   if (may_make) input.KeepForRewind();
-  Run run{options, messages, counts, "row ", {}, {}, {},
+  Run run{options, messages, counts, "row ", {}, {}, {},     {},
           false,   {},       false,  {},     {}, {}, nullptr};
   const std::string_view start = input.Ahead(kCsvWindowBytes);
   const bool vcard =
@@ -930,8 +946,12 @@ bool ImportInput(TextInput& input, const ImportOptions& options,
   // that the room grows as they come.
   const auto expected = static_cast<size_t>(
       std::min<int64_t>(input.Size() / 100, int64_t{1} << 20));
-  run.applied.reserve(expected);
-  if (run.load) run.load->Expect(expected);
+  if (run.load) {
+    run.load->Expect(expected);
+    run.load_rows.reserve(expected + 1);
+  } else {
+    run.applied.reserve(expected);
+  }
   const Reading reading = read(
       &messages,
       [&run, &counts, &input, &progress](const Entry& entry) {
