@@ -275,6 +275,23 @@ void ServerCustomerStore::RecordApplied(int64_t token, int32_t record_number) {
       Params().Bytes(client_).Int64(token).Int64(record_number));
 }
 
+// One change through server::Attempt under a token of its own, made again
+// when a lost connection is retried; given up, the result is `empty`
+// again with the server's words for the message area.
+template <class Result, class Once>
+Result ServerCustomerStore::AttemptChange(const Result& empty, Once once) {
+  Result result = empty;
+  const int64_t token = NextToken();
+  std::string given_up;
+  if (!server::Attempt(
+          connection_, Device(),
+          [&](bool again) { once(token, again, result); }, &given_up)) {
+    result = empty;
+    result.fault = given_up;
+  }
+  return result;
+}
+
 SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
                                     SaveSync /*sync: every commit is synced*/) {
   SaveResult result;
@@ -282,16 +299,9 @@ SaveResult ServerCustomerStore::Add(const CustomerRecord& customer,
     result.outcome = SaveOutcome::kReadOnly;
     return result;
   }
-  const int64_t token = NextToken();
-  std::string given_up;
-  if (!server::Attempt(
-          connection_, Device(),
-          [&](bool again) { AddOnce(customer, token, again, result); },
-          &given_up)) {
-    result = SaveResult{};
-    result.fault = given_up;
-  }
-  return result;
+  return AttemptChange(result, [&](int64_t token, bool again, SaveResult& r) {
+    AddOnce(customer, token, again, r);
+  });
 }
 
 void ServerCustomerStore::AddOnce(const CustomerRecord& customer, int64_t token,
@@ -339,19 +349,9 @@ SaveResult ServerCustomerStore::Change(
     result.outcome = SaveOutcome::kReadOnly;
     return result;
   }
-  const int64_t token = NextToken();
-  std::string given_up;
-  if (!server::Attempt(
-          connection_, Device(),
-          [&](bool again) {
-            ChangeOnce(record_number, before, after, token, again, result);
-          },
-          &given_up)) {
-    result = SaveResult{};
-    result.record_number = record_number;
-    result.fault = given_up;
-  }
-  return result;
+  return AttemptChange(result, [&](int64_t token, bool again, SaveResult& r) {
+    ChangeOnce(record_number, before, after, token, again, r);
+  });
 }
 
 void ServerCustomerStore::ChangeOnce(int32_t record_number,
@@ -416,16 +416,9 @@ DeleteResult ServerCustomerStore::Delete(int32_t record_number,
     result.read_only = true;
     return result;
   }
-  const int64_t token = NextToken();
-  std::string given_up;
-  if (!server::Attempt(
-          connection_, Device(),
-          [&](bool again) { DeleteOnce(record_number, token, again, result); },
-          &given_up)) {
-    result = DeleteResult{};
-    result.fault = given_up;
-  }
-  return result;
+  return AttemptChange(result, [&](int64_t token, bool again, DeleteResult& r) {
+    DeleteOnce(record_number, token, again, r);
+  });
 }
 
 void ServerCustomerStore::DeleteOnce(int32_t record_number, int64_t token,

@@ -111,6 +111,8 @@ class ServerCustomerStore final : public CustomerStore {
   // done (its customer's number in record_number), RecordApplied writes it
   // in the change's transaction.
   int64_t NextToken() { return ++changes_; }
+  template <class Result, class Once>
+  Result AttemptChange(const Result& empty, Once once);
   bool Applied(int64_t token, int32_t& record_number);
   void RecordApplied(int64_t token, int32_t record_number);
 

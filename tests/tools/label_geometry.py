@@ -13,9 +13,10 @@ page after the last row), no other word may stand in the positions left
 empty, and the document must have exactly the pages those labels fill.
 Exits 1 with the reasons when anything is wrong.
 """
-import html
 import re
 import sys
+
+from pdf_words import read_pages
 
 IN = 72.0
 MM = 72.0 / 25.4
@@ -37,26 +38,6 @@ SHEETS = {
 }
 SLACK = 0.01  # points
 
-WORD = re.compile(
-    r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
-    r'(.*?)</word>')
-PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
-
-
-def read_pages(path):
-    """The pages as (width, height, [(x0, y0, x1, y1, text)])."""
-    pages = []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            m = PAGE.search(line)
-            if m:
-                pages.append((float(m[1]), float(m[2]), []))
-                continue
-            m = WORD.search(line)
-            if m and pages:
-                box = tuple(float(m[i]) for i in range(1, 5))
-                pages[-1][2].append(box + (html.unescape(m[5]),))
-    return pages
 
 
 def owner(text):
