@@ -26,35 +26,12 @@ make_socket() {
   [ -S "$prm" ] || e2e_fail "no socket made"
 }
 
-# The not-ready box of drive ${1:-C}: columns 18 to 63 of rows 9 to 16.
-expect_box() {
-  local drive=$1
-  local border blank
-  border=$(printf '═%.0s' $(seq 44))
-  blank=$(printf '%44s' '')
-  local want=(
-    "╔$border╗"
-    "║$blank║"
-    "║           Drive $drive: is not ready.           ║"
-    "║     Check the disk and close the door.     ║"
-    "║$blank║"
-    "║     Press 'A' to ABORT or any other key    ║"
-    "║                  to RETRY                  ║"
-    "╚$border╝"
-  )
-  local i row
-  for i in "${!want[@]}"; do
-    row=$(e2e_row $((9 + i)))
-    [ "${row:17:46}" = "${want[$i]}" ] || e2e_fail "box row $((9 + i))"
-  done
-}
-
 # Start-up: retry after the cause is gone.
 stick=$(e2e_file stick)
 make_socket
 E2E_ENV="RUVBASE_DRIVE_B=$stick" e2e_start ruvbase
 e2e_wait_for "Drive C: is not ready."
-expect_box C
+e2e_expect_not_ready_box C
 rm -f "$prm"
 e2e_type "r"
 e2e_wait_for "DATA BASE Entry Panel"
@@ -69,7 +46,7 @@ e2e_keys Up Up Home F6
 e2e_type "B"
 e2e_keys F10
 e2e_wait_for "Drive B: is not ready."
-expect_box B
+e2e_expect_not_ready_box B
 e2e_expect_row 8 "Data Base Drive"
 mkdir "$stick"
 e2e_type "r"
@@ -79,7 +56,7 @@ rows_before=$(e2e_screen | sed -n '9p;15p;16p')
 rmdir "$stick"
 e2e_keys Enter
 e2e_wait_for "Drive B: is not ready."
-expect_box B
+e2e_expect_not_ready_box B
 e2e_type "a"
 e2e_wait_for "*** File Creation Failed ***"
 e2e_wait_gone "Drive B: is not ready."
@@ -98,7 +75,7 @@ make_socket
 e2e_tmux kill-session -t t
 e2e_start ruvbase
 e2e_wait_for "Drive C: is not ready."
-expect_box C
+e2e_expect_not_ready_box C
 e2e_type "a"
 e2e_wait_for "Drive C: is not ready."
 e2e_type "A"
@@ -125,7 +102,7 @@ e2e_keys F10
 e2e_wait_for "Options Have Been Updated"
 e2e_keys Enter
 e2e_wait_for "Drive C: is not ready."
-expect_box C
+e2e_expect_not_ready_box C
 e2e_expect_row 21 '"ENTER"-UPDATE PARAMETER FILE   "Esc"-LEAVE'
 e2e_type "r"
 e2e_wait_for "Drive C: is not ready."

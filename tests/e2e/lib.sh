@@ -163,6 +163,31 @@ e2e_wait_exit() {
   e2e_fail "program did not end"
 }
 
+# e2e_expect_not_ready_box DRIVE: the not-ready box of the drive on the
+# screen, columns 18 to 63 of rows 9 to 16.
+e2e_expect_not_ready_box() {
+  local drive=$1
+  local border blank
+  border=$(printf '═%.0s' $(seq 44))
+  blank=$(printf '%44s' '')
+  local want=(
+    "╔$border╗"
+    "║$blank║"
+    "║           Drive $drive: is not ready.           ║"
+    "║     Check the disk and close the door.     ║"
+    "║$blank║"
+    "║     Press 'A' to ABORT or any other key    ║"
+    "║                  to RETRY                  ║"
+    "╚$border╝"
+  )
+  local i row
+  for i in "${!want[@]}"; do
+    row=$(e2e_row $((9 + i)))
+    [ "${row:17:46}" = "${want[$i]}" ] ||
+      e2e_fail "row $((9 + i)) of the not-ready box is '${row:17:46}'"
+  done
+}
+
 # e2e_run PROGRAM ARGS...: runs a command-line program (in the current
 # directory), its standard output in out.txt, its messages in err.txt and
 # its exit status in $code.

@@ -27,29 +27,6 @@ halt() { "$RUVBASE_SRC/scripts/test-server" halt "$server"; }
 resume() { "$RUVBASE_SRC/scripts/test-server" resume "$server"; }
 rows() { e2e_sql "SELECT string_agg(cust_code, ',' ORDER BY record_number) || ' ' || (SELECT live FROM gone.live_count) FROM gone.customers"; }
 
-# expect_box: the not-ready box of drive S, rows 9 to 16.
-expect_box() {
-  local border blank
-  border=$(printf '═%.0s' $(seq 44))
-  blank=$(printf '%44s' '')
-  local want=(
-    "╔$border╗"
-    "║$blank║"
-    "║           Drive S: is not ready.           ║"
-    "║     Check the disk and close the door.     ║"
-    "║$blank║"
-    "║     Press 'A' to ABORT or any other key    ║"
-    "║                  to RETRY                  ║"
-    "╚$border╝"
-  )
-  local i row
-  for i in "${!want[@]}"; do
-    row=$(e2e_row $((9 + i)))
-    [ "${row:17:46}" = "${want[$i]}" ] ||
-      e2e_fail "row $((9 + i)) of the box is '${row:17:46}'"
-  done
-}
-
 e2e_start ruvbase
 e2e_type_server_base "GONE"
 e2e_keys F10
@@ -65,7 +42,7 @@ e2e_wait_for "$(printf 'Current Record # : %7d' 1)"
 halt
 e2e_add_customer "b20" "01/02/1990" "Brown" "Bo" "" "" "" "20002" "" "" "" ""
 e2e_wait_for "Drive S: is not ready."
-expect_box
+e2e_expect_not_ready_box S
 resume
 e2e_type "r"
 e2e_wait_for "Record Successfully Written"
