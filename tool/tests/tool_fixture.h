@@ -71,6 +71,22 @@ class ToolTest : public ::testing::Test {
     return messages.str();
   }
 
+  // Imports the bytes with the options into the data base as the import
+  // command does (made when missing); the messages, the counts in counts_
+  // and the outcome in result_.
+  std::string ImportBytes(const std::string& bytes,
+                          const ImportOptions& options,
+                          const std::string& base = "CASES") {
+    DataBasePath db;
+    std::string error;
+    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
+    std::ostringstream messages;
+    counts_ = ImportCounts{};
+    error_.clear();
+    result_ = ImportIntoDataBase(db, bytes, options, messages, counts_, error_);
+    return messages.str();
+  }
+
   // Exports the data base read-only: the CSV text, empty when the walk
   // found the index damaged (which the test must expect).
   std::string Export(ExportOrder order, const std::string& base = "CASES") {
@@ -91,6 +107,8 @@ class ToolTest : public ::testing::Test {
 
   platform::testing::TempDir dir_;
   std::string error_;
+  ImportCounts counts_;                        // of the last ImportBytes
+  ImportResult result_ = ImportResult::kDone;  // of the last ImportBytes
   bool expect_damage_ = false;  // Export is to find an index damaged
 };
 

@@ -26,14 +26,7 @@ class ContactClientsTest : public ToolTest {
   // messages.
   std::string Run(const std::string& bytes, const std::string& base,
                   ImportOptions options = Generating()) {
-    DataBasePath db;
-    std::string error;
-    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
-    std::ostringstream messages;
-    counts_ = ImportCounts{};
-    error_.clear();
-    result_ = ImportIntoDataBase(db, bytes, options, messages, counts_, error_);
-    return messages.str();
+    return ImportBytes(bytes, options, base);
   }
 
   // The customers of the data base in code order, field by field (none
@@ -56,9 +49,6 @@ class ContactClientsTest : public ToolTest {
     options.codes = CodeRule::kGenerate;
     return options;
   }
-
-  ImportCounts counts_;
-  ImportResult result_ = ImportResult::kDone;
 };
 
 // The text with each LF replaced by the line end.

@@ -104,18 +104,6 @@ TEST(CustomerIdentity, CompanyThenZipThenStreetNarrowTheSameName) {
 
 class ImportAgainTest : public ToolTest {
  protected:
-  // Imports the bytes into the data base; the messages.
-  std::string Run(const std::string& bytes, const ImportOptions& options,
-                  const std::string& base = "CASES") {
-    DataBasePath db;
-    std::string error;
-    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
-    std::ostringstream messages;
-    counts_ = ImportCounts{};
-    result_ = ImportIntoDataBase(db, bytes, options, messages, counts_, error_);
-    return messages.str();
-  }
-
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
@@ -124,9 +112,6 @@ class ImportAgainTest : public ToolTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  ImportCounts counts_;
-  ImportResult result_ = ImportResult::kDone;
 };
 
 std::string Replaced(std::string text, const std::string& from,
@@ -166,7 +151,7 @@ TEST_F(ImportAgainTest,
     SCOPED_TRACE(c.file);
     const std::string base = std::string("R") + c.file[0];
     const std::string file = Fixture(std::string("contacts/") + c.file);
-    Run(file, ImportOptions{}, base);
+    ImportBytes(file, ImportOptions{}, base);
     EXPECT_EQ(result_, ImportResult::kDone) << error_;
     EXPECT_EQ(counts_.added, c.customers);
     EXPECT_EQ(counts_.codes_made, c.customers);
@@ -174,7 +159,7 @@ TEST_F(ImportAgainTest,
     const std::string first = Export(ExportOrder::kCode, base);
     const std::vector<uint8_t> before(first.begin(), first.end());
 
-    Run(file, ImportOptions{}, base);
+    ImportBytes(file, ImportOptions{}, base);
     EXPECT_EQ(counts_.added, 0);
     EXPECT_EQ(counts_.already_there, c.customers);
     EXPECT_EQ(counts_.refused, 0);
@@ -183,7 +168,7 @@ TEST_F(ImportAgainTest,
     ImportOptions update;
     update.update = true;
     const std::string messages =
-        Run(Replaced(file, c.text, c.changed), update, base);
+        ImportBytes(Replaced(file, c.text, c.changed), update, base);
     EXPECT_EQ(counts_.added, 0) << messages;
     EXPECT_EQ(counts_.updated, c.customers) << messages;
     EXPECT_EQ(counts_.codes_made, 0);
@@ -196,7 +181,8 @@ TEST_F(ImportAgainTest,
 // without a code the same person is found, and a row that could be several
 // is refused with their codes.
 TEST_F(ImportAgainTest, CodesAndPersonsAreRecognisedAndAmbiguityRefused) {
-  Run("CustCode,LastName,FirstName,Company,Zip,Street\r\n"
+  ImportBytes(
+      "CustCode,LastName,FirstName,Company,Zip,Street\r\n"
       "A1,Smith,John,Acme,10001,1 Elm St\r\n"
       "A2,Smith,John,Acme,94105,9 Oak Av\r\n"
       "A3,Brown,Ann,,,\r\n",
@@ -204,14 +190,14 @@ TEST_F(ImportAgainTest, CodesAndPersonsAreRecognisedAndAmbiguityRefused) {
   ASSERT_EQ(counts_.added, 3);
   ImportOptions update;
   update.update = true;
-  const std::string messages =
-      Run("CustCode,LastName,FirstName,Company,Zip,Street\r\n"
-          "a3,Browne,Ann,,,\r\n"                  // by its code: renamed
-          ",Smith,John,ACME,94105,\r\n"           // the zip says which
-          ",Smith,John,Acme,60601,5 Main St\r\n"  // either of two
-          ",brown,ann,,,\r\n"  // the key is not folded: new, without a code
-          ",Smith,John,Acme,10001,2 Elm St\r\n",
-          update);
+  const std::string messages = ImportBytes(
+      "CustCode,LastName,FirstName,Company,Zip,Street\r\n"
+      "a3,Browne,Ann,,,\r\n"                  // by its code: renamed
+      ",Smith,John,ACME,94105,\r\n"           // the zip says which
+      ",Smith,John,Acme,60601,5 Main St\r\n"  // either of two
+      ",brown,ann,,,\r\n"  // the key is not folded: new, without a code
+      ",Smith,John,Acme,10001,2 Elm St\r\n",
+      update);
   EXPECT_EQ(messages,
             "row 4: refused: it is the same person as the customers A1, A2 "
             "(a CustCode column says which)\n"
@@ -235,28 +221,28 @@ TEST_F(ImportAgainTest, TheRowsOfOneFileAreNotMatchedWithEachOther) {
   for (const bool empty_base : {true, false}) {
     SCOPED_TRACE(empty_base ? "into an empty data base" : "into one");
     const std::string base = empty_base ? "EMPTY" : "HELD";
-    if (!empty_base) Run("LastName\r\nZed\r\n", ImportOptions{}, base);
-    Run(csv, ImportOptions{}, base);
+    if (!empty_base) ImportBytes("LastName\r\nZed\r\n", ImportOptions{}, base);
+    ImportBytes(csv, ImportOptions{}, base);
     EXPECT_EQ(counts_.added, 2);
     ImportOptions dry;
     dry.dry_run = true;
-    Run(csv, dry, base);
+    ImportBytes(csv, dry, base);
     EXPECT_EQ(counts_.already_there, 2);
     EXPECT_EQ(counts_.added, 0);
-    Run(csv + "Smith,Jo,3\r\n", ImportOptions{}, base);
+    ImportBytes(csv + "Smith,Jo,3\r\n", ImportOptions{}, base);
     EXPECT_EQ(counts_.already_there, 2);
     EXPECT_EQ(counts_.refused, 1);  // the third could be either
   }
 }
 
 TEST_F(ImportAgainTest, PhonesEmptyRowsAndWhatWasNotKeptAreCounted) {
-  const std::string messages =
-      Run("LastName,Company,BusPhone,HomePhone,Comments\r\n"
-          "Dupont,,,+33 1 23 45 67 89,ok\xE2\x80\x8B\r\n"
-          "Long,,,+33 (0)1 23 45 67 89 00 11,\r\n"
-          ",,555-0100,555-0101,a note\r\n"
-          ",Acme,,(555) 010-0199,\r\n",
-          ImportOptions{});
+  const std::string messages = ImportBytes(
+      "LastName,Company,BusPhone,HomePhone,Comments\r\n"
+      "Dupont,,,+33 1 23 45 67 89,ok\xE2\x80\x8B\r\n"
+      "Long,,,+33 (0)1 23 45 67 89 00 11,\r\n"
+      ",,555-0100,555-0101,a note\r\n"
+      ",Acme,,(555) 010-0199,\r\n",
+      ImportOptions{});
   EXPECT_EQ(messages,
             "row 2: HomePhone: blanks and punctuation taken out to fit 15 "
             "characters\n"
@@ -295,8 +281,8 @@ TEST_F(ImportAgainTest, TheSummaryNamesWhatTheExportsGaveThatIsNotKept) {
   dry.dry_run = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    Run(Fixture(std::string("contacts/") + c.file), ImportOptions{},
-        std::string("S") + c.file[0]);
+    ImportBytes(Fixture(std::string("contacts/") + c.file), ImportOptions{},
+                std::string("S") + c.file[0]);
     EXPECT_EQ(ImportSummary(counts_, ImportOptions{}), c.summary);
     EXPECT_EQ(ImportSummary(counts_, dry),
               "dry run, nothing changed: " + c.summary);
@@ -330,7 +316,7 @@ TEST_F(ImportAgainTest, CodesAreMadeWithoutACodeColumn) {
     ImportOptions options;
     options.codes = c.rule;
     const std::string base = "C" + std::to_string(&c - cases);
-    EXPECT_EQ(Run(c.csv, options, base), c.messages);
+    EXPECT_EQ(ImportBytes(c.csv, options, base), c.messages);
     EXPECT_EQ(counts_.added, c.added);
     EXPECT_EQ(counts_.codes_made, c.codes_made);
   }
@@ -342,13 +328,13 @@ TEST_F(ImportAgainTest, CodesAreMadeWithoutACodeColumn) {
 TEST_F(ImportAgainTest, CodesMadeGoRoundTheCodesOfTheRowsTaken) {
   ImportOptions options;
   options.codes = CodeRule::kGenerate;
-  const std::string messages =
-      Run("CustCode,LastName,Company\r\n"
-          ",Abel,\"1,ABEL001\"\r\n"
-          ",Abel,\r\n"
-          "ABEL001,Abel,1,2\r\n"
-          "abel002,Abel,\r\n",
-          options, "ROUND");
+  const std::string messages = ImportBytes(
+      "CustCode,LastName,Company\r\n"
+      ",Abel,\"1,ABEL001\"\r\n"
+      ",Abel,\r\n"
+      "ABEL001,Abel,1,2\r\n"
+      "abel002,Abel,\r\n",
+      options, "ROUND");
   EXPECT_EQ(messages,
             "row 4: refused: it has 4 fields where the header names 3\n");
   EXPECT_EQ(counts_.added, 3);
@@ -371,15 +357,15 @@ TEST_F(ImportAgainTest, AnImportOfNobodyLeavesNoNewDataBase) {
   };
   for (const auto& c : nobody) {
     SCOPED_TRACE(c.csv);
-    Run(c.csv, ImportOptions{}, "NEW");
+    ImportBytes(c.csv, ImportOptions{}, "NEW");
     EXPECT_EQ(result_, c.result) << error_;
     EXPECT_EQ(Files(), std::vector<std::string>{});
   }
   // One that exists stays, whatever the import adds.
-  Run("CustCode,LastName\r\nA1,Abel\r\n", ImportOptions{}, "OLD");
+  ImportBytes("CustCode,LastName\r\nA1,Abel\r\n", ImportOptions{}, "OLD");
   for (const auto& c : nobody) {
     SCOPED_TRACE(c.csv);
-    Run(c.csv, ImportOptions{}, "OLD");
+    ImportBytes(c.csv, ImportOptions{}, "OLD");
     EXPECT_EQ(Files(), (std::vector<std::string>{"OLD.DAT", "OLD.IXC",
                                                  "OLD.IXN", "OLD.IXZ"}));
   }

@@ -46,18 +46,6 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class ImportFormatsTest : public ToolTest {
  protected:
-  // Imports the bytes with the options into the data base; the messages.
-  std::string Run(const std::string& bytes, const ImportOptions& options,
-                  const std::string& base = "CASES") {
-    DataBasePath db;
-    std::string error;
-    EXPECT_TRUE(ParseDataBasePath(DataBase(base), db, error)) << error;
-    std::ostringstream messages;
-    counts_ = ImportCounts{};
-    result_ = ImportIntoDataBase(db, bytes, options, messages, counts_, error_);
-    return messages.str();
-  }
-
   // The customers of the data base in code order, field by field.
   Rows Customers(const std::string& base = "CASES") {
     Rows rows;
@@ -69,9 +57,6 @@ class ImportFormatsTest : public ToolTest {
       rows.push_back(fields);
     return rows;
   }
-
-  ImportCounts counts_;
-  ImportResult result_ = ImportResult::kDone;
 };
 
 ImportOptions Generating() {
@@ -181,7 +166,7 @@ TEST_F(ImportFormatsTest, ContactExportsAndSpreadsheetsGiveTheirCustomers) {
     options.encoding = c.encoding;
     const std::string base = "F" + std::to_string(&c - cases);
     const std::string messages =
-        Run(Fixture(std::string("contacts/") + c.file), options, base);
+        ImportBytes(Fixture(std::string("contacts/") + c.file), options, base);
     EXPECT_EQ(result_, ImportResult::kDone) << error_;
     EXPECT_EQ(counts_.refused, 0) << messages;
     EXPECT_EQ(counts_.added, static_cast<int64_t>(c.customers.size()));
@@ -194,7 +179,8 @@ TEST_F(ImportFormatsTest, ContactExportsAndSpreadsheetsGiveTheirCustomers) {
 TEST_F(ImportFormatsTest, WithoutCodesTheRowsWithoutOneAreRefused) {
   ImportOptions options;
   options.encoding = "windows-1252";
-  const std::string messages = Run(Fixture("contacts/semicolon.csv"), options);
+  const std::string messages =
+      ImportBytes(Fixture("contacts/semicolon.csv"), options);
   EXPECT_EQ(messages,
             "columns ignored: Email\n"
             "row 2: Comments: 4 characters replaced by the nearest of code "
@@ -208,11 +194,13 @@ TEST_F(ImportFormatsTest, WithoutCodesTheRowsWithoutOneAreRefused) {
 
 TEST_F(ImportFormatsTest, GeneratedCodesAvoidTheDataBaseAndTheFile) {
   ImportOptions plain;
-  Run("CustCode,LastName\r\nABER001,Abernethy\r\nABER003,Aberle\r\n", plain);
+  ImportBytes("CustCode,LastName\r\nABER001,Abernethy\r\nABER003,Aberle\r\n",
+              plain);
   // A later row's own code is avoided too; four letters of the company
   // when there is no last name; CUST when there is neither. A row of
   // empty fields (what spreadsheets leave below the data) is no customer.
-  Run("CustCode,LastName,Company,FirstName\r\n"
+  ImportBytes(
+      "CustCode,LastName,Company,FirstName\r\n"
       ",Aberdeen,,\r\n"
       ",Ab,,\r\n"
       ",,\"Ünited Ärts\",\r\n"
@@ -237,7 +225,8 @@ TEST_F(ImportFormatsTest, MapNamesTheColumnsOfAnyHeader) {
   ASSERT_TRUE(
       ParseColumnPairs("CustCode=Kunde, LastName=Name", options.map, error));
   ASSERT_TRUE(ParseColumnPairs("Zip=PLZ", options.map, error));
-  Run("Kunde\tName\tPLZ\tOrt\r\nk7\tBrandt\t10115\tBerlin\r\n", options);
+  ImportBytes("Kunde\tName\tPLZ\tOrt\r\nk7\tBrandt\t10115\tBerlin\r\n",
+              options);
   EXPECT_EQ(
       Customers(),
       (Rows{{"K7", "", "Brandt", "", "", "", "", "10115", "", "", "", "N"}}));
@@ -260,7 +249,7 @@ TEST_F(ImportFormatsTest, MapNamesTheColumnsOfAnyHeader) {
   }
   ImportOptions missing;
   ParseColumnPairs("CustCode=Nummer", missing.map, error);
-  Run("Kunde,Name\r\n1,X\r\n", missing, "OTHER");
+  ImportBytes("Kunde,Name\r\n1,X\r\n", missing, "OTHER");
   EXPECT_EQ(result_, ImportResult::kBadFile);
   EXPECT_EQ(error_, "--map: the header has no column \"Nummer\"");
 }
@@ -271,7 +260,7 @@ TEST_F(ImportFormatsTest, PresetAndDelimiterCanBeForced) {
   ImportOptions options = Generating();
   options.preset = "google";
   options.delimiter = '|';
-  Run("First Name|Last Name|Notes\r\nA;B;C|Dee;x|a;b;c;d\r\n", options);
+  ImportBytes("First Name|Last Name|Notes\r\nA;B;C|Dee;x|a;b;c;d\r\n", options);
   EXPECT_EQ(Customers(), (Rows{{"DEEX001", "", "Dee;x", "A;B;C", "", "", "", "",
                                 "", "", "a;b;c;d", "N"}}));
 }
@@ -281,7 +270,7 @@ TEST_F(ImportFormatsTest, PresetWarningCountsTheColumnsItDoesNotRead) {
   // company, the notes, the two phones' label and value, and each address
   // block but its label and its country.
   const std::string google =
-      Run(Fixture("contacts/google.csv"), Generating(), "GOOGLE");
+      ImportBytes(Fixture("contacts/google.csv"), Generating(), "GOOGLE");
   EXPECT_EQ(google.substr(0, google.find('\n')),
             "the header is the contacts export of google (--preset google); "
             "19 other columns ignored");
@@ -289,7 +278,7 @@ TEST_F(ImportFormatsTest, PresetWarningCountsTheColumnsItDoesNotRead) {
   ImportOptions options = Generating();
   options.encoding = "windows-1252";
   const std::string outlook =
-      Run(Fixture("contacts/outlook.csv"), options, "OUTLOOK");
+      ImportBytes(Fixture("contacts/outlook.csv"), options, "OUTLOOK");
   EXPECT_EQ(outlook.substr(0, outlook.find('\n')),
             "the header is the contacts export of outlook (--preset outlook); "
             "62 other columns ignored");
@@ -298,7 +287,8 @@ TEST_F(ImportFormatsTest, PresetWarningCountsTheColumnsItDoesNotRead) {
 TEST_F(ImportFormatsTest, NotesOfSeveralLinesBecomeOneLineOfComments) {
   // Contact programs keep notes of several lines; the record holds one.
   // In the other fields a line break is still refused.
-  Run("CustCode,LastName,Comments\r\n"
+  ImportBytes(
+      "CustCode,LastName,Comments\r\n"
       "N1,A,\"first\r\n\r\nsecond\tthird\n\"\r\n"
       "N2,\"B\nC\",x\r\n",
       ImportOptions{});
@@ -306,7 +296,8 @@ TEST_F(ImportFormatsTest, NotesOfSeveralLinesBecomeOneLineOfComments) {
   EXPECT_EQ(counts_.refused, 1);
   EXPECT_EQ(Customers(), (Rows{{"N1", "", "A", "", "", "", "", "", "", "",
                                 "first second third", "N"}}));
-  Run("BEGIN:VCARD\r\nVERSION:3.0\r\nN:D;E;;;\r\nNOTE:one\\ntwo\r\n"
+  ImportBytes(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:D;E;;;\r\nNOTE:one\\ntwo\r\n"
       "X-RUVBASE-CODE:N3\r\nEND:VCARD\r\n",
       ImportOptions{});
   EXPECT_EQ(counts_.added, 1) << error_;
@@ -315,15 +306,16 @@ TEST_F(ImportFormatsTest, NotesOfSeveralLinesBecomeOneLineOfComments) {
 
 TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
   ImportOptions plain;
-  Run("CustCode,LastName,Zip,Comments\r\nK1,Kowalski,30301,old\r\n"
+  ImportBytes(
+      "CustCode,LastName,Zip,Comments\r\nK1,Kowalski,30301,old\r\n"
       "K2,Nowak,10001,\r\n",
       plain);
   ImportOptions update;
   update.update = true;
-  const std::string messages =
-      Run("CustCode,Zip,FirstName\r\nk1,99999,Jan\r\nK3,20002,New\r\n"
-          "K3,20003,Newer\r\n",
-          update);
+  const std::string messages = ImportBytes(
+      "CustCode,Zip,FirstName\r\nk1,99999,Jan\r\nK3,20002,New\r\n"
+      "K3,20003,Newer\r\n",
+      update);
   EXPECT_EQ(messages, "");
   EXPECT_EQ(counts_.updated, 2);  // K1, and K3 by its second row
   EXPECT_EQ(counts_.added, 1);
@@ -343,7 +335,8 @@ TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
   std::ostringstream out;
   EXPECT_EQ(CheckDataBase(db, out).faults, 0) << out.str();
   // Without --update the first row of a code wins.
-  Run("CustCode,LastName\r\nK9,First\r\nK9,Second\r\n", ImportOptions{});
+  ImportBytes("CustCode,LastName\r\nK9,First\r\nK9,Second\r\n",
+              ImportOptions{});
   EXPECT_EQ(counts_.refused, 1);
   EXPECT_EQ(Customers().back()[2], "First");
 }
@@ -352,7 +345,7 @@ TEST_F(ImportFormatsTest, UpdateReplacesAndKeepsWhatTheFileLacks) {
 // entry judge it; with update the rules judge the stored customer merged,
 // which the save finds whether or not the row alone would pass them.
 TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
-  Run("CustCode,LastName\r\nT1,Stored\r\n", ImportOptions{});
+  ImportBytes("CustCode,LastName\r\nT1,Stored\r\n", ImportOptions{});
   const std::string rows =
       "CustCode,Company,Attn\r\nT1,Co,Y\r\nT2,Co,Y\r\nt1,Other,N\r\n";
   const std::string rule =
@@ -374,7 +367,7 @@ TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
     ImportOptions options;
     options.update = c.update;
     options.dry_run = c.dry_run;
-    EXPECT_EQ(Run(rows, options), c.messages) << c.update << c.dry_run;
+    EXPECT_EQ(ImportBytes(rows, options), c.messages) << c.update << c.dry_run;
     EXPECT_EQ(counts_.updated, c.updated) << c.update << c.dry_run;
     EXPECT_EQ(counts_.already_there, c.already_there) << c.update << c.dry_run;
     EXPECT_EQ(counts_.added, 0) << c.update << c.dry_run;
@@ -385,7 +378,7 @@ TEST_F(ImportFormatsTest, ATakenCodeIsFoundBeforeTheRulesJudgeTheRow) {
 }
 
 TEST_F(ImportFormatsTest, DryRunChangesNoByteAndMakesNoFile) {
-  Run("CustCode,LastName\r\nK1,Kowalski\r\n", ImportOptions{});
+  ImportBytes("CustCode,LastName\r\nK1,Kowalski\r\n", ImportOptions{});
   std::vector<std::string> before;
   for (const char* ext : {".DAT", ".IXC", ".IXN", ".IXZ"}) {
     before.push_back(
@@ -394,7 +387,7 @@ TEST_F(ImportFormatsTest, DryRunChangesNoByteAndMakesNoFile) {
   ImportOptions dry = Generating();
   dry.dry_run = true;
   dry.update = true;
-  const std::string messages = Run(
+  const std::string messages = ImportBytes(
       "CustCode,LastName,Attn\r\nK1,Kowalski,Y\r\n,Neu,\r\nK2,Zwei,\r\n", dry);
   // The update is checked against the stored customer (Attn Y needs a
   // company), the rest would go in.
@@ -410,7 +403,7 @@ TEST_F(ImportFormatsTest, DryRunChangesNoByteAndMakesNoFile) {
         before[i++])
         << ext;
   }
-  Run("CustCode,LastName\r\nA1,Ay\r\nA1,Ay\r\n", dry, "NEW");
+  ImportBytes("CustCode,LastName\r\nA1,Ay\r\nA1,Ay\r\n", dry, "NEW");
   EXPECT_EQ(result_, ImportResult::kDone) << error_;
   EXPECT_EQ(counts_.updated, 1);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "NEW.DAT"));
@@ -420,13 +413,13 @@ TEST_F(ImportFormatsTest, TransliterationIsCountedOrRefusedWhenStrict) {
   const std::string csv =
       "CustCode,LastName,FirstName\r\nP1,Łękawa,Bolesław\r\nP2,Plain,Ann\r\n"
       "P3,中村,\r\n";
-  Run(csv, ImportOptions{});
+  ImportBytes(csv, ImportOptions{});
   EXPECT_EQ(counts_.transliterated, 3);
   EXPECT_EQ(counts_.refused, 1);  // 中 has no nearer form
   EXPECT_EQ(Customers()[0][2], "Lekawa");
   ImportOptions strict;
   strict.strict = true;
-  const std::string messages = Run(csv, strict, "STRICT");
+  const std::string messages = ImportBytes(csv, strict, "STRICT");
   EXPECT_EQ(messages,
             "row 2: refused: LastName holds \"Ł\" (U+0141) at character 1, "
             "which code page 437 lacks (--strict)\n"
@@ -504,7 +497,7 @@ TEST_F(ImportFormatsTest, OurOwnVcardsAndLdifComeBackWhole) {
       "C3,,\"Trail \",,,,\"Town, \",,,,\" lead\",N\r\n"
       "D4,free text,,,,,\"Only,City\",,,,,N\r\n"
       "\":E5\",,<Lee,,,,,,,,\"x, y=z\",N\r\n";
-  Run(csv, ImportOptions{});
+  ImportBytes(csv, ImportOptions{});
   ASSERT_EQ(counts_.added, 5) << error_;
   DataBasePath db;
   std::string error;
@@ -538,7 +531,7 @@ TEST_F(ImportFormatsTest, OurOwnVcardsAndLdifComeBackWhole) {
     }
     EXPECT_NE(f.text.find(f.folded), std::string::npos);  // something folded
     const std::string back = std::string("BACK") + f.name[0];
-    Run(f.text, ImportOptions{}, back);
+    ImportBytes(f.text, ImportOptions{}, back);
     EXPECT_EQ(counts_.added, 5) << error_;
     EXPECT_EQ(Export(ExportOrder::kCode, back), Export(ExportOrder::kCode));
   }
