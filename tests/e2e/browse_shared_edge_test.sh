@@ -25,11 +25,7 @@ page_to() {
 # the program stores them (keys of ASCII fields are their upper case).
 e2e_desk t
 e2e_start ruvbase
-e2e_type_server_base "$E2E_SCHEMA"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_server_base "$E2E_SCHEMA"
 e2e_sql "WITH n AS (SELECT i, 'C' || lpad(i::text, 5, '0') AS code,
     'Last' || lpad(i::text, 5, '0') AS last FROM generate_series(1, 150) i),
   added AS (INSERT INTO $schema.customers (cust_code, date, last_name,

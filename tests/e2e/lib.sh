@@ -454,3 +454,13 @@ e2e_type_server_base() {
   e2e_keys Tab Home F6
   e2e_type "$1"
 }
+
+# e2e_create_server_base NAME: on the DATA BASE Entry Panel, makes the data
+# base NAME on drive S (the CREATE box) and waits for the MAIN menu.
+e2e_create_server_base() {
+  e2e_type_server_base "$1"
+  e2e_keys F10
+  e2e_wait_for '"ENTER"-CREATE'
+  e2e_keys Enter
+  e2e_wait_for "MAIN Selection Menu"
+}

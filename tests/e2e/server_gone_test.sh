@@ -28,11 +28,7 @@ resume() { "$RUVBASE_SRC/scripts/test-server" resume "$server"; }
 rows() { e2e_sql "SELECT string_agg(cust_code, ',' ORDER BY record_number) || ' ' || (SELECT live FROM gone.live_count) FROM gone.customers"; }
 
 e2e_start ruvbase
-e2e_type_server_base "GONE"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_server_base "GONE"
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
 e2e_add_customer "a10" "01/02/1990" "Adams" "Ann" "" "" "" "10001" "" "" "" ""

@@ -25,11 +25,7 @@ find_code() {
 # Desk one makes the data base and adds four customers.
 e2e_desk t
 e2e_start ruvbase
-e2e_type_server_base "$E2E_SCHEMA"
-e2e_keys F10
-e2e_wait_for '"ENTER"-CREATE'
-e2e_keys Enter
-e2e_wait_for "MAIN Selection Menu"
+e2e_create_server_base "$E2E_SCHEMA"
 e2e_type "a"
 e2e_wait_for "ADD Records Entry Panel"
 e2e_add_customer "a10" "01/02/1990" "Adams" "Ann" "" "" "" "10001" "" "" "" ""
